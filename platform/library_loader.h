@@ -1,0 +1,41 @@
+#pragma once
+// Libraries that the system loads by their Windows names ("X.dll" -> libX.so,
+// with a table for names that differ), first beside the executable or the
+// kernel, then on the system's path. PV_LIBRARY_PATH, when set, replaces
+// that search path (a colon-separated list of folders), so a test can make a
+// library missing.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class LoadedLibrary {
+ public:
+  // Null when the library cannot be found or loaded.
+  static std::unique_ptr<LoadedLibrary> Load(std::string_view windowsName);
+  ~LoadedLibrary();
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+  // Null when the library has no such entry point.
+  void* Symbol(const char* name) const;
+  template <typename Fn>
+  Fn Function(const char* name) const {
+    return reinterpret_cast<Fn>(Symbol(name));
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  LoadedLibrary(void* handle, std::string path);
+  void* handle_;
+  std::string path_;
+};
+
+// The file names tried for a Windows library name, in order of preference.
+std::vector<std::string> LinuxNamesFor(std::string_view windowsName);
+// The folders searched, in order.
+std::vector<std::string> LibrarySearchPath();
+
+}  // namespace platform
