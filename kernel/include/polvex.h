@@ -18,6 +18,13 @@ extern "C" {
 #define PV_API
 #endif
 
+/* No function of the interface lets an exception out. */
+#ifdef __cplusplus
+#define PV_NOEXCEPT noexcept
+#else
+#define PV_NOEXCEPT
+#endif
+
 typedef struct PvMapView PvMapView;
 typedef int32_t pv_bool;
 typedef uint32_t pv_colorref; /* 0x00BBGGRR */
@@ -108,6 +115,40 @@ typedef struct TMapViewParam {
   uint32_t EditRestrictions;
   uint8_t Reserved3[84];
 } TMapViewParam;
+
+/* View life cycle. A host control is a QWidget*; a device or canvas is a
+ * QImage* that the view draws into; null (or (void*)-1 for a device) makes a
+ * view without a device, which keeps layers but never draws. */
+PV_API PvMapView *CreateMapViewAdv(void *hostWidget, void *wheelWidget) PV_NOEXCEPT;
+PV_API PvMapView *CreateMapView(void *hostWidget) PV_NOEXCEPT;
+PV_API PvMapView *CreateMapByDC(void *deviceImage) PV_NOEXCEPT;
+PV_API PvMapView *CreateMapViewByWindow(void *deviceImage) PV_NOEXCEPT;
+PV_API PvMapView *CreateMapViewByCanvas(void *canvasImage) PV_NOEXCEPT;
+PV_API pv_bool MapInit(PvMapView *view) PV_NOEXCEPT;
+PV_API pv_bool DeInit(PvMapView *view) PV_NOEXCEPT;
+PV_API void MapFree(PvMapView *view) PV_NOEXCEPT;
+PV_API void SetClientRect(PvMapView *view, int32_t left, int32_t top, int32_t right, int32_t bottom) PV_NOEXCEPT;
+PV_API pv_colorref SetBGColor(PvMapView *view, pv_colorref color) PV_NOEXCEPT;
+
+/* The kernel's handlers, for hosts that wire them to their own control. */
+PV_API PvMethod *GetMouseDownHandler(PvMethod *result, PvMapView *view) PV_NOEXCEPT;
+PV_API PvMethod *GetMouseMoveHandler(PvMethod *result, PvMapView *view) PV_NOEXCEPT;
+PV_API PvMethod *GetMouseUpHandler(PvMethod *result, PvMapView *view) PV_NOEXCEPT;
+PV_API PvMethod *GetMouseWheelHandler(PvMethod *result, PvMapView *view) PV_NOEXCEPT;
+PV_API PvMethod *GetOnPaintHandler(PvMethod *result, PvMapView *view) PV_NOEXCEPT;
+
+/* Options and mouse mode. SetMapViewParam may write back into the record. */
+PV_API void GetMapViewParam(PvMapView *view, TMapViewParam *param) PV_NOEXCEPT;
+PV_API void SetMapViewParam(PvMapView *view, TMapViewParam *param) PV_NOEXCEPT;
+PV_API pv_bool ChangeMode(PvMapView *view, uint8_t mode) PV_NOEXCEPT;
+
+/* Event channel. With no callback the events are queued for a window that
+ * receives a key press of the given virtual-key code after each one. */
+PV_API void SetEventFunction(PvMapView *view, PvEventFn callback) PV_NOEXCEPT;
+PV_API void SetEventFunctionAdv(PvMapView *view, PvEventFnAdv callback) PV_NOEXCEPT;
+PV_API void InitEventMessage(PvMapView *view, void *window, uint8_t virtualKey) PV_NOEXCEPT;
+PV_API pv_bool GetMessageParam(PvMapView *view, int32_t *code, int32_t *param) PV_NOEXCEPT;
+PV_API int32_t GetAddEventParam(PvMapView *view) PV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // Making, setting up and tearing down a view.
 #include "kernel/view/host_binding.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/system_colors.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
@@ -14,13 +15,9 @@ constexpr int32_t kInitialHideWidth = 2000;
 constexpr int32_t kInitialHideHeight = 1600;
 constexpr size_t kWindowPointCount = 100000;
 
-pv_colorref ColorRefOf(QRgb rgb) {
-  return static_cast<pv_colorref>(qRed(rgb)) | static_cast<pv_colorref>(qGreen(rgb)) << 8 |
-         static_cast<pv_colorref>(qBlue(rgb)) << 16;
-}
-
 pv_colorref PixelZeroOf(const QImage& image) {
-  return image.width() > 0 && image.height() > 0 ? ColorRefOf(image.pixel(0, 0)) : 0x00FFFFFF;
+  return image.width() > 0 && image.height() > 0 ? ColorRefOf(QColor(image.pixel(0, 0)))
+                                                  : 0x00FFFFFF;
 }
 
 }  // namespace
@@ -50,7 +47,7 @@ std::unique_ptr<TMapView> TMapView::CreateOnWidget(QWidget* host, QWidget* wheel
   if (host) {
     view->noDevice_ = false;
     view->host_ = host;
-    view->bgColor_ = ColorRefOf(host->palette().color(host->backgroundRole()).rgb());
+    view->bgColor_ = ColorRefOf(host->palette().color(host->backgroundRole()));
     if (wheelGiven) {
       view->wheel_ = wheel;
       view->wheelGiven_ = true;
@@ -182,7 +179,7 @@ void TMapView::SetClientRect(int32_t left, int32_t top, int32_t right, int32_t b
 
 pv_colorref TMapView::SetBGColor(pv_colorref color) {
   const pv_colorref previous = bgColor_;
-  bgColor_ = color & 0x00FFFFFF;
+  bgColor_ = ResolveColor(color);
   return previous;
 }
 

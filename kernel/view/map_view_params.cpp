@@ -2,9 +2,42 @@
 #include "kernel/view/map_view.h"
 
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 #include <cstdlib>
 
 namespace polvex {
+
+// The record's bytes are an interface and a file format: every field has its place.
+static_assert(std::is_standard_layout_v<TMapViewParam> && sizeof(TMapViewParam) == 256);
+static_assert(offsetof(TMapViewParam, Mode) == 0 && offsetof(TMapViewParam, Scale) == 8);
+static_assert(offsetof(TMapViewParam, CenterX) == 16 && offsetof(TMapViewParam, CenterY) == 24);
+static_assert(offsetof(TMapViewParam, SelectFlags) == 32);
+static_assert(offsetof(TMapViewParam, KeepViewOnResize) == 36);
+static_assert(offsetof(TMapViewParam, ScaleMin) == 40 && offsetof(TMapViewParam, ScaleMax) == 48);
+static_assert(offsetof(TMapViewParam, MouseEnabled) == 56);
+static_assert(offsetof(TMapViewParam, InfoSetsCurrent) == 60);
+static_assert(offsetof(TMapViewParam, RasterPalette) == 64);
+static_assert(offsetof(TMapViewParam, BusyCursor) == 68);
+static_assert(offsetof(TMapViewParam, ClampToExtent) == 72);
+static_assert(offsetof(TMapViewParam, WheelReverse) == 76);
+static_assert(offsetof(TMapViewParam, EventMask) == 80);
+static_assert(offsetof(TMapViewParam, HideSizeFactor) == 84);
+static_assert(offsetof(TMapViewParam, FixedExtent) == 88);
+static_assert(offsetof(TMapViewParam, FixedXMin) == 96 && offsetof(TMapViewParam, FixedYMin) == 104);
+static_assert(offsetof(TMapViewParam, FixedXMax) == 112 && offsetof(TMapViewParam, FixedYMax) == 120);
+static_assert(offsetof(TMapViewParam, ScaleAsWidth) == 128);
+static_assert(offsetof(TMapViewParam, ErrorsAsEvents) == 132);
+static_assert(offsetof(TMapViewParam, HideSizeExact) == 136);
+static_assert(offsetof(TMapViewParam, HideSizeFromBitmaps) == 140);
+static_assert(offsetof(TMapViewParam, DrawingEnabled) == 144);
+static_assert(offsetof(TMapViewParam, ZoomFactor) == 148);
+static_assert(offsetof(TMapViewParam, WheelDivisor) == 152);
+static_assert(offsetof(TMapViewParam, ArcPoints) == 156);
+static_assert(offsetof(TMapViewParam, KeyMovingTurns3D) == 160);
+static_assert(offsetof(TMapViewParam, NoRegionMerge) == 164);
+static_assert(offsetof(TMapViewParam, EditRestrictions) == 168);
+static_assert(offsetof(TMapViewParam, Reserved3) == 172);
 
 namespace {
 
