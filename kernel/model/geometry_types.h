@@ -2,7 +2,8 @@
 // The small plane types every part of the kernel shares.
 #include <cstdint>
 
-#include "polvex.h"
+#include "kernel/include/polvex.h"
+#include "kernel/view/geometry_types.h"  // TRectD, shared with the view
 
 namespace polvex {
 
@@ -10,11 +11,6 @@ using ::TPointD;
 
 // Infinity of geometry, extents and the road graph.
 inline constexpr double kGeoInfinity = 1e308;
-
-// xmin, ymin, xmax, ymax in this order; empty = (1e308, 1e308, -1e308, -1e308).
-struct TRectD {
-  double xmin, ymin, xmax, ymax;
-};
 
 inline constexpr TRectD EmptyRectD() { return {kGeoInfinity, kGeoInfinity, -kGeoInfinity, -kGeoInfinity}; }
 

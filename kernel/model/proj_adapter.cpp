@@ -15,7 +15,8 @@ ProjHandle* pj_init_plus(const char* definition) {
   if (!definition) return nullptr;
   PJ_CONTEXT* context = proj_context_create();
   if (!context) return nullptr;
-  proj_log_level(context, PJ_LOG_NONE);
+  // Refused definitions are reported through the null handle, not on standard error.
+  proj_log_func(context, nullptr, [](void*, int, const char*) {});
   PJ* created = proj_create(context, definition);
   if (!created) {
     proj_context_destroy(context);
