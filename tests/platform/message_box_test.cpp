@@ -79,6 +79,17 @@ TEST_F(MessageBoxLog, WritesOneUtf8LinePerBoxWithLineBreaksSpelledOut) {
   EXPECT_TRUE(ModalWindowsAnsweredByTest());
 }
 
+TEST(MessageBoxLogFallback, AnUnwritableLogSendsTheLineToStandardError) {
+  for (const char* target : {"-", "/nonexistent-folder/boxes.log"}) {
+    ScopedEnv messages("PV_MESSAGES", target);
+    ScopedEnv answer("PV_MESSAGES_ANSWER", "No");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessageBox("Внимание", "Удалить слой?", MB_YESNO), IDNO);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Внимание | Удалить слой?\n") << target;
+    EXPECT_EQ(ModalWindowAnswer(), "No");
+  }
+}
+
 TEST_F(MessageBoxLog, LinesOfConcurrentWritersNeverInterleave) {
   constexpr int kThreads = 6, kLines = 150;
   const QString longText(300, QChar(u'ж'));
