@@ -158,29 +158,27 @@ void Canvas::Polygon(std::span<const QPoint> points) {
 }
 
 void Canvas::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts) {
-  // Only whole rings of at least two points that the points cover.
-  std::vector<int> rings;
+  // As on Windows, the call draws nothing unless every ring has at least two
+  // points and the points cover all rings.
   std::size_t used = 0;
   for (int count : counts) {
-    if (count < 0 || used + static_cast<std::size_t>(count) > points.size()) break;
-    if (count >= 2) rings.push_back(count);
-    else if (count > 0) break;
+    if (count < 2 || used + static_cast<std::size_t>(count) > points.size()) return;
     used += static_cast<std::size_t>(count);
   }
-  if (rings.empty()) return;
+  if (counts.empty()) return;
   Scope painter(*this);
   if (!painter) return;
   QPainterPath path;
   path.setFillRule(fillMode_ == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   std::size_t start = 0;
-  for (int count : rings) {
+  for (int count : counts) {
     path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(points.begin() + static_cast<std::ptrdiff_t>(start),
                                                      points.begin() + static_cast<std::ptrdiff_t>(start) + count))));
     path.closeSubpath();
     start += static_cast<std::size_t>(count);
   }
   FillPath(*painter, path);
-  StrokeRings(*painter, points, rings, true);
+  StrokeRings(*painter, points, counts, true);
 }
 
 void Canvas::Rectangle(int left, int top, int right, int bottom) {

@@ -75,6 +75,15 @@ TEST_F(CanvasTest, PolyPolygonLeavesAHoleUnderTheOddEvenRule) {
   EXPECT_EQ(At(30, 10), kBlack);
   EXPECT_EQ(At(30, 20), kBlack);
   EXPECT_EQ(At(30, 21), kWhite);
+
+  // Counts that the points do not cover, or a ring under two points: nothing is drawn.
+  canvas_.Brush().color = kGreen;
+  const std::array<int, 2> tooMany = {4, 5};
+  const std::array<int, 2> degenerate = {4, 1};
+  canvas_.PolyPolygon(square, tooMany);
+  canvas_.PolyPolygon(square, degenerate);
+  canvas_.Polygon(std::span(square).first(1));
+  EXPECT_EQ(At(15, 15), kRed);
 }
 
 TEST_F(CanvasTest, HatchBrushesRepeatEveryEightPixels) {
