@@ -11,7 +11,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
+
+#include <atomic>
 
 #include <thread>
 #include <vector>
@@ -137,6 +140,38 @@ TEST(MessageBoxOnScreen, WithoutTheLogTheBoxIsShownAndThePressedButtonComesBack)
     EXPECT_EQ(ShowMessageBox("Вопрос", "Сохранить?", c.flags | MB_ICONQUESTION), c.expected);
     EXPECT_FALSE(shownDefault.isEmpty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxOnScreen, ABoxAskedForByAWorkerIsShownByTheWindowThread) {
+  ScopedEnv noLog("PV_MESSAGES", nullptr);
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      answerer.stop();
+      box->button(QMessageBox::Retry)->click();
+    }
+  });
+  answerer.start(10);
+  std::atomic<int> result{0};
+  std::thread worker([&] { result = ShowMessageBox("Сеть", "Повторить?", MB_RETRYCANCEL | MB_DEFBUTTON2); });
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (result != 0) loop.quit();
+  });
+  poll.start(5);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // a failure must not hang the run
+  loop.exec();
+  for (int i = 0; result == 0 && i < 1000; ++i) {  // not answered: close the box so the worker can end
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  worker.join();
+  EXPECT_EQ(result, IDRETRY);
 }
 
 }  // namespace
