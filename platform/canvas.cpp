@@ -273,6 +273,18 @@ void Canvas::StretchDraw(int left, int top, int right, int bottom, const Bitmap&
   DrawImage(ExclusiveRect(left, top, right, bottom), bitmap);
 }
 
+void Canvas::StretchImage(const QRect& target, const QImage& picture, const QRect& source, bool alphaBlend) {
+  if (picture.isNull() || target.isEmpty() || source.isEmpty()) return;
+  Scope painter(*this);
+  if (!painter) return;
+  painter->setCompositionMode(alphaBlend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
+  if (!alphaBlend && picture.hasAlphaChannel()) {
+    painter->drawImage(target, picture.copy(source).convertToFormat(QImage::Format_RGB32));
+    return;
+  }
+  painter->drawImage(target, picture, source);
+}
+
 void Canvas::CopyRect(int left, int top, int right, int bottom, Canvas& source, int sourceLeft, int sourceTop,
                       int sourceRight, int sourceBottom) {
   const QImage* from = source.ReadableImage();
