@@ -246,6 +246,9 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   painter->rotate(-font_.angle / 10.0);
   if (backgroundMode_ == OPAQUE)
     painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()), ColorRefToQColor(backgroundColor_));
+  // The cell's background was filled above when wanted; a painter left in
+  // opaque mode by a hatch fill must not paint it again.
+  painter->setBackgroundMode(Qt::TransparentMode);
   painter->setFont(qfont);
   painter->setPen(ColorRefToQColor(font_.color));
   painter->drawText(0, metrics.ascent(), text);

@@ -40,10 +40,13 @@ std::unique_ptr<TDIBSmp> CharacterPicture(const TIdSymb& symbol, double relSize)
   const bool fromFont = GetSymbolKind(symbol.name) == kSymbolKindFont && !symbol.name.empty();
   QFont font(fromFont ? QString::fromStdString(platform::Cp1251ToUtf8(symbol.name)) : kFallbackSymbolFont);
   font.setPixelSize(std::max(1, side - 2));
+  // Edges blended with the key colour would show as a fringe: no anti-aliasing.
+  font.setStyleStrategy(QFont::NoAntialias);
   QImage picture(side, side, QImage::Format_RGB32);
   picture.fill(QColor::fromRgb(kPictureKey));
   {
     QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(SwapRedBlue(symbol.color)));
     const QChar character(static_cast<char16_t>(symbol.number > 0 && symbol.number < 0x10000 ? symbol.number : '?'));
