@@ -212,6 +212,7 @@ class TMapView {
   const QImage& OverlayBitmap() const { return overlayBitmap_; }
   const QImage& WindowImage() const { return windowImage_; }
   bool IsDirty() const { return dirty_; }
+  void MarkDirty() { dirty_ = true; }
   void FullDraw();
   // Fills the off-screen bitmap with the background when drawing is enabled.
   void ClearHideBitmap();
