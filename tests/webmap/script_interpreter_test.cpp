@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp1251.h"
+#include "platform/number_format.h"
 #include "webmap/script/script_errors.h"
 #include "webmap/script/script_support.h"
 
@@ -207,6 +208,21 @@ TEST(ScriptInterpreter, ProgramFunctions) {
       {"Random in range", "Random(1)", "0"},
       {"Assigned", "BoolToStr(Assigned(0), True) + BoolToStr(Assigned(5), True)", "FalseTrue"},
       {"GetUnixTime is recent", "GetUnixTime > 1600000000", "True"},
+  });
+}
+
+// A Russian user's separator: FloatToStr, StrToFloat and Format follow it,
+// RoundEx always writes a point (addresses need one).
+TEST(ScriptInterpreter, DecimalSeparatorOfTheUserApplies) {
+  platform::ScopedDecimalSeparator russian(',');
+  ExpectRows({
+      {"RoundEx keeps the point", "RoundEx(1.23456, 3)", "1.235"},
+      {"FloatToStr", "FloatToStr(1.5)", "1,5"},
+      {"StrToFloat", "FloatToStr(StrToFloat('2,5') * 2)", "5"},
+      {"string read as a number", "'0,5' + 1", "1,5"},
+      {"Format", "Format('%.1f', [2.25])", "2,3"},
+      {"FormatFloat", "FormatFloat('0.00', 3.14159)", "3,14"},
+      {"a double stored into a string", "7 / 2", "3,5"},
   });
 }
 

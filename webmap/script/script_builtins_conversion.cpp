@@ -6,7 +6,7 @@
 #include "webmap/script/script_builtin.h"
 #include "webmap/script/script_errors.h"
 #include "webmap/script/script_format.h"
-#include "webmap/script/script_number_text.h"
+#include "platform/number_format.h"
 #include "webmap/script/script_value_conversion.h"
 
 namespace pv::script {
@@ -32,8 +32,8 @@ std::string HexText(std::int64_t value, std::int64_t digits) {
 Value StrToIntOf(const Value& v, bool wide) {
   std::string text = ToText(v);
   if (wide) {
-    if (auto i = numtext::TryStrToInt64(text)) return Value(*i);
-  } else if (auto i = numtext::TryStrToInt(text)) {
+    if (auto i = platform::TryStrToInt64(text)) return Value(*i);
+  } else if (auto i = platform::TryStrToInt(text)) {
     return Value(static_cast<std::int64_t>(*i));
   }
   NotValid(text, "integer value");
@@ -44,7 +44,7 @@ std::optional<bool> TextToBool(const std::string& text) {
   for (char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (upper == "TRUE") return true;
   if (upper == "FALSE") return false;
-  if (auto d = numtext::TryStrToFloat(text, numtext::DecimalSeparator())) return *d != 0;
+  if (auto d = platform::TryStrToFloat(text, platform::DecimalSeparator())) return *d != 0;
   return std::nullopt;
 }
 
@@ -58,30 +58,35 @@ void AddConversionRoutines(BuiltinTable& t) {
   t.Add("StrToInt", 1, 1, 0, [](RunContext&, std::span<Value> a) { return StrToIntOf(a[0], false); });
   t.Add("StrToInt64", 1, 1, 0, [](RunContext&, std::span<Value> a) { return StrToIntOf(a[0], true); });
   t.Add("StrToIntDef", 2, 2, 0, [](RunContext&, std::span<Value> a) {
-    auto i = numtext::TryStrToInt(ToText(a[0]));
+    auto i = platform::TryStrToInt(ToText(a[0]));
     return i ? Value(static_cast<std::int64_t>(*i)) : Value(ToInt64(a[1]));
   });
   t.Add("StrToInt64Def", 2, 2, 0, [](RunContext&, std::span<Value> a) {
-    auto i = numtext::TryStrToInt64(ToText(a[0]));
+    auto i = platform::TryStrToInt64(ToText(a[0]));
     return i ? Value(*i) : Value(ToInt64(a[1]));
   });
   t.Add("ValidInt", 1, 1, 0, [](RunContext&, std::span<Value> a) {
-    return Value(numtext::TryStrToInt(ToText(a[0])).has_value());
+    return Value(platform::TryStrToInt(ToText(a[0])).has_value());
   });
   t.Add("FloatToStr", 1, 1, 0, [](RunContext&, std::span<Value> a) {
-    return Value(numtext::FloatToStr(ToDouble(a[0]), numtext::DecimalSeparator()));
+    return Value(platform::FloatToStr(ToDouble(a[0]), platform::DecimalSeparator()));
   });
   t.Add("StrToFloat", 1, 1, 0, [](RunContext&, std::span<Value> a) {
     std::string text = ToText(a[0]);
-    if (auto d = numtext::TryStrToFloat(text, numtext::DecimalSeparator())) return Value(*d);
+    if (auto d = platform::TryStrToFloat(text, platform::DecimalSeparator())) return Value(*d);
     NotValid(text, "floating point value");
   });
   t.Add("StrToFloatDef", 2, 2, 0, [](RunContext&, std::span<Value> a) {
-    auto d = numtext::TryStrToFloat(ToText(a[0]), numtext::DecimalSeparator());
+    auto d = platform::TryStrToFloat(ToText(a[0]), platform::DecimalSeparator());
     return d ? Value(*d) : Value(ToDouble(a[1]));
   });
   t.Add("ValidFloat", 1, 1, 0, [](RunContext&, std::span<Value> a) {
-    return Value(numtext::TryStrToFloat(ToText(a[0]), numtext::DecimalSeparator()).has_value());
+    return Value(platform::TryStrToFloat(ToText(a[0]), platform::DecimalSeparator()).has_value());
+  });
+  t.Add("FormatFloat", 2, 2, 0, [](RunContext& c, std::span<Value> a) {
+    std::string format = ToText(a[0]);
+    c.CheckStringSize(format.size() * 4 + 400);
+    return Value(platform::FormatFloat(format, ToDouble(a[1])));
   });
   t.Add("VarToStr", 1, 1, 0, [](RunContext&, std::span<Value> a) { return Value(ToText(a[0])); });
   t.Add("BoolToStr", 1, 2, 0, [](RunContext&, std::span<Value> a) {
@@ -98,7 +103,7 @@ void AddConversionRoutines(BuiltinTable& t) {
     std::span<const Value> args;
     if (a[1].IsArray()) args = a[1].Array().items;
     else args = std::span<const Value>(&a[1], 1);
-    return Value(FormatText(c, ToText(a[0]), args, numtext::DecimalSeparator()));
+    return Value(FormatText(c, ToText(a[0]), args, platform::DecimalSeparator()));
   });
   t.Add("VarType", 1, 1, 0, [](RunContext&, std::span<Value> a) {
     switch (a[0].Kind()) {

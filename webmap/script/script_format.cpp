@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "webmap/script/script_errors.h"
-#include "webmap/script/script_number_text.h"
+#include "platform/number_format.h"
 #include "webmap/script/script_value_conversion.h"
 
 namespace pv::script {
@@ -20,7 +20,7 @@ constexpr int kMaxWidth = 4096;
 }
 
 std::string Scientific(double value, int precision, char separator) {
-  if (!std::isfinite(value)) return numtext::FloatToStr(value, separator);
+  if (!std::isfinite(value)) return platform::FloatToStr(value, separator);
   precision = std::clamp(precision, 1, 18);
   char buffer[64];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
@@ -145,7 +145,7 @@ std::string FormatText(RunContext& context, std::string_view format, std::span<c
       case 'f':
       case 'n': {
         if (!arg.IsNumeric() && !IsIntegral(arg)) BadFormat(format);
-        piece = numtext::FloatToStrFixed(ToDouble(arg), precision < 0 ? 2 : std::min(precision, 18), separator);
+        piece = platform::FloatToStrFixed(ToDouble(arg), precision < 0 ? 2 : std::min(precision, 18), separator);
         if (type == 'n') piece = Grouped(piece, separator);
         break;
       }
@@ -155,7 +155,7 @@ std::string FormatText(RunContext& context, std::string_view format, std::span<c
         break;
       case 'g':
         if (!arg.IsNumeric() && !IsIntegral(arg)) BadFormat(format);
-        piece = numtext::FloatToStr(ToDouble(arg), separator);
+        piece = platform::FloatToStr(ToDouble(arg), separator);
         break;
       case 's':
         piece = ToText(arg);

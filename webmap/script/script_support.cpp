@@ -5,7 +5,7 @@
 
 #include "webmap/script/script_errors.h"
 #include "webmap/script/script_names.h"
-#include "webmap/script/script_number_text.h"
+#include "platform/number_format.h"
 #include "webmap/script/script_value_conversion.h"
 
 namespace pv {
@@ -168,7 +168,7 @@ Value TScriptSupport::CallMethod(const std::string& name, script::RunContext& co
   if (name == "ROUNDEX") {
     std::int64_t digits = ToInt64(args[1]);
     if (digits < 0) throw script::ScriptRuntimeError("Format '%0.-1f' invalid or incompatible with argument", "EConvertError");
-    return Value(script::numtext::FloatToStrFixed(ToDouble(args[0]), static_cast<int>(std::min<std::int64_t>(digits, 18)), '.'));
+    return Value(platform::FloatToStrFixed(ToDouble(args[0]), static_cast<int>(std::min<std::int64_t>(digits, 18)), '.'));
   }
   if (name == "REGEXPRGETMATCHSUBSTR")
     return Value(regex_.MatchSubString(context, ToText(args[0]), ToText(args[1]), ToInt64(args[2])));

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "webmap/script/script_errors.h"
-#include "webmap/script/script_number_text.h"
+#include "platform/number_format.h"
 
 namespace pv::script {
 
@@ -14,8 +14,8 @@ void ThrowConversion(ValueKind from, const char* to) {
 }
 
 Value StringToNumber(const std::string& text) {
-  if (auto i = numtext::TryStrToInt64(text)) return Value(*i);
-  if (auto d = numtext::TryStrToFloat(text, numtext::DecimalSeparator())) return Value(*d);
+  if (auto i = platform::TryStrToInt64(text)) return Value(*i);
+  if (auto d = platform::TryStrToFloat(text, platform::DecimalSeparator())) return Value(*d);
   ThrowConversion(ValueKind::String, "Double");
 }
 
@@ -29,7 +29,7 @@ std::int64_t ToInt64(const Value& value) {
       if (!std::isfinite(d) || std::fabs(d) >= 9.2233720368547758e18)
         throw ScriptRuntimeError("Overflow while converting variant of type (Double) into type (Int64)",
                                  "EVariantOverflowError");
-      return numtext::RoundHalfEven(d);
+      return platform::RoundHalfEven(d);
     }
     case ValueKind::String: {
       Value number = StringToNumber(value.Str());
@@ -48,8 +48,8 @@ double ToDouble(const Value& value) {
     case ValueKind::Integer: return static_cast<double>(value.Int());
     case ValueKind::Double: return value.Double();
     case ValueKind::String:
-      if (auto d = numtext::TryStrToFloat(value.Str(), numtext::DecimalSeparator())) return *d;
-      if (auto i = numtext::TryStrToInt64(value.Str())) return static_cast<double>(*i);
+      if (auto d = platform::TryStrToFloat(value.Str(), platform::DecimalSeparator())) return *d;
+      if (auto i = platform::TryStrToInt64(value.Str())) return static_cast<double>(*i);
       break;
     case ValueKind::Null:
     case ValueKind::Array: break;
@@ -63,7 +63,7 @@ std::string ToText(const Value& value) {
     case ValueKind::Null: return {};
     case ValueKind::Boolean: return value.Bool() ? "True" : "False";
     case ValueKind::Integer: return std::to_string(value.Int());
-    case ValueKind::Double: return numtext::FloatToStr(value.Double(), numtext::DecimalSeparator());
+    case ValueKind::Double: return platform::FloatToStr(value.Double(), platform::DecimalSeparator());
     case ValueKind::String: return value.Str();
     case ValueKind::Array: break;
   }
@@ -87,7 +87,7 @@ bool ToBool(const Value& value) {
       };
       if (equalsIgnoringCase("true")) return true;
       if (equalsIgnoringCase("false")) return false;
-      if (auto d = numtext::TryStrToFloat(s, numtext::DecimalSeparator())) return *d != 0;
+      if (auto d = platform::TryStrToFloat(s, platform::DecimalSeparator())) return *d != 0;
       break;
     }
     case ValueKind::Null:
