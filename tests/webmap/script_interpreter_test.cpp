@@ -187,6 +187,7 @@ TEST(ScriptInterpreter, ProgramFunctions) {
   ExpectRows({
       {"IntToStr of a double rounds half to even", "IntToStr(2.5)", "2"},
       {"IntToStr of 3.5", "IntToStr(3.5)", "4"},
+      {"IntToStr keeps a large whole number exact", "IntToStr(9007199254740993)", "9007199254740993"},
       {"RoundEx", "RoundEx(1.23456, 3)", "1.235"},
       {"RoundEx exact tie", "RoundEx(0.125, 2)", "0.13"},
       {"RoundEx no decimals", "RoundEx(2, 0)", "2"},

@@ -55,4 +55,8 @@ namespace pv::script {
 double IntegerPower(double base, std::int64_t exponent);
 // Upper-case hexadecimal with at least `digits` digits; negative 32-bit values as 32 bits.
 std::string IntToHexText(std::int64_t value, std::int64_t digits);
+// A random whole number from 0 to range - 1 (0 for a range below 1).
+std::int64_t RandomBelow(RunContext& context, std::int64_t range);
+// `target` with `source` inserted before its 1-based position `index` (clamped).
+std::string InsertedText(RunContext& context, const std::string& source, std::string target, std::int64_t index);
 }  // namespace pv::script

@@ -5,6 +5,11 @@
 
 namespace pv::script {
 
+std::int64_t RandomBelow(RunContext& context, std::int64_t range) {
+  if (range <= 0) return 0;
+  return std::uniform_int_distribution<std::int64_t>(0, range - 1)(context.Random());
+}
+
 void AddMiscRoutines(BuiltinTable& t) {
   t.Add("Inc", 1, 2, 1u, [](RunContext&, std::span<Value> a) {
     std::uint64_t step = a.size() > 1 ? static_cast<std::uint64_t>(ToInt64(a[1])) : 1u;
@@ -18,9 +23,7 @@ void AddMiscRoutines(BuiltinTable& t) {
   });
   t.Add("Random", 0, 1, 0, [](RunContext& c, std::span<Value> a) {
     if (a.empty()) return Value(std::uniform_real_distribution<double>(0.0, 1.0)(c.Random()));
-    std::int64_t range = ToInt64(a[0]);
-    if (range <= 0) return Value(std::int64_t{0});
-    return Value(std::uniform_int_distribution<std::int64_t>(0, range - 1)(c.Random()));
+    return Value(RandomBelow(c, ToInt64(a[0])));
   });
   t.Add("Randomize", 0, 0, 0, [](RunContext& c, std::span<Value>) {
     c.Random().seed(std::random_device{}());
@@ -31,9 +34,6 @@ void AddMiscRoutines(BuiltinTable& t) {
   });
   t.Add("ExceptionMessage", 0, 0, 0, [](RunContext& c, std::span<Value>) { return Value(c.exceptionMessage); });
   t.Add("ExceptionClassName", 0, 0, 0, [](RunContext& c, std::span<Value>) { return Value(c.exceptionClass); });
-  t.Add("Assigned", 1, 1, 0, [](RunContext&, std::span<Value> a) {
-    return Value(!a[0].IsEmpty() && !a[0].IsNull() && ToDouble(a[0]) != 0);
-  });
 }
 
 }  // namespace pv::script

@@ -77,6 +77,13 @@ Value LengthOf(const Value& v) {
 
 }  // namespace
 
+std::string InsertedText(RunContext& context, const std::string& source, std::string target, std::int64_t index) {
+  index = std::clamp<std::int64_t>(index, 1, static_cast<std::int64_t>(target.size()) + 1);
+  context.CheckStringSize(source.size() + target.size());
+  target.insert(static_cast<std::size_t>(index - 1), source);
+  return target;
+}
+
 void AddStringRoutines(BuiltinTable& t) {
   t.Add("Length", 1, 1, 0, [](RunContext&, std::span<Value> a) { return LengthOf(a[0]); });
   t.Add("Copy", 2, 3, 0, [](RunContext&, std::span<Value> a) {
@@ -99,12 +106,7 @@ void AddStringRoutines(BuiltinTable& t) {
     return Value();
   });
   t.Add("Insert", 3, 3, 2u, [](RunContext& c, std::span<Value> a) {
-    std::string source = ToText(a[0]);
-    std::string target = ToText(a[1]);
-    std::int64_t index = std::clamp<std::int64_t>(ToInt64(a[2]), 1, static_cast<std::int64_t>(target.size()) + 1);
-    c.CheckStringSize(source.size() + target.size());
-    target.insert(static_cast<std::size_t>(index - 1), source);
-    a[1] = Value(std::move(target));
+    a[1] = Value(InsertedText(c, ToText(a[0]), ToText(a[1]), ToInt64(a[2])));
     return Value();
   });
   t.Add("UpperCase", 1, 1, 0, [](RunContext&, std::span<Value> a) { return Value(Mapped(ToText(a[0]), AsciiUpper)); });

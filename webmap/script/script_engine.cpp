@@ -74,8 +74,9 @@ std::size_t Script::SlotOf(std::string_view name) const {
 
 const Value& Script::Variable(std::string_view name) const { return globals_[SlotOf(name)]; }
 
-void Script::SetVariable(std::string_view name, Value value) {
-  std::size_t slot = SlotOf(name);
+void Script::SetVariable(std::string_view name, Value value) { SetVariable(SlotOf(name), std::move(value)); }
+
+void Script::SetVariable(std::size_t slot, Value value) {
   globals_[slot] = ConvertForStore(*globalTypes_[slot], std::move(value));
 }
 

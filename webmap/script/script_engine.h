@@ -40,9 +40,12 @@ class Script {
   // A declared variable; throws std::out_of_range for an unknown name.
   const Value& Variable(std::string_view name) const;
   void SetVariable(std::string_view name, Value value);
+  // The same through the variable's number, for hosts that set many per run.
+  std::size_t SlotOf(std::string_view name) const;
+  const Value& Variable(std::size_t slot) const { return globals_[slot]; }
+  void SetVariable(std::size_t slot, Value value);
 
  private:
-  std::size_t SlotOf(std::string_view name) const;
 
   ScriptLimits limits_;
   RunContext context_;

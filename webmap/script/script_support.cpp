@@ -1,6 +1,10 @@
 #include "webmap/script/script_support.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <string_view>
+#include <utility>
 #include <cmath>
 
 #include "webmap/script/script_errors.h"
@@ -14,6 +18,12 @@ using script::TypeKind;
 using script::Value;
 
 namespace {
+
+// Numbers of the variables, in the order Register declares them.
+enum : std::size_t {
+  kGetURLBase, kResultURL, kRequestHead, kGetX, kGetY, kGetZ,
+  kGetLLon, kGetRLon, kGetTLat, kGetBLat, kGetLMetr, kGetRMetr, kGetTMetr, kGetBMetr,
+};
 
 constexpr const char* kCompileErrorText = "Ошибка при компилировании скрипта.";
 
@@ -43,16 +53,23 @@ constexpr Registration kFunctions[] = {
 TScriptSupport::TScriptSupport(TCornerProjection projection, const script::ScriptLimits& limits)
     : projection_(std::move(projection)), script_(limits) {}
 
+// The variables, in the order of their numbers above.
+constexpr std::array<std::pair<const char*, TypeKind>, 16> kVariables{{
+    {"GetURLBase", TypeKind::String}, {"ResultURL", TypeKind::String}, {"RequestHead", TypeKind::String},
+    {"GetX", TypeKind::Int32},        {"GetY", TypeKind::Int32},       {"GetZ", TypeKind::Int32},
+    {"GetLLon", TypeKind::Double},    {"GetRLon", TypeKind::Double},   {"GetTLat", TypeKind::Double},
+    {"GetBLat", TypeKind::Double},    {"GetLMetr", TypeKind::Double},  {"GetRMetr", TypeKind::Double},
+    {"GetTMetr", TypeKind::Double},   {"GetBMetr", TypeKind::Double},  {"Version", TypeKind::String},
+    {"ScriptBuffer", TypeKind::String},
+}};
+
 void TScriptSupport::Register() {
   script_.Clear();
-  script_.AddVariable("GetURLBase", TypeKind::String, Value(std::string()));
-  script_.AddVariable("ResultURL", TypeKind::String, Value(std::string()));
-  script_.AddVariable("RequestHead", TypeKind::String, Value(std::string()));
-  for (const char* name : {"GetX", "GetY", "GetZ"}) script_.AddVariable(name, TypeKind::Int32, Value(0));
-  for (const char* name : {"GetLLon", "GetRLon", "GetTLat", "GetBLat", "GetLMetr", "GetRMetr", "GetTMetr", "GetBMetr"})
-    script_.AddVariable(name, TypeKind::Double, Value(0.0));
-  script_.AddVariable("Version", TypeKind::String, Value(entry_.version));
-  script_.AddVariable("ScriptBuffer", TypeKind::String, Value(std::string()));
+  for (const auto& [name, type] : kVariables) {
+    Value initial = type == TypeKind::String ? Value(std::string()) : Value(std::int64_t{0});
+    if (std::string_view(name) == "Version") initial = Value(entry_.version);
+    script_.AddVariable(name, type, std::move(initial));
+  }
   for (const Registration& f : kFunctions) {
     std::string upper = script::UpperName(f.name);
     script_.AddFunction(f.name, f.minArgs, f.maxArgs, f.varParams,
@@ -103,24 +120,24 @@ TTileCorners TScriptSupport::CornersOf(int x, int y, int z) const {
 }
 
 std::string TScriptSupport::RunForTile(int x, int y, int z, const TTileCorners& corners) {
-  script_.SetVariable("ResultURL", Value(std::string()));
-  script_.SetVariable("RequestHead", Value(entry_.requestHead));
-  script_.SetVariable("GetX", Value(x));
-  script_.SetVariable("GetY", Value(y));
-  script_.SetVariable("GetZ", Value(static_cast<std::int64_t>(z) + 1));
-  script_.SetVariable("GetURLBase", Value(entry_.urlBase));
-  script_.SetVariable("GetLLon", Value(corners.lLon));
-  script_.SetVariable("GetBLat", Value(corners.bLat));
-  script_.SetVariable("GetRLon", Value(corners.rLon));
-  script_.SetVariable("GetTLat", Value(corners.tLat));
-  script_.SetVariable("GetLMetr", Value(corners.lMetr));
-  script_.SetVariable("GetBMetr", Value(corners.bMetr));
-  script_.SetVariable("GetRMetr", Value(corners.rMetr));
-  script_.SetVariable("GetTMetr", Value(corners.tMetr));
+  script_.SetVariable(kResultURL, Value(std::string()));
+  script_.SetVariable(kRequestHead, Value(entry_.requestHead));
+  script_.SetVariable(kGetX, Value(x));
+  script_.SetVariable(kGetY, Value(y));
+  script_.SetVariable(kGetZ, Value(static_cast<std::int64_t>(z) + 1));
+  script_.SetVariable(kGetURLBase, Value(entry_.urlBase));
+  script_.SetVariable(kGetLLon, Value(corners.lLon));
+  script_.SetVariable(kGetBLat, Value(corners.bLat));
+  script_.SetVariable(kGetRLon, Value(corners.rLon));
+  script_.SetVariable(kGetTLat, Value(corners.tLat));
+  script_.SetVariable(kGetLMetr, Value(corners.lMetr));
+  script_.SetVariable(kGetBMetr, Value(corners.bMetr));
+  script_.SetVariable(kGetRMetr, Value(corners.rMetr));
+  script_.SetVariable(kGetTMetr, Value(corners.tMetr));
   script_.Execute();
   if (RequestHead().size() > kMaxRequestHeadBytes)
     throw script::ScriptLimitError("RequestHead longer than " + std::to_string(kMaxRequestHeadBytes) + " bytes");
-  return script::ToText(script_.Variable("ResultURL"));
+  return script::ToText(script_.Variable(kResultURL));
 }
 
 std::string TScriptSupport::GetTileURL(int x, int y, int z) {
@@ -139,7 +156,7 @@ std::string TScriptSupport::GetTileURL(int x, int y, int z) {
 
 std::string TScriptSupport::RequestHead() const {
   if (!script_.IsCompiled()) return entry_.requestHead;
-  return script::ToText(script_.Variable("RequestHead"));
+  return script::ToText(script_.Variable(kRequestHead));
 }
 
 Value TScriptSupport::CallMethod(const std::string& name, script::RunContext& context, std::span<Value> args) {
@@ -151,18 +168,9 @@ Value TScriptSupport::CallMethod(const std::string& name, script::RunContext& co
     if (!std::isfinite(result)) throw script::ScriptRuntimeError("Floating point overflow", "EOverflow");
     return Value(result);
   }
-  if (name == "RANDOM") {
-    std::int64_t range = ToInt64(args[0]);
-    if (range <= 0) return Value(std::int64_t{0});
-    return Value(std::uniform_int_distribution<std::int64_t>(0, range - 1)(context.Random()));
-  }
+  if (name == "RANDOM") return Value(script::RandomBelow(context, ToInt64(args[0])));
   if (name == "INSERT") {
-    std::string source = ToText(args[0]);
-    std::string target = ToText(args[1]);
-    std::int64_t index = std::clamp<std::int64_t>(ToInt64(args[2]), 1, static_cast<std::int64_t>(target.size()) + 1);
-    context.CheckStringSize(source.size() + target.size());
-    target.insert(static_cast<std::size_t>(index - 1), source);
-    args[1] = Value(std::move(target));
+    args[1] = Value(script::InsertedText(context, ToText(args[0]), ToText(args[1]), ToInt64(args[2])));
     return Value();
   }
   if (name == "ROUNDEX") {
@@ -183,7 +191,8 @@ Value TScriptSupport::CallMethod(const std::string& name, script::RunContext& co
     auto now = std::chrono::system_clock::now().time_since_epoch();
     return Value(static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
   }
-  if (name == "INTTOSTR") return Value(std::to_string(ToInt64(Value(ToDouble(args[0])))));
+  // Whole numbers stay exact; doubles round half to even.
+  if (name == "INTTOSTR") return Value(std::to_string(ToInt64(args[0])));
   if (name == "INTTOHEX") return Value(script::IntToHexText(ToInt64(args[0]), ToInt64(args[1])));
   return Value();
 }

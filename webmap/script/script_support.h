@@ -55,6 +55,8 @@ class TScriptSupport {
 
   explicit TScriptSupport(TCornerProjection projection = {},
                           const script::ScriptLimits& limits = script::ScriptLimits());
+  TScriptSupport(const TScriptSupport&) = delete;
+  TScriptSupport& operator=(const TScriptSupport&) = delete;
 
   // Remembers the entry and, when it has script text, compiles it. A compile
   // error clears entry.scriptUsable and throws script::ScriptCompileError whose
