@@ -199,6 +199,8 @@ TEST(ScriptInterpreter, ProgramFunctions) {
       {"dot matches a line break", "RegExprGetMatchSubStr('a'#10'b', 'a.b', 0)", "a\nb"},
       {"case-insensitive flag", "RegExprGetMatchSubStr('xAbC', '(?i)abc', 0)", "AbC"},
       {"Cyrillic range includes yo", "RegExprGetMatchSubStr('ёжик!', '[а-я]+', 0)", "ёжик"},
+      {"upper-case range includes Yo", "RegExprGetMatchSubStr('-ЁЖ-', '[А-Я]+', 0)", "ЁЖ"},
+      {"а-Я is every Russian letter", "RegExprGetMatchSubStr('1Ёлка2', '[а-Я]+', 0)", "Ёлка"},
       {"replace every match", "RegExprReplaceMatchSubStr('a-b-c', '-', '+')", "a+b+c"},
       {"replace with sub-matches", "RegExprReplaceMatchSubStr('ab12', '([a-z]+)([0-9]+)', '$2$1')", "12ab"},
       {"replace without a match", "RegExprReplaceMatchSubStr('abc', '[0-9]', 'x')", "abc"},

@@ -14,7 +14,8 @@ constexpr std::uint32_t kMatchLimit = 1'000'000;
 constexpr std::uint32_t kDepthLimit = 10'000;
 constexpr std::size_t kHeapLimitKiB = 20 * 1024;
 
-// Inside a character class, a range а-я gains ё and А-Я gains Ё.
+// Inside a character class, a range а-я gains ё, А-Я gains Ё, and а-Я means
+// every Russian letter.
 std::string WithCyrillicYo(const std::string& pattern) {
   std::string out;
   bool inClass = false;
@@ -41,6 +42,10 @@ std::string WithCyrillicYo(const std::string& pattern) {
       out += pattern[++i];
       if (from == 0xE0 && to == 0xFF) out += static_cast<char>(0xB8);
       if (from == 0xC0 && to == 0xDF) out += static_cast<char>(0xA8);
+      if (from == 0xE0 && to == 0xDF) {  // а-Я: every Russian letter
+        out.resize(out.size() - 3);
+        out += "\xE0-\xFF\xC0-\xDF\xB8\xA8";
+      }
     }
   }
   return out;

@@ -1,7 +1,7 @@
 #pragma once
 // Perl-style regular expressions over PCRE2 for scripts, with the defaults
 // scripts were written for: '.' matches line breaks too, and the Cyrillic
-// ranges а-я / А-Я include ё / Ё. Subjects and patterns are Windows-1251 text.
+// ranges а-я / А-Я include ё / Ё and а-Я is every Russian letter. Subjects and patterns are Windows-1251 text.
 // Compiled patterns are cached per object; matching is bounded so that a
 // pathological pattern fails the run instead of spinning.
 #include <list>
