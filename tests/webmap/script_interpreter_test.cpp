@@ -148,6 +148,7 @@ TEST(ScriptInterpreter, StandardRoutines) {
       {"LowerCase", "LowerCase('ABC')", "abc"},
       {"AnsiUpperCase of Cyrillic", "AnsiUpperCase('ёж')", "ЁЖ"},
       {"Trim", "Trim('  a b  ')", "a b"},
+      {"NameCase", "NameCase('иван ПЕТРОВ-водкин')", "Иван Петров-Водкин"},
       {"Chr and Ord", "Chr(65) + IntToStr(Ord('B'))", "A66"},
       {"StringReplace all", "StringReplace('a.b.c', '.', '/', [rfReplaceAll])", "a/b/c"},
       {"StrToInt of $hex", "StrToInt('$1F')", "31"},
@@ -172,6 +173,10 @@ TEST(ScriptInterpreter, StandardRoutines) {
       {"Sin Cos ArcTan", "(Sin(0) = 0) and (Cos(0) = 1) and (ArcTan(1) * 4 = Pi)", "True"},
       {"Ln and Exp", "Ln(Exp(2))", "2"},
       {"Inc and Dec", "var i: Integer; begin i := 5; Inc(i, 3); Dec(i); ResultURL := IntToStr(i); end.", "7"},
+      {"Inc of an array element", "var a: array[0..2] of Integer; begin Inc(a[1], 4); ResultURL := IntToStr(a[1]); end.", "4"},
+      {"DecodeTime", "var h, n, s, ms: Integer; begin DecodeTime(EncodeTime(23, 59, 58, 999), h, n, s, ms); "
+                     "ResultURL := Format('%d:%d:%d.%d', [h, n, s, ms]); end.",
+       "23:59:58.999"},
       {"EncodeDate and FormatDateTime",
        "FormatDateTime('yyyy-mm-dd hh:nn:ss.zzz', EncodeDate(2015, 3, 5) + EncodeTime(7, 8, 9, 10))",
        "2015-03-05 07:08:09.010"},

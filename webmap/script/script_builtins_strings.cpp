@@ -113,6 +113,15 @@ void AddStringRoutines(BuiltinTable& t) {
   t.Add("LowerCase", 1, 1, 0, [](RunContext&, std::span<Value> a) { return Value(Mapped(ToText(a[0]), AsciiLower)); });
   t.Add("AnsiUpperCase", 1, 1, 0, [](RunContext&, std::span<Value> a) { return Value(Mapped(ToText(a[0]), AnsiUpper)); });
   t.Add("AnsiLowerCase", 1, 1, 0, [](RunContext&, std::span<Value> a) { return Value(Mapped(ToText(a[0]), AnsiLower)); });
+  t.Add("NameCase", 1, 1, 0, [](RunContext&, std::span<Value> a) {
+    std::string s = ToText(a[0]);
+    bool wordStart = true;
+    for (char& ch : s) {
+      ch = wordStart ? AnsiUpper(ch) : AnsiLower(ch);
+      wordStart = IsBlank(ch) || ch == '-';
+    }
+    return Value(std::move(s));
+  });
   t.Add("Trim", 1, 1, 0, [](RunContext&, std::span<Value> a) {
     std::string s = ToText(a[0]);
     auto first = std::find_if_not(s.begin(), s.end(), IsBlank);
