@@ -120,7 +120,12 @@ void TfrmMain::FormShow() { delete splash_.data(); }
 void TfrmMain::FormCloseQuery() { SetStatus(QStringLiteral("Остановка сервера")); }
 
 void TfrmMain::FormDestroy() {
-  // The settings write themselves back as they go (a failure is reported by them).
+  // Messages for this window have nowhere to go any more.
+  for (auto* target : {&StatusWnd, &LevelWnd, &MainWnd}) {
+    platform::WindowHandle mine = Handle();
+    target->compare_exchange_strong(mine, platform::WindowHandle::None);
+  }
+  // The settings write themselves back (a failure is reported by them).
   try {
     Params = nullptr;
     params_.reset();

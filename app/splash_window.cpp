@@ -58,6 +58,9 @@ QString TfrmStart::Status() const { return lStatus_->text(); }
 
 void TfrmStart::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Platforms without window opacity (off-screen) show the window at once.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
   auto* fadeIn = new QPropertyAnimation(this, "windowOpacity", this);
   fadeIn->setStartValue(0.0);
   fadeIn->setEndValue(1.0);

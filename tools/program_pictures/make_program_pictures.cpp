@@ -18,6 +18,8 @@ namespace {
 
 const QColor kDeepBlue(11, 42, 74);
 const QColor kTeal(29, 111, 138);
+const QColor kPaper(246, 249, 252);
+const QColor kSky(196, 218, 236);
 const QColor kLand(120, 180, 110);
 const QColor kLandEdge(226, 242, 214);
 
@@ -54,9 +56,9 @@ QImage Banner() {
 
   const QRectF card(4, 4, 765, 160);
   QLinearGradient background(card.topLeft(), card.bottomRight());
-  background.setColorAt(0, kDeepBlue);
-  background.setColorAt(1, kTeal);
-  painter.setPen(QPen(QColor(200, 220, 235), 2));
+  background.setColorAt(0, kPaper);
+  background.setColorAt(1, kSky);
+  painter.setPen(QPen(kTeal, 2));
   painter.setBrush(background);
   painter.drawRoundedRect(card, 18, 18);
 
@@ -65,7 +67,7 @@ QImage Banner() {
   QPainterPath clip;
   clip.addRoundedRect(card.adjusted(2, 2, -2, -2), 16, 16);
   painter.setClipPath(clip);
-  painter.setPen(QPen(QColor(255, 255, 255, 36), 1));
+  painter.setPen(QPen(QColor(11, 42, 74, 30), 1));
   painter.setBrush(Qt::NoBrush);
   for (int i = -2; i < 30; ++i) {
     QPainterPath meridian;
@@ -84,10 +86,10 @@ QImage Banner() {
   // The region with a few district borders and a river.
   const QRectF regionBox(22, 16, 210, 136);
   const QPolygonF region = Region(regionBox);
-  painter.setPen(QPen(kLandEdge, 2));
+  painter.setPen(QPen(QColor(60, 110, 60), 2));
   painter.setBrush(kLand);
   painter.drawPolygon(region);
-  painter.setPen(QPen(QColor(226, 242, 214, 150), 1, Qt::DashLine));
+  painter.setPen(QPen(QColor(226, 242, 214, 200), 1, Qt::DashLine));
   painter.drawLine(QPointF(80, 40), QPointF(120, 140));
   painter.drawLine(QPointF(60, 85), QPointF(200, 75));
   painter.drawLine(QPointF(150, 30), QPointF(165, 130));
@@ -104,14 +106,14 @@ QImage Banner() {
   title.setPixelSize(52);
   title.setBold(true);
   painter.setFont(title);
-  painter.setPen(QColor(0, 0, 0, 90));
+  painter.setPen(QColor(0, 0, 0, 40));
   painter.drawText(QPointF(262, 76), QStringLiteral("Tavrix"));
-  painter.setPen(Qt::white);
+  painter.setPen(kDeepBlue);
   painter.drawText(QPointF(260, 74), QStringLiteral("Tavrix"));
   QFont subtitle(QStringLiteral("DejaVu Sans"));
   subtitle.setPixelSize(20);
   painter.setFont(subtitle);
-  painter.setPen(QColor(210, 232, 245));
+  painter.setPen(kTeal);
   painter.drawText(QPointF(262, 106), QStringLiteral("Карта Тарвенского края"));
   return image;
 }
