@@ -38,9 +38,11 @@ TfrmMain::TfrmMain(TCommandChannel* commandChannel, TfrmStart* splash)
     : commandChannel_(commandChannel),
       splash_(splash),
       skinManager_(std::make_unique<TSkinManager>()),
-      receiver_(this, [this](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-        return OnWindowMessage(message, wParam, lParam);
-      }) {
+      receiver_(std::make_unique<platform::MessageReceiver>(
+          this, [this](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+            return OnWindowMessage(message, wParam, lParam);
+          })),
+      handle_(receiver_->Handle()) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QString::fromUtf8(kMainCaption));
   setWindowIcon(ProgramIcon());

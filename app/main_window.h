@@ -40,7 +40,7 @@ class TfrmMain : public QMainWindow {
   // lets pending window messages run.
   void SetStatus(const QString& text);
 
-  platform::WindowHandle Handle() const { return receiver_.Handle(); }
+  platform::WindowHandle Handle() const { return handle_; }
   bool Started() const { return FStarted; }
   bool ProjLoaded() const { return FProjLoaded; }
   TStatusBar* StatusBar() const { return sbMain; }
@@ -81,7 +81,9 @@ class TfrmMain : public QMainWindow {
   QPointer<TfrmStart> splash_;
   std::unique_ptr<TParams> params_;
   std::unique_ptr<TSkinManager> skinManager_;
-  platform::MessageReceiver receiver_;
+  // Window messages reach this window until it starts to go away.
+  std::unique_ptr<platform::MessageReceiver> receiver_;
+  platform::WindowHandle handle_;
 
   // Menus and items.
   QMenu* mFile = nullptr;

@@ -121,6 +121,7 @@ void TfrmMain::FormCloseQuery() { SetStatus(QStringLiteral("Остановка �
 
 void TfrmMain::FormDestroy() {
   // Messages for this window have nowhere to go any more.
+  receiver_.reset();
   for (auto* target : {&StatusWnd, &LevelWnd, &MainWnd}) {
     platform::WindowHandle mine = Handle();
     target->compare_exchange_strong(mine, platform::WindowHandle::None);

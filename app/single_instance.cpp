@@ -106,6 +106,10 @@ TCommandChannel::TCommandChannel(const QString& socketPath, QObject* parent)
 }
 
 TCommandChannel::~TCommandChannel() {
+  for (const auto& [socket, text] : pending_) {
+    socket->disconnect(this);
+    delete socket;
+  }
   server_->close();  // removes the socket file
 }
 
