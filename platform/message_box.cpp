@@ -90,13 +90,14 @@ std::string EscapedUtf8(const QString& text) {
 void AppendLogLine(const char* target, const QString& caption, const QString& text) {
   const std::string line = EscapedUtf8(caption) + " | " + EscapedUtf8(text) + "\n";
   const bool toStderr = std::strcmp(target, "-") == 0;
-  const int fd = toStderr ? STDERR_FILENO : ::open(target, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return;
+  int fd = toStderr ? STDERR_FILENO : ::open(target, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const bool ownFile = fd >= 0 && !toStderr;
+  if (fd < 0) fd = STDERR_FILENO;  // the log cannot be opened: the box is not lost
   ssize_t written;
   do {
     written = ::write(fd, line.data(), line.size());
   } while (written < 0 && errno == EINTR);
-  if (!toStderr) ::close(fd);
+  if (ownFile) ::close(fd);
 }
 
 QMessageBox::Icon IconOf(unsigned flags) {
@@ -147,6 +148,11 @@ int ShowMessageBox(const QString& caption, const QString& text, unsigned flags, 
 }
 
 bool ModalWindowsAnsweredByTest() { return MessagesTarget() != nullptr; }
+
+QString ModalWindowAnswer() {
+  const char* answer = std::getenv("PV_MESSAGES_ANSWER");
+  return answer ? QString::fromUtf8(answer) : QString();
+}
 
 void LogModalWindow(const QString& caption, const QString& text) {
   if (const char* target = MessagesTarget()) AppendLogLine(target, caption, text);

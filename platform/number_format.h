@@ -30,7 +30,8 @@ class ScopedDecimalSeparator {
   char previous_;
 };
 
-// General format with 15 significant digits: "0", "1.5", "1E-5", "1.23456789012346E20".
+// General format with 15 significant digits: "0", "1.5", "1E-5", "1.23456789012346E20";
+// "NAN", "INF" and "-INF" for values that are not finite.
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, char separator);
 // Picture formats such as "0.00", "#.##", "0.###E+00", "#,##0.0", with literal

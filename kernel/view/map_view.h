@@ -91,7 +91,6 @@ class TMapView {
   int32_t EditLayerIndex() const { return editLayerIndex_; }
   // The id of the edit layer, -1 without one.
   int32_t EditLayerId() const { return editLayer_ ? editLayerId_ : -1; }
-  bool EditLayerHasNodeEdit() const { return false; }
 
   // --- transform, extents and scale ---
   PvSize SurfaceSize() const;
@@ -229,7 +228,6 @@ class TMapView {
   std::vector<PvPoint> pointBuffer_;
   std::vector<PvPoint> windowPoints_;
   bool dirty_ = false;
-  bool presentOnly_ = false;
   ResourceBitmaps resourceBitmaps_;
 
   // Mouse.

@@ -64,10 +64,12 @@ void MouseMoveEntry(void* data, void* sender, int32_t shift, int32_t x, int32_t 
 }
 void MouseWheelEntry(void* data, void* sender, int32_t shift, int32_t delta, const PvPoint* pos,
                      uint8_t* handled) {
-  bool wasHandled = handled && *handled;
+  const bool before = handled && *handled;
+  bool after = before;
   ViewOf(data)->OnMouseWheel(static_cast<QObject*>(sender), shift, delta,
-                             pos ? *pos : PvPoint{0, 0}, wasHandled);
-  if (handled) *handled = wasHandled ? 1 : 0;
+                             pos ? *pos : PvPoint{0, 0}, after);
+  // The host's flag is written only when the kernel changed its answer.
+  if (handled && after != before) *handled = after ? 1 : 0;
 }
 void PaintEntry(void* data, void* sender) { ViewOf(data)->OnPaint(static_cast<QObject*>(sender)); }
 

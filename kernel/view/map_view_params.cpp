@@ -194,7 +194,9 @@ bool TMapView::ChangeMode(uint8_t mode) {
     savedSelectFlags_ = options_.SelectFlags;
     options_.SelectFlags = 1;
   }
-  if (m == MODE_NODE_EDIT && (!editLayer_ || !EditLayerHasNodeEdit())) return false;
+  // Node editing needs an object of the edit layer in node editing; there is
+  // none without an edit layer.
+  if (m == MODE_NODE_EDIT && !editLayer_) return false;
   if (m >= MODE_FIRST_EDIT && m <= MODE_LAST_EDIT) {
     const bool editIndexValid =
         editLayerIndex_ >= 0 && static_cast<size_t>(editLayerIndex_) < layers_.size();

@@ -1,6 +1,8 @@
 #pragma once
-// The bitmaps a view takes from the kernel library's resources. Each is
-// loaded when the library carries its image; a missing one stays null.
+// The bitmaps a view takes from the kernel library's resources, found as
+// ":/polvex/bitmaps/<NAME>.png" (MASKS, MASKS1632, PENSTYLE, MAPINFO, RASTRBMP,
+// NODE, NODESEL). Each is loaded when the library carries its image; a missing
+// one stays null.
 #include <QImage>
 
 #include <array>

@@ -137,7 +137,7 @@ TEST(HostBinding, HandlerRecordsCallTheKernelWithTheViewAsData) {
   const PvPoint at{3, 4};
   uint8_t handled = 7;
   reinterpret_cast<PvMouseWheelFn>(wheel.code)(wheel.data, nullptr, 0, 120, &at, &handled);
-  EXPECT_EQ(handled, 1);  // a view without a host control leaves the flag as it was
+  EXPECT_EQ(handled, 7);  // a view without a host control leaves the flag as it was
 }
 
 }  // namespace

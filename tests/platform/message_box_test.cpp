@@ -11,7 +11,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
+
+#include <atomic>
 
 #include <thread>
 #include <vector>
@@ -79,6 +82,17 @@ TEST_F(MessageBoxLog, WritesOneUtf8LinePerBoxWithLineBreaksSpelledOut) {
   EXPECT_TRUE(ModalWindowsAnsweredByTest());
 }
 
+TEST(MessageBoxLogFallback, AnUnwritableLogSendsTheLineToStandardError) {
+  for (const char* target : {"-", "/nonexistent-folder/boxes.log"}) {
+    ScopedEnv messages("PV_MESSAGES", target);
+    ScopedEnv answer("PV_MESSAGES_ANSWER", "No");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessageBox("Внимание", "Удалить слой?", MB_YESNO), IDNO);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Внимание | Удалить слой?\n") << target;
+    EXPECT_EQ(ModalWindowAnswer(), "No");
+  }
+}
+
 TEST_F(MessageBoxLog, LinesOfConcurrentWritersNeverInterleave) {
   constexpr int kThreads = 6, kLines = 150;
   const QString longText(300, QChar(u'ж'));
@@ -126,6 +140,38 @@ TEST(MessageBoxOnScreen, WithoutTheLogTheBoxIsShownAndThePressedButtonComesBack)
     EXPECT_EQ(ShowMessageBox("Вопрос", "Сохранить?", c.flags | MB_ICONQUESTION), c.expected);
     EXPECT_FALSE(shownDefault.isEmpty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxOnScreen, ABoxAskedForByAWorkerIsShownByTheWindowThread) {
+  ScopedEnv noLog("PV_MESSAGES", nullptr);
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      answerer.stop();
+      box->button(QMessageBox::Retry)->click();
+    }
+  });
+  answerer.start(10);
+  std::atomic<int> result{0};
+  std::thread worker([&] { result = ShowMessageBox("Сеть", "Повторить?", MB_RETRYCANCEL | MB_DEFBUTTON2); });
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (result != 0) loop.quit();
+  });
+  poll.start(5);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // a failure must not hang the run
+  loop.exec();
+  for (int i = 0; result == 0 && i < 1000; ++i) {  // not answered: close the box so the worker can end
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  worker.join();
+  EXPECT_EQ(result, IDRETRY);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -264,6 +268,26 @@ TEST(NumberLocale, TheUsersLocaleGivesTheFirstSeparator) {
   }
   ScopedEnv russian("LC_ALL", "ru_RU.UTF-8");
   EXPECT_EQ(LocaleThousandSeparator(), ' ');  // a no-break space in the locale
+}
+
+// Run in a child process only (see below): prints the separator the process started with.
+TEST(NumberLocale, DISABLED_ReportTheStartingSeparator) {
+  std::printf("starting separator [%c]\n", DecimalSeparator());
+}
+
+TEST(NumberLocale, AProcessStartsWithTheSeparatorOfTheUsersLocale) {
+  for (const auto& [locale, expected] : {std::pair{"ru_RU.UTF-8", ','}, std::pair{"C", '.'}}) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", locale);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=NumberLocale.DISABLED_ReportTheStartingSeparator"});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(output.contains(QString("starting separator [%1]").arg(expected))) << locale << ": "
+                                                                                     << output.toStdString();
+  }
 }
 
 // The C library's locale must not leak into any result.
