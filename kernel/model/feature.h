@@ -73,6 +73,19 @@ struct TPictureM {
   QImage picture;
 };
 
+// Places a picture on a map rectangle: its pixels stretched over the box,
+// rows running downwards from the top left corner.
+inline void PlacePictureOnRect(TPictureM& p, const TRectD& box) {
+  const int w = p.picture.width() > 0 ? p.picture.width() : 1;
+  const int h = p.picture.height() > 0 ? p.picture.height() : 1;
+  p.pixelWidth = (box.xmax - box.xmin) / w;
+  p.pixelHeight = -(box.ymax - box.ymin) / h;
+  p.originX = box.xmin;
+  p.originY = box.ymax;
+  p.enlargeFailRatio = 0;
+  p.shrinkFailRatio = 0;
+}
+
 // One map object. Every member starts at zero (the record is cleared on creation);
 // the layer's InitFeatureM sets the documented start values.
 struct TFeatureM {

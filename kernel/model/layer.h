@@ -102,6 +102,7 @@ class TLayer {
   TFeatureM* FindObjById(int32_t objectId) const;
   int IsExistObj(int32_t objectId) { return GetObjById(objectId) ? 1 : 0; }
   const TObjectList& GetObjList() const { return objects; }
+  const TObjectList& GetAllObjList() const { return objects; }
   const TSelectionList& GetSelObjList() const { return selection; }
   // Walks with the shared cursor: set cursor to 0 (forward) or count - 1 (backward)
   // first. Walks do not nest.

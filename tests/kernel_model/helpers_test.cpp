@@ -168,5 +168,25 @@ TEST(ObjectCopies, CopyObjAttrsKeepsTheTargetsGeometry) {
   EXPECT_TRUE(target.penByRange.empty());
 }
 
+TEST(ObjectCopies, PicturesPlacedOnARectangle) {
+  TPictureM picture;
+  picture.picture = QImage(200, 100, QImage::Format_RGB32);
+  picture.picture.fill(Qt::white);
+  picture.enlargeFailRatio = 3;
+  PlacePictureOnRect(picture, {10, 20, 50, 40});
+  EXPECT_DOUBLE_EQ(picture.pixelWidth, 0.2);
+  EXPECT_DOUBLE_EQ(picture.pixelHeight, -0.2);
+  EXPECT_EQ(picture.originX, 10);
+  EXPECT_EQ(picture.originY, 40);
+  EXPECT_EQ(picture.enlargeFailRatio, 0);
+
+  TFeatureM source;
+  source.type = FT_PICTURE;
+  source.picture = picture;
+  auto clone = CloneObj(source, true);
+  clone->picture->picture.fill(Qt::red);
+  EXPECT_NE(source.picture->picture.pixel(0, 0), clone->picture->picture.pixel(0, 0));
+}
+
 }  // namespace
 }  // namespace polvex
