@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using polvex::TFieldSpecIn;
+using polvex::field_DB_struct;
 using polvex::TLayer;
 using polvex::TMapView;
 using polvex::WithLayer;
@@ -52,7 +52,7 @@ int32_t CreateLay(PvMapView* view, const char* name, double xmin, double ymin, d
                   const PvFieldSpec* fields, int32_t fieldCount) noexcept {
   if (!name) return -1;
   return WithView<int32_t>(view, -1, [&](TMapView& v) {
-    std::vector<TFieldSpecIn> specs;
+    std::vector<field_DB_struct> specs;
     if (fields && fieldCount > 0) {
       specs.reserve(static_cast<size_t>(fieldCount));
       for (int32_t i = 0; i < fieldCount; ++i)

@@ -3,6 +3,7 @@
 // layer list, the view transform, the off-screen bitmaps, the mouse mode, the
 // event channel to the host and the binding to the host's widget.
 #include "kernel/include/polvex.h"
+#include "kernel/model/feature.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
@@ -43,11 +44,6 @@ struct TAssocBitmap {
   QImage bitmap;
 };
 
-// A field definition as a host hands it over (names copied by the kernel).
-struct TFieldSpecIn {
-  std::string name;
-  int32_t type, width, decimals;
-};
 
 class TMapView {
  public:
@@ -114,7 +110,7 @@ class TMapView {
   void AddLayers(const std::vector<std::string>& fileNames);
   // A new empty layer, made current and edit layer; its id, -1 when it cannot be made.
   int32_t CreateLay(std::string_view name, TRectD box, int32_t projKind, int32_t zone,
-                    int32_t units, const std::vector<TFieldSpecIn>& fields);
+                    int32_t units, const std::vector<field_DB_struct>& fields);
   // Opens a file and puts it after (or before) the layer at `index`; false for
   // an index outside the list or a file that cannot be opened.
   bool InsertLayer(std::string_view fileName, int32_t index, bool after);
@@ -253,7 +249,7 @@ class TMapView {
   // The end of every add: fit the first layer, else recompute the extent.
   void AfterLayersAdded(bool listWasEmpty);
   int32_t AddEmptyLayer(std::string_view name, const TRectD& box, int32_t projKind, int32_t zone,
-                        int32_t units, const std::vector<TFieldSpecIn>& fields);
+                        int32_t units, const std::vector<field_DB_struct>& fields);
   // Reorders the list: order[newIndex] = oldIndex. Current and edit follow their layers.
   void ReorderLayers(const std::vector<int32_t>& order);
   // Fits a rectangle, centres it on success, and reports the scale.

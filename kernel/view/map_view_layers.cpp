@@ -135,14 +135,11 @@ void TMapView::AddLayers(const std::vector<std::string>& fileNames) {
 
 int32_t TMapView::AddEmptyLayer(std::string_view name, const TRectD& box, int32_t projKind,
                                 int32_t zone, int32_t units,
-                                const std::vector<TFieldSpecIn>& fields) {
+                                const std::vector<field_DB_struct>& fields) {
   std::string fileName(name);
   if (UpperExtension(fileName).empty()) fileName += ".tab";
-  std::vector<field_DB_struct> definitions;
-  definitions.reserve(fields.size());
-  for (const TFieldSpecIn& f : fields) definitions.push_back({f.name, f.type, f.width, f.decimals});
   auto layer = std::make_unique<TLayer>(this, fileName, layerCounter_);
-  if (!layer->InitNewLay(box, projKind, zone, units, &definitions, nullptr)) return -1;
+  if (!layer->InitNewLay(box, projKind, zone, units, &fields, nullptr)) return -1;
   const bool empty = layer->extentEmpty != 0;
   const int32_t id = layer->GetLayId();
   layers_.push_back(std::move(layer));
@@ -154,7 +151,7 @@ int32_t TMapView::AddEmptyLayer(std::string_view name, const TRectD& box, int32_
 }
 
 int32_t TMapView::CreateLay(std::string_view name, TRectD box, int32_t projKind, int32_t zone,
-                            int32_t units, const std::vector<TFieldSpecIn>& fields) {
+                            int32_t units, const std::vector<field_DB_struct>& fields) {
   box = ValidOrEmpty(box);
   const bool wasEmpty = layers_.empty();
   // A layer made without a rectangle on a shown map covers what the window shows.

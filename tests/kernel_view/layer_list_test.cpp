@@ -201,6 +201,33 @@ TEST_F(LayerList, CreateLayCopiesFieldsAndCoversTheWindowWithoutARectangle) {
   EXPECT_EQ(view_->EditLayerIndex(), 1);
 }
 
+TEST_F(LayerList, MapExtentTakesOnlyLayersShownAtTheCurrentScale) {
+  MakeLayers(1);  // [0,100] x [0,50], fitted at k = 200 / 101
+  ASSERT_EQ(view_->CreateLay("wide", {50, 0, 300, 50}, 2, 0, 0, {}), 1);
+  const struct {
+    const char* what;
+    int32_t visible, limitsOn;
+    double scaleMin, scaleMax;
+    double xmax;
+  } cases[] = {
+      {"visible", 1, 0, 0, 0, 300},
+      {"hidden", 0, 0, 0, 0, 100},
+      {"scale below its limits", 1, 1, 10, 20, 100},
+      {"scale within its limits", 1, 1, 0.5, 5, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    polvex::TLayer& wide = *view_->LayerAt(1);
+    wide.param.visible = c.visible;
+    wide.param.scaleLimitsOn = c.limitsOn;
+    wide.param.scaleMin = c.scaleMin;
+    wide.param.scaleMax = c.scaleMax;
+    view_->RecalcMapExtent();
+    EXPECT_EQ(view_->MapExtent().xmax, c.xmax);
+    EXPECT_EQ(view_->IsVisibleAtScale(wide), c.xmax == 300);
+  }
+}
+
 // A file that exists, with the given name, in a folder of the test.
 std::string MakeFile(const QTemporaryDir& dir, const char* name) {
   const QString path = dir.filePath(name);
