@@ -85,7 +85,15 @@ void GetViewParam(PvMapView* view, int32_t index, void* layerViewParam) noexcept
 void SetViewParam(PvMapView* view, int32_t index, const void* layerViewParam) noexcept {
   if (!layerViewParam) return;
   WithLayer(view, index, [&](TMapView& v, TLayer& layer) {
-    std::memcpy(&layer.param, layerViewParam, sizeof(TLayerViewParam));
+    TLayerViewParam incoming;
+    std::memcpy(&incoming, layerViewParam, sizeof incoming);
+    // Field indices the layer does not have keep their previous values.
+    const auto fieldCount = static_cast<int32_t>(layer.fields.size());
+    if (incoming.labelField < -1 || incoming.labelField >= fieldCount)
+      incoming.labelField = layer.param.labelField;
+    if (incoming.uiField < -1 || incoming.uiField >= fieldCount)
+      incoming.uiField = layer.param.uiField;
+    layer.param = incoming;
     v.MarkDirty();
   });
 }

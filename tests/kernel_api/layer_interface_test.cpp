@@ -159,6 +159,42 @@ TEST(LayerInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
   MapFree(view);
 }
 
+int32_t WordAt(const std::array<uint8_t, 512>& record, size_t offset) {
+  int32_t value;
+  std::memcpy(&value, record.data() + offset, sizeof value);
+  return value;
+}
+
+void SetWordAt(std::array<uint8_t, 512>& record, size_t offset, int32_t value) {
+  std::memcpy(record.data() + offset, &value, sizeof value);
+}
+
+TEST(LayerInterface, ParameterRecordTakesOnlyFieldIndicesTheLayerHas) {
+  constexpr size_t kLabelField = 40, kUiField = 196, kVisible = 0;
+  PvMapView* view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
+  const PvFieldSpec fields[] = {{"NAME", 1, 20, 0}, {"ID", 2, 0, 0}};
+  ASSERT_EQ(CreateLay(view, "a", 0, 0, 1, 1, 2, 0, 0, fields, 2), 0);
+  std::array<uint8_t, 512> record;
+  GetViewParam(view, 0, record.data());
+  const struct {
+    int32_t label, ui;
+    int32_t expectedLabel, expectedUi;
+  } cases[] = {{1, 1, 1, 1}, {2, -2, 1, 1}, {-1, -1, -1, -1}, {7, 99, -1, -1}};
+  for (const auto& c : cases) {
+    SetWordAt(record, kLabelField, c.label);
+    SetWordAt(record, kUiField, c.ui);
+    SetWordAt(record, kVisible, 0);
+    SetViewParam(view, 0, record.data());
+    std::array<uint8_t, 512> back;
+    GetViewParam(view, 0, back.data());
+    EXPECT_EQ(WordAt(back, kLabelField), c.expectedLabel) << c.label;
+    EXPECT_EQ(WordAt(back, kUiField), c.expectedUi) << c.ui;
+    EXPECT_EQ(WordAt(back, kVisible), 0);
+    EXPECT_EQ(IsVisibleLay(view, 0), 0);
+  }
+  MapFree(view);
+}
+
 TEST(LayerInterface, NonFiniteCoordinatesAndNullOutputsAreRefused) {
   PvMapView* view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
   int32_t x = 5, y = 5;
