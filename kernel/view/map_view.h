@@ -111,6 +111,10 @@ class TMapView {
   // A new empty layer, made current and edit layer; its id, -1 when it cannot be made.
   int32_t CreateLay(std::string_view name, TRectD box, int32_t projKind, int32_t zone,
                     int32_t units, const std::vector<field_DB_struct>& fields);
+  // The empty-layer step of CreateLay without its fit: ".tab" added to a name
+  // without extension, appended, made current and edit layer; its id, -1 on failure.
+  int32_t AddEmptyLayer(std::string_view name, const TRectD& box, int32_t projKind, int32_t zone,
+                        int32_t units, const std::vector<field_DB_struct>& fields);
   // Opens a file and puts it after (or before) the layer at `index`; false for
   // an index outside the list or a file that cannot be opened.
   bool InsertLayer(std::string_view fileName, int32_t index, bool after);
@@ -248,8 +252,6 @@ class TMapView {
   bool OpenLayerFile(std::string_view fileName);
   // The end of every add: fit the first layer, else recompute the extent.
   void AfterLayersAdded(bool listWasEmpty);
-  int32_t AddEmptyLayer(std::string_view name, const TRectD& box, int32_t projKind, int32_t zone,
-                        int32_t units, const std::vector<field_DB_struct>& fields);
   // Reorders the list: order[newIndex] = oldIndex. Current and edit follow their layers.
   void ReorderLayers(const std::vector<int32_t>& order);
   // Fits a rectangle, centres it on success, and reports the scale.

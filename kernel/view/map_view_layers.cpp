@@ -139,7 +139,7 @@ int32_t TMapView::AddEmptyLayer(std::string_view name, const TRectD& box, int32_
   std::string fileName(name);
   if (UpperExtension(fileName).empty()) fileName += ".tab";
   auto layer = std::make_unique<TLayer>(this, fileName, layerCounter_);
-  if (!layer->InitNewLay(box, projKind, zone, units, &fields, nullptr)) return -1;
+  if (!layer->InitNewLay(ValidOrEmpty(box), projKind, zone, units, &fields, nullptr)) return -1;
   const bool empty = layer->extentEmpty != 0;
   const int32_t id = layer->GetLayId();
   layers_.push_back(std::move(layer));
