@@ -54,6 +54,10 @@ TEST(ConvertCoords, FixedPointsOfTileSpace) {
   ConvertCoords(1, 3, x, y);
   EXPECT_NEAR(x, -180, 1e-12);
   EXPECT_NEAR(y, 85.0511287798066, 1e-10);
+
+  x = 0, y = 85.0511287798066;
+  ConvertCoords(3, 1, x, y);
+  EXPECT_NEAR(y, 1.0, 1e-12);
 }
 
 TEST(ConvertCoords, DegreesToBothMercatorsMatchReference) {

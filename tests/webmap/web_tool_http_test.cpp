@@ -211,6 +211,29 @@ TEST_F(WebToolHttp, TimeoutEndsAStalledRequest) {
   EXPECT_FALSE(finished.get());
 }
 
+TEST_F(WebToolHttp, NamedProxyReceivesTheRequestWithItsCredentials) {
+  httplib::Server proxy;
+  std::string target, credentials;
+  proxy.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+    target = request.target;
+    credentials = request.get_header_value("Proxy-Authorization");
+    response.set_content("via proxy", "text/plain");
+  });
+  const int port = proxy.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { proxy.listen_after_bind(); });
+
+  {
+    TCustomWebTool tool(TWebProxy{"127.0.0.1", std::to_string(port), "user", "secret"});
+    EXPECT_TRUE(tool.Request("http://maps.example.invalid/service?x=1", tool.ReplyStream()));
+    EXPECT_EQ(tool.ReplyStream(), "via proxy");
+  }  // closes the kept-alive connection, so the proxy stops at once
+  EXPECT_EQ(target, "http://maps.example.invalid/service?x=1");
+  EXPECT_EQ(credentials, "Basic dXNlcjpzZWNyZXQ=");  // user:secret
+
+  proxy.stop();
+  serving.join();
+}
+
 TEST(WebToolSession, CloseUrlIsHttpsWithTheKeyEscaped) {
   EXPECT_EQ(SessionCloseUrl("auth.example.org", "9f2c"),
             "https://auth.example.org/services/service.php?service=auth&api=1.03&call=close"

@@ -187,7 +187,7 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
   if (postData) {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
-    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, postData->data());
+    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, postData->empty() ? "" : postData->data());
   } else {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }

@@ -36,7 +36,7 @@ class THttpClient {
   std::string RequestHeader(const std::string& name) const;
 
   // Connect time-out and the longest a request may go without any data
-  // moving; 0 or less waits without limit.
+  // moving. 0 or less: no idle limit, and libcurl's own connect limit.
   void SetTimeouts(int connectMs, int idleMs);
 
   // True on a reply with a status below 400. The body gets whatever arrived,
