@@ -1,10 +1,4 @@
-// The kernel library's load hook. Views load their resource bitmaps from the
-// resources compiled into this library; nothing else happens at load time.
-namespace polvex {
-namespace {
-struct LibraryEntry {
-  LibraryEntry() = default;
-};
-[[maybe_unused]] const LibraryEntry libraryEntry;
-}  // namespace
-}  // namespace polvex
+// The kernel library is polvex_core linked whole; its exports are the
+// interface functions in kernel/view/exports_*.cpp, limited by the version
+// script made from kernel/exports.txt. Nothing runs at load time: the bitmaps
+// a view needs are compiled-in resources that each view loads when it is made.

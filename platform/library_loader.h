@@ -35,7 +35,9 @@ class LoadedLibrary {
 
 // The file names tried for a Windows library name, in order of preference.
 std::vector<std::string> LinuxNamesFor(std::string_view windowsName);
-// The folders searched, in order.
+// The folders searched, in order: PV_LIBRARY_PATH's folders when it is set
+// (and then nothing else), otherwise the executable's folder and the folder of
+// the module holding this code, after which the system's own search follows.
 std::vector<std::string> LibrarySearchPath();
 
 }  // namespace platform

@@ -44,5 +44,8 @@ int ShowMessageBox(const QString& caption, const QString& text, unsigned flags =
 // (PV_MESSAGES is set); the window is then logged like a box and not shown.
 bool ModalWindowsAnsweredByTest();
 void LogModalWindow(const QString& caption, const QString& text);
+// The button a test answers with (PV_MESSAGES_ANSWER, e.g. "OK" or "Cancel");
+// empty when the window's default applies.
+QString ModalWindowAnswer();
 
 }  // namespace platform

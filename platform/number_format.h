@@ -10,8 +10,13 @@ namespace platform {
 
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
-// The separator of the user's locale (LC_NUMERIC / LANG), as Windows starts from it.
+// The separator of the user's locale (LC_ALL / LC_NUMERIC / LANG), as Windows starts from it.
+// A separator that is not ASCII becomes '.' (decimal) or ' ' (thousands).
 char LocaleDecimalSeparator();
+char LocaleThousandSeparator();
+// The thousands separator that ',' in a FormatFloat picture writes.
+char ThousandSeparator();
+void SetThousandSeparator(char separator);
 
 // Restores the previous separator when it goes out of scope.
 class ScopedDecimalSeparator {
@@ -25,10 +30,13 @@ class ScopedDecimalSeparator {
   char previous_;
 };
 
-// General format with 15 significant digits: "0", "1.5", "1E-5", "1.23456789012346E20".
+// General format with 15 significant digits: "0", "1.5", "1E-5", "1.23456789012346E20";
+// "NAN", "INF" and "-INF" for values that are not finite.
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, char separator);
-// Picture formats such as "0.00", "#.##", "0.###E+00", "#,##0.0".
+// Picture formats such as "0.00", "#.##", "0.###E+00", "#,##0.0", with literal
+// text in quotes and up to three sections "positive;negative;zero". Values are
+// taken with 15 significant digits and rounded half away from zero.
 std::string FormatFloat(std::string_view format, double value);
 std::string FormatFloat(std::string_view format, double value, char separator);
 // Fixed notation with the given number of decimals, ties away from zero.

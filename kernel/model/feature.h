@@ -1,0 +1,139 @@
+#pragma once
+// The map object and its sub-records as the kernel holds them in memory.
+// Their byte images in the binary map file are produced by record_images.h.
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/model/geometry_types.h"
+
+namespace polvex {
+
+// Object type codes (MITAB feature classes, plus 16 for pictures).
+enum TFeatureType : int32_t {
+  FT_NONE = 0,
+  FT_SYMBOL = 1,
+  FT_FONT_SYMBOL = 2,
+  FT_BITMAP_SYMBOL = 3,
+  FT_TEXT = 4,
+  FT_POLYLINE = 5,
+  FT_ARC = 6,
+  FT_REGION = 7,
+  FT_RECTANGLE = 8,
+  FT_ELLIPSE = 9,
+  FT_MULTIPOINT = 10,
+  FT_PICTURE = 16,
+};
+
+inline bool IsAreaType(int32_t type) { return type >= FT_REGION && type <= FT_ELLIPSE; }
+
+// State word bits.
+inline constexpr uint32_t kStateHiddenByHost = 0x1;
+inline constexpr uint32_t kStateStyleModeMask = 0xF0000000u;
+inline constexpr uint32_t kStateOutOfScaleRange = 0x80000000u;
+
+// One part: a line string or a ring (a ring repeats its first point at the end).
+struct TPartM {
+  std::vector<double> vertices3D;  // x, y, z per vertex, or empty for plain 2-D parts
+  std::vector<TPointD> points;     // in map units
+  int32_t hole = 0;                // 1 when this ring is a hole of the area
+  TRectD box = EmptyRectD();
+
+  int32_t count() const { return static_cast<int32_t>(points.size()); }
+};
+
+// The text record of a type-4 object.
+struct TTextM {
+  std::vector<std::string> lines;
+  std::string fontName;
+  double angle = 0;   // degrees, counter-clockwise
+  double height = 0;  // map units, the whole block
+  double width = 0;   // map units
+  uint32_t color = 0;
+  uint32_t bgColor = 0;
+  int32_t justification = 0;  // 0 left, 1 centre, 2 right
+  int32_t spacing = 0;        // 0 single, 1 one and a half, 2 double
+  int32_t lineType = 0;
+  int32_t transparent = 0;
+  uint32_t style = 0;  // 1 bold, 2 italic, 4 underline, 8 strikeout, 0x100 box, 0x200 halo, 0x400 capitals
+};
+
+// The picture record of a type-16 object.
+struct TPictureM {
+  double pixelWidth = 0;
+  double pixelHeight = 0;  // negative: picture rows run downwards
+  double originX = 0;      // map position of the top left corner
+  double originY = 0;
+  double enlargeFailRatio = 0;
+  double shrinkFailRatio = 0;
+  QImage picture;
+};
+
+// Places a picture on a map rectangle: its pixels stretched over the box,
+// rows running downwards from the top left corner.
+inline void PlacePictureOnRect(TPictureM& p, const TRectD& box) {
+  const int w = p.picture.width() > 0 ? p.picture.width() : 1;
+  const int h = p.picture.height() > 0 ? p.picture.height() : 1;
+  p.pixelWidth = (box.xmax - box.xmin) / w;
+  p.pixelHeight = -(box.ymax - box.ymin) / h;
+  p.originX = box.xmin;
+  p.originY = box.ymax;
+  p.enlargeFailRatio = 0;
+  p.shrinkFailRatio = 0;
+}
+
+// One map object. Every member starts at zero (the record is cleared on creation);
+// the layer's InitFeatureM sets the documented start values.
+struct TFeatureM {
+  int32_t id = 0;
+  int32_t uiId = 0;
+  int32_t type = FT_NONE;
+  int32_t selected = 0;
+  uint32_t state = 0;
+  std::vector<TPartM> parts;
+  std::optional<TTextM> text;        // type 4
+  std::optional<TPictureM> picture;  // type 16
+  std::vector<std::string> values;   // one per attribute field, in field order
+  TRectD box = {0, 0, 0, 0};
+  int32_t selBrush = 0;
+  int32_t brush = 0;
+  int32_t brushBmp = 0;
+  std::vector<int32_t> brushByRange;  // per scale range drawing-record ids
+  int32_t selPen = 0;
+  int32_t pen = 0;
+  int32_t penBmp = 0;
+  std::vector<int32_t> penByRange;
+  int32_t selSymb = 0;
+  int32_t symb = 0;
+  int32_t symbBmp = 0;
+  std::vector<int32_t> symbByRange;
+  double symbolAngle = 0;
+  double labelDx = 0;
+  double labelDy = 0;
+  std::array<uint8_t, 8> reserved152 = {};  // stored in the map file after the label offset
+  int32_t labelHalfWidth = 0;
+  int32_t labelHalfHeight = 0;
+  int32_t thematicClass = 0;
+
+  int32_t partCount() const { return static_cast<int32_t>(parts.size()); }
+  int32_t vertexCount() const {
+    int32_t n = 0;
+    for (const TPartM& p : parts) n += p.count();
+    return n;
+  }
+};
+
+// One attribute field definition. Types: 1 character, 2 integer, 3 small integer,
+// 4 decimal, 5 float, 6 date, 7 logical.
+struct field_DB_struct {
+  std::string name;
+  int32_t type = 0;
+  int32_t width = 0;
+  int32_t decimals = 0;
+};
+
+}  // namespace polvex

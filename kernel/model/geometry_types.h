@@ -1,0 +1,46 @@
+#pragma once
+// The small plane types every part of the kernel shares.
+#include <cstdint>
+
+#include "kernel/include/polvex.h"
+#include "kernel/view/geometry_types.h"  // TRectD, shared with the view
+
+namespace polvex {
+
+using ::TPointD;
+
+// Infinity of geometry, extents and the road graph.
+inline constexpr double kGeoInfinity = 1e308;
+
+inline constexpr TRectD EmptyRectD() { return {kGeoInfinity, kGeoInfinity, -kGeoInfinity, -kGeoInfinity}; }
+
+// Widens a box by one point.
+inline void WidenRectD(TRectD& box, double x, double y) {
+  if (x < box.xmin) box.xmin = x;
+  if (x > box.xmax) box.xmax = x;
+  if (y < box.ymin) box.ymin = y;
+  if (y > box.ymax) box.ymax = y;
+}
+
+inline void WidenRectD(TRectD& box, const TRectD& other) {
+  if (other.xmin < box.xmin) box.xmin = other.xmin;
+  if (other.xmax > box.xmax) box.xmax = other.xmax;
+  if (other.ymin < box.ymin) box.ymin = other.ymin;
+  if (other.ymax > box.ymax) box.ymax = other.ymax;
+}
+
+// The windowing system's integer point and rectangle.
+struct TPointI {
+  int32_t x, y;
+};
+
+struct TRectI {
+  int32_t left, top, right, bottom;
+};
+
+// An interval of directions in radians, lo < hi; may reach beyond +-pi.
+struct TSector {
+  double lo, hi;
+};
+
+}  // namespace polvex

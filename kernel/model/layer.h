@@ -1,0 +1,277 @@
+#pragma once
+// One layer of a map view: its objects, fields, styles, parameters, projection
+// records and raster data. Created by the map view, which owns it; the layer
+// reaches its view only through the view services (events, error report).
+#include <QImage>
+#include <QVector>
+#include <QRgb>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "kernel/model/feature.h"
+#include "kernel/model/geometry_types.h"
+#include "kernel/model/layer_view_param.h"
+#include "kernel/model/proj_info.h"
+#include "kernel/model/style_records.h"
+#include "kernel/model/style_table.h"
+#include "kernel/model/tab_info.h"
+
+namespace polvex {
+
+class TMapView;
+
+// Source kinds from the file name's extension.
+enum TLayerKind : int32_t {
+  LK_MAPINFO_TAB = 0,
+  LK_MAPINFO_MIF = 1,
+  LK_PICTURE = 2,
+  LK_UNKNOWN = 3,
+  LK_SHAPEFILE = 4,
+  LK_DBF = 5,
+};
+
+// The kind of a file name (case-insensitive; .JPEG counts as .JPG, .TIFF as .TIF).
+TLayerKind LayerKindOfFileName(std::string_view fileName);
+
+inline constexpr size_t kLayerNameCapacity = 1024;  // 1023 characters and the zero
+inline constexpr size_t kFontNameCapacity = 512;    // 511 characters and the zero
+inline constexpr int kWorkBitmapSize = 140;
+
+using TObjectList = std::vector<std::unique_ptr<TFeatureM>>;
+using TSelectionList = std::vector<TFeatureM*>;
+
+class TLayer {
+ public:
+  // layerCounter: the view's layer counter; the layer takes its id from it when
+  // opened and increments it. It must outlive the layer.
+  TLayer(TMapView* view, std::string_view fileName, int32_t& layerCounter);
+  ~TLayer();
+  TLayer(const TLayer&) = delete;
+  TLayer& operator=(const TLayer&) = delete;
+
+  // --- Life cycle ---
+  void InitLay(std::string_view fileName);
+  // Makes lists, defaults and styles and, unless isNew, reads the file by kind.
+  // 1 on success; 0 after the failure was reported.
+  int OpenLay(bool isNew);
+  // Sets up a layer created empty. fieldSpecs may be null.
+  int InitNewLay(const TRectD& box, int32_t projKind, int32_t zone, int32_t unitCode,
+                 const std::vector<field_DB_struct>* fieldSpecs, const TProjInfo* viewProj);
+  // Releases everything the layer owns; the layer is empty afterwards.
+  void FreeLay();
+  // The view's error report (an EV_ERROR event or a message box). Texts are Windows-1251.
+  int ShowError(std::string_view text, std::string_view caption, unsigned flags);
+
+  // --- Names and parameters ---
+  const char* GetLayName() const { return name; }
+  void SetLayName(std::string_view text);
+  const char* GetLabelFontName() const { return labelFontName; }
+  void SetLabelFontName(std::string_view text);
+  const char* GetFontNameUniform() const { return uniformFontName; }
+  void SetFontNameUniform(std::string_view text);
+  int IsRastr() const { return isRaster; }
+  int GetDrawLevel() const { return param.drawLevel; }
+  void SetVisibleLay(int32_t visible) { param.visible = visible; }
+  // Turns the scale limits between factor and shown width for a surface n pixels wide.
+  void InvertScales(int n);
+
+  // --- User ids ---
+  int HasUIField() const;
+  int32_t ReadUIFea(const TFeatureM& object) const;
+  int CasheUI(int on);
+  int FillUICache();
+
+  // --- Node editing ---
+  int SetEditNodeMode(int32_t objectId, int on);
+  int IsEditNode() const;
+  int CheckEditNode();
+
+  // --- Object store ---
+  int32_t GetLayId() const { return id; }
+  // The next object id; -1 once the id range is used up.
+  int32_t NewObjectId();
+  void InitFeatureM(TFeatureM& object);
+  void InitNewFeature(TFeatureM& object);
+  // Appends an object that has a fresh id (larger than every id in the list);
+  // null and nothing appended otherwise.
+  TFeatureM* AppendObject(std::unique_ptr<TFeatureM> object);
+  TFeatureM* GetObjById(int32_t objectId);
+  TFeatureM* FindObjById(int32_t objectId) const;
+  int IsExistObj(int32_t objectId) { return GetObjById(objectId) ? 1 : 0; }
+  const TObjectList& GetObjList() const { return objects; }
+  const TObjectList& GetAllObjList() const { return objects; }
+  const TSelectionList& GetSelObjList() const { return selection; }
+  // Walks with the shared cursor: set cursor to 0 (forward) or count - 1 (backward)
+  // first. Walks do not nest.
+  TFeatureM* GetNextObj();
+  TFeatureM* GetPrevObj();
+  TFeatureM* GetNextSelObj();
+  TFeatureM* GetPrevSelObj();
+  void DeleteObj(int32_t objectId);
+  void DeleteFea(TFeatureM* object, int flag);
+  void DeleteSelObjs(int flag);
+  std::unique_ptr<TFeatureM> ExtractObj(int32_t objectId);
+  void ClearObjs();
+  int32_t GetCountDelObj() const { return static_cast<int32_t>(deleted.size()); }
+  void PopDelObj();
+  void ClearDelObjs();
+  int32_t RestoreDelObj(int keepOldId);
+  int IsVisibleObj(int32_t objectId);
+  int SetVisibleObj(int32_t objectId, int visible);
+  // Puts an object into the selection list (or takes it out) and sets its flag.
+  void MarkObjSelected(TFeatureM& object, int select);
+  void ClearSelection();
+
+  // --- Styles ---
+  int32_t AddPen(uint32_t color, uint32_t pattern, int32_t width);
+  int32_t AddBrush(uint32_t fore, uint32_t back, int32_t style, int32_t transparent);
+  int32_t AddSymb(std::string_view symbolName, uint32_t style, int32_t number, int32_t size, uint32_t color);
+  int32_t AddIdPenBmp(int32_t pen, int32_t second, int32_t combined);
+  int32_t AddIdBrushBmp(int32_t brush, int32_t second, int32_t combined);
+  int32_t AddIdSymbBmp(int32_t symb, int32_t second, int32_t combined);
+  TIdPen* FindPen(int32_t styleId) { return pens.Find(styleId); }
+  TIdBrush* FindBrush(int32_t styleId) { return brushes.Find(styleId); }
+  TIdSymb* FindSymb(int32_t styleId) { return symbols.Find(styleId); }
+  int32_t GetPenBmpId(int32_t pen);
+  int32_t GetBrushBmpId(int32_t brush);
+  int32_t GetSymbBmpId(int32_t symb);
+  void ResetStyleCaches();
+  // Draws an object with its own styles' drawing records.
+  void SetOwnDrawStyle(TFeatureM& object);
+
+  // --- Projection ---
+  // mode 0 lon/lat -> grid (to), 1 grid (from) -> lon/lat, 2 grid -> grid, 3 nothing.
+  // A point that cannot be converted keeps its coordinates; the result says so.
+  static bool ConvertPoint(double& x, double& y, ProjHandle* from, ProjHandle* to, int mode);
+  // Objects from the given record into srcProj; false when a handle cannot be made.
+  bool TransformFromProj(TProjInfo& from);
+  // Objects from srcProj into the given record.
+  bool TransformToProj(TProjInfo& to);
+  void ScaleObjects(double fx, double fy);
+  int SetFromProj(const TProjInfo& proj);
+  int SetProj(const TProjInfo& proj);
+  void ReadProj();
+  void InitWorkProj();
+  void InitProj(int32_t projKind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj);
+  void CopyProjState(const TLayer& source) { inWorkProj = source.inWorkProj; }
+
+  // --- Fields (grouped by use) ---
+  // Identity and kind.
+  TMapView* view = nullptr;
+  int32_t extentEmpty = 1;
+  int32_t kind = LK_UNKNOWN;
+  int32_t isMif = 0;
+  int32_t isShapefile = 0;
+  int32_t isPicture = 0;
+  int32_t uiCacheValid = 0;
+  int32_t id = -1;
+  int32_t noAlphaBlend = 0;
+  // Names (Windows-1251, zero-terminated).
+  char name[kLayerNameCapacity] = {};
+  char labelFontName[kFontNameCapacity] = {};
+  char uniformFontName[kFontNameCapacity] = {};
+  // Projections.
+  std::unique_ptr<TProjInfo> srcProj;
+  std::unique_ptr<TProjInfo> workProj;
+  int32_t inWorkProj = 0;
+  // Iteration.
+  TFeatureM* cur = nullptr;
+  int32_t cursor = 0;
+  int32_t lastId = -1;
+  // Fields.
+  int32_t lastFieldIndex = -1;
+  int32_t curField = 0;
+  std::vector<field_DB_struct> fields;
+  // Objects.
+  TObjectList objects;
+  TSelectionList selection;
+  TObjectList deleted;  // stack: back() is the top
+  // Drawing caches.
+  int32_t lastPenBmp = -1;
+  int32_t lastBrushBmp = -1;
+  int32_t lastSymbBmp = -1;
+  int32_t lastType = -1;
+  int32_t lastPenWidth = 1;
+  // Object lookup cache.
+  int32_t cachedId = -1;
+  TFeatureM* cachedObj = nullptr;
+  // Parameters.
+  TLayerViewParam param = DefaultLayerViewParam();
+  int32_t callbackGetsUI = 0;
+  // Style tables and default styles.
+  TStyleTable<TIdBrush> brushes;
+  TStyleTable<TIdBrushBmp> brushBmps;
+  TStyleTable<TIdPen> pens;
+  TStyleTable<TIdPenBmp> penBmps;
+  TStyleTable<TIdSymb> symbols;
+  TStyleTable<TIdSymbBmp> symbBmps;
+  int32_t defSelBrush = 0;
+  int32_t defBrush = 0;
+  int32_t defSelPen = 0;
+  int32_t areaSelPen = 0;
+  int32_t defPen = 0;
+  int32_t defSymb = 0;
+  int32_t defSelSymb = 0;
+  int32_t drawPen = 0;
+  int32_t drawBrush = 0;
+  int32_t drawSymb = 0;
+  int32_t drawSymbKind = kSymbolKindFont;
+  // Thematic classes (item 0: the default class).
+  std::vector<TClassItem> classItems;
+  int32_t currentRange = -2;
+  // Raster header.
+  std::unique_ptr<TTabInfo> tabInfo;
+  // Extent and the running box of parts being built.
+  TRectD extent = EmptyRectD();
+  TRectD partBox = EmptyRectD();
+  // Drawing surface.
+  int32_t surfaceWidth = 0;
+  int32_t surfaceHeight = 0;
+  TRectI clientRect = {0, 0, 0, 0};
+  // Node editing.
+  TFeatureM* editObj = nullptr;
+  int32_t editPart = 0;
+  int32_t editVertex = 0;
+  int32_t labelEdit = 0;
+  // Raster.
+  int32_t isRaster = 0;
+  int32_t ecwOpen = 0;
+  int32_t ecwHeight = 0;
+  int32_t ecwWidth = 0;
+  double enlargeFailRatio = 0;
+  double shrinkFailRatio = 0;
+  double originX = 0;
+  double originY = 0;
+  double pixelWidth = 0;
+  double pixelHeight = 0;
+  TRectD rasterRect = {0, 0, 0, 0};
+  QVector<QRgb> palette;
+  QImage picture;
+  // Work bitmap for measuring and rendering symbols.
+  QImage workBitmap;
+
+ private:
+  void CreateLists();
+  void InitDefaults();
+  void EmptyLookupCache() {
+    cachedId = -1;
+    cachedObj = nullptr;
+  }
+  void ForgetObject(const TFeatureM* object);
+  void RemoveFromSelection(TFeatureM* object);
+  void ReportOpenError(std::string_view fileName);
+  // The format readers: a raster table header (1 only for a table that declares a
+  // raster), the raster picture, and the objects of a vector source by kind.
+  int ReadTabFile();
+  bool LoadRastr();
+  bool ReadVectorSource();
+  bool ConvertObjects(TProjInfo& from, TProjInfo& to, int mode);
+
+  int32_t* layerCounter_;
+  bool nameTruncated_ = false;  // the file name did not fit into name
+};
+
+}  // namespace polvex

@@ -1,0 +1,94 @@
+// Names, scale presentation, user-id cache and node-editing state of a layer.
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "kernel/model/layer.h"
+#include "kernel/model/small_helpers.h"
+#include "kernel/view/view_services.h"
+
+namespace polvex {
+
+void TLayer::SetLayName(std::string_view text) { CopyToField(name, text); }
+
+void TLayer::SetLabelFontName(std::string_view text) { CopyToField(labelFontName, text); }
+
+void TLayer::SetFontNameUniform(std::string_view text) { CopyToField(uniformFontName, text); }
+
+void TLayer::InvertScales(int n) {
+  InvertScaleVar(param.scaleMin, n);
+  InvertScaleVar(param.scaleMax, n);
+  InvertScaleVar(param.labelScaleMin, n);
+  InvertScaleVar(param.labelScaleMax, n);
+}
+
+int TLayer::HasUIField() const {
+  const int32_t index = param.uiField;
+  if (index < 0 || index >= static_cast<int32_t>(fields.size())) return 0;
+  const int32_t type = fields[index].type;
+  return (type == 2 || type == 3 || type == 4) ? 1 : 0;
+}
+
+int32_t TLayer::ReadUIFea(const TFeatureM& object) const {
+  const int32_t index = param.uiField;
+  if (index < 0 || index >= static_cast<int32_t>(object.values.size())) return -1;
+  const std::string_view text = TrimText(object.values[index]);
+  if (!IsIntegerStr(text) || text == "-") return -1;
+  int32_t value = -1;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return -1;
+  return value;
+}
+
+int TLayer::CasheUI(int on) {
+  if (!on) {
+    uiCacheValid = 0;
+    return 1;
+  }
+  return FillUICache();
+}
+
+int TLayer::FillUICache() {
+  if (!HasUIField()) {
+    uiCacheValid = 0;
+    return 0;
+  }
+  for (auto& object : objects) object->uiId = ReadUIFea(*object);
+  uiCacheValid = 1;
+  return 1;
+}
+
+int TLayer::SetEditNodeMode(int32_t objectId, int on) {
+  if (!on) {
+    if (editObj) {
+      editObj = nullptr;
+      SendViewEvent(view, EV_NODE_EDIT, 0);
+    }
+    return 1;
+  }
+  TFeatureM* object = objectId != -1 ? GetObjById(objectId) : nullptr;
+  if (!object || object->state != 0) {
+    if (selection.size() != 1) return 0;
+    object = selection.front();
+  }
+  if (!selection.empty()) ClearSelection();
+  MarkObjSelected(*object, 1);
+  editObj = object;
+  editPart = 0;
+  editVertex = 0;
+  SendViewEvent(view, EV_NODE_EDIT, 1);
+  return 1;
+}
+
+int TLayer::IsEditNode() const { return (editObj && editObj->selected) ? 1 : 0; }
+
+int TLayer::CheckEditNode() {
+  if (editObj && !editObj->selected) {
+    editObj = nullptr;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace polvex

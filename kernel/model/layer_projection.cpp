@@ -1,0 +1,223 @@
+// A layer's projection records and the conversion of its objects between them.
+#include <cmath>
+
+#include "kernel/model/layer.h"
+
+namespace polvex {
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kRadToDeg = 57.29577951308232;
+
+bool Converted(const ProjUV& r) { return std::isfinite(r.u) && std::isfinite(r.v); }
+
+void ScaleBox(TRectD& box, double fx, double fy) {
+  double x1 = box.xmin * fx, x2 = box.xmax * fx;
+  double y1 = box.ymin * fy, y2 = box.ymax * fy;
+  box = {std::fmin(x1, x2), std::fmin(y1, y2), std::fmax(x1, x2), std::fmax(y1, y2)};
+}
+
+bool IsEmptyBox(const TRectD& box) { return box.xmin > box.xmax || box.ymin > box.ymax; }
+
+// Keeps the x, y of a part's 3-D vertices in step with its points.
+void SyncVertices3D(TPartM& part) {
+  if (part.vertices3D.size() != part.points.size() * 3) return;
+  for (size_t i = 0; i < part.points.size(); ++i) {
+    part.vertices3D[3 * i] = part.points[i].x;
+    part.vertices3D[3 * i + 1] = part.points[i].y;
+  }
+}
+
+}  // namespace
+
+bool TLayer::ConvertPoint(double& x, double& y, ProjHandle* from, ProjHandle* to, int mode) {
+  ProjUV r{x, y};
+  switch (mode) {
+    case 0:
+      r = pj_fwd({x * kDegToRad, y * kDegToRad}, to);
+      break;
+    case 1:
+      r = pj_inv({x, y}, from);
+      if (Converted(r)) r = {r.u * kRadToDeg, r.v * kRadToDeg};
+      break;
+    case 2:
+      r = pj_inv({x, y}, from);
+      if (Converted(r)) r = pj_fwd(r, to);
+      break;
+    default:
+      return true;
+  }
+  // A point that cannot be converted keeps its coordinates.
+  if (!Converted(r)) return false;
+  x = r.u;
+  y = r.v;
+  return true;
+}
+
+bool TLayer::ConvertObjects(TProjInfo& from, TProjInfo& to, int mode) {
+  if (mode == 3) return true;
+  ProjHandle* fromHandle = from.handle.get();
+  ProjHandle* toHandle = to.handle.get();
+  if ((mode == 0 && !toHandle) || (mode == 1 && !fromHandle) || (mode == 2 && (!fromHandle || !toHandle)))
+    return false;
+  extent = EmptyRectD();
+  for (auto& object : objects) {
+    if (object->type == FT_NONE) continue;
+    object->box = EmptyRectD();
+    for (size_t p = 0; p < object->parts.size(); ++p) {
+      TPartM& part = object->parts[p];
+      const TPointD anchorBefore = part.points.empty() ? TPointD{0, 0} : part.points.front();
+      TRectD running = EmptyRectD();
+      for (TPointD& pt : part.points) {
+        ConvertPoint(pt.x, pt.y, fromHandle, toHandle, mode);
+        WidenRectD(extent, pt.x, pt.y);
+        WidenRectD(running, pt.x, pt.y);
+      }
+      SyncVertices3D(part);
+      if (p == 0 && object->type == FT_TEXT && object->text && !part.points.empty()) {
+        // The text's size follows from its anchor's converted offset points.
+        TTextM& text = *object->text;
+        const TPointD anchor = part.points.front();
+        double ux = anchorBefore.x, uy = anchorBefore.y + text.height;
+        double rx = anchorBefore.x + text.width, ry = anchorBefore.y;
+        ConvertPoint(ux, uy, fromHandle, toHandle, mode);
+        ConvertPoint(rx, ry, fromHandle, toHandle, mode);
+        WidenRectD(extent, ux, uy);
+        WidenRectD(extent, rx, ry);
+        WidenRectD(running, ux, uy);
+        WidenRectD(running, rx, ry);
+        text.height = std::fabs(uy - anchor.y);
+        text.width = std::fabs(rx - anchor.x);
+      }
+      part.box = running;
+      WidenRectD(object->box, running);
+    }
+  }
+  extentEmpty = (extent.xmin >= extent.xmax || extent.ymin >= extent.ymax) ? 1 : 0;
+  return true;
+}
+
+bool TLayer::TransformFromProj(TProjInfo& from) {
+  if (!srcProj) return false;
+  TProjInfo& target = *srcProj;
+  int mode;
+  if (target.type == PROJ_LONGLAT && from.type == PROJ_LONGLAT) {
+    mode = 3;
+  } else if (target.type == PROJ_LONGLAT) {
+    mode = 1;
+  } else {
+    if (!CreateProj4Handle(target)) return false;
+    mode = from.type == PROJ_LONGLAT ? 0 : 2;
+  }
+  CreateProj4Handle(from);
+  if (!ConvertObjects(from, target, mode)) return false;
+  inWorkProj = 1;
+  return true;
+}
+
+bool TLayer::TransformToProj(TProjInfo& to) {
+  if (!srcProj) return false;
+  TProjInfo& source = *srcProj;
+  if (!CreateProj4Handle(source)) return false;
+  int mode;
+  if (source.type == PROJ_LONGLAT && to.type == PROJ_LONGLAT)
+    mode = 3;
+  else if (source.type == PROJ_LONGLAT)
+    mode = 0;
+  else if (to.type == PROJ_LONGLAT)
+    mode = 1;
+  else
+    mode = 2;
+  CreateProj4Handle(to);
+  if (!ConvertObjects(source, to, mode)) return false;
+  inWorkProj = 1;
+  return true;
+}
+
+void TLayer::ScaleObjects(double fx, double fy) {
+  for (auto& object : objects) {
+    for (TPartM& part : object->parts) {
+      for (TPointD& pt : part.points) {
+        pt.x *= fx;
+        pt.y *= fy;
+      }
+      SyncVertices3D(part);
+      if (!IsEmptyBox(part.box)) ScaleBox(part.box, fx, fy);
+    }
+    if (!IsEmptyBox(object->box)) ScaleBox(object->box, fx, fy);
+    if (object->text) {
+      object->text->width *= fx;
+      object->text->height *= fy;
+    }
+  }
+  // The layer's extent follows its objects.
+  if (!IsEmptyBox(extent)) ScaleBox(extent, fx, fy);
+}
+
+int TLayer::SetFromProj(const TProjInfo& proj) {
+  if (!srcProj) {
+    srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
+    return 0;
+  }
+  const bool layerPlain = srcProj->type == PROJ_PLAIN;
+  const bool givenPlain = proj.type == PROJ_PLAIN;
+  if (layerPlain != givenPlain) return 0;
+  if (layerPlain) {
+    if (proj.unitSize != srcProj->unitSize) {
+      const double f = proj.unitSize / srcProj->unitSize;
+      ScaleObjects(f, f);
+    }
+  } else if (!SameProj(*srcProj, proj)) {
+    TProjInfo from;
+    CopyProjInfo(from, proj);
+    TransformFromProj(from);
+  }
+  return 1;
+}
+
+int TLayer::SetProj(const TProjInfo& proj) {
+  if (!srcProj) {
+    srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
+    return 0;
+  }
+  const bool layerPlain = srcProj->type == PROJ_PLAIN;
+  const bool givenPlain = proj.type == PROJ_PLAIN;
+  if (layerPlain != givenPlain) return 0;
+  if (layerPlain) {
+    if (proj.unitSize != srcProj->unitSize) {
+      const double f = srcProj->unitSize / proj.unitSize;
+      ScaleObjects(f, f);
+      srcProj->unitSize = proj.unitSize;
+    }
+    return 1;
+  }
+  if (!SameProj(*srcProj, proj)) {
+    TProjInfo to;
+    CopyProjInfo(to, proj);
+    // Objects that could not be converted keep the record they are in.
+    if (!TransformToProj(to)) return 1;
+  }
+  srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
+  return 1;
+}
+
+void TLayer::ReadProj() {
+  inWorkProj = 0;
+  srcProj = std::make_unique<TProjInfo>();
+  if (kind == LK_PICTURE) *srcProj = MakeProjInfoOfKind(2, 0, kUnitMetre, nullptr, true);
+}
+
+void TLayer::InitWorkProj() {
+  if (!srcProj) {
+    workProj.reset();
+    return;
+  }
+  workProj = std::make_unique<TProjInfo>(CloneProjInfo(*srcProj));
+}
+
+void TLayer::InitProj(int32_t projKind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj) {
+  srcProj = std::make_unique<TProjInfo>(MakeProjInfoOfKind(projKind, zone, unitCode, viewProj, true));
+}
+
+}  // namespace polvex

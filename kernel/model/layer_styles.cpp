@@ -1,0 +1,210 @@
+// The layer's style tables: find-or-add of pens, brushes and symbols, and the
+// drawing records made for a style alone or paired with a selection style.
+#include <cmath>
+
+#include "kernel/model/layer.h"
+#include "kernel/model/style_keys.h"
+#include "platform/cp1251.h"
+#include "platform/message_box.h"
+
+namespace polvex {
+
+namespace {
+
+bool WideSolidBecomesThin(uint32_t pattern) {
+  const uint32_t p = pattern & 0xFFFF;
+  return p == 2 || (p >= 59 && p <= 67) || p == 70 || (p >= 78 && p <= 80) || (p >= 86 && p <= 88) ||
+         (p >= 94 && p <= 96) || (p >= 102 && p <= 104);
+}
+
+int32_t PenWidthOnEntry(int32_t width, uint32_t pattern) {
+  if (width >= 20) width = static_cast<int32_t>(std::floor((width - 10) * 0.1 + 0.5));
+  if (width > 10 && WideSolidBecomesThin(pattern)) width = 1;
+  return width;
+}
+
+}  // namespace
+
+void TLayer::ResetStyleCaches() {
+  brushes.ResetCache();
+  brushBmps.ResetCache();
+  pens.ResetCache();
+  penBmps.ResetCache();
+  symbols.ResetCache();
+  symbBmps.ResetCache();
+}
+
+int32_t TLayer::AddPen(uint32_t color, uint32_t pattern, int32_t width) {
+  width = PenWidthOnEntry(width, pattern);
+  const uint32_t key = PenKey(color, pattern, static_cast<uint32_t>(width));
+  if (const TIdPen* found = pens.FindByKey(key, [&](const TIdPen& p) {
+        return p.color == color && p.pattern == pattern && p.width == width;
+      }))
+    return found->id;
+  TIdPen& pen = pens.Append({0, key, color, pattern, width, -1});
+  const int32_t penId = pen.id;
+  pen.bmpId = AddIdPenBmp(penId, -1, 0);
+  return penId;
+}
+
+int32_t TLayer::AddBrush(uint32_t fore, uint32_t back, int32_t style, int32_t transparent) {
+  const uint32_t key = BrushKey(fore, back, static_cast<uint32_t>(style), static_cast<uint32_t>(transparent));
+  if (const TIdBrush* found = brushes.FindByKey(key, [&](const TIdBrush& b) {
+        return b.foreColor == fore && b.backColor == back && b.style == style && b.transparent == transparent;
+      }))
+    return found->id;
+  TIdBrush& brush = brushes.Append({0, key, fore, back, style, transparent, -1});
+  const int32_t brushId = brush.id;
+  brush.bmpId = AddIdBrushBmp(brushId, -1, 0);
+  return brushId;
+}
+
+int32_t TLayer::AddSymb(std::string_view symbolName, uint32_t style, int32_t number, int32_t size, uint32_t color) {
+  const uint32_t key =
+      SymbolKey(symbolName, color, style, static_cast<uint32_t>(size), static_cast<uint32_t>(number));
+  if (const TIdSymb* found = symbols.FindByKey(key, [&](const TIdSymb& s) {
+        return s.color == color && s.style == style && s.size == size && s.number == number && s.name == symbolName;
+      }))
+    return found->id;
+  TIdSymb record;
+  record.key = key;
+  record.color = color;
+  record.style = style;
+  record.size = size;
+  record.number = number;
+  record.name = std::string(symbolName);
+  record.bmpId = -1;
+  const int32_t symbId = symbols.Append(std::move(record)).id;
+  const int32_t bmpId = AddIdSymbBmp(symbId, -1, 0);
+  symbols.Find(symbId)->bmpId = bmpId;
+  return symbId;
+}
+
+int32_t TLayer::AddIdPenBmp(int32_t pen, int32_t second, int32_t combined) {
+  const uint32_t key = StyleBmpKey(pen, second, combined);
+  if (const TIdPenBmp* found = penBmps.FindByKey(key, [&](const TIdPenBmp& r) {
+        return r.styleId == pen && r.secondId == second && r.combined == combined;
+      }))
+    return found->id;
+  static const std::string kMissingPen =
+      platform::Utf8ToCp1251("Обнаружен объект TIdPenBmp, содержащий Id несуществующего TIdPen объекта");
+  const TIdPen* own = FindPen(pen);
+  if (!own) {
+    ShowError(kMissingPen, "Error", platform::MB_OK);
+    return -1;
+  }
+  const TIdPen ownPen = *own;
+  TIdPen secondPen{};
+  if (combined) {
+    const TIdPen* sp = FindPen(second);
+    if (!sp) {
+      ShowError(kMissingPen, "Error", platform::MB_OK);
+      return -1;
+    }
+    secondPen = *sp;
+    if ((secondPen.pattern & 0xFFFF) == 1) return GetPenBmpId(pen);
+  }
+  const TIdPen& drawWith = combined ? secondPen : ownPen;
+  TIdPenBmp record;
+  record.key = key;
+  record.penId = drawWith.id;
+  record.arrows = PenPatternHasArrows(drawWith.pattern) ? 1 : 0;
+  record.styleId = pen;
+  record.secondId = second;
+  record.combined = combined;
+  if (combined) {
+    // A pairing needs a pattern only through a patterned selection pen.
+    record.needsPattern = (secondPen.pattern & 0xFFFF) >= 3 ? 1 : 0;
+  } else {
+    record.needsPattern =
+        (((ownPen.pattern & 0xFFFF) >= 3 && !record.arrows) || (ownPen.pattern & 0x40000000u)) ? 1 : 0;
+  }
+  return penBmps.Append(record).id;
+}
+
+int32_t TLayer::AddIdBrushBmp(int32_t brush, int32_t second, int32_t combined) {
+  const uint32_t key = StyleBmpKey(brush, second, combined);
+  if (const TIdBrushBmp* found = brushBmps.FindByKey(key, [&](const TIdBrushBmp& r) {
+        return r.styleId == brush && r.secondId == second && r.combined == combined;
+      }))
+    return found->id;
+  static const std::string kMissingBrush =
+      platform::Utf8ToCp1251("Обнаружен объект TIdBrushBmp, содержащий Id несуществующего TIdBrush объекта");
+  const TIdBrush* own = FindBrush(brush);
+  if (!own) {
+    ShowError(kMissingBrush, "Error", platform::MB_OK);
+    return -1;
+  }
+  const TIdBrush ownBrush = *own;
+  TIdBrush secondBrush{};
+  if (combined) {
+    const TIdBrush* sb = FindBrush(second);
+    if (!sb) {
+      ShowError(kMissingBrush, "Error", platform::MB_OK);
+      return -1;
+    }
+    secondBrush = *sb;
+    if (secondBrush.style == 1) return GetBrushBmpId(brush);
+  }
+  TIdBrushBmp record;
+  record.key = key;
+  record.brushId = combined ? secondBrush.id : ownBrush.id;
+  record.needsBitmap = combined ? (secondBrush.style >= 2 ? 1 : 0) : (ownBrush.style >= 8 ? 1 : 0);
+  record.styleId = brush;
+  record.secondId = second;
+  record.combined = combined;
+  if (!record.needsBitmap && combined && secondBrush.foreColor == kNoColor)
+    record.brushId = AddBrush(ContrastColor(ownBrush.foreColor), secondBrush.backColor, secondBrush.style,
+                              secondBrush.transparent);
+  return brushBmps.Append(record).id;
+}
+
+int32_t TLayer::AddIdSymbBmp(int32_t symb, int32_t second, int32_t combined) {
+  const uint32_t key = StyleBmpKey(symb, second, combined);
+  if (const TIdSymbBmp* found = symbBmps.FindByKey(key, [&](const TIdSymbBmp& r) {
+        return r.symbId == symb && r.secondId == second && r.combined == combined;
+      }))
+    return found->id;
+  TIdSymbBmp record;
+  record.key = key;
+  record.symbId = symb;
+  record.secondId = second;
+  record.combined = combined;
+  TIdSymbBmp& added = symbBmps.Append(record);
+  const int32_t bmpId = added.id;
+  const TIdSymb* own = FindSymb(symb);
+  if (!own) {
+    static const std::string kMissingSymbol =
+        platform::Utf8ToCp1251("Обнаружен объект TIdSymbBmp, содержащий Id несуществующего TIdPen объекта");
+    ShowError(kMissingSymbol, "Error", platform::MB_OK);
+    return -1;
+  }
+  // Font symbols alone are drawn as text; everything else needs a rendered picture.
+  int32_t hasBitmap = (combined || GetSymbolKind(own->name) != kSymbolKindFont) ? 1 : 0;
+  if (hasBitmap && combined && !FindSymb(second)) hasBitmap = 0;
+  symbBmps.Find(bmpId)->hasBitmap = hasBitmap;
+  return bmpId;
+}
+
+int32_t TLayer::GetPenBmpId(int32_t pen) {
+  const TIdPen* p = FindPen(pen);
+  return p ? p->bmpId : -1;
+}
+
+int32_t TLayer::GetBrushBmpId(int32_t brush) {
+  const TIdBrush* b = FindBrush(brush);
+  return b ? b->bmpId : -1;
+}
+
+int32_t TLayer::GetSymbBmpId(int32_t symb) {
+  const TIdSymb* s = FindSymb(symb);
+  return s ? s->bmpId : -1;
+}
+
+void TLayer::SetOwnDrawStyle(TFeatureM& object) {
+  object.brushBmp = GetBrushBmpId(object.brush);
+  object.penBmp = GetPenBmpId(object.pen);
+  object.symbBmp = GetSymbBmpId(object.symb);
+}
+
+}  // namespace polvex

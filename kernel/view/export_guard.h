@@ -1,0 +1,48 @@
+#pragma once
+// The frame of every exported function: the view looked up by its handle, the
+// work done, and any exception turned into the function's failure value, so
+// nothing is ever thrown into the host.
+#include "kernel/view/live_views.h"
+#include "kernel/view/map_view.h"
+
+#include <type_traits>
+
+namespace polvex {
+
+// Runs body() and returns its result, or `failure` when it throws.
+template <typename Result, typename Body>
+Result Guarded(Result failure, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return failure;
+  }
+}
+
+// For functions without a result: a throw is swallowed.
+template <typename Body>
+void Guarded(Body&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
+// Runs body(view) on the set-up view behind the handle; `failure` for a
+// handle that names none.
+template <typename Result, typename Body>
+Result WithView(PvMapView* handle, Result failure, Body&& body) noexcept {
+  return Guarded<Result>(failure, [&]() -> Result {
+    TMapView* view = ActiveView(handle);
+    return view ? body(*view) : failure;
+  });
+}
+
+template <typename Body>
+void WithView(PvMapView* handle, Body&& body) noexcept {
+  Guarded([&] {
+    if (TMapView* view = ActiveView(handle)) body(*view);
+  });
+}
+
+}  // namespace polvex

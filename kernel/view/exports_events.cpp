@@ -1,0 +1,31 @@
+// Exported functions of the event channel.
+#include "kernel/view/export_guard.h"
+
+using polvex::TMapView;
+using polvex::WithView;
+
+extern "C" {
+
+void SetEventFunction(PvMapView* view, PvEventFn callback) noexcept {
+  WithView(view, [&](TMapView& v) { v.SetEventFunction(callback); });
+}
+
+void SetEventFunctionAdv(PvMapView* view, PvEventFnAdv callback) noexcept {
+  WithView(view, [&](TMapView& v) { v.SetEventFunctionAdv(callback); });
+}
+
+void InitEventMessage(PvMapView* view, void* window, uint8_t virtualKey) noexcept {
+  WithView(view, [&](TMapView& v) { v.InitEventMessage(static_cast<QObject*>(window), virtualKey); });
+}
+
+pv_bool GetMessageParam(PvMapView* view, int32_t* code, int32_t* param) noexcept {
+  if (!code || !param) return 0;
+  return WithView<pv_bool>(view, 0,
+                           [&](TMapView& v) { return v.GetMessageParam(*code, *param) ? 1 : 0; });
+}
+
+int32_t GetAddEventParam(PvMapView* view) noexcept {
+  return WithView<int32_t>(view, 0, [&](TMapView& v) { return v.AddEventParam(); });
+}
+
+}  // extern "C"

@@ -1,0 +1,197 @@
+// Making, setting up and tearing down a view.
+#include "kernel/view/host_binding.h"
+#include "kernel/view/map_view.h"
+#include "kernel/view/system_colors.h"
+#include "platform/cp1251.h"
+#include "platform/message_box.h"
+
+#include <QPalette>
+
+namespace polvex {
+
+namespace {
+
+constexpr int32_t kInitialHideWidth = 2000;
+constexpr int32_t kInitialHideHeight = 1600;
+constexpr size_t kWindowPointCount = 100000;
+
+pv_colorref PixelZeroOf(const QImage& image) {
+  return image.width() > 0 && image.height() > 0 ? ColorRefOf(QColor(image.pixel(0, 0)))
+                                                  : 0x00FFFFFF;
+}
+
+}  // namespace
+
+TMapViewParam DefaultMapViewParam() {
+  TMapViewParam p{};
+  p.Mode = 0;
+  p.Scale = 1.0;
+  p.SelectFlags = 3;
+  p.KeepViewOnResize = 1;
+  p.ScaleMin = 0.0;
+  p.ScaleMax = 1e14;
+  p.MouseEnabled = 1;
+  p.BusyCursor = 1;
+  p.EventMask = 15;
+  p.FixedXMax = 1.0;
+  p.FixedYMax = 1.0;
+  p.DrawingEnabled = 1;
+  p.ZoomFactor = 1.5f;
+  p.WheelDivisor = 200;
+  p.ArcPoints = 300;
+  return p;
+}
+
+std::unique_ptr<TMapView> TMapView::CreateOnWidget(QWidget* host, QWidget* wheel, bool wheelGiven) {
+  std::unique_ptr<TMapView> view(new TMapView);
+  if (host) {
+    view->noDevice_ = false;
+    view->host_ = host;
+    view->bgColor_ = ColorRefOf(host->palette().color(host->backgroundRole()));
+    if (wheelGiven) {
+      view->wheel_ = wheel;
+      view->wheelGiven_ = true;
+    }
+  }
+  view->Init();
+  return view;
+}
+
+std::unique_ptr<TMapView> TMapView::CreateOnImage(QImage* surface, bool ownsCanvas) {
+  std::unique_ptr<TMapView> view(new TMapView);
+  if (surface) {
+    view->noDevice_ = false;
+    view->surfaceImage_ = surface;
+    view->ownsCanvas_ = ownsCanvas;
+    view->bgColor_ = PixelZeroOf(*surface);
+    view->hostless_ = true;
+  }
+  view->Init();
+  return view;
+}
+
+TMapView::~TMapView() {
+  // Whoever drops a view still set up gets the teardown too: no filter stays on the host.
+  if (initialised_) DeInit();
+}
+
+void TMapView::Init() {
+  resourceBitmaps_.Load();
+  if (HasDevice()) {
+    hideWidth_ = kInitialHideWidth;
+    hideHeight_ = kInitialHideHeight;
+    CalcHideSize(SurfaceSize(), /*exact=*/false);
+    MakeHideBitmaps();
+  }
+  SetDefaults();
+  layers_.clear();
+  editLayer_ = nullptr;
+  editLayerIndex_ = -1;
+  angleA_ = angleB_ = 0.0;
+  cosA_ = cosB_ = 1.0;
+  sinA_ = sinB_ = 0.0;
+  centre3D_[0] = centre3D_[1] = centre3D_[2] = 0.0;
+  savedK_ = -1.0;
+  k_ = invK_ = 1.0;
+  if (HasDevice() && !wheelGiven_) FindWheelControl();
+  HookHostHandlers();
+  simpleCallback_ = nullptr;
+  advCallback_ = nullptr;
+  if (HasDevice()) {
+    ClearHideBitmap();
+    dirty_ = true;
+  }
+  active_ = true;
+  initialised_ = true;
+}
+
+void TMapView::SetDefaults() {
+  messageWindow_ = nullptr;
+  messageKey_ = 0;
+  noExtent_ = true;
+  mouseButtonDown_ = false;
+  queue_ = std::make_unique<std::deque<EventRecord>>();
+  savedK_ = -1.0;
+  const PvSize surface = SurfaceSize();
+  hideOffsetX_ = (hideWidth_ - surface.width) / 2.0;
+  hideOffsetY_ = (hideHeight_ - surface.height) / 2.0;
+  mapExtent_ = EmptyRect();
+  mode_ = 0;
+  x0_ = y0_ = 0.0;
+  options_ = DefaultMapViewParam();
+  if (!HasDevice()) {
+    options_.SelectFlags = 2;
+    options_.MouseEnabled = 0;
+  }
+  savedSelectFlags_ = options_.SelectFlags;
+  lastSurfaceSize_ = surface;
+  prevWindowExtent_ = {0, 0, 0, 0};
+  if (HasDevice()) windowPoints_.assign(kWindowPointCount, PvPoint{0, 0});
+}
+
+void TMapView::FindWheelControl() {
+  wheel_ = nullptr;
+  if (!host_) return;
+  for (QWidget* ancestor = host_->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+    wheel_ = ancestor;
+}
+
+void TMapView::HookHostHandlers() {
+  active_ = false;
+  if (!host_ || hostless_) return;
+  binding_ = std::make_unique<HostBinding>(*this, host_, wheel_);
+}
+
+void TMapView::UnhookHostHandlers() { binding_.reset(); }
+
+bool TMapView::DeInit() {
+  if (!initialised_) {
+    ShowError(nullptr, platform::Utf8ToCp1251("Повторная деинициализация"), "Error",
+              platform::MB_OK);
+    return false;
+  }
+  active_ = false;
+  noExtent_ = true;
+  // Layers are closed by their owner before the view goes; the list only refers to them.
+  UnhookHostHandlers();
+  layers_.clear();
+  editLayer_ = nullptr;
+  editLayerIndex_ = -1;
+  resourceBitmaps_.Free();
+  pointBuffer_ = {};
+  windowPoints_ = {};
+  overlayBitmap_ = QImage();
+  hideBitmap_ = QImage();
+  windowImage_ = QImage();
+  queue_.reset();
+  if (ownsCanvas_) surfaceImage_ = nullptr;
+  initialised_ = false;
+  return true;
+}
+
+void TMapView::SetClientRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  clientLeft_ = left;
+  clientTop_ = top;
+  clientRight_ = right;
+  clientBottom_ = bottom;
+  clientRectSet_ = true;
+}
+
+pv_colorref TMapView::SetBGColor(pv_colorref color) {
+  const pv_colorref previous = bgColor_;
+  bgColor_ = ResolveColor(color);
+  return previous;
+}
+
+PvSize TMapView::SurfaceSize() const {
+  if (noDevice_) return {0, 0};
+  if (copyRendering_) return copyTargetSize_;
+  if (hostless_) {
+    if (!clientRectSet_) return {0, 0};
+    return {clientRight_ - clientLeft_, clientBottom_ - clientTop_};
+  }
+  if (!host_) return {0, 0};
+  return {host_->width(), host_->height()};
+}
+
+}  // namespace polvex

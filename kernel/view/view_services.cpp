@@ -1,0 +1,26 @@
+#include "kernel/view/view_services.h"
+
+#include "kernel/view/map_view.h"
+#include "platform/cp1251.h"
+#include "platform/message_box.h"
+
+namespace polvex {
+
+void SendViewEvent(TMapView* view, int32_t code, intptr_t param) {
+  if (view) view->SendEvent(code, param);
+}
+
+void SetViewAddEventParam(TMapView* view, int32_t value) {
+  if (view) view->SetAddEventParam(value);
+}
+
+int32_t ViewEventMask(const TMapView* view) {
+  return view ? static_cast<int32_t>(view->Options().EventMask) : 0;
+}
+
+int ShowViewError(TMapView* view, std::string_view text, std::string_view caption, unsigned flags) {
+  if (view) return view->ShowError(nullptr, text, caption, flags);
+  return platform::ShowMessageBox(platform::FromCp1251(caption), platform::FromCp1251(text), flags);
+}
+
+}  // namespace polvex

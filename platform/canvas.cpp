@@ -1,0 +1,307 @@
+#include "platform/canvas.h"
+
+#include "platform/bitmap.h"
+#include "platform/thin_lines.h"
+
+#include <QFontMetrics>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+// One drawing call: the painter, and for a painter of someone else its state
+// saved and restored around the call.
+class Canvas::Scope {
+ public:
+  explicit Scope(Canvas& canvas) : painter_(canvas.Begin()), restore_(canvas.external_ != nullptr) {
+    if (painter_ && restore_) painter_->save();
+    if (painter_) {
+      painter_->setRenderHint(QPainter::Antialiasing, false);
+      painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+  }
+  ~Scope() {
+    if (painter_ && restore_) painter_->restore();
+  }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+  QPainter* operator->() const { return painter_; }
+  QPainter& operator*() const { return *painter_; }
+  explicit operator bool() const { return painter_ != nullptr; }
+
+ private:
+  QPainter* painter_;
+  bool restore_;
+};
+
+namespace {
+
+QRect ExclusiveRect(int left, int top, int right, int bottom) {
+  return QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+               QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
+}
+
+bool IsPaintableImage(const QImage* image) {
+  return image && !image->isNull() && image->format() != QImage::Format_Indexed8 &&
+         image->format() != QImage::Format_Mono && image->format() != QImage::Format_MonoLSB;
+}
+
+// The bitmap's picture with its transparent colour made fully transparent.
+QImage WithTransparentColorCut(const Bitmap& bitmap) {
+  QImage picture = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = ColorRefToRgb(bitmap.TransparentColor()) & 0x00FFFFFFu;
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x)
+      if ((line[x] & 0x00FFFFFFu) == key) line[x] = 0;
+  }
+  return picture;
+}
+
+}  // namespace
+
+Canvas::Canvas(QImage* image) : image_(image) {}
+
+Canvas::Canvas(QPainter* painter) : external_(painter) {}
+
+Canvas::~Canvas() { Flush(); }
+
+QPainter* Canvas::Begin() {
+  if (external_) return external_->isActive() ? external_ : nullptr;
+  if (own_) return own_.get();
+  if (!IsPaintableImage(image_)) return nullptr;
+  own_ = std::make_unique<QPainter>();
+  if (!own_->begin(image_)) {
+    own_.reset();
+    return nullptr;
+  }
+  return own_.get();
+}
+
+void Canvas::Flush() {
+  if (own_) own_->end();
+  own_.reset();
+}
+
+const QImage* Canvas::ReadableImage() {
+  if (external_) return external_->isActive() ? dynamic_cast<const QImage*>(external_->device()) : nullptr;
+  Flush();
+  return image_ && !image_->isNull() ? image_ : nullptr;
+}
+
+void Canvas::FillPath(QPainter& painter, const QPainterPath& path) {
+  if (!brush_.Fills() || DrawsNothing(pen_.mode)) return;
+  painter.setCompositionMode(CompositionModeFor(pen_.mode));
+  painter.setBackgroundMode(backgroundMode_ == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  painter.setBackground(ColorRefToQColor(backgroundColor_));
+  painter.fillPath(path, ToQBrush(brush_));
+}
+
+// Outlines rings of `counts[i]` points with the pen: thin pens pixel by pixel,
+// wide pens through Qt's stroker.
+void Canvas::StrokeRings(QPainter& painter, std::span<const QPoint> points, std::span<const int> counts,
+                         bool closed) {
+  if (!pen_.Draws()) return;
+  painter.setCompositionMode(CompositionModeFor(pen_.mode));
+  if (!pen_.IsThin()) {
+    painter.setPen(ToQPen(pen_));
+    painter.setBrush(Qt::NoBrush);
+    std::size_t start = 0;
+    for (int count : counts) {
+      const QPolygon ring(QList<QPoint>(points.begin() + static_cast<std::ptrdiff_t>(start),
+                                        points.begin() + static_cast<std::ptrdiff_t>(start) + count));
+      if (closed) painter.drawPolygon(ring);
+      else painter.drawPolyline(ring);
+      start += static_cast<std::size_t>(count);
+    }
+    return;
+  }
+  DashRuns dashes(pen_.DashRuns());
+  std::vector<QPoint> drawn, gaps;
+  std::size_t start = 0;
+  for (int count : counts) {
+    RasteriseThinPolyline(points.subspan(start, static_cast<std::size_t>(count)), closed, dashes, drawn, gaps);
+    start += static_cast<std::size_t>(count);
+  }
+  painter.setPen(QPen(ColorRefToQColor(pen_.color), 1));
+  painter.drawPoints(drawn.data(), static_cast<int>(drawn.size()));
+  if (backgroundMode_ == OPAQUE && !gaps.empty()) {
+    painter.setPen(QPen(ColorRefToQColor(backgroundColor_), 1));
+    painter.drawPoints(gaps.data(), static_cast<int>(gaps.size()));
+  }
+}
+
+void Canvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
+
+void Canvas::LineTo(int x, int y) {
+  const QPoint line[] = {penPos_, QPoint(x, y)};
+  penPos_ = line[1];
+  Scope painter(*this);
+  if (!painter) return;
+  const int count = 2;
+  StrokeRings(*painter, line, std::span(&count, 1), false);
+}
+
+void Canvas::Polyline(std::span<const QPoint> points) {
+  if (points.size() < 2) return;
+  Scope painter(*this);
+  if (!painter) return;
+  const int count = static_cast<int>(points.size());
+  StrokeRings(*painter, points, std::span(&count, 1), false);
+}
+
+void Canvas::Polygon(std::span<const QPoint> points) {
+  const int count = static_cast<int>(points.size());
+  PolyPolygon(points, std::span(&count, 1));
+}
+
+void Canvas::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts) {
+  // As on Windows, the call draws nothing unless every ring has at least two
+  // points and the points cover all rings.
+  std::size_t used = 0;
+  for (int count : counts) {
+    if (count < 2 || used + static_cast<std::size_t>(count) > points.size()) return;
+    used += static_cast<std::size_t>(count);
+  }
+  if (counts.empty()) return;
+  Scope painter(*this);
+  if (!painter) return;
+  QPainterPath path;
+  path.setFillRule(fillMode_ == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  std::size_t start = 0;
+  for (int count : counts) {
+    path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(points.begin() + static_cast<std::ptrdiff_t>(start),
+                                                     points.begin() + static_cast<std::ptrdiff_t>(start) + count))));
+    path.closeSubpath();
+    start += static_cast<std::size_t>(count);
+  }
+  FillPath(*painter, path);
+  StrokeRings(*painter, points, counts, true);
+}
+
+void Canvas::Rectangle(int left, int top, int right, int bottom) {
+  const QRect box = ExclusiveRect(left, top, right, bottom);
+  if (box.isEmpty()) return;
+  Scope painter(*this);
+  if (!painter) return;
+  const bool outlined = pen_.Draws();
+  QRect frame = box;
+  if (outlined && pen_.style == PenStyle::InsideFrame && !pen_.IsThin())
+    frame = box.adjusted(pen_.width / 2, pen_.width / 2, -(pen_.width - 1) / 2, -(pen_.width - 1) / 2);
+  QRect interior = !outlined ? box.adjusted(0, 0, -1, -1) : pen_.IsThin() ? box.adjusted(1, 1, -1, -1) : frame;
+  if (!interior.isEmpty()) {
+    QPainterPath path;
+    path.addRect(interior);
+    FillPath(*painter, path);
+  }
+  if (!outlined) return;
+  const QPoint corners[] = {frame.topLeft(), frame.topRight(), frame.bottomRight(), frame.bottomLeft()};
+  const int count = 4;
+  StrokeRings(*painter, corners, std::span(&count, 1), true);
+}
+
+void Canvas::Ellipse(int left, int top, int right, int bottom) {
+  QRect box = ExclusiveRect(left, top, right, bottom);
+  if (box.isEmpty()) return;
+  Scope painter(*this);
+  if (!painter) return;
+  if (pen_.Draws() && pen_.style == PenStyle::InsideFrame && !pen_.IsThin())
+    box.adjust(pen_.width / 2, pen_.width / 2, -(pen_.width - 1) / 2, -(pen_.width - 1) / 2);
+  // Qt's ellipse in a rectangle of width w covers w + 1 pixels.
+  const QRect qtBox = box.adjusted(0, 0, -1, -1);
+  QPainterPath path;
+  path.addEllipse(qtBox);
+  FillPath(*painter, path);
+  if (!pen_.Draws()) return;
+  painter->setCompositionMode(CompositionModeFor(pen_.mode));
+  painter->setBackgroundMode(backgroundMode_ == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  painter->setBackground(ColorRefToQColor(backgroundColor_));
+  painter->setPen(ToQPen(pen_));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawEllipse(qtBox);
+}
+
+void Canvas::FillRect(int left, int top, int right, int bottom) {
+  const QRect box = ExclusiveRect(left, top, right, bottom);
+  if (box.isEmpty() || !brush_.Fills()) return;
+  Scope painter(*this);
+  if (!painter) return;
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setBackgroundMode(backgroundMode_ == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  painter->setBackground(ColorRefToQColor(backgroundColor_));
+  painter->fillRect(box, ToQBrush(brush_));
+}
+
+void Canvas::TextOut(int x, int y, const QString& text) {
+  if (text.isEmpty()) return;
+  Scope painter(*this);
+  if (!painter) return;
+  const QFont qfont = ToQFont(font_);
+  const QFontMetrics metrics(qfont);
+  painter->save();
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->translate(x, y);
+  painter->rotate(-font_.angle / 10.0);
+  if (backgroundMode_ == OPAQUE)
+    painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()), ColorRefToQColor(backgroundColor_));
+  painter->setFont(qfont);
+  painter->setPen(ColorRefToQColor(font_.color));
+  painter->drawText(0, metrics.ascent(), text);
+  painter->restore();
+}
+
+int Canvas::TextWidth(const QString& text) const { return QFontMetrics(ToQFont(font_)).horizontalAdvance(text); }
+
+int Canvas::TextHeight(const QString&) const { return QFontMetrics(ToQFont(font_)).height(); }
+
+void Canvas::DrawImage(const QRect& target, const Bitmap& bitmap) {
+  if (bitmap.Empty() || target.isEmpty()) return;
+  Scope painter(*this);
+  if (!painter) return;
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (bitmap.Transparent()) painter->drawImage(target, WithTransparentColorCut(bitmap));
+  else painter->drawImage(target, bitmap.Image());
+}
+
+void Canvas::Draw(int x, int y, const Bitmap& bitmap) {
+  DrawImage(QRect(x, y, bitmap.Width(), bitmap.Height()), bitmap);
+}
+
+void Canvas::StretchDraw(int left, int top, int right, int bottom, const Bitmap& bitmap) {
+  DrawImage(ExclusiveRect(left, top, right, bottom), bitmap);
+}
+
+void Canvas::CopyRect(int left, int top, int right, int bottom, Canvas& source, int sourceLeft, int sourceTop,
+                      int sourceRight, int sourceBottom) {
+  const QImage* from = source.ReadableImage();
+  const QRect target = ExclusiveRect(left, top, right, bottom);
+  const QRect piece = ExclusiveRect(sourceLeft, sourceTop, sourceRight, sourceBottom);
+  if (!from || target.isEmpty() || piece.isEmpty()) return;
+  const QImage copy = from->copy(piece);  // also when source and target are one image
+  Scope painter(*this);
+  if (!painter) return;
+  painter->setCompositionMode(QPainter::CompositionMode_Source);
+  painter->drawImage(target, copy);
+}
+
+TColorRef Canvas::Pixel(int x, int y) {
+  const QImage* image = ReadableImage();
+  if (!image || !image->valid(x, y)) return CLR_INVALID;
+  return RgbToColorRef(image->pixel(x, y));
+}
+
+void Canvas::SetPixel(int x, int y, TColorRef color) {
+  if (external_) {
+    Scope painter(*this);
+    if (!painter) return;
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->fillRect(QRect(x, y, 1, 1), ColorRefToQColor(color));
+    return;
+  }
+  Flush();
+  if (image_ && image_->valid(x, y)) image_->setPixel(x, y, ColorRefToRgb(color));
+}
+
+}  // namespace platform

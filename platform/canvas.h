@@ -1,0 +1,110 @@
+#pragma once
+// A drawing surface with the calls and conventions the map code is written
+// against: a current pen, brush and font, a background mode and colour, the
+// pen position, rectangles whose right and bottom edges are left out, lines
+// without their end point, and pixel access in colour references.
+//
+// A canvas draws either on a QImage (it keeps a QPainter open between calls
+// and closes it before pixels are read or the image is changed directly) or
+// through a QPainter of someone else, whose state it restores after each call.
+#include "platform/gdi_brush.h"
+#include "platform/gdi_colors.h"
+#include "platform/gdi_font.h"
+#include "platform/gdi_pen.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+#include <span>
+
+namespace platform {
+
+class Bitmap;
+
+// Numbered as SetBkMode and SetPolyFillMode number them.
+enum BackgroundMode : int { TRANSPARENT = 1, OPAQUE = 2 };
+enum PolyFillMode : int { ALTERNATE = 1, WINDING = 2 };
+
+class Canvas {
+ public:
+  explicit Canvas(QImage* image);
+  explicit Canvas(QPainter* painter);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  GdiPen& Pen() { return pen_; }
+  GdiBrush& Brush() { return brush_; }
+  GdiFont& Font() { return font_; }
+  const GdiPen& Pen() const { return pen_; }
+  const GdiBrush& Brush() const { return brush_; }
+  const GdiFont& Font() const { return font_; }
+  BackgroundMode Background() const { return backgroundMode_; }
+  void SetBackground(BackgroundMode mode) { backgroundMode_ = mode; }
+  TColorRef BackgroundColor() const { return backgroundColor_; }
+  void SetBackgroundColor(TColorRef color) { backgroundColor_ = color; }
+  PolyFillMode FillMode() const { return fillMode_; }
+  void SetFillMode(PolyFillMode mode) { fillMode_ = mode; }
+
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);  // the end point is left out and becomes the pen position
+  QPoint PenPos() const { return penPos_; }
+  void Polyline(std::span<const QPoint> points);
+  // Filled with the brush by the fill mode, outlined with the pen.
+  void Polygon(std::span<const QPoint> points);
+  // Several rings, `counts[i]` points each, filled as one area (a ring inside
+  // another is a hole under ALTERNATE).
+  void PolyPolygon(std::span<const QPoint> points, std::span<const int> counts);
+  // Outlined with the pen, filled with the brush; right and bottom are
+  // outside. Without a pen the figure is one pixel smaller each way.
+  void Rectangle(int left, int top, int right, int bottom);
+  void Ellipse(int left, int top, int right, int bottom);
+  // Fills with the brush, ignoring the pen and the mix mode.
+  void FillRect(int left, int top, int right, int bottom);
+
+  // (x, y) is the top-left corner of the text cell, before turning by the font's angle.
+  void TextOut(int x, int y, const QString& text);
+  int TextWidth(const QString& text) const;
+  int TextHeight(const QString& text) const;
+
+  // Copies a bitmap, leaving out its transparent colour when it is transparent.
+  void Draw(int x, int y, const Bitmap& bitmap);
+  void StretchDraw(int left, int top, int right, int bottom, const Bitmap& bitmap);
+  // Copies pixels of another canvas on an image (or of this one).
+  void CopyRect(int left, int top, int right, int bottom, Canvas& source, int sourceLeft, int sourceTop,
+                int sourceRight, int sourceBottom);
+
+  // CLR_INVALID outside the image or when the canvas has no image to read.
+  TColorRef Pixel(int x, int y);
+  void SetPixel(int x, int y, TColorRef color);
+
+  // The image drawn on (null for a canvas over a painter).
+  QImage* Image() const { return image_; }
+  // Ends drawing on the image, so that it can be read or changed directly.
+  void Flush();
+
+ private:
+  class Scope;
+  QPainter* Begin();
+  const QImage* ReadableImage();
+  void FillPath(QPainter& painter, const QPainterPath& path);
+  void StrokeRings(QPainter& painter, std::span<const QPoint> points, std::span<const int> counts, bool closed);
+  void DrawImage(const QRect& target, const Bitmap& bitmap);
+
+  QImage* image_ = nullptr;
+  QPainter* external_ = nullptr;
+  std::unique_ptr<QPainter> own_;
+  GdiPen pen_;
+  GdiBrush brush_;
+  GdiFont font_;
+  BackgroundMode backgroundMode_ = OPAQUE;
+  TColorRef backgroundColor_ = 0xFFFFFF;
+  PolyFillMode fillMode_ = ALTERNATE;
+  QPoint penPos_;
+};
+
+}  // namespace platform

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernel/model/layer.h"
+#include "layer_fixture.h"
+
+namespace polvex {
+namespace {
+
+using testing::LastMessage;
+using testing::NewEmptyLayer;
+
+TEST(LayerKind, FromTheFileNamesExtension) {
+  struct Case {
+    const char* file;
+    TLayerKind kind;
+  };
+  const Case cases[] = {
+      {"photo.jpeg", LK_PICTURE},      {"PHOTO.JPG", LK_PICTURE},       {"scan.tiff", LK_PICTURE},
+      {"scan.TIF", LK_PICTURE},        {"a.bmp", LK_PICTURE},           {"a.Png", LK_PICTURE},
+      {"a.gif", LK_PICTURE},           {"a.ecw", LK_PICTURE},           {"a.dcm", LK_PICTURE},
+      {"roads.shx", LK_SHAPEFILE},     {"roads.SHP", LK_SHAPEFILE},     {"x.dbf", LK_DBF},
+      {"city.TAB", LK_MAPINFO_TAB},    {"city.tab", LK_MAPINFO_TAB},    {"city.mif", LK_MAPINFO_MIF},
+      {"notes.txt", LK_UNKNOWN},       {"noextension", LK_UNKNOWN},     {"dir.tab/file", LK_UNKNOWN},
+      {"C:\\maps\\roads.shp", LK_SHAPEFILE},
+  };
+  int32_t counter = 0;
+  for (const Case& c : cases) {
+    TLayer layer(nullptr, c.file, counter);
+    EXPECT_EQ(layer.kind, c.kind) << c.file;
+    EXPECT_EQ(layer.isPicture, c.kind == LK_PICTURE ? 1 : 0) << c.file;
+    EXPECT_EQ(layer.isShapefile, c.kind == LK_SHAPEFILE ? 1 : 0) << c.file;
+    EXPECT_EQ(layer.isMif, c.kind == LK_MAPINFO_MIF ? 1 : 0) << c.file;
+    EXPECT_EQ(layer.extentEmpty, 1);
+  }
+}
+
+TEST(LayerOpen, AnUnknownKindReportsTheOpenError) {
+  int32_t counter = 0;
+  TLayer layer(nullptr, "notes.txt", counter);
+  EXPECT_EQ(layer.OpenLay(false), 0);
+  EXPECT_EQ(LastMessage(), "Error | Ошибка открытия файла notes.txt");
+}
+
+TEST(LayerOpen, AFileNameTooLongForTheLayerIsNotOpenedUnderItsCutName) {
+  int32_t counter = 0;
+  const std::string longName = std::string(1500, 'a') + ".txt.tab";
+  TLayer layer(nullptr, longName, counter);
+  EXPECT_EQ(std::string(layer.GetLayName()).size(), 1023u);
+  EXPECT_EQ(layer.kind, LK_UNKNOWN);  // the kind comes from the cut name
+  EXPECT_EQ(layer.OpenLay(false), 0);
+  EXPECT_EQ(LastMessage(), "Error | Ошибка открытия файла " + std::string(1023, 'a'));
+}
+
+TEST(LayerOpen, LayersOfOneViewGetConsecutiveIds) {
+  int32_t counter = 5;
+  auto first = NewEmptyLayer(counter);
+  auto second = NewEmptyLayer(counter);
+  EXPECT_EQ(first->GetLayId(), 5);
+  EXPECT_EQ(second->GetLayId(), 6);
+  EXPECT_EQ(counter, 7);
+  EXPECT_EQ(first->extentEmpty, 1);
+  EXPECT_EQ(first->lastId, -1);
+}
+
+TEST(LayerOpen, DefaultStylesAndParameters) {
+  int32_t counter = 0;
+  auto layer = NewEmptyLayer(counter);
+  TLayer& l = *layer;
+
+  struct BrushCase {
+    int32_t id;
+    uint32_t fore, back;
+    int32_t style, transparent;
+  };
+  EXPECT_EQ(l.defSelBrush, 0);
+  EXPECT_EQ(l.defBrush, 1);
+  EXPECT_EQ(l.drawBrush, 1);
+  for (const BrushCase& c : {BrushCase{0, 0x1FFFFFFF, 0x00FFFFFF, BrushPatternToStyle(51), 1},
+                             BrushCase{1, 0x00FFFFFF, 0x00FFFFFF, 0, 0}}) {
+    const TIdBrush* b = l.FindBrush(c.id);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->foreColor, c.fore);
+    EXPECT_EQ(b->backColor, c.back);
+    EXPECT_EQ(b->style, c.style);
+    EXPECT_EQ(b->transparent, c.transparent);
+    EXPECT_EQ(BrushStyleToPattern(b->style), c.id == 0 ? 51 : 2);
+  }
+  EXPECT_EQ(l.brushes.Count(), 2);
+
+  struct PenCase {
+    int32_t id;
+    uint32_t color, pattern;
+    int32_t width;
+  };
+  EXPECT_EQ(l.defSelPen, 0);
+  EXPECT_EQ(l.areaSelPen, 1);
+  EXPECT_EQ(l.drawPen, 2);
+  EXPECT_EQ(l.defPen, 2);
+  for (const PenCase& c : {PenCase{0, 255, 46, 1}, PenCase{1, 0x1FFFFFFF, 1, 1}, PenCase{2, 0, 2, 1}}) {
+    const TIdPen* p = l.FindPen(c.id);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->color, c.color);
+    EXPECT_EQ(p->pattern, c.pattern);
+    EXPECT_EQ(p->width, c.width);
+  }
+  EXPECT_EQ(l.pens.Count(), 3);
+
+  struct SymbCase {
+    int32_t id;
+    const char* name;
+    uint32_t style;
+    int32_t number, size;
+    uint32_t color;
+  };
+  EXPECT_EQ(l.defSymb, 0);
+  EXPECT_EQ(l.defSelSymb, 1);
+  EXPECT_EQ(l.drawSymb, 2);
+  for (const SymbCase& c : {SymbCase{0, "", 0, 1, 16, 0}, SymbCase{1, "Symbol", 0, 1, -1, 180},
+                            SymbCase{2, "Symbol", 0, 183, 12, 0}}) {
+    const TIdSymb* s = l.FindSymb(c.id);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->name, c.name);
+    EXPECT_EQ(s->style, c.style);
+    EXPECT_EQ(s->number, c.number);
+    EXPECT_EQ(s->size, c.size);
+    EXPECT_EQ(s->color, c.color);
+  }
+  EXPECT_EQ(l.drawSymbKind, 2);
+  EXPECT_STREQ(l.GetLabelFontName(), "Arial");
+  EXPECT_STREQ(l.GetFontNameUniform(), "");
+
+  // Every style has its own drawing record; class item 0 draws with the defaults.
+  EXPECT_EQ(l.GetPenBmpId(l.defSelPen), 0);
+  ASSERT_EQ(l.classItems.size(), 1u);
+  EXPECT_EQ(l.classItems[0].brushBmp, l.GetBrushBmpId(l.defBrush));
+  EXPECT_EQ(l.classItems[0].penBmp, l.GetPenBmpId(l.defPen));
+  EXPECT_EQ(l.classItems[0].symbBmp, l.GetSymbBmpId(l.defSymb));
+  EXPECT_EQ(l.penBmps.Find(l.GetPenBmpId(l.defSelPen))->needsPattern, 1);  // pattern 46
+
+  EXPECT_EQ(l.param.uniformBrushFore, 0x00FFFFFFu);
+  EXPECT_EQ(l.param.uniformBrushBack, 0x00FFFFFFu);
+  EXPECT_EQ(l.param.uniformBrushPattern, 2);
+  EXPECT_EQ(l.param.uniformPenColor, 0u);
+  EXPECT_EQ(l.param.uniformPenPattern, 2);
+  EXPECT_EQ(l.param.uniformPenWidth, 1);
+  EXPECT_EQ(l.param.uniformSymbChar, 1);
+  EXPECT_EQ(l.param.uniformSymbSize, 16);
+  EXPECT_EQ(l.workBitmap.size(), QSize(140, 140));
+}
+
+TEST(LayerStyles, FindOrAddMatchesAllAttributes) {
+  int32_t counter = 0;
+  auto layer = NewEmptyLayer(counter);
+  const int32_t pen = layer->AddPen(0x00FF00, 2, 3);
+  EXPECT_EQ(layer->AddPen(0x00FF00, 2, 3), pen);
+  EXPECT_NE(layer->AddPen(0x00FF00, 2, 4), pen);
+  // Widths of 20 and more are MapInfo point widths.
+  EXPECT_EQ(layer->FindPen(layer->AddPen(1, 5, 30))->width, 2);
+  EXPECT_EQ(layer->FindPen(layer->AddPen(1, 5, 25))->width, 2);
+  EXPECT_EQ(layer->FindPen(layer->AddPen(1, 5, 19))->width, 19);
+  EXPECT_EQ(layer->FindPen(layer->AddPen(1, 2, 200))->width, 1);
+  // Symbols differing only in their names are different styles.
+  const int32_t a = layer->AddSymb("Wingdings", 0, 65, 12, 0);
+  const int32_t b = layer->AddSymb("Webdings", 0, 65, 12, 0);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(layer->AddSymb("Wingdings", 0, 65, 12, 0), a);
+  // A pairing with a selection pen of no line is the pen's own drawing record.
+  EXPECT_EQ(layer->AddIdPenBmp(pen, layer->areaSelPen, 1), layer->GetPenBmpId(pen));
+  EXPECT_EQ(layer->AddIdPenBmp(99, -1, 0), -1);
+  EXPECT_EQ(LastMessage(), "Error | Обнаружен объект TIdPenBmp, содержащий Id несуществующего TIdPen объекта");
+}
+
+TEST(LayerNames, AreCutToTheirFields) {
+  int32_t counter = 0;
+  auto layer = NewEmptyLayer(counter);
+  layer->SetLayName(std::string(2000, 'n'));
+  EXPECT_EQ(std::string(layer->GetLayName()), std::string(1023, 'n'));
+  layer->SetLabelFontName(std::string(600, 'f'));
+  EXPECT_EQ(std::string(layer->GetLabelFontName()), std::string(511, 'f'));
+  layer->SetFontNameUniform(std::string(512, 'u'));
+  EXPECT_EQ(std::string(layer->GetFontNameUniform()), std::string(511, 'u'));
+}
+
+TEST(LayerScales, InvertSwapsUnsetAndInfiniteLimits) {
+  int32_t counter = 0;
+  auto layer = NewEmptyLayer(counter);
+  layer->param.labelScaleMin = 0.25;
+  layer->InvertScales(1000);
+  EXPECT_EQ(layer->param.scaleMin, 1e14);
+  EXPECT_EQ(layer->param.scaleMax, 0.0);
+  EXPECT_DOUBLE_EQ(layer->param.labelScaleMin, 4000.0);
+  layer->InvertScales(1000);
+  EXPECT_EQ(layer->param.scaleMin, 0.0);
+  EXPECT_DOUBLE_EQ(layer->param.labelScaleMin, 0.25);
+}
+
+TEST(LayerNew, InitNewLayTakesExtentFieldsAndProjection) {
+  int32_t counter = 0;
+  TLayer layer(nullptr, "empty", counter);
+  const std::vector<field_DB_struct> specs = {{"ID", 2, 10, 0}, {"NAME", 1, 40, 0}};
+  EXPECT_EQ(layer.InitNewLay({0, 0, 100, 50}, 3, 7, 7, &specs, nullptr), 1);
+  EXPECT_EQ(layer.extentEmpty, 0);
+  EXPECT_EQ(layer.extent.xmax, 100);
+  ASSERT_EQ(layer.fields.size(), 2u);
+  EXPECT_EQ(layer.fields[1].name, "NAME");
+  ASSERT_NE(layer.srcProj, nullptr);
+  ASSERT_NE(layer.workProj, nullptr);
+  EXPECT_EQ(layer.srcProj->x0, 7500000);
+  EXPECT_NE(layer.workProj->handle, nullptr);
+  EXPECT_NE(layer.workProj->handle, layer.srcProj->handle);
+
+  TLayer flat(nullptr, "flat", counter);
+  EXPECT_EQ(flat.InitNewLay({0, 0, 0, 10}, 2, 0, 1, nullptr, nullptr), 1);
+  EXPECT_EQ(flat.extentEmpty, 1);
+  EXPECT_TRUE(flat.fields.empty());
+  EXPECT_EQ(flat.srcProj->type, PROJ_PLAIN);
+  EXPECT_DOUBLE_EQ(flat.srcProj->unitSize, 1.0);
+}
+
+}  // namespace
+}  // namespace polvex

@@ -1,0 +1,165 @@
+#include "kernel/model/proj_info.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace polvex {
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+
+TEST(ProjInfo, DefinitionsAreExact) {
+  struct Case {
+    int32_t kind, zone, unit;
+    const char* definition;
+  };
+  const Case cases[] = {
+      {3, 7, 7,
+       "+proj=tmerc +ellps=krass +units=m +lat_0=0 +lon_0=39 +k=1.0 +x_0=7500000 +y_0=0 +no_defs no_defs <>"},
+      {4, 37, 7, "+proj=utm +ellps=WGS84 +units=m +zone=37 +datum=WGS84 +no_defs no_defs <>"},
+      {5, 0, 13, "+proj=longlat +ellps=intl +units=m +no_defs no_defs <>"},
+      {3, 7, 1,
+       "+proj=tmerc +ellps=krass +units=km +lat_0=0 +lon_0=39 +k=1.0 +x_0=7500000 +y_0=0 +no_defs no_defs <>"},
+      {4, 0, 13, "+proj=longlat +ellps=WGS84 +units=m +zone=0 +datum=WGS84 +no_defs no_defs <>"},
+  };
+  for (const Case& c : cases) {
+    const TProjInfo p = MakeProjInfoOfKind(c.kind, c.zone, c.unit, nullptr, true);
+    EXPECT_EQ(Proj4Definition(p), c.definition) << c.kind << "/" << c.zone << "/" << c.unit;
+    EXPECT_NE(p.handle, nullptr) << c.definition;
+  }
+  TProjInfo odd;
+  odd.lon0 = 37.5;
+  odd.x0 = 1234567.125;
+  odd.type = PROJ_TMERC;
+  odd.ellipsoid = ELLPS_KRASOVSKY;
+  odd.unitCode = 6;
+  EXPECT_EQ(Proj4Definition(odd),
+            "+proj=tmerc +ellps=krass +units=cm +lat_0=0 +lon_0=37.5 +k=1.0 +x_0=1234567.125 +y_0=0 +no_defs no_defs <>");
+}
+
+TEST(ProjInfo, UnsupportedRecordsHaveNoHandle) {
+  TProjInfo plain = MakeProjInfoOfKind(2, 0, 7, nullptr, true);
+  EXPECT_EQ(plain.type, PROJ_PLAIN);
+  EXPECT_DOUBLE_EQ(plain.unitSize, 0.001);
+  EXPECT_EQ(CreateProj4Handle(plain), nullptr);
+  TProjInfo tmercIntl;
+  tmercIntl.type = PROJ_TMERC;
+  tmercIntl.ellipsoid = ELLPS_INTERNATIONAL;
+  EXPECT_EQ(CreateProj4Handle(tmercIntl), nullptr);
+  EXPECT_EQ(pj_init_plus("+proj= +ellps=krass"), nullptr);
+}
+
+TEST(ProjInfo, ZoneRules) {
+  EXPECT_EQ(GaussKrugerZoneOf(39.0), 7);
+  EXPECT_EQ(GaussKrugerZoneOf(36.0), 7);  // a border belongs to the zone to its east
+  EXPECT_EQ(GaussKrugerZoneOf(35.99), 6);
+  EXPECT_EQ(UTMZoneOf(39.0), 37);
+  double lon0, x0;
+  GaussKrugerZoneParams(7, lon0, x0);
+  EXPECT_EQ(lon0, 39.0);
+  EXPECT_EQ(x0, 7500000.0);
+  UTMZoneParams(37, lon0, x0);
+  EXPECT_EQ(lon0, 39.0);
+  EXPECT_EQ(x0, 500000.0);
+  EXPECT_STREQ(UnitName(0), "ml");
+  EXPECT_DOUBLE_EQ(UnitToKm(0), 1.6093);
+  EXPECT_STREQ(UnitName(13), "m");
+}
+
+TEST(ProjInfo, GaussKrugerAndUtmConversions) {
+  struct Case {
+    int32_t kind, zone, unit;
+    double x, y;
+  };
+  const Case cases[] = {
+      {3, 7, 7, 7500000.00, 6097337.19},
+      {4, 37, 7, 500000.00, 6094791.42},
+      {3, 7, 1, 7500.0, 6097.33719},
+  };
+  for (const Case& c : cases) {
+    TProjInfo p = MakeProjInfoOfKind(c.kind, c.zone, c.unit, nullptr, true);
+    const ProjUV xy = pj_fwd({39.0 * kDeg, 55.0 * kDeg}, p.handle.get());
+    const double tolerance = c.unit == 1 ? 0.00001 : 0.01;
+    EXPECT_NEAR(xy.u, c.x, tolerance);
+    EXPECT_NEAR(xy.v, c.y, tolerance);
+    const ProjUV back = pj_inv(xy, p.handle.get());
+    EXPECT_NEAR(back.u / kDeg, 39.0, 1e-9);
+    EXPECT_NEAR(back.v / kDeg, 55.0, 1e-9);
+  }
+}
+
+TEST(ProjInfo, SameProjComparesWhatDecidesAConversion) {
+  const TProjInfo gk7 = MakeProjInfoOfKind(3, 7, 7, nullptr, true);
+  const TProjInfo utm7 = MakeProjInfoOfKind(4, 7, 7, nullptr, true);
+  EXPECT_EQ(SameProj(gk7, MakeProjInfoOfKind(3, 7, 7, nullptr, true)), 1);
+  EXPECT_EQ(SameProj(gk7, utm7), 0);
+  TProjInfo gk7NoZonePrefix;
+  CopyProjInfo(gk7NoZonePrefix, gk7);
+  gk7NoZonePrefix.x0 = 500000;
+  EXPECT_EQ(SameProj(gk7, gk7NoZonePrefix), 0);
+  EXPECT_EQ(SameProj(gk7, MakeProjInfoOfKind(3, 7, 1, nullptr, true)), 0);
+  EXPECT_EQ(SameProj(MakeProjInfoOfKind(2, 0, 7, nullptr, true), MakeProjInfoOfKind(2, 0, 1, nullptr, true)), 0);
+  EXPECT_EQ(SameProj(MakeProjInfoOfKind(2, 0, 7, nullptr, true), MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 1);
+  EXPECT_EQ(SameProj(gk7, MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 0);
+}
+
+TEST(ProjInfo, KindsRoundTripAndCopiesOwnNoHandle) {
+  int32_t zone = -1;
+  EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(3, 7, 7, nullptr, true), zone), 3);
+  EXPECT_EQ(zone, 7);
+  EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(4, 37, 7, nullptr, true), zone), 4);
+  EXPECT_EQ(zone, 37);
+  EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(4, 37, 13, nullptr, true), zone), 4);
+  EXPECT_EQ(zone, 0);
+  EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(5, 0, 13, nullptr, true), zone), 5);
+  EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(2, 0, 1, nullptr, true), zone), 2);
+  // Degrees keep unitSize 1.0 on a layer's record.
+  EXPECT_DOUBLE_EQ(MakeProjInfoOfKind(3, 7, 13, nullptr, true).unitSize, 1.0);
+  EXPECT_EQ(MakeProjInfoOfKind(3, 7, 13, nullptr, true).type, PROJ_LONGLAT);
+
+  const TProjInfo view = MakeProjInfoOfKind(4, 37, 7, nullptr, false);
+  const TProjInfo fromView = MakeProjInfoOfKind(0, 0, 0, &view, true);
+  EXPECT_EQ(SameProj(fromView, view), 1);
+  EXPECT_NE(fromView.handle, nullptr);
+  EXPECT_NE(fromView.handle.get(), view.handle.get());
+  EXPECT_EQ(MakeProjInfoOfKind(0, 0, 7, nullptr, true).type, PROJ_PLAIN);
+
+  TProjInfo copy;
+  CopyProjInfo(copy, view);
+  EXPECT_EQ(copy.handle, nullptr);
+  EXPECT_EQ(copy.zone, 37);
+}
+
+TEST(ProjInfo, ImageIs48BytesWithTheHandleSlotZero) {
+  const TProjInfo gk = MakeProjInfoOfKind(3, 7, 7, nullptr, false);
+  const auto image = ProjInfoImage(gk);
+  ASSERT_EQ(image.size(), 48u);
+  double unitSize, lon0, x0;
+  int32_t type, ellipsoid, unit, zone, handleSlot, reserved;
+  std::memcpy(&unitSize, &image[0], 8);
+  std::memcpy(&type, &image[8], 4);
+  std::memcpy(&reserved, &image[12], 4);
+  std::memcpy(&lon0, &image[16], 8);
+  std::memcpy(&x0, &image[24], 8);
+  std::memcpy(&ellipsoid, &image[32], 4);
+  std::memcpy(&unit, &image[36], 4);
+  std::memcpy(&zone, &image[40], 4);
+  std::memcpy(&handleSlot, &image[44], 4);
+  EXPECT_DOUBLE_EQ(unitSize, 0.001);
+  EXPECT_EQ(type, 8);
+  EXPECT_EQ(reserved, 0);
+  EXPECT_EQ(lon0, 39.0);
+  EXPECT_EQ(x0, 7500000.0);
+  EXPECT_EQ(ellipsoid, 3);
+  EXPECT_EQ(unit, 7);
+  EXPECT_EQ(zone, 7);
+  EXPECT_EQ(handleSlot, 0);
+  const TProjInfo back = ReadProjInfoImage(image);
+  EXPECT_EQ(back.handle, nullptr);
+  EXPECT_EQ(ProjInfoImage(back), image);
+}
+
+}  // namespace
+}  // namespace polvex

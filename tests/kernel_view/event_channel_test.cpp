@@ -1,0 +1,165 @@
+#include "kernel/view/map_view.h"
+#include "kernel/view/view_services.h"
+#include "kernel_view/event_recorder.h"
+#include "platform/cp1251.h"
+#include "platform/scoped_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace {
+
+using polvex::TMapView;
+
+PvMapView* Handle(TMapView* view) { return reinterpret_cast<PvMapView*>(view); }
+
+// A window that counts the key presses it receives.
+class KeyCountingWidget : public QWidget {
+ public:
+  int presses = 0;
+  quint32 lastNativeKey = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    ++presses;
+    lastNativeKey = event->nativeVirtualKey();
+  }
+};
+
+class EventChannel : public ::testing::Test {
+ protected:
+  std::unique_ptr<TMapView> view_ = TMapView::CreateOnWidget(nullptr, nullptr, false);
+  EventRecorder recorder_;
+};
+
+TEST_F(EventChannel, ExtendedCallbackWinsOverSimpleUntilCleared) {
+  view_->SetEventFunction(&EventRecorder::Simple);
+  view_->SetEventFunctionAdv(&EventRecorder::Extended);
+  view_->SendEvent(EV_SCALE_CHANGED, 1500000);
+  ASSERT_EQ(recorder_.events.size(), 1u);
+  EXPECT_TRUE(recorder_.events[0].extended);
+  EXPECT_EQ(recorder_.events[0].view, Handle(view_.get()));
+  EXPECT_EQ(recorder_.events[0].param, 1500000);
+
+  view_->SetEventFunctionAdv(nullptr);
+  view_->SendEvent(EV_SELECTION_CHANGED, 0);
+  ASSERT_EQ(recorder_.events.size(), 2u);
+  EXPECT_FALSE(recorder_.events[1].extended);
+  EXPECT_EQ(recorder_.events[1].code, EV_SELECTION_CHANGED);
+}
+
+TEST_F(EventChannel, WithoutCallbackOrWindowEventsVanish) {
+  view_->SendEvent(EV_MAP_DRAWN, 0);
+  int32_t code = -1, param = -1;
+  EXPECT_FALSE(view_->GetMessageParam(code, param));
+  EXPECT_EQ(code, -1);
+  EXPECT_TRUE(recorder_.events.empty());
+}
+
+TEST_F(EventChannel, MeasuredLengthTravelsAsFloatBitsWhenAskedFor) {
+  view_->SetEventFunctionAdv(&EventRecorder::Extended);
+  view_->SendLengthEvent(2.5);
+  ASSERT_EQ(recorder_.events.size(), 1u);
+  EXPECT_EQ(recorder_.events[0].code, EV_MEASURE_LENGTH);
+  EXPECT_EQ(recorder_.events[0].param, 0x40200000);
+
+  TMapViewParam p;
+  view_->GetMapViewParam(p);
+  p.EventMask = 14;
+  view_->SetMapViewParam(p);
+  view_->SendLengthEvent(2.5);
+  EXPECT_EQ(recorder_.events.size(), 1u);
+}
+
+TEST_F(EventChannel, ObjectCreatedSetsTheAdditionalParameterToTheEditLayer) {
+  view_->SetAddEventParam(42);
+  view_->SendEvent(EV_OBJECT_CREATED, 7);
+  EXPECT_EQ(view_->AddEventParam(), -1);  // no edit layer
+  polvex::SetViewAddEventParam(view_.get(), 5);
+  view_->SendEvent(EV_OBJECT_CHANGED, 7);
+  EXPECT_EQ(view_->AddEventParam(), 5);
+}
+
+TEST_F(EventChannel, QueueOverflowEmptiesItBeforeTheNextRecord) {
+  KeyCountingWidget window;
+  QWidget other;
+  view_->InitEventMessage(&window, 'M');
+  for (int i = 0; i < 513; ++i) view_->SendEvent(EV_OBJECT_CHANGED, i);
+  EXPECT_EQ(view_->QueuedEventCount(), 513u);
+  view_->SendEvent(EV_SCALE_CHANGED, 777);
+  EXPECT_EQ(view_->QueuedEventCount(), 1u);
+
+  QApplication::processEvents();
+  EXPECT_EQ(window.presses, 514);  // one key press per event, to the named window only
+  EXPECT_EQ(window.lastNativeKey, quint32('M'));
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+
+  int32_t code = 0, param = 0;
+  ASSERT_TRUE(view_->GetMessageParam(code, param));
+  EXPECT_EQ(code, EV_SCALE_CHANGED);
+  EXPECT_EQ(param, 777);
+  EXPECT_FALSE(view_->GetMessageParam(code, param));
+}
+
+TEST_F(EventChannel, QueueKeepsOrderAndQueuedErrorsCarryNoAddress) {
+  KeyCountingWidget window;
+  view_->InitEventMessage(&window, 0x70);
+  TMapViewParam p;
+  view_->GetMapViewParam(p);
+  p.ErrorsAsEvents = 1;
+  view_->SetMapViewParam(p);
+  view_->SendEvent(EV_CURRENT_LAYER_CHANGED, 3);
+  view_->ShowError(nullptr, "x", "Error", 0);
+  int32_t code = 0, param = 0;
+  ASSERT_TRUE(view_->GetMessageParam(code, param));
+  EXPECT_EQ(code, EV_CURRENT_LAYER_CHANGED);
+  EXPECT_EQ(param, 3);
+  ASSERT_TRUE(view_->GetMessageParam(code, param));
+  EXPECT_EQ(code, EV_ERROR);
+  EXPECT_EQ(param, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(window.presses, 2);
+}
+
+TEST_F(EventChannel, ErrorsBecomeEventsOrMessageBoxes) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath("boxes.log");
+  ScopedEnv messages("PV_MESSAGES", log.toUtf8().constData());
+  view_->SetEventFunctionAdv(&EventRecorder::Extended);
+  const std::string text = platform::Utf8ToCp1251("Не найден файл a.tab");
+
+  EXPECT_EQ(view_->ShowError(nullptr, text, "Error", 0), 1);
+  EXPECT_TRUE(recorder_.events.empty());
+
+  TMapViewParam p;
+  view_->GetMapViewParam(p);
+  p.ErrorsAsEvents = -1;  // stored as its absolute value
+  view_->SetMapViewParam(p);
+  EXPECT_EQ(polvex::ShowViewError(view_.get(), text, "Error", 0), 1);
+  ASSERT_EQ(recorder_.events.size(), 1u);
+  EXPECT_EQ(recorder_.events[0].code, EV_ERROR);
+  EXPECT_EQ(recorder_.events[0].error, text);
+
+  polvex::ShowViewError(nullptr, "no view", "Error", 0);
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(file.readAll()),
+            QString("Error | Не найден файл a.tab\nError | no view\n"));
+}
+
+TEST(ViewServices, NullViewIsSafe) {
+  EventRecorder recorder;
+  polvex::SendViewEvent(nullptr, EV_MAP_DRAWN, 0);
+  polvex::SetViewAddEventParam(nullptr, 3);
+  EXPECT_EQ(polvex::ViewEventMask(nullptr), 0);
+  auto view = TMapView::CreateOnWidget(nullptr, nullptr, false);
+  EXPECT_EQ(polvex::ViewEventMask(view.get()), 15);
+  EXPECT_TRUE(recorder.events.empty());
+}
+
+}  // namespace
