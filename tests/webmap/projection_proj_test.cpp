@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <set>
