@@ -249,6 +249,59 @@ PV_API pv_bool Get_DBTypeInfoExt(PvMapView *view, int32_t index, int32_t field,
 PV_API pv_bool GetDBTypeInfo(PvMapView *view, int32_t index, int32_t field, int32_t *type,
                              int32_t *width, int32_t *decimals) PV_NOEXCEPT;
 
+/* Styles. Pens: colour, MapInfo line pattern, width (20 and more: MapInfo
+ * widths in points). Brushes: fore and back colour, MapInfo fill pattern,
+ * transparent flag. Symbols: name (a font, the MapInfo symbol set or a .BMP
+ * file), style bits, number, size, colour; a name given out fills at most 512
+ * bytes with its zero. Object functions give 0 for an unknown id; the brush
+ * getters answer for areas only, GetSymbolObj for points only. */
+PV_API void GetDrawPen(PvMapView *view, int32_t index, pv_colorref *color, int32_t *pattern,
+                       int32_t *width) PV_NOEXCEPT;
+PV_API void SetDrawPen(PvMapView *view, int32_t index, pv_colorref color, int32_t pattern,
+                       int32_t width) PV_NOEXCEPT;
+PV_API void GetDrawBrush(PvMapView *view, int32_t index, pv_colorref *fore, pv_colorref *back,
+                         int32_t *pattern, int32_t *transparent) PV_NOEXCEPT;
+PV_API void SetDrawBrush(PvMapView *view, int32_t index, pv_colorref fore, pv_colorref back,
+                         int32_t pattern, int32_t transparent) PV_NOEXCEPT;
+PV_API void GetDrawSymbol(PvMapView *view, int32_t index, char *name, int32_t *style,
+                          int32_t *number, int32_t *size, pv_colorref *color) PV_NOEXCEPT;
+PV_API void SetDrawSymbol(PvMapView *view, int32_t index, const char *name, int32_t style,
+                          int32_t number, int32_t size, pv_colorref color) PV_NOEXCEPT;
+PV_API pv_bool GetPenObj(PvMapView *view, int32_t index, int32_t id, pv_colorref *color,
+                         int32_t *pattern, int32_t *width) PV_NOEXCEPT;
+PV_API pv_bool SetPenObj(PvMapView *view, int32_t index, int32_t id, pv_colorref color,
+                         int32_t pattern, int32_t width) PV_NOEXCEPT;
+PV_API pv_bool GetPenSelObj(PvMapView *view, int32_t index, int32_t id, pv_colorref *color,
+                            int32_t *pattern, int32_t *width) PV_NOEXCEPT;
+PV_API pv_bool SetPenSelObj(PvMapView *view, int32_t index, int32_t id, pv_colorref color,
+                            int32_t pattern, int32_t width) PV_NOEXCEPT;
+PV_API pv_bool GetBrushObj(PvMapView *view, int32_t index, int32_t id, pv_colorref *fore,
+                           pv_colorref *back, int32_t *pattern, int32_t *transparent) PV_NOEXCEPT;
+PV_API pv_bool SetBrushObj(PvMapView *view, int32_t index, int32_t id, pv_colorref fore,
+                           pv_colorref back, int32_t pattern, int32_t transparent) PV_NOEXCEPT;
+PV_API pv_bool GetBrushSelObj(PvMapView *view, int32_t index, int32_t id, pv_colorref *fore,
+                              pv_colorref *back, int32_t *pattern, int32_t *transparent) PV_NOEXCEPT;
+PV_API pv_bool SetBrushSelObj(PvMapView *view, int32_t index, int32_t id, pv_colorref fore,
+                              pv_colorref back, int32_t pattern, int32_t transparent) PV_NOEXCEPT;
+PV_API void GetSymbolObj(PvMapView *view, int32_t index, int32_t id, char *name, int32_t *style,
+                         int32_t *number, int32_t *size, pv_colorref *color,
+                         double *angle) PV_NOEXCEPT;
+PV_API pv_bool SetSymbolObj(PvMapView *view, int32_t index, int32_t id, const char *name,
+                            int32_t style, int32_t number, int32_t size, pv_colorref color,
+                            double angle) PV_NOEXCEPT;
+PV_API pv_bool SetSymbolSelObj(PvMapView *view, int32_t index, int32_t id, const char *name,
+                               int32_t style, int32_t number, int32_t size,
+                               pv_colorref color) PV_NOEXCEPT;
+PV_API void SetDefaultSymbolSelObj(PvMapView *view, int32_t index, const char *name, int32_t style,
+                                   int32_t number, int32_t size, pv_colorref color) PV_NOEXCEPT;
+/* In: the new default; out: the previous default's attributes. */
+PV_API void SetDefaultPenSelObj(PvMapView *view, int32_t index, pv_colorref *color,
+                                int32_t *pattern, int32_t *width) PV_NOEXCEPT;
+PV_API void SetDefaultBrushSelObj(PvMapView *view, int32_t index, pv_colorref *fore,
+                                  pv_colorref *back, int32_t *pattern,
+                                  int32_t *transparent) PV_NOEXCEPT;
+PV_API pv_bool ResetObjsToDefaultSel(PvMapView *view, int32_t index) PV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif
