@@ -1,0 +1,137 @@
+// The main window's start-up and shut-down.
+#include "app/admin_switch.h"
+#include "app/main_window.h"
+#include "app/program_info.h"
+#include "app/program_termination.h"
+#include "app/single_instance.h"
+#include "app/skin_manager.h"
+#include "app/splash_window.h"
+#include "app/status_bar.h"
+#include "app/user_config.h"
+#include "platform/message_box.h"
+#include "webmap/globals.h"
+#include "webmap/params.h"
+#include "webmap/projection/proj_library.h"
+#include "webmap/user_files.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+
+namespace pv {
+
+void TfrmMain::FormCreate(const QStringList& parameters) {
+  StartUp(parameters);
+  setWindowTitle(windowTitle() + QStringLiteral(" (версия: ") + QString::fromLatin1(kProgramVersion) + ')');
+}
+
+void TfrmMain::ApplyAdminSwitch(const QStringList& parameters) {
+  const auto matched = MatchAdminSwitch(parameters, AdminSwitchFromSettings(UserConfigPath()));
+  if (!matched) return;  // no parameter, or more than one: nothing changes
+  AdminMode = *matched;
+  mView->menuAction()->setVisible(AdminMode);
+  mAdminTools->menuAction()->setVisible(AdminMode);
+  miClearCache->setVisible(AdminMode);
+  eLevel->setVisible(AdminMode);
+  if (AdminMode) {
+    StatusWnd = Handle();
+    NotifyStatus = true;
+    setMinimumSize(0, 0);
+  }
+}
+
+void TfrmMain::StartUp(const QStringList& parameters) {
+  FStarted = false;
+  SetStatus(QStringLiteral("Запуск программы"));
+
+  ApplyAdminSwitch(parameters);
+  FListAll = AdminMode && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+
+  // Settings.
+  const QString userConfig = UserConfigPath();
+  PrepareUserConfig(userConfig, ProgramDir);
+  params_ = MakeStored<TParams>(userConfig);
+  Params = params_.get();
+  if (params_->CacheFileName.isEmpty()) params_->CacheFileName = CommonDataDir() + QStringLiteral("data/cache.db3");
+  if (const QString cacheFile = LocalPath(params_->CacheFileName); !QFileInfo::exists(cacheFile))
+    CreateUserFile(cacheFile);
+  params_->LoadCacheIni();
+
+  // Skin.
+  skinManager_->SkinDirectory = ProgramDir + QStringLiteral("skins");
+  if (!params_->AlphaSkin.isEmpty())
+    skinManager_->SkinName = params_->AlphaSkin;
+  else
+    params_->AlphaSkin = skinManager_->SkinName;
+  mAlphaSkin->setChecked(skinManager_->SetActive(params_->UseAlphaSkin));
+
+  // PROJ.
+  if (!LoadProj()) {
+    platform::ShowMessageBox(QString::fromLatin1(kProgramTitle),
+                             QStringLiteral("Не удалось загрузить библиотеку proj.dll"),
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+    RequestTermination();
+    return;
+  }
+  FProjLoaded = true;
+  FServerRequests = 0;
+  QCoreApplication::processEvents();
+  if (TerminationRequested()) return;
+
+  // This window receives the level and the map-refresh messages.
+  LevelWnd = Handle();
+  MainWnd = Handle();
+
+  mShowTilesLoadingProcess->setChecked(params_->ShowTileLoading);
+  QCoreApplication::processEvents();
+
+  SetStatus(QStringLiteral("Загрузка скриптов"));
+
+  QCoreApplication::processEvents();
+  if (TerminationRequested()) return;
+
+  FStarted = true;
+  if (commandChannel_) commandChannel_->StartWakeUps(Handle());
+
+  SetStatus(QStringLiteral("Запуск сервера"));
+  ShowServerState(false);
+
+  // Final status: the count of loaded map folders, of which there are none.
+  SetStatus(QString());
+
+  if (const QScreen* screen = this->screen())
+    sbMain->AdjustForDpi(screen->logicalDotsPerInch(), screen->devicePixelRatio());
+}
+
+void TfrmMain::ShowServerState(bool serverRunning) {
+  if (serverRunning && params_ && !params_->LastUrl.isEmpty())
+    sbMain->SetServerLed(QColor(0, 128, 0), QStringLiteral("Сервер запущен. Порт %1").arg(params_->Port));
+  else
+    sbMain->SetServerLed(QColor(128, 0, 0), QStringLiteral("Сервер не запущен"));
+}
+
+void TfrmMain::FormShow() { delete splash_.data(); }
+
+void TfrmMain::FormCloseQuery() { SetStatus(QStringLiteral("Остановка сервера")); }
+
+void TfrmMain::FormDestroy() {
+  // Messages for this window have nowhere to go any more.
+  receiver_.reset();
+  for (auto* target : {&StatusWnd, &LevelWnd, &MainWnd}) {
+    platform::WindowHandle mine = Handle();
+    target->compare_exchange_strong(mine, platform::WindowHandle::None);
+  }
+  // The settings write themselves back (a failure is reported by them).
+  try {
+    Params = nullptr;
+    params_.reset();
+  } catch (...) {
+  }
+}
+
+}  // namespace pv

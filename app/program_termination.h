@@ -1,0 +1,16 @@
+#pragma once
+// The program's request to end (the application's "terminate"): start-up
+// stops at its next check, and the message loop does not start or ends.
+
+namespace pv {
+
+void RequestTermination();
+bool TerminationRequested();
+// For a process that starts a main window again (tests).
+void ClearTerminationRequest();
+
+// SIGTERM, SIGINT and SIGHUP end the program in order: the windows close as
+// if the user closed them, and a start-up in progress stops at its next check.
+void EndProgramOnTerminationSignals();
+
+}  // namespace pv

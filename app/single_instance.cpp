@@ -1,0 +1,209 @@
+#include "app/single_instance.h"
+
+#include "platform/cp1251.h"
+
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace pv {
+namespace {
+
+constexpr int kPeerTimeoutMs = 5000;
+constexpr int kLockTimeoutMs = 10000;
+
+// A folder of this user that nobody else may enter, not a symbolic link.
+bool IsPrivateFolder(const QByteArray& folder) {
+  struct stat info {};
+  return ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+class Socket {
+ public:
+  Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+  ~Socket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+QString CommandChannelFolder() {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && IsPrivateFolder(runtime)) return QFile::decodeName(runtime);
+  const QByteArray fallback = "/tmp/tavrix-" + QByteArray::number(::getuid());
+  if (::mkdir(fallback.constData(), 0700) != 0 && errno != EEXIST) return {};
+  return IsPrivateFolder(fallback) ? QFile::decodeName(fallback) : QString();
+}
+
+QString CommandChannelPath(const QString& folder) {
+  return folder + '/' + QLatin1String(kCommandChannelName);
+}
+
+std::string CommandMessage(const QStringList& arguments) {
+  const std::string joined = platform::ToCp1251(arguments.join(' '));
+  return joined.empty() ? std::string(kBringToFront) : joined;
+}
+
+SendResult SendCommandMessage(const QString& socketPath, const std::string& message) {
+  const QByteArray path = QFile::encodeName(socketPath);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return SendResult::Failed;
+  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+
+  Socket socket;
+  if (socket.Get() < 0) return SendResult::Failed;
+  // A first instance that hangs must not hang this start as well.
+  const timeval timeout{kPeerTimeoutMs / 1000, 0};
+  ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    // No socket, or one that an instance which died left behind.
+    if (errno == ENOENT || errno == ECONNREFUSED) return SendResult::NoFirstInstance;
+    return SendResult::Failed;
+  }
+  std::string_view rest = message;
+  while (!rest.empty()) {
+    const ssize_t sent = ::send(socket.Get(), rest.data(), rest.size(), MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return SendResult::Failed;
+    }
+    rest.remove_prefix(static_cast<size_t>(sent));
+  }
+  ::shutdown(socket.Get(), SHUT_WR);
+  return SendResult::Sent;
+}
+
+// ---------------------------------------------------------------------------
+
+TCommandChannel::TCommandChannel(const QString& socketPath, QObject* parent)
+    : QObject(parent), path_(socketPath), server_(std::make_unique<QLocalServer>()) {
+  // A socket file that is still here belongs to an instance that died: the
+  // caller has found nobody listening on it.
+  QLocalServer::removeServer(path_);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(server_.get(), &QLocalServer::newConnection, this, &TCommandChannel::Accept);
+  server_->listen(path_);
+}
+
+TCommandChannel::~TCommandChannel() {
+  for (const auto& [socket, text] : pending_) {
+    socket->disconnect(this);
+    delete socket;
+  }
+  server_->close();  // removes the socket file
+}
+
+bool TCommandChannel::IsListening() const { return server_->isListening(); }
+
+void TCommandChannel::Accept() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    socket->setParent(this);
+    pending_.emplace(socket, QByteArray());
+    // A peer that never closes its end is dropped after a while.
+    auto* peerTimeout = new QTimer(socket);
+    peerTimeout->setSingleShot(true);
+    connect(peerTimeout, &QTimer::timeout, this, [this, socket] { Finish(socket); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Finish(socket); });
+    peerTimeout->start(kPeerTimeoutMs);
+    ReadFrom(socket);
+    if (socket->state() != QLocalSocket::ConnectedState) Finish(socket);
+  }
+}
+
+void TCommandChannel::ReadFrom(QLocalSocket* socket) {
+  const auto it = pending_.find(socket);
+  if (it == pending_.end()) return;
+  it->second += socket->read(kMaxCommandMessage - it->second.size());
+  if (it->second.size() >= kMaxCommandMessage) Finish(socket);
+}
+
+void TCommandChannel::Finish(QLocalSocket* socket) {
+  const auto it = pending_.find(socket);
+  if (it == pending_.end()) return;
+  it->second += socket->read(kMaxCommandMessage - it->second.size());
+  messages_.emplace_back(it->second.constData(), static_cast<size_t>(it->second.size()));
+  pending_.erase(it);
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+  Signal();
+}
+
+void TCommandChannel::Signal() {
+  if (wakeTarget_ == platform::WindowHandle::None) {
+    signalled_ = true;
+    return;
+  }
+  signalled_ = false;
+  platform::PostMessage(wakeTarget_, platform::WM_USER + 1, 0, 0);
+}
+
+void TCommandChannel::StartWakeUps(platform::WindowHandle window) {
+  wakeTarget_ = window;
+  if (signalled_) Signal();
+}
+
+void TCommandChannel::StopWakeUps() { wakeTarget_ = platform::WindowHandle::None; }
+
+std::optional<std::string> TCommandChannel::ReadMessage() {
+  if (messages_.empty()) return std::nullopt;
+  std::string message = std::move(messages_.front());
+  messages_.pop_front();
+  return message;
+}
+
+// ---------------------------------------------------------------------------
+
+TSingleInstance::TSingleInstance(const QStringList& arguments) {
+  const QString folder = CommandChannelFolder();
+  if (folder.isEmpty()) return;
+  path_ = CommandChannelPath(folder);
+  lock_ = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
+  lock_->setStaleLockTime(0);  // stale only when its owner is gone
+  if (!lock_->tryLock(kLockTimeoutMs)) return;
+  switch (SendCommandMessage(path_, CommandMessage(arguments))) {
+    case SendResult::Sent:
+      role_ = Role::Second;
+      lock_->unlock();
+      break;
+    case SendResult::NoFirstInstance:
+      role_ = Role::First;
+      break;
+    case SendResult::Failed:
+      lock_->unlock();
+      break;
+  }
+}
+
+TSingleInstance::~TSingleInstance() = default;
+
+std::unique_ptr<TCommandChannel> TSingleInstance::Listen() {
+  if (role_ != Role::First) return nullptr;
+  auto channel = std::make_unique<TCommandChannel>(path_);
+  lock_->unlock();
+  if (!channel->IsListening()) return nullptr;
+  return channel;
+}
+
+}  // namespace pv

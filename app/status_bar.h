@@ -1,0 +1,62 @@
+#pragma once
+// The main window's status bar: six cells of fixed widths, the last one
+// reaching to the right edge, with the server lamp over cell 2 and the
+// update-mode hint over cell 4.
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+
+namespace pv {
+
+class TStatusBar : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kPanelCount = 6;
+  static constexpr std::array<int, kPanelCount> kPanelWidths = {45, 200, 21, 220, 70, 100};
+  static constexpr int kLedSize = 13;
+
+  explicit TStatusBar(QWidget* parent = nullptr);
+
+  int PanelWidth(int panel) const { return panels_.at(panel).width; }
+  void SetPanelWidth(int panel, int width);
+  // Left edge of the cell: the sum of the widths before it.
+  int PanelLeft(int panel) const;
+  QString PanelText(int panel) const { return panels_.at(panel).text; }
+  void SetPanelText(int panel, const QString& text);
+  Qt::Alignment PanelAlignment(int panel) const { return panels_.at(panel).alignment; }
+
+  // The server lamp and the label that gives cell 4 its hint.
+  QWidget* ServerLed() const { return serverLed_; }
+  QLabel* UpdateModeHint() const { return updateModeHint_; }
+  void SetServerLed(const QColor& colour, const QString& hint);
+  QColor ServerLedColour() const;
+
+  // Widths times 1.25, halves to even, when the screen is denser than 96
+  // pixels per inch and Qt does not scale by itself (device pixel ratio 1).
+  void AdjustForDpi(double logicalDpi, double devicePixelRatio);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Panel {
+    int width;
+    Qt::Alignment alignment;
+    QString text;
+  };
+  QRect PanelRect(int panel) const;
+  void PlaceIndicators();
+
+  std::array<Panel, kPanelCount> panels_;
+  QWidget* serverLed_;
+  QLabel* updateModeHint_;
+};
+
+}  // namespace pv

@@ -1,0 +1,274 @@
+#include "app/main_window.h"
+
+#include "app/program_termination.h"
+#include "app/single_instance.h"
+#include "app/splash_window.h"
+#include "app/status_bar.h"
+#include "app/user_config.h"
+#include "platform/ini_file.h"
+#include "webmap/globals.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+namespace {
+
+bool RunUntil(const std::function<bool()>& condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 10000) {
+    if (condition()) return true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return false;
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+int DistinctColours(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+  return static_cast<int>(colours.size());
+}
+
+QStringList VisibleMenus(QMainWindow& window) {
+  QStringList titles;
+  for (QAction* action : window.menuBar()->actions())
+    if (action->isVisible()) titles << action->text();
+  return titles;
+}
+
+// Every test is a fresh user of a fresh program.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousHome_ = qgetenv("TAVRIX_HOME");
+    qputenv("TAVRIX_HOME", QFile::encodeName(home_.path()));
+    ResetGlobals();
+  }
+  static void ResetGlobals() {
+    pv::AdminMode = false;
+    pv::StatusWnd = platform::WindowHandle::None;
+    pv::NotifyStatus = false;
+    pv::ClearTerminationRequest();
+  }
+  void TearDown() override { qputenv("TAVRIX_HOME", previousHome_); }
+
+  QTemporaryDir home_;
+  QByteArray previousHome_;
+};
+
+TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
+  QStringList shown;
+  auto* splash = new pv::TfrmStart;
+  QPointer<pv::TfrmStart> splashAlive = splash;
+  QStringList splashTexts;
+  {
+    pv::TfrmMain window(nullptr, splash);
+    QObject::connect(&window, &pv::TfrmMain::StatusShown, [&](const QString& text) {
+      shown << text;
+      if (splashAlive) splashTexts << splashAlive->Status();
+    });
+    window.FormCreate({});
+    EXPECT_EQ(shown, (QStringList{"Запуск программы", "Загрузка скриптов", "Запуск сервера", ""}));
+    EXPECT_EQ(splashTexts, shown) << "the splash shows every step";
+    EXPECT_TRUE(window.Started());
+    EXPECT_TRUE(window.ProjLoaded());
+    EXPECT_FALSE(pv::TerminationRequested());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Карта Тарвенского края (версия: 1.0.0.0)"));
+    EXPECT_EQ(window.minimumSize(), QSize(750, 400));
+    EXPECT_EQ(VisibleMenus(window), (QStringList{"Файл", "Сервис", "Справка"}));
+    EXPECT_EQ(pv::MainWnd.load(), window.Handle());
+    EXPECT_EQ(pv::LevelWnd.load(), window.Handle());
+
+    const pv::TStatusBar& status = *window.StatusBar();
+    for (int i = 0; i < pv::TStatusBar::kPanelCount; ++i)
+      EXPECT_EQ(status.PanelWidth(i), pv::TStatusBar::kPanelWidths[i]) << "panel " << i;
+    EXPECT_EQ(status.PanelText(4), QStringLiteral("заголовок"));
+    EXPECT_EQ(status.PanelAlignment(4), Qt::AlignCenter);
+    EXPECT_EQ(status.ServerLedColour(), QColor(128, 0, 0));
+    EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен"));
+    EXPECT_EQ(status.UpdateModeHint()->toolTip(), QStringLiteral("Режим обновления тайлов"));
+
+    window.show();
+    EXPECT_TRUE(splashAlive.isNull()) << "showing the main window frees the splash";
+    window.close();
+    EXPECT_EQ(shown.last(), QStringLiteral("Остановка сервера"));
+  }
+}
+
+TEST_F(MainWindowTest, OnlyOneParameterEqualToTheSwitchTurnsOnTheAdministratorMode) {
+  struct Case {
+    QStringList parameters;
+    QByteArray switchSetting;  // [Program] AdminSwitch, empty for none
+    bool admin;
+  };
+  for (const Case& c : {Case{{}, "", false},
+                        {{"--admin"}, "", true},
+                        {{"--admin", "x"}, "", false},
+                        {{"x", "--admin"}, "", false},
+                        {{"--Admin"}, "", false},
+                        {{"other"}, "", false},
+                        {{"open-sesame"}, "open-sesame", true},
+                        {{"--admin"}, "open-sesame", false}}) {
+    ResetGlobals();
+    const QString config = pv::UserConfigPath();
+    QFile::remove(config);
+    if (!c.switchSetting.isEmpty()) WriteFile(config, "[Program]\nAdminSwitch=" + c.switchSetting + "\n");
+    pv::TfrmMain window(nullptr, nullptr);
+    window.FormCreate(c.parameters);
+    const std::string label = c.parameters.join('|').toStdString() + " / " + c.switchSetting.toStdString();
+    EXPECT_EQ(pv::AdminMode, c.admin) << label;
+    EXPECT_EQ(window.AdminItemsVisible(), c.admin) << label;
+    EXPECT_EQ(VisibleMenus(window).contains(QStringLiteral("Вид")), c.admin) << label;
+    EXPECT_EQ(VisibleMenus(window).contains(QStringLiteral("Tools")), c.admin) << label;
+    EXPECT_EQ(window.minimumSize(), c.admin ? QSize(0, 0) : QSize(750, 400)) << label;
+    EXPECT_EQ(pv::NotifyStatus.load(), c.admin) << label;
+    EXPECT_EQ(pv::StatusWnd.load(), c.admin ? window.Handle() : platform::WindowHandle::None) << label;
+  }
+}
+
+TEST_F(MainWindowTest, SettingsAreSeededOnFirstStartAndWrittenBackOnClose) {
+  const QString config = pv::UserConfigPath();
+  {
+    pv::TfrmMain window(nullptr, nullptr);
+    window.FormCreate({});
+    EXPECT_EQ(ReadFile(config), ReadFile(pv::ProgramDir + "data/config.ini_default"));
+    EXPECT_EQ(QFileInfo(config).permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther), 0);
+    // The tile cache and its limit beside it.
+    EXPECT_TRUE(QFileInfo::exists(pv::CommonDataDir() + "data/cache.db3"));
+    EXPECT_EQ(ReadFile(pv::CommonDataDir() + "data/cache.ini"), QByteArray("[Cache]\nMaxCacheSize=1000\n"));
+  }
+  WriteFile(config, "[Map]\nPositionX=92,5\nPositionY=56.25\nPositionZ=12\nMapID={E_028416-0002}\n");
+  {
+    pv::TfrmMain window(nullptr, nullptr);
+    window.FormCreate({});
+    EXPECT_EQ(ReadFile(config).left(11), QByteArray("[Map]\nPosit")) << "a file with content is kept";
+  }
+  const platform::IniFile saved(QFile::encodeName(config).toStdString());
+  EXPECT_EQ(saved.ReadString("Map", "PositionX", {}), QStringLiteral("92.5"));
+  EXPECT_EQ(saved.ReadString("Map", "PositionY", {}), QStringLiteral("56.25"));
+  EXPECT_EQ(saved.ReadInteger("Map", "PositionZ", 0), 12);
+  EXPECT_EQ(saved.ReadString("Map", "MapID", {}), QStringLiteral("{E_028416-0002}"));
+}
+
+TEST(PrepareUserConfig, FillsOnlyAnEmptyFileFromTheDefaultsThatExist) {
+  struct Case {
+    const char* name;
+    QByteArray userFile;  // "-" for a missing file
+    QByteArray defaultFile;
+    QByteArray plainFile;
+    QByteArray expected;
+  };
+  for (const Case& c : {Case{"missing, both defaults", "-", "[A]\nB=default\n", "[A]\nB=plain\n", "[A]\nB=default\n"},
+                        {"empty, both defaults", "", "[A]\nB=default\n", "[A]\nB=plain\n", "[A]\nB=default\n"},
+                        {"empty, plain only", "", "-", "[A]\nB=plain\n", "[A]\nB=plain\n"},
+                        {"empty, no defaults", "", "-", "-", ""},
+                        {"with content", "[A]\nB=mine\n", "[A]\nB=default\n", "-", "[A]\nB=mine\n"}}) {
+    QTemporaryDir folder;
+    const QString program = folder.filePath("program/");
+    const QString user = folder.filePath("user/data/config.ini");
+    if (c.defaultFile != "-") WriteFile(program + "data/config.ini_default", c.defaultFile);
+    if (c.plainFile != "-") WriteFile(program + "data/config.ini", c.plainFile);
+    if (c.userFile != "-") WriteFile(user, c.userFile);
+    pv::PrepareUserConfig(user, program);
+    EXPECT_EQ(ReadFile(user), c.expected) << c.name;
+    struct stat info {};
+    ::stat(QFile::encodeName(user).constData(), &info);
+    if (c.userFile == "-") {
+      EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;
+    }
+  }
+}
+
+TEST(StatusBar, WidensItsCellsOnDenseScreensOnly) {
+  struct Case {
+    double dpi;
+    double pixelRatio;
+    std::array<int, 6> widths;
+    int ledX;
+    int hintX;
+  };
+  for (const Case& c : {Case{120, 1.0, {56, 250, 26, 275, 88, 125}, 308, 607},
+                        {96, 1.0, {45, 200, 21, 220, 70, 100}, 247, 486},
+                        {192, 2.0, {45, 200, 21, 220, 70, 100}, 247, 486}}) {
+    pv::TStatusBar status;
+    status.AdjustForDpi(c.dpi, c.pixelRatio);
+    for (int i = 0; i < pv::TStatusBar::kPanelCount; ++i) EXPECT_EQ(status.PanelWidth(i), c.widths[i]) << c.dpi;
+    EXPECT_EQ(status.ServerLed()->x(), c.ledX) << c.dpi;
+    EXPECT_EQ(status.UpdateModeHint()->x(), c.hintX) << c.dpi;
+  }
+}
+
+TEST_F(MainWindowTest, ALaterStartBringsAMinimisedWindowBack) {
+  QTemporaryDir runtime;
+  pv::TCommandChannel channel(pv::CommandChannelPath(runtime.path()));
+  pv::TfrmMain window(&channel, nullptr);
+  window.FormCreate({});
+  window.showMinimized();
+  ASSERT_TRUE(window.isMinimized());
+  for (const char* text : {"<BringToFront>", "a b", "c"})
+    ASSERT_EQ(pv::SendCommandMessage(pv::CommandChannelPath(runtime.path()), text), pv::SendResult::Sent);
+  EXPECT_TRUE(RunUntil([&] { return !window.isMinimized() && window.isVisible(); }));
+  EXPECT_TRUE(RunUntil([&] { return !channel.ReadMessage().has_value(); }));
+}
+
+TEST_F(MainWindowTest, Screenshot) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  window.StatusBar()->SetPanelText(0, QStringLiteral("z12"));
+  window.resize(900, 560);
+  window.show();
+  QCoreApplication::processEvents();
+  const QPixmap client = window.grab();
+
+  // The off-screen platform draws no window frame: the caption is drawn above.
+  constexpr int kCaptionHeight = 28;
+  QImage shot(client.width(), client.height() + kCaptionHeight, QImage::Format_RGB32);
+  shot.fill(QColor(45, 70, 110));
+  QPainter painter(&shot);
+  painter.drawPixmap(8, (kCaptionHeight - 20) / 2, window.windowIcon().pixmap(20, 20));
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(36, 0, shot.width() - 40, kCaptionHeight), Qt::AlignVCenter, window.windowTitle());
+  painter.drawPixmap(0, kCaptionHeight, client);
+  painter.end();
+
+  const QString folder = QStringLiteral(PV_BIN_DIR "/../test-output/app");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString file = folder + "/main_window.png";
+  ASSERT_TRUE(shot.save(file));
+  const QImage saved(file);
+  EXPECT_EQ(saved.size(), QSize(900, 560 + kCaptionHeight));
+  // The menu bar and the status bar carry text, they are not left blank.
+  const int menuHeight = window.menuBar()->height();
+  const int statusHeight = window.StatusBar()->height();
+  EXPECT_GT(DistinctColours(saved.copy(0, kCaptionHeight, 300, menuHeight)), 2);
+  EXPECT_GT(DistinctColours(saved.copy(0, saved.height() - statusHeight, 45, statusHeight)), 2);
+}
+
+}  // namespace

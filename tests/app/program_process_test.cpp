@@ -1,0 +1,150 @@
+// The program as a user starts it: real processes of the tavrix executable.
+#include "app/single_instance.h"
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/stat.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kProgram = QStringLiteral(PV_BIN_DIR "/tavrix");
+
+// Each test has its own user: settings root, runtime folder, message log.
+class ProgramProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QFileInfo(kProgram).isExecutable()) << kProgram.toStdString();
+    ::chmod(QFile::encodeName(user_.path()).constData(), 0700);
+    QDir(user_.path()).mkpath(QStringLiteral("home"));
+    QDir(user_.path()).mkpath(QStringLiteral("runtime"));
+    ::chmod(QFile::encodeName(RuntimeFolder()).constData(), 0700);
+  }
+
+  QString RuntimeFolder() const { return user_.filePath(QStringLiteral("runtime")); }
+  QString SocketPath() const { return pv::CommandChannelPath(RuntimeFolder()); }
+  QString MessagesFile() const { return user_.filePath(QStringLiteral("messages.log")); }
+  QString ConfigFile() const { return user_.filePath(QStringLiteral("home/data/config.ini")); }
+
+  std::unique_ptr<QProcess> Start(const QStringList& arguments, const QString& libraryPath = {}) const {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeFolder());
+    environment.insert(QStringLiteral("TAVRIX_HOME"), user_.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("PV_MESSAGES"), MessagesFile());
+    environment.remove(QStringLiteral("PV_LIBRARY_PATH"));
+    if (!libraryPath.isEmpty()) environment.insert(QStringLiteral("PV_LIBRARY_PATH"), libraryPath);
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(kProgram, arguments);
+    return process;
+  }
+
+  // True once a first instance accepts connections on the channel.
+  bool WaitUntilListening(QProcess& process) const {
+    if (!process.waitForStarted(20000)) return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000 && process.state() == QProcess::Running) {
+      QLocalSocket probe;
+      probe.connectToServer(SocketPath());
+      if (probe.waitForConnected(200)) return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+
+  QStringList Messages() const {
+    QFile file(MessagesFile());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+
+  QTemporaryDir user_{QDir::tempPath() + QStringLiteral("/pv-user-XXXXXX")};
+};
+
+TEST_F(ProgramProcessTest, ALaterStartSendsOneMessageAndEnds) {
+  struct Case {
+    QStringList arguments;
+    QByteArray expected;
+  };
+  for (const Case& c : {Case{{}, "<BringToFront>"}, {{"a", "b c", "d"}, "a b c d"}}) {
+    QLocalServer firstInstance;
+    ASSERT_TRUE(firstInstance.listen(SocketPath()));
+    const auto second = Start(c.arguments);
+    ASSERT_TRUE(firstInstance.waitForNewConnection(20000));
+    QLocalSocket* connection = firstInstance.nextPendingConnection();
+    QByteArray received;
+    while (connection->state() == QLocalSocket::ConnectedState && connection->waitForReadyRead(5000))
+      received += connection->readAll();
+    received += connection->readAll();
+    EXPECT_EQ(received, c.expected);
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(Messages().isEmpty()) << "a later start shows nothing";
+  }
+}
+
+TEST_F(ProgramProcessTest, AfterTheFirstIsKilledTheNextStartBecomesFirst) {
+  const auto first = Start({});
+  ASSERT_TRUE(WaitUntilListening(*first));
+  first->kill();  // SIGKILL: no clean-up at all
+  ASSERT_TRUE(first->waitForFinished(20000));
+  ASSERT_TRUE(QFileInfo::exists(SocketPath())) << "the killed instance left its socket";
+
+  const auto next = Start({});
+  ASSERT_TRUE(WaitUntilListening(*next)) << "the next start did not become the first instance";
+  const auto later = Start({});
+  ASSERT_TRUE(later->waitForFinished(20000));
+  EXPECT_EQ(later->exitCode(), 0);
+  EXPECT_EQ(next->state(), QProcess::Running);
+
+  // Ended the way a session ends it: closes in order and cleans up.
+  ::kill(static_cast<pid_t>(next->processId()), SIGTERM);
+  ASSERT_TRUE(next->waitForFinished(20000));
+  EXPECT_EQ(next->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(next->exitCode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(SocketPath()));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+  // The settings were written back on the way out.
+  const platform::IniFile settings(QFile::encodeName(ConfigFile()).toStdString());
+  EXPECT_TRUE(settings.ValueExists("Map", "PositionX"));
+  EXPECT_TRUE(settings.ValueExists("Map", "MapID"));
+}
+
+TEST_F(ProgramProcessTest, WithoutProjTheProgramSaysSoAndEndsCleanly) {
+  QDir(user_.path()).mkpath(QStringLiteral("home/data"));
+  QFile config(ConfigFile());
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("[Map]\nPositionX=10,5\nPositionZ=7\n");
+  config.close();
+
+  const QString noLibraries = user_.filePath(QStringLiteral("no-libraries"));
+  QDir().mkpath(noLibraries);
+  const auto program = Start({}, noLibraries);
+  ASSERT_TRUE(program->waitForFinished(20000));
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 0);
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("Tavrix | Не удалось загрузить библиотеку proj.dll")});
+  EXPECT_FALSE(QFileInfo::exists(SocketPath()));
+  // No new position was taken: the saved one is still there.
+  const platform::IniFile settings(QFile::encodeName(ConfigFile()).toStdString());
+  EXPECT_EQ(settings.ReadString("Map", "PositionX", {}), QStringLiteral("10.5"));
+  EXPECT_EQ(settings.ReadInteger("Map", "PositionZ", 0), 7);
+}
+
+}  // namespace
