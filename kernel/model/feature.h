@@ -146,13 +146,8 @@ inline constexpr int32_t kDbfDouble = 2;
 // width kept for 1 and 4, decimals for 4, names at most 11 characters.
 field_DB_struct DbfFieldDef(std::string_view fieldName, int32_t dbfType, int32_t width, int32_t decimals);
 
-// The exchange form of a field definition: the name points into storage the
-// giver keeps alive.
-struct TFieldSpec {
-  const char* name;
-  int32_t type;
-  int32_t width;
-  int32_t decimals;
-};
+// The exchange form of a field definition (the interface's record): the name
+// points into storage the giver keeps alive.
+using TFieldSpec = ::PvFieldSpec;
 
 }  // namespace polvex

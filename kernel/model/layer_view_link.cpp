@@ -9,10 +9,8 @@ void RecalcViewMapExtent(TMapView* view) {
 }
 
 TPointD ProjectInView3D(const TMapView* view, double x, double y, double z) {
-  (void)view;
-  // The view's starting 3-D transform looks along the y axis.
-  (void)y;
-  return {x, z};
+  // Outside a view: the starting 3-D view, which looks along the y axis.
+  return view ? view->Project3D(x, y, z) : TPointD{x, z};
 }
 
 }  // namespace polvex
