@@ -239,7 +239,7 @@ class TLayer {
   int32_t GetFieldTypeCode(int32_t index) const;
   int GetDBTypeInfo(int32_t index, int32_t& type, int32_t& width, int32_t& decimals) const;
   int Get_DBTypeInfoExt(int32_t index, TFieldSpec& spec) const;
-  // One spec per field; the names point into the layer's own strings.
+  // One exchange record per field; the names point into the layer's own strings.
   void GetFieldSpecs(TFieldSpec* out) const;
   void CreateFieldsFromSpecs(const TFieldSpec* specs, int32_t count);
   void CopyFieldDefs(const std::vector<field_DB_struct>* source);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -191,6 +192,24 @@ TEST_F(LayerFields, LabelOffsetsGoThroughTheirFieldsInTheGeneralFormat) {
   EXPECT_EQ(layer->ReadLabelPos(), 1);
   EXPECT_EQ(a->labelDx, 0.75);
   EXPECT_EQ(b->labelDy, 4);  // kept: the text is no number
+}
+
+TEST_F(LayerFields, LabelOffsetsIgnoreTheCLocale) {
+  // The C library's numeric locale uses ',' here; the kernel's own separator decides.
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) GTEST_SKIP() << "ru_RU.UTF-8 locale missing";
+  platform::ScopedDecimalSeparator point('.');
+  TFeatureM* a = AddPoint(*layer, 0, 0);
+  a->labelDx = 0.5;
+  a->labelDy = 1e-5;
+  const int written = layer->WriteLabelPos();
+  layer->SetFieldValue(*a, 0, "2.25");
+  const int read = layer->ReadLabelPos();
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(read, 1);
+  EXPECT_EQ(a->values[1], "1E-5");
+  EXPECT_EQ(a->labelDx, 2.25);
 }
 
 }  // namespace
