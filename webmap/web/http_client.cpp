@@ -1,0 +1,222 @@
+#include "webmap/web/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <memory>
+#include <mutex>
+
+namespace pv {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+void InitialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+
+size_t AppendBody(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+// A status line starts a new header block (a redirect or an interim reply
+// replaces what came before); other lines are "Name: value".
+size_t AppendHeader(char* data, size_t size, size_t count, void* target) {
+  auto& header = *static_cast<THttpReplyHeader*>(target);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    header.Clear();
+    const auto blank = line.find(' ');
+    if (blank != std::string_view::npos) {
+      const std::string_view rest = line.substr(blank + 1);
+      std::from_chars(rest.data(), rest.data() + rest.size(), header.statusCode);
+    }
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    header.fields.emplace_back(std::string(Trimmed(line.substr(0, colon))),
+                               std::string(Trimmed(line.substr(colon + 1))));
+  }
+  return size * count;
+}
+
+}  // namespace
+
+void THttpReplyHeader::Clear() {
+  statusCode = 0;
+  fields.clear();
+}
+
+std::string THttpReplyHeader::Value(std::string_view name) const {
+  for (const auto& [fieldName, value] : fields)
+    if (SameName(fieldName, name)) return value;
+  return {};
+}
+
+struct THttpClient::Transfer {
+  THttpClient* client;
+  Clock::time_point lastActivity;
+  long long downloaded = 0;
+  long long uploaded = 0;
+  bool aborted = false;
+  bool timedOut = false;
+};
+
+THttpClient::THttpClient(const TWebProxy& proxy) {
+  InitialiseCurlOnce();
+  handle_ = curl_easy_init();
+  if (!handle_) return;
+  if (!proxy.server.empty()) {
+    curl_easy_setopt(handle_, CURLOPT_PROXY, proxy.server.c_str());
+    long port = 0;
+    std::from_chars(proxy.port.data(), proxy.port.data() + proxy.port.size(), port);
+    if (port > 0 && port < 65536) curl_easy_setopt(handle_, CURLOPT_PROXYPORT, port);
+    if (!proxy.userName.empty()) {
+      curl_easy_setopt(handle_, CURLOPT_PROXYUSERNAME, proxy.userName.c_str());
+      curl_easy_setopt(handle_, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+    }
+  }
+}
+
+THttpClient::~THttpClient() {
+  if (handle_) curl_easy_cleanup(handle_);
+}
+
+void THttpClient::SetRequestHeader(const std::string& name, const std::string& value) {
+  std::erase_if(requestHeaders_, [&](const auto& entry) { return SameName(entry.first, name); });
+  if (!value.empty()) requestHeaders_.emplace(name, value);
+}
+
+std::string THttpClient::RequestHeader(const std::string& name) const {
+  for (const auto& [headerName, value] : requestHeaders_)
+    if (SameName(headerName, name)) return value;
+  return {};
+}
+
+void THttpClient::SetTimeouts(int connectMs, int idleMs) {
+  connectTimeoutMs_ = std::max(connectMs, 0);
+  idleTimeoutMs_ = std::max(idleMs, 0);
+}
+
+bool THttpClient::Get(const std::string& url, std::string& body, THttpReplyHeader& header) {
+  return Perform(url, nullptr, body, header);
+}
+
+bool THttpClient::Post(const std::string& url, std::string_view data, std::string& body,
+                       THttpReplyHeader& header) {
+  return Perform(url, &data, body, header);
+}
+
+int THttpClient::Progress(void* data, long long, long long downloaded, long long,
+                          long long uploaded) {
+  auto& transfer = *static_cast<Transfer*>(data);
+  const auto now = Clock::now();
+  if (transfer.client->abortRequested_.load()) {
+    transfer.aborted = true;
+    return 1;
+  }
+  if (downloaded != transfer.downloaded || uploaded != transfer.uploaded) {
+    transfer.downloaded = downloaded;
+    transfer.uploaded = uploaded;
+    transfer.lastActivity = now;
+  } else if (transfer.client->idleTimeoutMs_ > 0 &&
+             now - transfer.lastActivity >
+                 std::chrono::milliseconds(transfer.client->idleTimeoutMs_)) {
+    transfer.timedOut = true;
+    return 1;
+  }
+  return 0;
+}
+
+bool THttpClient::Perform(const std::string& url, const std::string_view* postData,
+                          std::string& body, THttpReplyHeader& header) {
+  abortRequested_.store(false);
+  header.Clear();
+  lastError_.clear();
+  if (!handle_) {
+    lastError_ = "the HTTP client could not be created";
+    return false;
+  }
+
+  SlistPtr headers;
+  for (const auto& [name, value] : requestHeaders_) {
+    const std::string line = name + ": " + value;
+    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  }
+  headers.reset(curl_slist_append(headers.release(), "Expect:"));
+
+  Transfer transfer{this, Clock::now()};
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  CURL* curl = handle_;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AppendHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &THttpClient::Progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  if (postData) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
+    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, postData->empty() ? "" : postData->data());
+  } else {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  }
+
+  const CURLcode code = curl_easy_perform(curl);
+  // The list and the buffer die with this call: the handle must not keep them.
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+
+  if (code != CURLE_OK) {
+    if (transfer.aborted)
+      lastError_ = "the request was aborted";
+    else if (transfer.timedOut)
+      lastError_ = "the request timed out";
+    else
+      lastError_ = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    return false;
+  }
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  header.statusCode = status;
+  if (status >= 400) {
+    lastError_ = "HTTP status " + std::to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pv

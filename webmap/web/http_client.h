@@ -1,0 +1,68 @@
+#pragma once
+// An HTTP client over one libcurl easy handle: browser-like request headers,
+// connect and idle time-outs, redirects over http and https only, and an
+// abort that another thread may call while a request runs.
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "webmap/web/web_proxy.h"
+
+namespace pv {
+
+struct THttpReplyHeader {
+  long statusCode = 0;
+  // Header lines of the last reply (after redirects), names as sent.
+  std::vector<std::pair<std::string, std::string>> fields;
+
+  void Clear();
+  // The first field of that name, compared without regard to case; empty when none.
+  std::string Value(std::string_view name) const;
+};
+
+class THttpClient {
+ public:
+  explicit THttpClient(const TWebProxy& proxy = {});
+  ~THttpClient();
+  THttpClient(const THttpClient&) = delete;
+  THttpClient& operator=(const THttpClient&) = delete;
+
+  // An empty value removes the header from the requests.
+  void SetRequestHeader(const std::string& name, const std::string& value);
+  std::string RequestHeader(const std::string& name) const;
+
+  // Connect time-out and the longest a request may go without any data
+  // moving. 0 or less: no idle limit, and libcurl's own connect limit.
+  void SetTimeouts(int connectMs, int idleMs);
+
+  // True on a reply with a status below 400. The body gets whatever arrived,
+  // also on failure.
+  bool Get(const std::string& url, std::string& body, THttpReplyHeader& header);
+  bool Post(const std::string& url, std::string_view data, std::string& body,
+            THttpReplyHeader& header);
+
+  // Cuts short the request that runs now; safe from any thread.
+  void Abort() { abortRequested_.store(true); }
+  // Why the last request failed; empty after a success.
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  struct Transfer;
+  bool Perform(const std::string& url, const std::string_view* postData, std::string& body,
+               THttpReplyHeader& header);
+  static int Progress(void* transfer, long long downloadTotal, long long downloaded,
+                      long long uploadTotal, long long uploaded);
+
+  void* handle_;
+  std::map<std::string, std::string> requestHeaders_;
+  long connectTimeoutMs_ = 0;
+  long idleTimeoutMs_ = 0;
+  std::atomic<bool> abortRequested_{false};
+  std::string lastError_;
+};
+
+}  // namespace pv
