@@ -11,7 +11,7 @@
 #include "platform/message_box.h"
 #include "webmap/globals.h"
 #include "webmap/params.h"
-#include "webmap/proj_library.h"
+#include "webmap/projection/proj_library.h"
 #include "webmap/user_files.h"
 
 #include <QAction>
