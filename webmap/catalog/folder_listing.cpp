@@ -47,14 +47,29 @@ std::vector<TFolderEntry> ListFolderSorted(const std::filesystem::path& folder) 
   return entries;
 }
 
-std::optional<std::filesystem::path> FindFileNoCase(const std::vector<TFolderEntry>& entries,
-                                                    std::string_view name) {
+namespace {
+
+std::optional<std::filesystem::path> FindNoCase(const std::vector<TFolderEntry>& entries, std::string_view name,
+                                                bool folder) {
   const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
   for (const TFolderEntry& entry : entries)
-    if (!entry.isFolder && QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()))
-                                   .compare(wanted, Qt::CaseInsensitive) == 0)
+    if (entry.isFolder == folder &&
+        QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()))
+                .compare(wanted, Qt::CaseInsensitive) == 0)
       return entry.path;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FindFileNoCase(const std::vector<TFolderEntry>& entries,
+                                                    std::string_view name) {
+  return FindNoCase(entries, name, false);
+}
+
+std::optional<std::filesystem::path> FindFolderNoCase(const std::vector<TFolderEntry>& entries,
+                                                      std::string_view name) {
+  return FindNoCase(entries, name, true);
 }
 
 }  // namespace pv

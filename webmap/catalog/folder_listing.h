@@ -25,5 +25,8 @@ std::vector<TFolderEntry> ListFolderSorted(const std::filesystem::path& folder);
 // regard to case.
 std::optional<std::filesystem::path> FindFileNoCase(const std::vector<TFolderEntry>& entries,
                                                     std::string_view name);
+// The same for a folder.
+std::optional<std::filesystem::path> FindFolderNoCase(const std::vector<TFolderEntry>& entries,
+                                                      std::string_view name);
 
 }  // namespace pv
