@@ -150,6 +150,105 @@ PV_API void InitEventMessage(PvMapView *view, void *window, uint8_t virtualKey) 
 PV_API pv_bool GetMessageParam(PvMapView *view, int32_t *code, int32_t *param) PV_NOEXCEPT;
 PV_API int32_t GetAddEventParam(PvMapView *view) PV_NOEXCEPT;
 
+/* Coordinates, extents, scale and zoom. Window pixels are ints (y downwards),
+ * map coordinates doubles (y upwards). A non-finite argument is refused: the
+ * call changes nothing and writes nothing. None of the fitting functions redraws. */
+PV_API void WindowToMapXY(PvMapView *view, double *x, double *y, int32_t windowX, int32_t windowY) PV_NOEXCEPT;
+PV_API void MapToWindowXY(PvMapView *view, int32_t *windowX, int32_t *windowY, double x, double y) PV_NOEXCEPT;
+PV_API void HideWindowToMapXY(PvMapView *view, double *x, double *y, int32_t hideX, int32_t hideY) PV_NOEXCEPT;
+PV_API void MapToHideWindowXY(PvMapView *view, int32_t *hideX, int32_t *hideY, double x, double y) PV_NOEXCEPT;
+PV_API void GetMapRect(PvMapView *view, double *xmin, double *ymin, double *xmax, double *ymax) PV_NOEXCEPT;
+PV_API void GetMapExtent(PvMapView *view, double *xmin, double *ymin, double *xmax, double *ymax) PV_NOEXCEPT;
+PV_API void FixupLayers(PvMapView *view) PV_NOEXCEPT;
+PV_API void FixupLayer(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void FixupSelObjLayer(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void FixupSelObj(PvMapView *view) PV_NOEXCEPT;
+PV_API void FixupScope(PvMapView *view, double xmin, double ymin, double xmax, double ymax) PV_NOEXCEPT;
+PV_API void ZoomIn(PvMapView *view, int32_t windowX, int32_t windowY, double factor) PV_NOEXCEPT;
+PV_API void RestoreLastScalePos(PvMapView *view) PV_NOEXCEPT;
+/* Map units per centimetre of screen at scale k; 1e308 for 0. */
+PV_API double ChangeScalePresentation(PvMapView *view, double k) PV_NOEXCEPT;
+/* Angles in radians; centre and shift point at three doubles (x, y, z). */
+PV_API void SetView3D(PvMapView *view, double a, double b, const double *centre) PV_NOEXCEPT;
+PV_API void SetViewRel3D(PvMapView *view, double da, double db, const double *shift) PV_NOEXCEPT;
+
+/* An attribute field definition: MapInfo type (1 character, 2 integer, 3 small
+ * integer, 4 decimal, 5 float, 6 date, 7 logical), width and decimals. Names
+ * given to the kernel are copied; names it gives out point into its storage. */
+typedef struct PvFieldSpec {
+  const char *name;
+  int32_t type, width, decimals;
+} PvFieldSpec;
+
+/* The layer list. Index 0 is drawn first; ids are never reused within a view.
+ * A bad index gives the function's failure value (0, -1, null, or nothing). */
+PV_API pv_bool AddLayer(PvMapView *view, const char *fileName) PV_NOEXCEPT;
+PV_API int32_t AddLayerA(PvMapView *view, const char *fileName) PV_NOEXCEPT;
+/* The new layer's fields come from the table fields with the given indices. */
+PV_API int32_t AddLayerWithSpecAttr(PvMapView *view, const char *fileName, int32_t count,
+                                    const int32_t *fieldIndices) PV_NOEXCEPT;
+PV_API void AddLayers(PvMapView *view, const char *const *fileNames, int32_t count) PV_NOEXCEPT;
+/* Projection kind: 0 the view's, 2 plain, 3 Gauss-Krueger, 4 UTM, 5 geographic. */
+PV_API int32_t CreateLay(PvMapView *view, const char *name, double xmin, double ymin, double xmax,
+                         double ymax, int32_t projKind, int32_t zone, int32_t units,
+                         const PvFieldSpec *fields, int32_t fieldCount) PV_NOEXCEPT;
+PV_API pv_bool InsertLayerAfter(PvMapView *view, const char *fileName, int32_t index) PV_NOEXCEPT;
+PV_API pv_bool InsertLayerBefore(PvMapView *view, const char *fileName, int32_t index) PV_NOEXCEPT;
+PV_API pv_bool DelLayer(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void CloseAll(PvMapView *view) PV_NOEXCEPT;
+PV_API int32_t GetAmountLays(PvMapView *view) PV_NOEXCEPT;
+PV_API void SetCurrentLay(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API int32_t GetCurrentLay(PvMapView *view) PV_NOEXCEPT;
+/* An index outside the list clears the edit layer. */
+PV_API void SetEditLay(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API int32_t GetEditLay(PvMapView *view) PV_NOEXCEPT;
+PV_API int32_t GetLayId(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API int32_t GetLayIndexById(PvMapView *view, int32_t layerId) PV_NOEXCEPT;
+/* Move the current layer just after or before the layer at index. */
+PV_API void MoveLayerAfter(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void MoveLayerBefore(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API pv_bool MoveLayerAfterExt(PvMapView *view, int32_t from, int32_t to) PV_NOEXCEPT;
+PV_API pv_bool MoveLayerBeforeExt(PvMapView *view, int32_t from, int32_t to) PV_NOEXCEPT;
+/* Move count layers starting at the current one. */
+PV_API pv_bool MoveLayersAfter(PvMapView *view, int32_t to, int32_t count) PV_NOEXCEPT;
+PV_API pv_bool MoveLayersBefore(PvMapView *view, int32_t to, int32_t count) PV_NOEXCEPT;
+PV_API void ReverseLayes(PvMapView *view) PV_NOEXCEPT;
+
+/* Layer names, fonts, visibility, parameters and extent. */
+PV_API const char *GetLayName(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API pv_bool SetLayName(PvMapView *view, int32_t index, const char *name) PV_NOEXCEPT;
+PV_API const char *GetLabelFontName(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void SetLabelFontName(PvMapView *view, int32_t index, const char *fontName) PV_NOEXCEPT;
+PV_API const char *GetFontNameUniform(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void SetFontNameUniform(PvMapView *view, int32_t index, const char *fontName) PV_NOEXCEPT;
+PV_API void SetVisibleLay(PvMapView *view, int32_t index, pv_bool visible) PV_NOEXCEPT;
+/* Visible at the current scale. */
+PV_API pv_bool IsVisibleLay(PvMapView *view, int32_t index) PV_NOEXCEPT;
+/* The layer's 512-byte parameter record, copied whole out or in. */
+PV_API void GetViewParam(PvMapView *view, int32_t index, void *layerViewParam) PV_NOEXCEPT;
+PV_API void SetViewParam(PvMapView *view, int32_t index, const void *layerViewParam) PV_NOEXCEPT;
+/* Four zeros for a layer without extent. */
+PV_API pv_bool GetLayExtent(PvMapView *view, int32_t index, double *xmin, double *ymin,
+                            double *xmax, double *ymax) PV_NOEXCEPT;
+/* Fills the UI-id cache (on) or drops it (off); 0 without a numeric UI field. */
+PV_API pv_bool CasheUI(PvMapView *view, int32_t index, pv_bool on) PV_NOEXCEPT;
+
+/* A named copy of the top-left width x height pixels of a QImage*; its position
+ * in the view's list, -1 without an image or with a size that is not positive. */
+PV_API int32_t AddAssocBmp(PvMapView *view, const char *name, void *canvasImage, int32_t width,
+                           int32_t height) PV_NOEXCEPT;
+/* Frames of a DICOM file, -1 on failure. */
+PV_API int32_t GetDicomFrameCount(PvMapView *view, const char *fileName) PV_NOEXCEPT;
+
+/* Attribute field information; the first two forms work on the current layer. */
+PV_API int32_t Get_DB_Field_Count(PvMapView *view) PV_NOEXCEPT;
+PV_API int32_t Get_DB_Field_CountExt(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API pv_bool Get_DBTypeInfo(PvMapView *view, int32_t field, PvFieldSpec *spec) PV_NOEXCEPT;
+PV_API pv_bool Get_DBTypeInfoExt(PvMapView *view, int32_t index, int32_t field,
+                                 PvFieldSpec *spec) PV_NOEXCEPT;
+PV_API pv_bool GetDBTypeInfo(PvMapView *view, int32_t index, int32_t field, int32_t *type,
+                             int32_t *width, int32_t *decimals) PV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,11 +3,15 @@
 #include <cstdint>
 
 #include "kernel/include/polvex.h"
-#include "kernel/view/geometry_types.h"  // TRectD, shared with the view
 
 namespace polvex {
 
 using ::TPointD;
+
+// A map rectangle (xmin, ymin, xmax, ymax); empty is (1e308, 1e308, -1e308, -1e308).
+struct TRectD {
+  double xmin, ymin, xmax, ymax;
+};
 
 // Infinity of geometry, extents and the road graph.
 inline constexpr double kGeoInfinity = 1e308;

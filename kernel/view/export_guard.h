@@ -45,4 +45,21 @@ void WithView(PvMapView* handle, Body&& body) noexcept {
   });
 }
 
+// Runs body(view, layer) on the layer at `index` of the view behind the
+// handle; `failure` when either is missing.
+template <typename Result, typename Body>
+Result WithLayer(PvMapView* handle, int32_t index, Result failure, Body&& body) noexcept {
+  return WithView<Result>(handle, failure, [&](TMapView& view) -> Result {
+    TLayer* layer = view.LayerAt(index);
+    return layer ? body(view, *layer) : failure;
+  });
+}
+
+template <typename Body>
+void WithLayer(PvMapView* handle, int32_t index, Body&& body) noexcept {
+  WithView(handle, [&](TMapView& view) {
+    if (TLayer* layer = view.LayerAt(index)) body(view, *layer);
+  });
+}
+
 }  // namespace polvex

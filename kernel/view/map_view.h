@@ -3,6 +3,8 @@
 // layer list, the view transform, the off-screen bitmaps, the mouse mode, the
 // event channel to the host and the binding to the host's widget.
 #include "kernel/include/polvex.h"
+#include "kernel/model/feature.h"
+#include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
 
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,8 +37,13 @@ enum : int32_t {
 // The options of a fresh view (with a device; without one SelectFlags is 2
 // and MouseEnabled 0).
 TMapViewParam DefaultMapViewParam();
-// A scale limit held as a map width across `width` pixels, or back: 0 and 1e14 swap.
-double InvertScale(double v, double width);
+
+// A named bitmap of a view; layers look symbol names up among them.
+struct TAssocBitmap {
+  std::string name;
+  QImage bitmap;
+};
+
 
 class TMapView {
  public:
@@ -86,23 +94,93 @@ class TMapView {
   pv_colorref SetBGColor(pv_colorref color);
   pv_colorref BGColor() const { return bgColor_; }
 
-  // --- layers (the list operations come with the layer list) ---
-  const std::vector<TLayer*>& Layers() const { return layers_; }
+  // --- layer list (index 0 is drawn first) ---
+  int32_t LayerCount() const { return static_cast<int32_t>(layers_.size()); }
+  bool IsLayerIndex(int32_t index) const { return index >= 0 && index < LayerCount(); }
+  // The layer at an index, null outside the list.
+  TLayer* LayerAt(int32_t index) const;
+  // Opens a file by its extension and appends it; the add-layer steps around it
+  // (first layer fits the view, later ones recompute the extent). False after a
+  // reported failure.
+  bool AddLayer(std::string_view fileName);
+  // As AddLayer, with the table field indices the readers take for this opening.
+  bool AddLayerWithFieldSelection(std::string_view fileName, std::vector<int32_t> fieldIndices);
+  // Opens every file in order (failures reported and skipped), then fits or
+  // recomputes once.
+  void AddLayers(const std::vector<std::string>& fileNames);
+  // A new empty layer, made current and edit layer; its id, -1 when it cannot be made.
+  int32_t CreateLay(std::string_view name, TRectD box, int32_t projKind, int32_t zone,
+                    int32_t units, const std::vector<field_DB_struct>& fields);
+  // The empty-layer step of CreateLay without its fit: ".tab" added to a name
+  // without extension, appended, made current and edit layer; its id, -1 on failure.
+  int32_t AddEmptyLayer(std::string_view name, const TRectD& box, int32_t projKind, int32_t zone,
+                        int32_t units, const std::vector<field_DB_struct>& fields);
+  // Opens a file and puts it after (or before) the layer at `index`; false for
+  // an index outside the list or a file that cannot be opened.
+  bool InsertLayer(std::string_view fileName, int32_t index, bool after);
+  bool DelLayer(int32_t index);
+  void CloseAll();
+  void SetCurrentLay(int32_t index);
+  int32_t GetCurrentLay() const { return layers_.empty() ? -1 : currentLayer_; }
+  // An index inside the list makes that layer the edit layer; any other clears it.
+  void SetEditLay(int32_t index);
   int32_t EditLayerIndex() const { return editLayerIndex_; }
+  TLayer* EditLayer() const { return LayerAt(editLayerIndex_); }
   // The id of the edit layer, -1 without one.
-  int32_t EditLayerId() const { return editLayer_ ? editLayerId_ : -1; }
+  int32_t EditLayerId() const;
+  int32_t GetLayIndexById(int32_t id) const;
+  void MoveLayerAfter(int32_t index);
+  void MoveLayerBefore(int32_t index);
+  bool MoveLayerAfterExt(int32_t from, int32_t to);
+  bool MoveLayerBeforeExt(int32_t from, int32_t to);
+  bool MoveLayersAfter(int32_t to, int32_t count);
+  bool MoveLayersBefore(int32_t to, int32_t count);
+  void ReverseLayes();
+  // Moves one layer between two indices inside the list, keeping the current
+  // and the edit layer on their layers.
+  void MoveLayer(int32_t from, int32_t to);
+  // The table field indices the readers take while a layer is opened
+  // (empty outside AddLayerWithFieldSelection).
+  bool HasFieldSelection() const { return fieldSelectionOn_; }
+  const std::vector<int32_t>& FieldSelection() const { return fieldSelection_; }
+  // Whether a layer is shown at the current scale: its visible flag and, when
+  // its limits are on, the scale within them.
+  bool IsVisibleAtScale(const TLayer& layer) const;
+  FormatLibraries& Libraries() { return libraries_; }
+  // Appends a named copy of the top-left width x height pixels of the canvas; its
+  // position, -1 without a canvas or with a size that is not positive.
+  int32_t AddAssocBmp(std::string_view name, const QImage* canvas, int32_t width, int32_t height);
+  const std::vector<TAssocBitmap>& AssocBitmaps() const { return assocBitmaps_; }
 
   // --- transform, extents and scale ---
   PvSize SurfaceSize() const;
   double K() const { return k_; }
   double X0() const { return x0_; }
   double Y0() const { return y0_; }
+  // Places the transform directly (k > 0 and finite; otherwise nothing).
+  void SetTransform(double k, double x0, double y0);
   bool HasExtent() const { return !noExtent_; }
+  bool IsLargeMap() const { return largeMap_; }
   const TRectD& MapExtent() const { return mapExtent_; }
+  const TRectD& FullMapRect() const { return fullMapRect_; }
   TPointD WindowToMap(double px, double py) const;
   PvPoint MapToWindow(double x, double y) const;
+  TPointD HideToMap(double px, double py) const;
+  PvPoint MapToHide(double x, double y) const;
+  // As MapToHide; false when a coordinate lies outside -65536..65536.
+  bool MapToHideSafe(double x, double y, PvPoint& pixel) const;
+  // Window rectangle (left, top, right, bottom) to map and back (inclusive corners).
+  TRectD WindowRectToMap(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  TRectI MapRectToWindow(const TRectD& rect) const;
+  TRectI MapRectToHide(const TRectD& rect) const;
+  // The off-screen form whose right and bottom are not pulled in by one.
+  TRectI MapRectToHideOuter(const TRectD& rect) const;
+  // The map distance between two window points.
+  double WindowDistance(PvPoint a, PvPoint b) const;
   TRectD WindowExtent() const;
+  TRectD HideExtent() const;
   void RecalcMapExtent();
+  void ExtendMapExtent(const TRectD& rect);
   // 1 applicable, 0 equal to the current scale, -1 impossible; k may be clamped.
   int CheckScale(double& k);
   // false when the scale is impossible; sends EV_SCALE_UNCHANGED when not applied.
@@ -112,12 +190,29 @@ class TMapView {
   void ClampToMapExtent();
   void SaveLastScalePos();
   void SendScaleChanged();
+  // The exported fitting functions; none of them redraws.
+  void FixupLayers();
+  void FixupLayer(int32_t index);
+  void FixupSelObjLayer(int32_t index);
+  void FixupSelObj();
+  void FixupScope(const TRectD& rect);
+  // Zooms by factor about a window point and redraws.
+  void ZoomAt(int32_t px, int32_t py, double factor);
+  // End of a zoom-rectangle drag (x1 <= x2, y1 <= y2 window pixels): in or out by mode.
+  void ZoomRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool invert);
+  void RestoreLastScalePos();
+  // Map units per centimetre of screen at scale k; 1e308 for 0 or a non-finite k.
+  double ChangeScalePresentation(double k) const;
+  void SetView3D(double a, double b, const double centre[3]);
+  void SetViewRel3D(double da, double db, const double shift[3]);
+  TPointD Project3D(double x, double y, double z) const;
 
   // --- drawing ---
   const QImage& HideBitmap() const { return hideBitmap_; }
   const QImage& OverlayBitmap() const { return overlayBitmap_; }
   const QImage& WindowImage() const { return windowImage_; }
   bool IsDirty() const { return dirty_; }
+  void MarkDirty() { dirty_ = true; }
   void FullDraw();
   // Fills the off-screen bitmap with the background when drawing is enabled.
   void ClearHideBitmap();
@@ -153,6 +248,14 @@ class TMapView {
   void MakeHideBitmaps();
   bool WheelBelongsToMap(PvPoint screen) const;
   void PostMessageKey();
+  // Opens a layer file and appends it; the first half of every add.
+  bool OpenLayerFile(std::string_view fileName);
+  // The end of every add: fit the first layer, else recompute the extent.
+  void AfterLayersAdded(bool listWasEmpty);
+  // Reorders the list: order[newIndex] = oldIndex. Current and edit follow their layers.
+  void ReorderLayers(const std::vector<int32_t>& order);
+  // Fits a rectangle, centres it on success, and reports the scale.
+  void FitCentreAndReport(const TRectD& rect);
 
   friend class HostBinding;
 
@@ -196,15 +299,19 @@ class TMapView {
   int32_t mode_ = 0;
 
   // Layers.
-  std::vector<TLayer*> layers_;
-  TLayer* editLayer_ = nullptr;
+  std::vector<std::unique_ptr<TLayer>> layers_;
+  int32_t currentLayer_ = -1;
   int32_t editLayerIndex_ = -1;
-  int32_t editLayerId_ = -1;
+  int32_t layerCounter_ = 0;
+  bool fieldSelectionOn_ = false;
+  std::vector<int32_t> fieldSelection_;
+  FormatLibraries libraries_;
+  std::vector<TAssocBitmap> assocBitmaps_;
 
   // Transform and extents.
   bool noExtent_ = true;
-  TRectD mapExtent_ = EmptyRect();
-  TRectD fullMapRect_ = EmptyRect();
+  TRectD mapExtent_ = EmptyRectD();
+  TRectD fullMapRect_ = EmptyRectD();
   double k_ = 1.0;
   double invK_ = 1.0;
   double x0_ = 0.0, y0_ = 0.0;

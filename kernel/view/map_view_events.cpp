@@ -4,6 +4,7 @@
 #include "kernel/view/virtual_key.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
+#include "platform/number_format.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -33,8 +34,9 @@ void TMapView::SendEvent(int32_t code, intptr_t param) {
   // A torn-down view has no queue: the event is dropped.
   if (!messageWindow_ || !queue_) return;
   if (queue_->size() > kQueueLimit) queue_->clear();
-  // A text's address means nothing once the call returns, so queued errors carry 0.
-  const int32_t queued = code == EV_ERROR ? 0 : static_cast<int32_t>(param);
+  // A text's address means nothing once the call returns, so queued errors carry 0;
+  // the queue's records are 32-bit, so a wider value is held at the int range.
+  const int32_t queued = code == EV_ERROR ? 0 : platform::ClampToInt(param);
   queue_->push_back({code, queued});
   PostMessageKey();
 }

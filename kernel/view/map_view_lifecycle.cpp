@@ -1,4 +1,5 @@
 // Making, setting up and tearing down a view.
+#include "kernel/model/layer.h"
 #include "kernel/view/host_binding.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/system_colors.h"
@@ -85,8 +86,9 @@ void TMapView::Init() {
   }
   SetDefaults();
   layers_.clear();
-  editLayer_ = nullptr;
+  currentLayer_ = -1;
   editLayerIndex_ = -1;
+  assocBitmaps_.clear();
   angleA_ = angleB_ = 0.0;
   cosA_ = cosB_ = 1.0;
   sinA_ = sinB_ = 0.0;
@@ -109,13 +111,15 @@ void TMapView::SetDefaults() {
   messageWindow_ = nullptr;
   messageKey_ = 0;
   noExtent_ = true;
+  fieldSelectionOn_ = false;
+  fieldSelection_.clear();
   mouseButtonDown_ = false;
   queue_ = std::make_unique<std::deque<EventRecord>>();
   savedK_ = -1.0;
   const PvSize surface = SurfaceSize();
   hideOffsetX_ = (hideWidth_ - surface.width) / 2.0;
   hideOffsetY_ = (hideHeight_ - surface.height) / 2.0;
-  mapExtent_ = EmptyRect();
+  mapExtent_ = EmptyRectD();
   mode_ = 0;
   x0_ = y0_ = 0.0;
   options_ = DefaultMapViewParam();
@@ -152,11 +156,9 @@ bool TMapView::DeInit() {
   }
   active_ = false;
   noExtent_ = true;
-  // Layers are closed by their owner before the view goes; the list only refers to them.
+  CloseAll();
   UnhookHostHandlers();
-  layers_.clear();
-  editLayer_ = nullptr;
-  editLayerIndex_ = -1;
+  assocBitmaps_.clear();
   resourceBitmaps_.Free();
   pointBuffer_ = {};
   windowPoints_ = {};
@@ -164,6 +166,7 @@ bool TMapView::DeInit() {
   hideBitmap_ = QImage();
   windowImage_ = QImage();
   queue_.reset();
+  libraries_.Unload();
   if (ownsCanvas_) surfaceImage_ = nullptr;
   initialised_ = false;
   return true;

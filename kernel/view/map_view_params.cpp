@@ -1,4 +1,6 @@
 // The view's options record, the mouse mode, and their checks.
+#include "kernel/model/layer.h"
+#include "kernel/model/small_helpers.h"
 #include "kernel/view/map_view.h"
 
 #include <cmath>
@@ -143,9 +145,10 @@ void TMapView::SetMapViewParam(TMapViewParam& param) {
   options_.ScaleMax = param.ScaleMax;
   if (Abs(param.ScaleAsWidth) != options_.ScaleAsWidth) {
     options_.ScaleAsWidth = Abs(param.ScaleAsWidth);
-    const double n = surface.width;
+    const int n = surface.width;
     options_.ScaleMin = InvertScale(options_.ScaleMin, n);
     options_.ScaleMax = InvertScale(options_.ScaleMax, n);
+    for (const auto& layer : layers_) layer->InvertScales(n);
     param.ScaleMin = options_.ScaleMin;
     param.ScaleMax = options_.ScaleMax;
   }
@@ -194,9 +197,8 @@ bool TMapView::ChangeMode(uint8_t mode) {
     savedSelectFlags_ = options_.SelectFlags;
     options_.SelectFlags = 1;
   }
-  // Node editing needs an object of the edit layer in node editing; there is
-  // none without an edit layer.
-  if (m == MODE_NODE_EDIT && !editLayer_) return false;
+  // Node editing needs an object of the edit layer in node editing.
+  if (m == MODE_NODE_EDIT && (!EditLayer() || !EditLayer()->IsEditNode())) return false;
   if (m >= MODE_FIRST_EDIT && m <= MODE_LAST_EDIT) {
     const bool editIndexValid =
         editLayerIndex_ >= 0 && static_cast<size_t>(editLayerIndex_) < layers_.size();

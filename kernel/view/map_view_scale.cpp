@@ -1,6 +1,9 @@
 // The view transform between map coordinates and surface pixels, the map
 // extent, and the rules by which the scale may change.
+#include "kernel/model/layer.h"
+#include "kernel/model/small_helpers.h"
 #include "kernel/view/map_view.h"
+#include "platform/number_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +15,18 @@ constexpr double kMinMapPixels = 1e-6;
 constexpr double kMaxMapPixels = 1e14;
 constexpr double kLargeMapPixels = 10000.0;
 constexpr double kMinFitSize = 1e-14;
+constexpr double kSafePixelRange = 65536.0;
+
+// trunc(v + 0.5) toward zero, saturating at the int range (NaN gives 0).
+int32_t PixelOf(double v) { return platform::ClampToInt(platform::TruncSaturated(v + 0.5)); }
 }  // namespace
 
-double InvertScale(double v, double width) {
-  if (v == 0.0) return 1e14;
-  if (v == 1e14) return 0.0;
-  return width / v;
+void TMapView::SetTransform(double k, double x0, double y0) {
+  if (!(k > 0.0) || !std::isfinite(k) || !std::isfinite(x0) || !std::isfinite(y0)) return;
+  k_ = k;
+  invK_ = 1.0 / k;
+  x0_ = x0;
+  y0_ = y0;
 }
 
 TPointD TMapView::WindowToMap(double px, double py) const {
@@ -25,14 +34,63 @@ TPointD TMapView::WindowToMap(double px, double py) const {
 }
 
 PvPoint TMapView::MapToWindow(double x, double y) const {
-  return {static_cast<int32_t>(std::trunc(k_ * x + x0_ + 0.5)),
-          static_cast<int32_t>(std::trunc(y0_ - k_ * y + 0.5))};
+  return {PixelOf(k_ * x + x0_), PixelOf(y0_ - k_ * y)};
+}
+
+TPointD TMapView::HideToMap(double px, double py) const {
+  return {(px - xh_) / k_, (yh_ - py) / k_};
+}
+
+PvPoint TMapView::MapToHide(double x, double y) const {
+  return {PixelOf(k_ * x + xh_), PixelOf(yh_ - k_ * y)};
+}
+
+bool TMapView::MapToHideSafe(double x, double y, PvPoint& pixel) const {
+  const double px = k_ * x + xh_;
+  const double py = yh_ - k_ * y;
+  pixel = {PixelOf(px), PixelOf(py)};
+  return std::fabs(px) <= kSafePixelRange && std::fabs(py) <= kSafePixelRange;
+}
+
+TRectD TMapView::WindowRectToMap(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+  const TPointD topLeft = WindowToMap(left, top);
+  const TPointD bottomRight = WindowToMap(right, bottom);
+  return {topLeft.x, bottomRight.y, bottomRight.x, topLeft.y};
+}
+
+TRectI TMapView::MapRectToWindow(const TRectD& rect) const {
+  const PvPoint topLeft = MapToWindow(rect.xmin, rect.ymax);
+  const PvPoint bottomRight = MapToWindow(rect.xmax, rect.ymin);
+  return {topLeft.x, topLeft.y, bottomRight.x - 1, bottomRight.y - 1};
+}
+
+TRectI TMapView::MapRectToHideOuter(const TRectD& rect) const {
+  const PvPoint topLeft = MapToHide(rect.xmin, rect.ymax);
+  const PvPoint bottomRight = MapToHide(rect.xmax, rect.ymin);
+  return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+TRectI TMapView::MapRectToHide(const TRectD& rect) const {
+  TRectI r = MapRectToHideOuter(rect);
+  r.right -= 1;
+  r.bottom -= 1;
+  return r;
+}
+
+double TMapView::WindowDistance(PvPoint a, PvPoint b) const {
+  const TPointD p = WindowToMap(a.x, a.y);
+  const TPointD q = WindowToMap(b.x, b.y);
+  return std::hypot(q.x - p.x, q.y - p.y);
 }
 
 TRectD TMapView::WindowExtent() const {
   const PvSize s = SurfaceSize();
-  const TPointD topLeft = WindowToMap(0, 0);
-  const TPointD bottomRight = WindowToMap(s.width, s.height);
+  return WindowRectToMap(0, 0, s.width, s.height);
+}
+
+TRectD TMapView::HideExtent() const {
+  const TPointD topLeft = HideToMap(0, 0);
+  const TPointD bottomRight = HideToMap(hideWidth_, hideHeight_);
   return {topLeft.x, bottomRight.y, bottomRight.x, topLeft.y};
 }
 
@@ -40,14 +98,22 @@ void TMapView::RecalcMapExtent() {
   if (options_.FixedExtent) {
     mapExtent_ = {options_.FixedXMin, options_.FixedYMin, options_.FixedXMax, options_.FixedYMax};
   } else {
-    // The union of the layers' extents; the view holds no layer of its own yet.
-    mapExtent_ = EmptyRect();
+    mapExtent_ = EmptyRectD();
+    for (const auto& layer : layers_)
+      if (!layer->extentEmpty && IsVisibleAtScale(*layer)) WidenRectD(mapExtent_, layer->extent);
   }
   noExtent_ = !IsValid(mapExtent_);
   if (layers_.empty() || noExtent_) {
     k_ = invK_ = 1.0;
     savedK_ = -1.0;
   }
+  if (!noExtent_) fullMapRect_ = mapExtent_;
+}
+
+void TMapView::ExtendMapExtent(const TRectD& rect) {
+  if (options_.FixedExtent) return;
+  WidenRectD(mapExtent_, rect);
+  noExtent_ = !IsValid(mapExtent_);
   if (!noExtent_) fullMapRect_ = mapExtent_;
 }
 
@@ -74,7 +140,7 @@ int TMapView::CheckScale(double& k) {
   if (noExtent_) return -1;
   const double pixels =
       k * std::max(mapExtent_.xmax - mapExtent_.xmin, mapExtent_.ymax - mapExtent_.ymin);
-  if (pixels < kMinMapPixels) return -1;
+  if (!(pixels >= kMinMapPixels)) return -1;
   largeMap_ = pixels > kLargeMapPixels;
   if (pixels > kMaxMapPixels) return -1;
   return 1;
@@ -96,7 +162,7 @@ bool TMapView::TrySetScale(double& k) {
 bool TMapView::FitRect(const TRectD& rect) {
   const double dx = rect.xmax - rect.xmin;
   const double dy = rect.ymax - rect.ymin;
-  if (std::fabs(dx) < kMinFitSize || std::fabs(dy) < kMinFitSize) return false;
+  if (!(std::fabs(dx) >= kMinFitSize) || !(std::fabs(dy) >= kMinFitSize)) return false;
   const PvSize s = SurfaceSize();
   double k = std::min(s.width / dx, s.height / dy);
   return TrySetScale(k);
@@ -124,10 +190,9 @@ void TMapView::SaveLastScalePos() {
 }
 
 void TMapView::SendScaleChanged() {
-  const double scaled = std::trunc(k_ * 1e6);
-  // Saturated: a scale beyond the parameter's range reports its limit.
-  const double limited = std::clamp(scaled, -2147483648.0, 2147483647.0);
-  SendEvent(EV_SCALE_CHANGED, static_cast<intptr_t>(static_cast<int32_t>(limited)));
+  // The parameter is pointer-wide: scales past 2147.48 keep their value
+  // instead of wrapping, and only the 64-bit range saturates.
+  SendEvent(EV_SCALE_CHANGED, static_cast<intptr_t>(platform::TruncSaturated(k_ * 1e6)));
 }
 
 }  // namespace polvex

@@ -1,0 +1,144 @@
+// Exported functions: layers entering, leaving and moving in the view's list,
+// the current and the edit layer, ids.
+#include "kernel/model/layer.h"
+#include "kernel/view/export_guard.h"
+
+#include <string>
+#include <vector>
+
+using polvex::field_DB_struct;
+using polvex::TLayer;
+using polvex::TMapView;
+using polvex::WithLayer;
+using polvex::WithView;
+
+extern "C" {
+
+pv_bool AddLayer(PvMapView* view, const char* fileName) noexcept {
+  if (!fileName) return 0;
+  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return v.AddLayer(fileName) ? 1 : 0; });
+}
+
+int32_t AddLayerA(PvMapView* view, const char* fileName) noexcept {
+  if (!fileName) return -1;
+  return WithView<int32_t>(view, -1, [&](TMapView& v) {
+    return v.AddLayer(fileName) ? v.LayerAt(v.LayerCount() - 1)->GetLayId() : -1;
+  });
+}
+
+int32_t AddLayerWithSpecAttr(PvMapView* view, const char* fileName, int32_t count,
+                             const int32_t* fieldIndices) noexcept {
+  if (!fileName || count < 0 || (count > 0 && !fieldIndices)) return -1;
+  return WithView<int32_t>(view, -1, [&](TMapView& v) {
+    std::vector<int32_t> indices(fieldIndices, fieldIndices + count);
+    return v.AddLayerWithFieldSelection(fileName, std::move(indices))
+               ? v.LayerAt(v.LayerCount() - 1)->GetLayId()
+               : -1;
+  });
+}
+
+void AddLayers(PvMapView* view, const char* const* fileNames, int32_t count) noexcept {
+  if (!fileNames || count < 0) return;
+  WithView(view, [&](TMapView& v) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < count; ++i)
+      if (fileNames[i]) names.emplace_back(fileNames[i]);
+    v.AddLayers(names);
+  });
+}
+
+int32_t CreateLay(PvMapView* view, const char* name, double xmin, double ymin, double xmax,
+                  double ymax, int32_t projKind, int32_t zone, int32_t units,
+                  const PvFieldSpec* fields, int32_t fieldCount) noexcept {
+  if (!name) return -1;
+  return WithView<int32_t>(view, -1, [&](TMapView& v) {
+    std::vector<field_DB_struct> specs;
+    if (fields && fieldCount > 0) {
+      specs.reserve(static_cast<size_t>(fieldCount));
+      for (int32_t i = 0; i < fieldCount; ++i)
+        specs.push_back({fields[i].name ? fields[i].name : "", fields[i].type, fields[i].width,
+                         fields[i].decimals});
+    }
+    return v.CreateLay(name, {xmin, ymin, xmax, ymax}, projKind, zone, units, specs);
+  });
+}
+
+pv_bool InsertLayerAfter(PvMapView* view, const char* fileName, int32_t index) noexcept {
+  if (!fileName) return 0;
+  return WithView<pv_bool>(view, 0,
+                           [&](TMapView& v) { return v.InsertLayer(fileName, index, true) ? 1 : 0; });
+}
+
+pv_bool InsertLayerBefore(PvMapView* view, const char* fileName, int32_t index) noexcept {
+  if (!fileName) return 0;
+  return WithView<pv_bool>(
+      view, 0, [&](TMapView& v) { return v.InsertLayer(fileName, index, false) ? 1 : 0; });
+}
+
+pv_bool DelLayer(PvMapView* view, int32_t index) noexcept {
+  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return v.DelLayer(index) ? 1 : 0; });
+}
+
+void CloseAll(PvMapView* view) noexcept {
+  WithView(view, [&](TMapView& v) { v.CloseAll(); });
+}
+
+int32_t GetAmountLays(PvMapView* view) noexcept {
+  return WithView<int32_t>(view, 0, [&](TMapView& v) { return v.LayerCount(); });
+}
+
+void SetCurrentLay(PvMapView* view, int32_t index) noexcept {
+  WithView(view, [&](TMapView& v) { v.SetCurrentLay(index); });
+}
+
+int32_t GetCurrentLay(PvMapView* view) noexcept {
+  return WithView<int32_t>(view, -1, [&](TMapView& v) { return v.GetCurrentLay(); });
+}
+
+void SetEditLay(PvMapView* view, int32_t index) noexcept {
+  WithView(view, [&](TMapView& v) { v.SetEditLay(index); });
+}
+
+int32_t GetEditLay(PvMapView* view) noexcept {
+  return WithView<int32_t>(view, -1, [&](TMapView& v) { return v.EditLayerIndex(); });
+}
+
+int32_t GetLayId(PvMapView* view, int32_t index) noexcept {
+  return WithLayer<int32_t>(view, index, -1, [&](TMapView&, TLayer& layer) { return layer.GetLayId(); });
+}
+
+int32_t GetLayIndexById(PvMapView* view, int32_t layerId) noexcept {
+  return WithView<int32_t>(view, -1, [&](TMapView& v) { return v.GetLayIndexById(layerId); });
+}
+
+void MoveLayerAfter(PvMapView* view, int32_t index) noexcept {
+  WithView(view, [&](TMapView& v) { v.MoveLayerAfter(index); });
+}
+
+void MoveLayerBefore(PvMapView* view, int32_t index) noexcept {
+  WithView(view, [&](TMapView& v) { v.MoveLayerBefore(index); });
+}
+
+pv_bool MoveLayerAfterExt(PvMapView* view, int32_t from, int32_t to) noexcept {
+  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return v.MoveLayerAfterExt(from, to) ? 1 : 0; });
+}
+
+pv_bool MoveLayerBeforeExt(PvMapView* view, int32_t from, int32_t to) noexcept {
+  return WithView<pv_bool>(view, 0,
+                           [&](TMapView& v) { return v.MoveLayerBeforeExt(from, to) ? 1 : 0; });
+}
+
+pv_bool MoveLayersAfter(PvMapView* view, int32_t to, int32_t count) noexcept {
+  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return v.MoveLayersAfter(to, count) ? 1 : 0; });
+}
+
+pv_bool MoveLayersBefore(PvMapView* view, int32_t to, int32_t count) noexcept {
+  return WithView<pv_bool>(view, 0,
+                           [&](TMapView& v) { return v.MoveLayersBefore(to, count) ? 1 : 0; });
+}
+
+void ReverseLayes(PvMapView* view) noexcept {
+  WithView(view, [&](TMapView& v) { v.ReverseLayes(); });
+}
+
+}  // extern "C"
