@@ -155,3 +155,32 @@ TEST_F(ObjectCreation, PicturesFromBuffersAndFiles) {
 
 }  // namespace
 }  // namespace polvex
+
+namespace polvex {
+namespace {
+
+TEST(LayerAddObj, GivesANewIdDefaultStylesAndValues) {
+  int32_t counter = 0;
+  auto source = testing::NewEmptyLayer(counter);
+  auto target = testing::NewEmptyLayer(counter);
+  target->fields.resize(2);
+  const TPointD points[] = {{0, 0}, {5, 5}};
+  TFeatureM* original = source->GetObjById(CreateObjFromPoints(*source, points, 2, FT_POLYLINE, 300));
+  original->values = {"a", "b", "c"};
+  original->pen = source->AddPen(0x00FF00, 2, 3);
+  auto moved = std::make_unique<TFeatureM>(*original);
+  const int32_t first = target->AddObj(std::make_unique<TFeatureM>(*original), 0);
+  const int32_t second = target->AddObj(std::move(moved), 1);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(second, first + 1);
+  const TFeatureM* added = target->GetObjById(first);
+  EXPECT_EQ(added->values, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(added->pen, target->defPen);
+  EXPECT_EQ(added->penBmp, target->GetPenBmpId(target->defPen));
+  EXPECT_EQ(target->GetObjById(second)->values.size(), 3u);
+  EXPECT_EQ(target->extent.xmax, 5);
+  EXPECT_EQ(target->AddObj(nullptr, 0), -1);
+}
+
+}  // namespace
+}  // namespace polvex
