@@ -90,6 +90,10 @@ bool TDM::BindAll(const std::vector<std::string>& addresses, int port) {
       const int yes = 1;
       setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // Headers and body go out as separate writes; without this the second
+    // waits for the client's delayed acknowledgement. Set before binding:
+    // accepted connections take it from the listening socket.
+    listener->server.set_tcp_nodelay(true);
     if (!listener->server.bind_to_port(address, port)) {
       for (auto& other : bound) other->Close();
       return false;
