@@ -200,12 +200,17 @@ TEST_F(LocalServer, BusyConfiguredPortLeavesTheServerOff) {
   EXPECT_EQ(server.TileManager(), nullptr);
 }
 
-TEST_F(LocalServer, NoInterfacesNoServer) {
-  params_->LastUrl = QStringLiteral("http://192.0.2.10:1024/");
-  pv::TDM server(catalog_, *params_);
-  server.StartServer(pv::TLocalServerOptions{});
-  EXPECT_FALSE(server.Active());
-  EXPECT_TRUE(params_->LastUrl.isEmpty());
+TEST_F(LocalServer, NoReachableInterfaceNoServer) {
+  pv::TLocalServerOptions onlyLoopback;
+  onlyLoopback.interfaces = {{"127.0.0.1", pv::ifUp | pv::ifLoopback}, {"192.0.2.11", pv::ifBroadcast}};
+  for (const pv::TLocalServerOptions& options : {pv::TLocalServerOptions{}, onlyLoopback}) {
+    params_->LastUrl = QStringLiteral("http://192.0.2.10:1024/");
+    pv::TDM server(catalog_, *params_);
+    server.StartServer(options);
+    EXPECT_FALSE(server.Active());
+    EXPECT_TRUE(params_->LastUrl.isEmpty());
+    EXPECT_EQ(server.TileManager(), nullptr);
+  }
 }
 
 TEST_F(LocalServer, PingListAndUnknownQueries) {

@@ -107,14 +107,14 @@ bool TDM::BindAll(const std::vector<std::string>& addresses, int port) {
 void TDM::StartServer(const TLocalServerOptions& options) {
   if (Active() || stopping_.load()) return;
   try {
-    if (options.interfaces.empty()) {
-      params_.LastUrl.clear();
-      return;
-    }
     std::vector<std::string> addresses = options.bindAddresses;
     if (addresses.empty())
       for (const TLocalAddress& address : options.interfaces)
         if (IsReachableAddress(address)) addresses.push_back(address.address);
+    if (options.interfaces.empty() || addresses.empty()) {
+      params_.LastUrl.clear();
+      return;
+    }
 
     int port = 0;
     if (params_.Port >= 1 && params_.Port < kLastPort) {
@@ -148,7 +148,7 @@ void TDM::Listen() {
     server.set_payload_max_length(kMaxRequestPayload);
     server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-      HandleRequest(request, response);
+      httpserver1CommandGet(request, response);
     });
     listener->Start();
   }
@@ -166,7 +166,7 @@ void TDM::Stop() {
   manager_.reset();
 }
 
-void TDM::HandleRequest(const httplib::Request& request, httplib::Response& response) {
+void TDM::httpserver1CommandGet(const httplib::Request& request, httplib::Response& response) {
   NotFound(response);
   if (stopping_.load()) return;
   const TActivityNotice notice(notifyWindow_);

@@ -72,7 +72,7 @@ class TDM {
   // Binds every address on the port; all or none stay bound.
   bool BindAll(const std::vector<std::string>& addresses, int port);
   void Listen();
-  void HandleRequest(const httplib::Request& request, httplib::Response& response);
+  void httpserver1CommandGet(const httplib::Request& request, httplib::Response& response);
   void Answer(const httplib::Request& request, httplib::Response& response);
 
   const TMetaDataWebTool& catalog_;

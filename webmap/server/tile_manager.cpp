@@ -30,7 +30,7 @@ int TGetTileManager::EngineCount() const {
   return static_cast<int>(engines_.size());
 }
 
-TGetTileEngine& TGetTileManager::EngineOf(TMapParams& map) {
+TGetTileEngine& TGetTileManager::GetEngine(TMapParams& map) {
   for (const auto& engine : engines_)
     if (&engine->Map() == &map) return *engine;
   return *engines_.emplace_back(std::make_unique<TGetTileEngine>(map, projection_));
@@ -45,7 +45,7 @@ TTileReply TGetTileManager::GetTile(std::string_view guid, int x, int y, int z) 
     // Maps that are not offered get no engine and never run their script.
     TMapParams* map = catalog_.GetScriptMapByGUID(guid);
     if (!map || !IsServedTile(*map, x, y, z)) return {};
-    TGetTileEngine& engine = EngineOf(*map);
+    TGetTileEngine& engine = GetEngine(*map);
     url = engine.GetURL(x, y, z);
     requestHead = engine.RequestHead();
   }

@@ -44,7 +44,7 @@ class TGetTileManager {
 
  private:
   // Under lock_: the engine of the catalogue's map, made on first demand.
-  TGetTileEngine& EngineOf(TMapParams& map);
+  TGetTileEngine& GetEngine(TMapParams& map);
   TTileReply Download(const std::string& url, const std::string& requestHead);
 
   const TMetaDataWebTool& catalog_;
