@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -26,7 +27,7 @@ constexpr char kGammaGuid[] = "{c0000000-0000-4000-8000-00000000000c}";
 constexpr char kTileBytes[] = "\x89PNG\r\n\x1a\n\0tile";
 
 // What the upstream answers.
-enum class Upstream { Image, NotFound, Html, Oversized };
+enum class Upstream { Image, NotFound, Html, Oversized, Stall };
 
 class UpstreamTiles {
  public:
@@ -34,9 +35,12 @@ class UpstreamTiles {
     server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
       Upstream mode;
       {
-        const std::lock_guard guard(mutex_);
+        std::unique_lock lock(mutex_);
         seen_.push_back(request);
+        changed_.notify_all();
         mode = mode_;
+        if (mode == Upstream::Stall && !changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; }))
+          stallRanOut_ = true;
       }
       switch (mode) {
         case Upstream::Image:
@@ -49,6 +53,7 @@ class UpstreamTiles {
         case Upstream::Html:
           response.set_content("<html><script>alert(1)</script></html>", "text/html");
           break;
+        case Upstream::Stall:
         case Upstream::Oversized:
           response.set_content(std::string(9 * 1024 * 1024, 'x'), "image/png");
           break;
@@ -59,6 +64,7 @@ class UpstreamTiles {
     while (!server_.is_running()) std::this_thread::yield();
   }
   ~UpstreamTiles() {
+    Release();
     server_.stop();
     thread_.join();
   }
@@ -74,12 +80,26 @@ class UpstreamTiles {
     const std::lock_guard guard(mutex_);
     return seen_;
   }
+  void WaitForRequest() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return !seen_.empty(); });
+  }
+  // Lets a stalled answer go; false when it had already given up waiting.
+  bool Release() {
+    const std::lock_guard guard(mutex_);
+    released_ = true;
+    changed_.notify_all();
+    return !stallRanOut_;
+  }
 
  private:
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+  bool stallRanOut_ = false;
   Upstream mode_ = Upstream::Image;
   std::vector<httplib::Request> seen_;
 };
@@ -396,6 +416,23 @@ TEST_F(LocalServer, AfterTheStopFlagEveryRequestGets404AtOnce) {
   EXPECT_FALSE(server_->Active());
   EXPECT_EQ(server_->TileManager(), nullptr);
   EXPECT_FALSE(Get("/?q=ping"));
+}
+
+TEST_F(LocalServer, StoppingCutsShortADownloadUnderWay) {
+  Start();
+  upstream_.Answer(Upstream::Stall);
+  int status = 0;  // -1: the connection closed without an answer
+  std::thread asking([&] {
+    const auto reply = Get(TileQuery(kAlphaGuid, "0", "0", "0"));
+    status = reply ? reply->status : -1;
+  });
+  upstream_.WaitForRequest();
+  server_->Stop();
+  // Stop returned while the upstream still held its answer back.
+  EXPECT_TRUE(upstream_.Release());
+  asking.join();
+  EXPECT_TRUE(status == -1 || status == 404) << status;
+  EXPECT_FALSE(server_->Active());
 }
 
 }  // namespace
