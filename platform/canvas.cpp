@@ -246,6 +246,9 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   painter->rotate(-font_.angle / 10.0);
   if (backgroundMode_ == OPAQUE)
     painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()), ColorRefToQColor(backgroundColor_));
+  // The cell's background was filled above when wanted; a painter left in
+  // opaque mode by a hatch fill must not paint it again.
+  painter->setBackgroundMode(Qt::TransparentMode);
   painter->setFont(qfont);
   painter->setPen(ColorRefToQColor(font_.color));
   painter->drawText(0, metrics.ascent(), text);
@@ -271,6 +274,18 @@ void Canvas::Draw(int x, int y, const Bitmap& bitmap) {
 
 void Canvas::StretchDraw(int left, int top, int right, int bottom, const Bitmap& bitmap) {
   DrawImage(ExclusiveRect(left, top, right, bottom), bitmap);
+}
+
+void Canvas::StretchImage(const QRect& target, const QImage& picture, const QRect& source, bool alphaBlend) {
+  if (picture.isNull() || target.isEmpty() || source.isEmpty()) return;
+  Scope painter(*this);
+  if (!painter) return;
+  painter->setCompositionMode(alphaBlend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
+  if (!alphaBlend && picture.hasAlphaChannel()) {
+    painter->drawImage(target, picture.copy(source).convertToFormat(QImage::Format_RGB32));
+    return;
+  }
+  painter->drawImage(target, picture, source);
 }
 
 void Canvas::CopyRect(int left, int top, int right, int bottom, Canvas& source, int sourceLeft, int sourceTop,

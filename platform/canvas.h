@@ -33,7 +33,7 @@ class Canvas {
  public:
   explicit Canvas(QImage* image);
   explicit Canvas(QPainter* painter);
-  ~Canvas();
+  virtual ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
@@ -53,12 +53,13 @@ class Canvas {
   void MoveTo(int x, int y);
   void LineTo(int x, int y);  // the end point is left out and becomes the pen position
   QPoint PenPos() const { return penPos_; }
-  void Polyline(std::span<const QPoint> points);
+  // The figure calls are virtual so that a test can record what a drawing pass asks for.
+  virtual void Polyline(std::span<const QPoint> points);
   // Filled with the brush by the fill mode, outlined with the pen.
-  void Polygon(std::span<const QPoint> points);
+  virtual void Polygon(std::span<const QPoint> points);
   // Several rings, `counts[i]` points each, filled as one area (a ring inside
   // another is a hole under ALTERNATE).
-  void PolyPolygon(std::span<const QPoint> points, std::span<const int> counts);
+  virtual void PolyPolygon(std::span<const QPoint> points, std::span<const int> counts);
   // Outlined with the pen, filled with the brush; right and bottom are
   // outside. Without a pen the figure is one pixel smaller each way.
   void Rectangle(int left, int top, int right, int bottom);
@@ -74,6 +75,9 @@ class Canvas {
   // Copies a bitmap, leaving out its transparent colour when it is transparent.
   void Draw(int x, int y, const Bitmap& bitmap);
   void StretchDraw(int left, int top, int right, int bottom, const Bitmap& bitmap);
+  // Stretches the source part of a picture over the target, nearest pixel; with
+  // alphaBlend the picture's alpha blends it over what lies below, else it is copied.
+  virtual void StretchImage(const QRect& target, const QImage& picture, const QRect& source, bool alphaBlend);
   // Copies pixels of another canvas on an image (or of this one).
   void CopyRect(int left, int top, int right, int bottom, Canvas& source, int sourceLeft, int sourceTop,
                 int sourceRight, int sourceBottom);
@@ -86,6 +90,9 @@ class Canvas {
   QImage* Image() const { return image_; }
   // Ends drawing on the image, so that it can be read or changed directly.
   void Flush();
+  // The painter drawing on the surface, for a host that draws on it itself
+  // (null when there is nothing to draw on). Valid until the next Flush.
+  QPainter* HostPainter() { return Begin(); }
 
  private:
   class Scope;

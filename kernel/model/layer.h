@@ -13,6 +13,7 @@
 
 #include "kernel/model/feature.h"
 #include "kernel/model/geometry_types.h"
+#include "kernel/model/layer_draw_context.h"
 #include "kernel/model/layer_view_param.h"
 #include "kernel/model/proj_info.h"
 #include "kernel/model/style_records.h"
@@ -141,6 +142,37 @@ class TLayer {
   void ResetStyleCaches();
   // Draws an object with its own styles' drawing records.
   void SetOwnDrawStyle(TFeatureM& object);
+  TIdPenBmp* FindPenBmp(int32_t recordId) { return penBmps.Find(recordId); }
+  TIdBrushBmp* FindBrushBmp(int32_t recordId) { return brushBmps.Find(recordId); }
+  TIdSymbBmp* FindSymbBmp(int32_t recordId) { return symbBmps.Find(recordId); }
+  void ClearStyles();
+  // All six tables become copies of the source's styles, each with a new own drawing record.
+  void CopyStyles(TLayer& source);
+  // Renders every symbol picture again (after the relative symbol size changed).
+  void RebuildSymbBmps();
+  void SetRelSymbolSize(double factor);
+  // The map rectangle a point object's symbol covers at the drawing scale.
+  TRectD GetSymbolRect(const TFeatureM& object);
+
+  // --- Drawing ---
+  void SetDrawContext(const TLayerDrawContext& context) { drawContext = context; }
+  int IsVisibleLay() const;
+  void Draw();
+  void DrawOnCanvas(platform::Canvas& target);
+  void DrawLastObj();
+  void DrawLastObjAs(int32_t type);
+  void DrawCurObj();
+  void DrawCurObjAs(int32_t type);
+  void SetAddDrawFunction(TObjectDrawFn callback, int hostIds);
+  void SetAddDrawInitFunction(TLayerDrawFn callback) { drawCallbacks.layer = callback; }
+  void CallAddDrawFunctions(int32_t layerIndex);
+  // The anchor of an object in map units; angle (radians) is written for lines only.
+  void GetFeaCenter(const TFeatureM& object, double& x, double& y, double& angle) const;
+  void GetFeaDrawPoint(const TFeatureM& object, int32_t& column, int32_t& row, double& angle) const;
+  int GetObjCenter(int32_t objectId, double& x, double& y);
+  // Anchors of the objects in list order into at most capacity slots; the number written.
+  int32_t GetObjCenters(TPointD* centers, int32_t capacity) const;
+  int GetRectObj(int32_t objectId, double& xmin, double& ymin, double& xmax, double& ymax);
 
   // --- Projection ---
   // mode 0 lon/lat -> grid (to), 1 grid (from) -> lon/lat, 2 grid -> grid, 3 nothing.
@@ -252,6 +284,10 @@ class TLayer {
   QImage picture;
   // Work bitmap for measuring and rendering symbols.
   QImage workBitmap;
+  // Drawing: the surface and conversion the view gives, the pass state, the host callbacks.
+  TLayerDrawContext drawContext;
+  TLayerDrawPass drawPass;
+  TLayerDrawCallbacks drawCallbacks;
 
  private:
   void CreateLists();
@@ -269,6 +305,18 @@ class TLayer {
   bool LoadRastr();
   bool ReadVectorSource();
   bool ConvertObjects(TProjInfo& from, TProjInfo& to, int mode);
+  // Symbol pictures and drawing.
+  bool RenderSymbBmp(TIdSymbBmp& record);
+  void PrepareDraw();
+  template <class Visit>
+  void VisitInDrawOrder(Visit visit);
+  int32_t SelectObjPen(const TFeatureM& object, int32_t type);
+  bool SelectObjBrush(const TFeatureM& object);
+  void DrawPointObj(const TFeatureM& object, int32_t type);
+  void DrawPolyLinesAdv(const TFeatureM& object);
+  void DrawPolygonAdv(const TFeatureM& object, int32_t type);
+  void DrawPictureObj(const TFeatureM& object);
+  QPoint ToPixel(double x, double y) const;
 
   int32_t* layerCounter_;
   bool nameTruncated_ = false;  // the file name did not fit into name

@@ -4,6 +4,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/style_keys.h"
+#include "kernel/model/symbol_picture.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
@@ -159,6 +160,16 @@ int32_t TLayer::AddIdBrushBmp(int32_t brush, int32_t second, int32_t combined) {
   return brushBmps.Append(record).id;
 }
 
+namespace {
+
+const std::string& MissingSymbolText() {
+  static const std::string text =
+      platform::Utf8ToCp1251("Обнаружен объект TIdSymbBmp, содержащий Id несуществующего TIdPen объекта");
+  return text;
+}
+
+}  // namespace
+
 int32_t TLayer::AddIdSymbBmp(int32_t symb, int32_t second, int32_t combined) {
   const uint32_t key = StyleBmpKey(symb, second, combined);
   if (const TIdSymbBmp* found = symbBmps.FindByKey(key, [&](const TIdSymbBmp& r) {
@@ -170,20 +181,38 @@ int32_t TLayer::AddIdSymbBmp(int32_t symb, int32_t second, int32_t combined) {
   record.symbId = symb;
   record.secondId = second;
   record.combined = combined;
-  TIdSymbBmp& added = symbBmps.Append(record);
-  const int32_t bmpId = added.id;
+  const int32_t bmpId = symbBmps.Append(std::move(record)).id;
   const TIdSymb* own = FindSymb(symb);
   if (!own) {
-    static const std::string kMissingSymbol =
-        platform::Utf8ToCp1251("Обнаружен объект TIdSymbBmp, содержащий Id несуществующего TIdPen объекта");
-    ShowError(kMissingSymbol, "Error", platform::MB_OK);
+    ShowError(MissingSymbolText(), "Error", platform::MB_OK);
     return -1;
   }
   // Font symbols alone are drawn as text; everything else needs a rendered picture.
-  int32_t hasBitmap = (combined || GetSymbolKind(own->name) != kSymbolKindFont) ? 1 : 0;
-  if (hasBitmap && combined && !FindSymb(second)) hasBitmap = 0;
-  symbBmps.Find(bmpId)->hasBitmap = hasBitmap;
+  TIdSymbBmp& added = *symbBmps.Find(bmpId);
+  added.hasBitmap = (combined || GetSymbolKind(own->name) != kSymbolKindFont) ? 1 : 0;
+  if (added.hasBitmap && combined && !FindSymb(second)) {
+    added.hasBitmap = 0;
+    return bmpId;
+  }
+  if (added.hasBitmap && !RenderSymbBmp(added)) added.hasBitmap = 0;
   return bmpId;
+}
+
+bool TLayer::RenderSymbBmp(TIdSymbBmp& record) {
+  const TIdSymb* own = FindSymb(record.symbId);
+  if (!own) {
+    ShowError(MissingSymbolText(), "Error", platform::MB_OK);
+    record.picture.reset();
+    return false;
+  }
+  const TIdSymb* second = record.combined ? FindSymb(record.secondId) : nullptr;
+  const bool replace = second && (second->style & 0x1000u);
+  std::unique_ptr<TDIBSmp> picture = RenderSymbolPicture(replace ? *second : *own, param.relSymbolSize);
+  if (picture && second && !replace) HighlightSymbolPicture(*picture, second->color);
+  record.dx = picture ? static_cast<int32_t>(-picture->width * 0.5) : 0;
+  record.dy = picture ? static_cast<int32_t>(-picture->height * 0.5) : 0;
+  record.picture = std::move(picture);
+  return record.picture != nullptr;
 }
 
 int32_t TLayer::GetPenBmpId(int32_t pen) {

@@ -5,7 +5,12 @@
 // line and fill patterns and the symbol bitmaps.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include <QImage>
+
+#include "kernel/model/dib_sample.h"
 
 namespace polvex {
 
@@ -67,6 +72,7 @@ struct TIdBrushBmp {
   int32_t styleId = 0;
   int32_t secondId = -1;
   int32_t combined = 0;
+  QImage pattern;  // the pattern bitmap a brush of style 8 and above is drawn with, once made
 };
 
 struct TIdSymbBmp {
@@ -78,6 +84,7 @@ struct TIdSymbBmp {
   int32_t combined = 0;
   int32_t dx = 0;
   int32_t dy = 0;
+  std::unique_ptr<const TDIBSmp> picture;  // the rendered symbol, when hasBitmap
 };
 
 // A thematic class: drawing-record ids of brush, pen and symbol; -1 = not set.

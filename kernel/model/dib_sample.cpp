@@ -1,0 +1,100 @@
+#include "kernel/model/dib_sample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "kernel/model/colors.h"
+#include "platform/bitmap.h"
+#include "platform/number_format.h"
+
+namespace polvex {
+
+namespace {
+
+bool IsWritableTarget(const QImage& target) {
+  const QImage::Format f = target.format();
+  return !target.isNull() &&
+         (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied);
+}
+
+inline void Put(QImage& target, int x, int y, uint32_t pixel) {
+  reinterpret_cast<QRgb*>(target.scanLine(y))[x] = 0xFF000000u | pixel;
+}
+
+}  // namespace
+
+TDIBSmp::TDIBSmp(const QImage& picture, bool isTransparent, uint32_t key) {
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+  width = rgb.width();
+  height = rgb.height();
+  count = width * height;
+  pixels.resize(static_cast<size_t>(count));
+  for (int y = 0; y < height; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = line[x] & 0xFFFFFFu;
+  }
+  transparent = isTransparent;
+  transparentColour = key & 0xFFFFFFu;
+}
+
+TDIBSmp::TDIBSmp(const platform::Bitmap& source)
+    : TDIBSmp(source.Image(), source.Transparent(), SwapRedBlue(source.TransparentColor())) {}
+
+void DrawDIBSmp(const TDIBSmp& sample, int x, int y, QImage& target) {
+  if (!IsWritableTarget(target) || sample.count <= 0) return;
+  const int firstCol = std::max(-x, 0);
+  const int firstRow = std::max(-y, 0);
+  const int endCol = std::min(sample.width, target.width() - x);
+  const int endRow = std::min(sample.height, target.height() - y);
+  for (int r = firstRow; r < endRow; ++r) {
+    auto* out = reinterpret_cast<QRgb*>(target.scanLine(y + r)) + x;
+    const uint32_t* in = sample.pixels.data() + static_cast<size_t>(r) * sample.width;
+    for (int c = firstCol; c < endCol; ++c)
+      if (!sample.IsKey(in[c])) out[c] = 0xFF000000u | in[c];
+  }
+}
+
+void DrawDIBSmpRotated(const TDIBSmp& sample, int x, int y, double angle, QImage& target) {
+  if (!IsWritableTarget(target) || sample.count <= 0 || !std::isfinite(angle)) return;
+  const double rad = angle * std::numbers::pi / 180.0;
+  const double c = std::cos(rad), s = std::sin(rad);
+  const int cx = sample.width / 2, cy = sample.height / 2;
+  // The turned sample's box about the centre, from its four corners.
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  const double corners[4][2] = {{-cx - 1.0, -cy - 1.0},
+                                {sample.width - cx + 1.0, -cy - 1.0},
+                                {-cx - 1.0, sample.height - cy + 1.0},
+                                {sample.width - cx + 1.0, sample.height - cy + 1.0}};
+  for (const auto& p : corners) {
+    const double rx = p[0] * c - p[1] * s, ry = p[0] * s + p[1] * c;
+    minX = std::min(minX, rx);
+    maxX = std::max(maxX, rx);
+    minY = std::min(minY, ry);
+    maxY = std::max(maxY, ry);
+  }
+  const long long ox = static_cast<long long>(x) + cx, oy = static_cast<long long>(y) + cy;
+  const int left = static_cast<int>(std::max<long long>(0, ox + platform::TruncSaturated(std::floor(minX))));
+  const int right = static_cast<int>(std::min<long long>(target.width() - 1, ox + platform::TruncSaturated(std::ceil(maxX))));
+  const int top = static_cast<int>(std::max<long long>(0, oy + platform::TruncSaturated(std::floor(minY))));
+  const int bottom =
+      static_cast<int>(std::min<long long>(target.height() - 1, oy + platform::TruncSaturated(std::ceil(maxY))));
+  for (int ty = top; ty <= bottom; ++ty) {
+    const double dy = static_cast<double>(ty - oy);
+    for (int tx = left; tx <= right; ++tx) {
+      const double dx = static_cast<double>(tx - ox);
+      // The inverse turn: the sample pixel whose centre lands nearest to this one.
+      const long long si = static_cast<long long>(std::floor(dx * c + dy * s + 0.5)) + cx;
+      const long long sj = static_cast<long long>(std::floor(-dx * s + dy * c + 0.5)) + cy;
+      if (si < 0 || sj < 0 || si >= sample.width || sj >= sample.height) continue;
+      const uint32_t pixel = sample.At(static_cast<int>(si), static_cast<int>(sj));
+      if (!sample.IsKey(pixel)) Put(target, tx, ty, pixel);
+    }
+  }
+}
+
+void CopyGraphicToBitmap(platform::Bitmap& target, const platform::Bitmap& source) {
+  target.Assign(source);
+}
+
+}  // namespace polvex

@@ -1,0 +1,289 @@
+// Drawing one object by its type: pen and brush selection with their caches,
+// points, lines and areas.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "kernel/model/dib_sample.h"
+#include "kernel/model/layer.h"
+#include "platform/canvas.h"
+#include "platform/cp1251.h"
+#include "platform/message_box.h"
+#include "platform/number_format.h"
+
+namespace polvex {
+
+namespace {
+
+constexpr double kSafePixelLimit = 65536.0;
+// Areas below these vertex counts are drawn with one poly-polygon call.
+constexpr int32_t kSingleCallVertices = 3000;
+constexpr int32_t kSingleCallVerticesThinPen = 16000;
+
+bool BoxesMeet(const TRectD& a, const TRectD& b) {
+  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
+}
+
+int Trunc(double v) { return static_cast<int>(platform::TruncSaturated(v)); }
+
+// Pattern pens stand in as dashed lines of the pen's colour and width until a
+// pattern is drawn by the pattern rasterizer.
+platform::GdiPen PatternStandInPen(const TIdPen& pen) {
+  platform::GdiPen out;
+  out.color = pen.color;
+  out.width = std::max(pen.width, 1);
+  out.style = platform::PenStyle::Dash;
+  return out;
+}
+
+// Clips a segment to the box (Liang-Barsky); false when nothing of it is inside.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo, double hiX, double hiY) {
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - lo, hiX - x0, y0 - lo, hiY - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const double sx = x0, sy = y0;
+  x0 = sx + t0 * dx;
+  y0 = sy + t0 * dy;
+  x1 = sx + t1 * dx;
+  y1 = sy + t1 * dy;
+  return true;
+}
+
+void Report(TLayer& layer, const char* utf8) { layer.ShowError(platform::Utf8ToCp1251(utf8), "Error", platform::MB_OK); }
+
+}  // namespace
+
+QPoint TLayer::ToPixel(double x, double y) const {
+  return QPoint(Trunc(drawPass.k * x + drawPass.xh + 0.5), Trunc(drawPass.yh - drawPass.k * y + 0.5));
+}
+
+void TLayer::DrawCurObjAs(int32_t type) {
+  const TFeatureM& object = *cur;
+  if (object.state != 0 || type == FT_NONE) return;
+  if (type == FT_PICTURE) {
+    DrawPictureObj(object);
+    lastType = type;
+    return;
+  }
+  if (object.parts.empty()) return;
+  if (type < FT_REGION && type != FT_BITMAP_SYMBOL && type != FT_TEXT && SelectObjPen(object, type) < 0) return;
+  switch (type) {
+    case FT_POLYLINE:
+    case FT_ARC: DrawPolyLinesAdv(object); break;
+    case FT_SYMBOL:
+    case FT_FONT_SYMBOL:
+    case FT_BITMAP_SYMBOL: DrawPointObj(object, type); break;
+    case FT_REGION:
+    case FT_RECTANGLE:
+    case FT_ELLIPSE: DrawPolygonAdv(object, type); break;
+    default: break;  // texts are drawn with the labels' text code; multipoints never
+  }
+  lastType = type;
+}
+
+int32_t TLayer::SelectObjPen(const TFeatureM& object, int32_t type) {
+  if (object.penBmp < 0) return -1;
+  if (object.penBmp == lastPenBmp && type == lastType) return lastPenWidth;
+  platform::GdiPen& pen = drawContext.canvas->Pen();
+  const TIdPenBmp* record = FindPenBmp(object.penBmp);
+  if (!record) {
+    Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
+  } else if (const TIdPen* style = FindPen(record->penId); !style) {
+    Report(*this, "Не найден p_IdPen в Draw_PolyLinesAdv");
+  } else if (!record->needsPattern) {
+    pen.style = (style->pattern & 0xFFFF) == 1 ? platform::PenStyle::Clear : platform::PenStyle::Solid;
+    pen.color = style->color;
+    pen.width = style->width;
+    lastPenWidth = style->width;
+  } else if (IsAreaType(type)) {
+    pen.style = platform::PenStyle::Clear;  // filled without an outline, outlined afterwards
+    lastPenWidth = style->width;
+  } else {
+    pen = PatternStandInPen(*style);
+    lastPenWidth = style->width;
+  }
+  lastPenBmp = object.penBmp;
+  return lastPenWidth;
+}
+
+bool TLayer::SelectObjBrush(const TFeatureM& object) {
+  if (object.brushBmp < 0) return false;
+  if (object.brushBmp == lastBrushBmp) return true;
+  platform::Canvas& canvas = *drawContext.canvas;
+  platform::GdiBrush& brush = canvas.Brush();
+  const TIdBrushBmp* record = FindBrushBmp(object.brushBmp);
+  if (!record) {
+    Report(*this, "Не найден p_IdBrushBmp в DrawPolygonAdv");
+  } else if (record->needsBitmap && !record->pattern.isNull()) {
+    brush.pattern = record->pattern;
+  } else if (const TIdBrush* style = FindBrush(record->brushId); !style) {
+    Report(*this, "Не найден p_IdBrush в DrawPolygonAdv");
+  } else {
+    brush.pattern = QImage();
+    brush.color = style->foreColor;
+    // Pattern styles without their bitmap yet are filled in the fore colour.
+    brush.style = style->style >= 0 && style->style <= 7 ? static_cast<platform::BrushStyle>(style->style)
+                                                         : platform::BrushStyle::Solid;
+    if (brush.IsHatch()) {
+      canvas.SetBackground(style->transparent == 1 ? platform::TRANSPARENT : platform::OPAQUE);
+      canvas.SetBackgroundColor(style->backColor);
+    }
+  }
+  lastBrushBmp = object.brushBmp;
+  return true;
+}
+
+void TLayer::DrawPointObj(const TFeatureM& object, int32_t type) {
+  if (object.symbBmp < 0 || object.parts[0].points.empty()) return;
+  const TPointD at = object.parts[0].points[0];
+  if (!(drawPass.extent.xmin <= at.x && at.x <= drawPass.extent.xmax && drawPass.extent.ymin <= at.y &&
+        at.y <= drawPass.extent.ymax))
+    return;
+  const QPoint anchor = ToPixel(at.x, at.y);
+  const bool likeLast = object.symbBmp == lastSymbBmp && type == lastType;
+  lastSymbBmp = object.symbBmp;
+  const TIdSymbBmp* record = FindSymbBmp(object.symbBmp);
+  if (!record) return;
+  platform::Canvas& canvas = *drawContext.canvas;
+  if (record->picture) {
+    QImage* target = drawContext.pixels ? drawContext.pixels : canvas.Image();
+    if (!target) return;
+    canvas.Flush();
+    if (object.symbolAngle == 0)
+      DrawDIBSmp(*record->picture, anchor.x() + record->dx, anchor.y() + record->dy, *target);
+    else
+      DrawDIBSmpRotated(*record->picture, anchor.x() + record->dx, anchor.y() + record->dy, -object.symbolAngle,
+                        *target);
+    return;
+  }
+  const TIdSymb* symbol = FindSymb(record->symbId);
+  if (!symbol) return;
+  // A font symbol: its character centred on the anchor.
+  platform::GdiFont& font = canvas.Font();
+  if (!likeLast) {
+    font.name = QString::fromStdString(platform::Cp1251ToUtf8(symbol->name));
+    font.height = -std::max(1, std::abs(symbol->size));
+    font.color = symbol->color;
+    font.style = 0;
+  }
+  font.angle = Trunc(object.symbolAngle * 10);
+  const QString text(QChar(static_cast<char16_t>(symbol->number > 0 && symbol->number < 0x10000 ? symbol->number : '?')));
+  const platform::BackgroundMode mode = canvas.Background();
+  canvas.SetBackground(platform::TRANSPARENT);
+  canvas.TextOut(anchor.x() - canvas.TextWidth(text) / 2, anchor.y() - canvas.TextHeight(text) / 2, text);
+  canvas.SetBackground(mode);
+}
+
+void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
+  platform::Canvas& canvas = *drawContext.canvas;
+  std::vector<QPoint>& points = drawPass.points;
+  for (const TPartM& part : object.parts) {
+    if (part.points.empty() || !BoxesMeet(part.box, drawPass.extent)) continue;
+    points.clear();
+    bool overflow = false;
+    for (const TPointD& p : part.points) {
+      const double cx = drawPass.k * p.x + drawPass.xh + 0.5, cy = drawPass.yh - drawPass.k * p.y + 0.5;
+      if (drawContext.largeMap && !(std::abs(cx) <= kSafePixelLimit && std::abs(cy) <= kSafePixelLimit))
+        overflow = true;
+      points.emplace_back(Trunc(cx), Trunc(cy));
+    }
+    if (!FindPenBmp(object.penBmp)) Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
+    if (!overflow) {
+      canvas.Polyline(points);
+      continue;
+    }
+    // Far outside the pixel range: each segment clipped to the surface first.
+    const double hiX = drawContext.surfaceWidth + 1.0, hiY = drawContext.surfaceHeight + 1.0;
+    for (size_t i = 1; i < part.points.size(); ++i) {
+      double x0 = drawPass.k * part.points[i - 1].x + drawPass.xh, y0 = drawPass.yh - drawPass.k * part.points[i - 1].y;
+      double x1 = drawPass.k * part.points[i].x + drawPass.xh, y1 = drawPass.yh - drawPass.k * part.points[i].y;
+      if (!ClipSegment(x0, y0, x1, y1, -1.0, hiX, hiY)) continue;
+      const QPoint segment[] = {QPoint(Trunc(x0 + 0.5), Trunc(y0 + 0.5)), QPoint(Trunc(x1 + 0.5), Trunc(y1 + 0.5))};
+      canvas.Polyline(segment);
+    }
+  }
+}
+
+void TLayer::DrawPolygonAdv(const TFeatureM& object, int32_t type) {
+  if (!SelectObjBrush(object)) return;
+  const int32_t width = SelectObjPen(object, type);
+  if (width < 0) return;
+  const int32_t vertices = object.vertexCount();
+  const bool singleCall = param.areasByPart == 0 &&
+                          (vertices < kSingleCallVertices || (width == 1 && vertices < kSingleCallVerticesThinPen));
+  const TIdPenBmp* penRecord = FindPenBmp(object.penBmp);
+  if (!penRecord) Report(*this, "Не найден p_IdPenBmp в DrawPolygonAdv");
+  const bool patternOutline = penRecord && penRecord->needsPattern;
+
+  platform::Canvas& canvas = *drawContext.canvas;
+  std::vector<QPoint>& points = drawPass.points;
+  std::vector<int>& counts = drawPass.partCounts;
+  points.clear();
+  counts.clear();
+  const double k = drawPass.k, xh = drawPass.xh, yh = drawPass.yh;
+  bool overflow = false;
+  std::vector<bool> isHole;  // per converted part
+  for (const TPartM& part : object.parts) {
+    if (part.points.empty()) continue;
+    for (const TPointD& p : part.points) {
+      if (drawContext.largeMap) {
+        const double cx = k * p.x + xh + 0.5, cy = yh - k * p.y + 0.5;
+        if (!(std::abs(cx) <= kSafePixelLimit && std::abs(cy) <= kSafePixelLimit)) {
+          overflow = true;
+          break;
+        }
+        points.emplace_back(Trunc(cx), Trunc(cy));
+      } else {
+        points.emplace_back(Trunc(k * p.x + xh), Trunc(yh - k * p.y));
+      }
+    }
+    if (overflow) break;
+    counts.push_back(part.count());
+    isHole.push_back(part.hole != 0);
+  }
+  // Parts converted before an overflowing vertex are still drawn.
+  points.resize(std::accumulate(counts.begin(), counts.end(), size_t{0}));
+  canvas.SetFillMode(platform::ALTERNATE);
+  if (singleCall) {
+    canvas.PolyPolygon(points, counts);
+  } else {
+    // Each outer ring goes with the holes that follow it as one odd-even figure,
+    // so holes stay open onto what lies below.
+    size_t first = 0, start = 0;
+    while (first < counts.size()) {
+      size_t last = first + 1;
+      size_t length = static_cast<size_t>(counts[first]);
+      while (last < counts.size() && isHole[last]) length += static_cast<size_t>(counts[last++]);
+      canvas.PolyPolygon(std::span(points).subspan(start, length), std::span(counts).subspan(first, last - first));
+      start += length;
+      first = last;
+    }
+  }
+  if (!patternOutline) return;
+  const TIdPen* style = FindPen(penRecord->penId);
+  if (!style) return;
+  const platform::GdiPen areaPen = canvas.Pen();
+  canvas.Pen() = PatternStandInPen(*style);
+  size_t start = 0;
+  for (int count : counts) {
+    std::vector<QPoint> ring(points.begin() + static_cast<std::ptrdiff_t>(start),
+                             points.begin() + static_cast<std::ptrdiff_t>(start) + count);
+    if (!ring.empty()) ring.push_back(ring.front());
+    canvas.Polyline(ring);
+    start += static_cast<size_t>(count);
+  }
+  canvas.Pen() = areaPen;
+}
+
+}  // namespace polvex
