@@ -6,6 +6,7 @@
 #include "app/skin_manager.h"
 #include "app/splash_window.h"
 #include "app/status_bar.h"
+#include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/params.h"
 
 #include <QAction>

@@ -19,6 +19,7 @@ class QMenu;
 namespace pv {
 
 class TCommandChannel;
+class TMetaDataWebTool;
 class TParams;
 class TSkinManager;
 class TStatusBar;
@@ -63,6 +64,8 @@ class TfrmMain : public QMainWindow {
   void StartUp(const QStringList& parameters);
   void ApplyAdminSwitch(const QStringList& parameters);
   void ShowServerState(bool serverRunning);
+  // The base-map list and its panel copy from the catalogue, with the saved map selected.
+  void FillMapLists();
   void FormShow();
   void FormCloseQuery();
   void FormDestroy();
@@ -81,6 +84,7 @@ class TfrmMain : public QMainWindow {
   QPointer<TfrmStart> splash_;
   std::unique_ptr<TParams> params_;
   std::unique_ptr<TSkinManager> skinManager_;
+  std::unique_ptr<TMetaDataWebTool> catalog_;
   // Window messages reach this window until it starts to go away.
   std::unique_ptr<platform::MessageReceiver> receiver_;
   platform::WindowHandle handle_;

@@ -8,7 +8,10 @@
 #include "app/splash_window.h"
 #include "app/status_bar.h"
 #include "app/user_config.h"
+#include "platform/cp1251.h"
 #include "platform/message_box.h"
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/catalog/program_maps_folder.h"
 #include "webmap/globals.h"
 #include "webmap/params.h"
 #include "webmap/projection/proj_library.h"
@@ -20,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 
@@ -87,10 +91,16 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   LevelWnd = Handle();
   MainWnd = Handle();
 
+  // The map-source catalogue, with the built-in maps.
+  catalog_ = std::make_unique<TMetaDataWebTool>(TileServerSettingsFromFile(userConfig));
+
   mShowTilesLoadingProcess->setChecked(params_->ShowTileLoading);
+  catalog_->SetUpdateTimeout(params_->UpdateTimeout);
   QCoreApplication::processEvents();
 
   SetStatus(QStringLiteral("Загрузка скриптов"));
+  catalog_->LoadMaps(ProgramMapsFolder(ProgramDir), false, params_->LoadAsLayerMaps);
+  FillMapLists();
 
   QCoreApplication::processEvents();
   if (TerminationRequested()) return;
@@ -101,11 +111,29 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   SetStatus(QStringLiteral("Запуск сервера"));
   ShowServerState(false);
 
-  // Final status: the count of loaded map folders, of which there are none.
-  SetStatus(QString());
+  // Final status: the count of loaded map folders.
+  if (catalog_->FolderCount() > 0)
+    SetStatus(QStringLiteral("Загружено скриптов: ") + QString::number(catalog_->FolderCount()));
+  else
+    SetStatus(QString());
 
   if (const QScreen* screen = this->screen())
     sbMain->AdjustForDpi(screen->logicalDotsPerInch(), screen->devicePixelRatio());
+}
+
+void TfrmMain::FillMapLists() {
+  for (const auto& [title, id] : FListAll ? catalog_->GetTitles() : catalog_->GetListedTitles()) {
+    cbMaps->addItem(platform::FromCp1251(title), id);
+    auto* item = new QListWidgetItem(platform::FromCp1251(title), lbMaps);
+    item->setData(Qt::UserRole, id);
+  }
+  int position = 0;
+  if (!params_->MapID.isEmpty()) {
+    if (const TMapParams* saved = catalog_->GetMapByGUID(platform::ToCp1251(params_->MapID)))
+      position = FListAll ? catalog_->IndexOfId(saved->Id) : catalog_->ListIndexOfId(saved->Id);
+  }
+  cbMaps->setCurrentIndex(position >= 0 && position < cbMaps->count() ? position : 0);
+  cbMaps->setToolTip(cbMaps->currentText());
 }
 
 void TfrmMain::ShowServerState(bool serverRunning) {

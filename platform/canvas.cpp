@@ -118,12 +118,29 @@ void Canvas::StrokeRings(QPainter& painter, std::span<const QPoint> points, std:
     }
     return;
   }
+  std::vector<QPoint>& drawn = drawnPixels_;
+  std::vector<QPoint>& gaps = gapPixels_;
+  drawn.clear();
+  gaps.clear();
+  const bool solid = pen_.DashRuns().empty();
   DashRuns dashes(pen_.DashRuns());
-  std::vector<QPoint> drawn, gaps;
   std::size_t start = 0;
   for (int count : counts) {
-    RasteriseThinPolyline(points.subspan(start, static_cast<std::size_t>(count)), closed, dashes, drawn, gaps);
+    const std::span<const QPoint> ring = points.subspan(start, static_cast<std::size_t>(count));
+    if (solid) {
+      for (std::size_t i = 0; i + 1 < ring.size(); ++i) AppendLinePixels(ring[i], ring[i + 1], drawn);
+      if (closed && ring.size() > 1) AppendLinePixels(ring.back(), ring.front(), drawn);
+    } else {
+      RasteriseThinPolyline(ring, closed, dashes, drawn, gaps);
+    }
     start += static_cast<std::size_t>(count);
+  }
+  if (CanSetPixelsDirect()) {
+    // A plain copy onto our own image: the pixels are set directly, which is
+    // what the painter would do point by point, without its per-point cost.
+    SetPixelsDirect(drawn, pen_.color);
+    if (backgroundMode_ == OPAQUE) SetPixelsDirect(gaps, backgroundColor_);
+    return;
   }
   painter.setPen(QPen(ColorRefToQColor(pen_.color), 1));
   painter.drawPoints(drawn.data(), static_cast<int>(drawn.size()));
@@ -131,6 +148,23 @@ void Canvas::StrokeRings(QPainter& painter, std::span<const QPoint> points, std:
     painter.setPen(QPen(ColorRefToQColor(backgroundColor_), 1));
     painter.drawPoints(gaps.data(), static_cast<int>(gaps.size()));
   }
+}
+
+bool Canvas::CanSetPixelsDirect() const {
+  if (external_ || pen_.mode != R2_COPYPEN || !image_ || !image_->isDetached()) return false;
+  const QImage::Format f = image_->format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+void Canvas::SetPixelsDirect(const std::vector<QPoint>& pixels, TColorRef color) {
+  const QRgb value = ColorRefToRgb(color);
+  const int w = image_->width(), h = image_->height();
+  const qsizetype stride = image_->bytesPerLine() / 4;
+  // The image shares its pixels with nobody (checked), so this is the buffer the painter draws into.
+  auto* bits = reinterpret_cast<QRgb*>(image_->bits());
+  for (const QPoint& p : pixels)
+    if (static_cast<unsigned>(p.x()) < static_cast<unsigned>(w) && static_cast<unsigned>(p.y()) < static_cast<unsigned>(h))
+      bits[p.y() * stride + p.x()] = value;
 }
 
 void Canvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }

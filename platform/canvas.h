@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace platform {
 
@@ -101,6 +102,8 @@ class Canvas {
   void FillPath(QPainter& painter, const QPainterPath& path);
   void StrokeRings(QPainter& painter, std::span<const QPoint> points, std::span<const int> counts, bool closed);
   void DrawImage(const QRect& target, const Bitmap& bitmap);
+  bool CanSetPixelsDirect() const;
+  void SetPixelsDirect(const std::vector<QPoint>& pixels, TColorRef color);
 
   QImage* image_ = nullptr;
   QPainter* external_ = nullptr;
@@ -112,6 +115,7 @@ class Canvas {
   TColorRef backgroundColor_ = 0xFFFFFF;
   PolyFillMode fillMode_ = ALTERNATE;
   QPoint penPos_;
+  std::vector<QPoint> drawnPixels_, gapPixels_;  // reused by thin-pen strokes
 };
 
 }  // namespace platform

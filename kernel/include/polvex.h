@@ -302,6 +302,141 @@ PV_API pv_bool DrawSpecialRect(PvMapView *view, void *painter, int32_t left, int
 /* Every layer's relative symbol size. */
 PV_API void SetRelSymbolSize(PvMapView *view, double factor) PV_NOEXCEPT;
 
+/* Object geometry. Parts are numbered from 0. Vertex arrays are sized by a
+ * count query first (GetNumVertexObj); the kernel only reads the arrays it is
+ * given. Setting a part index outside the object appends a part; a count of 0
+ * or less deletes the part when the object keeps another one (result 0). A
+ * region's ring whose last point differs from its first gets a closing point.
+ * Types are masks: 1 shifted left by the type number (a region gives 128). */
+PV_API int32_t GetTypeObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API int32_t GetNumPartsObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API int32_t GetNumVertexObj(PvMapView *view, int32_t index, int32_t id, int32_t part) PV_NOEXCEPT;
+PV_API pv_bool GetVertexObj(PvMapView *view, int32_t index, int32_t id, int32_t part,
+                            TPointD *points) PV_NOEXCEPT;
+PV_API pv_bool GetVertexObjAdv(PvMapView *view, int32_t index, int32_t id, int32_t part,
+                               TPointD *points, int32_t *hole) PV_NOEXCEPT;
+PV_API pv_bool SetVertexObj(PvMapView *view, int32_t index, int32_t id, int32_t part,
+                            const TPointD *points, int32_t count) PV_NOEXCEPT;
+/* hole: 1 marks the part as a hole of an area object. */
+PV_API pv_bool SetVertexObjAdv(PvMapView *view, int32_t index, int32_t id, int32_t part,
+                               const TPointD *points, int32_t count, int32_t hole) PV_NOEXCEPT;
+/* count x, y, z triples; the plane points are the view's 3-D projection. The part index used, -1. */
+PV_API int32_t SetVertex3DObj(PvMapView *view, int32_t index, int32_t id, int32_t part,
+                              const double *xyz, int32_t count) PV_NOEXCEPT;
+PV_API pv_bool GetRectObj(PvMapView *view, int32_t index, int32_t id, double *xmin, double *ymin,
+                          double *xmax, double *ymax) PV_NOEXCEPT;
+
+/* Measures: 0.0 (distances 1e308) for a bad index or an unknown object. */
+PV_API double GetSquareObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API double GetLengthObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API double GetLengthPartObj(PvMapView *view, int32_t index, int32_t id, int32_t part) PV_NOEXCEPT;
+/* Twice the signed area of the ring, positive counter-clockwise. */
+PV_API double GetConturDirection(PvMapView *view, int32_t index, int32_t id, int32_t part) PV_NOEXCEPT;
+/* Negative inside an area object. */
+PV_API double GetDistanceToObj(PvMapView *view, int32_t index, int32_t id, double x, double y) PV_NOEXCEPT;
+PV_API double GetDistanceToObjAdv(PvMapView *view, int32_t index, int32_t id, double x, double y,
+                                  double *nearestX, double *nearestY) PV_NOEXCEPT;
+PV_API pv_bool TouchBoundObj(PvMapView *view, int32_t index, int32_t firstId, int32_t secondId,
+                             double tolerance) PV_NOEXCEPT;
+/* 0 when an object has more than one part. */
+PV_API pv_bool TestSimplicityObjs(PvMapView *view, int32_t index) PV_NOEXCEPT;
+
+/* The layer extent: recomputed from the objects, replaced when empty or widened. */
+PV_API pv_bool ReCalcLayExtent(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void SetLayExtent(PvMapView *view, int32_t index, double xmin, double ymin, double xmax,
+                         double ymax) PV_NOEXCEPT;
+/* extend 0 replaces the extent. */
+PV_API void SetLayExtentAdv(PvMapView *view, int32_t index, double xmin, double ymin, double xmax,
+                            double ymax, pv_bool extend) PV_NOEXCEPT;
+
+/* Attribute fields and values. Values are texts. AddField gives the index of an
+ * existing field of that name unchanged. GetValueFieldObject needs a buffer that
+ * holds the value; the Restrict forms write at most size - 1 characters and a
+ * zero (nothing at all for a size below 1). */
+PV_API int32_t AddField(PvMapView *view, int32_t index, const char *name, int32_t type, int32_t width,
+                        int32_t decimals) PV_NOEXCEPT;
+PV_API pv_bool RemoveField(PvMapView *view, int32_t index, int32_t field) PV_NOEXCEPT;
+PV_API int32_t GetFieldIndexByName(PvMapView *view, int32_t index, const char *name) PV_NOEXCEPT;
+PV_API const char *GetFieldNameByIndex(PvMapView *view, int32_t index, int32_t field) PV_NOEXCEPT;
+PV_API pv_bool GetValueFieldObject(PvMapView *view, int32_t index, int32_t id, int32_t field,
+                                   char *buffer) PV_NOEXCEPT;
+PV_API pv_bool GetValueFieldObjectRestrict(PvMapView *view, int32_t index, int32_t id, int32_t field,
+                                           int32_t size, char *buffer) PV_NOEXCEPT;
+PV_API pv_bool GetValueFieldObjectByName(PvMapView *view, int32_t index, int32_t id, const char *name,
+                                         char *buffer) PV_NOEXCEPT;
+PV_API pv_bool GetValueFieldObjectByNameRestrict(PvMapView *view, int32_t index, int32_t id,
+                                                 const char *name, int32_t size, char *buffer) PV_NOEXCEPT;
+PV_API pv_bool SetValueFieldObject(PvMapView *view, int32_t index, int32_t id, int32_t field,
+                                   const char *text) PV_NOEXCEPT;
+PV_API pv_bool SetValueFieldObjectByName(PvMapView *view, int32_t index, int32_t id, const char *name,
+                                         const char *text) PV_NOEXCEPT;
+/* Label offsets from and into the fields "XLabelPos" and "YLabelPos". */
+PV_API pv_bool ReadLabelPos(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API pv_bool WriteLabelPos(PvMapView *view, int32_t index) PV_NOEXCEPT;
+
+/* User ids: the integer value of the layer's user-id field (a field of type 2,
+ * 3 or 4 named in the layer's parameters); -1 where the text is no integer.
+ * Lists are sized by GetCountObjsByUI, GetSizeSelectObjects or the object count. */
+PV_API int32_t GetIdObjByUI(PvMapView *view, int32_t index, int32_t uiId) PV_NOEXCEPT;
+PV_API int32_t GetUIObjById(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API int32_t GetCountObjsByUI(PvMapView *view, int32_t index, int32_t uiId) PV_NOEXCEPT;
+PV_API void GetObjsByUI(PvMapView *view, int32_t index, int32_t uiId, int32_t *ids) PV_NOEXCEPT;
+PV_API pv_bool GetUISelectObjects(PvMapView *view, int32_t index, int32_t *uiIds) PV_NOEXCEPT;
+PV_API pv_bool GetUIAllObjects(PvMapView *view, int32_t index, int32_t *uiIds) PV_NOEXCEPT;
+
+/* Styles. Pens: colour, MapInfo line pattern, width (20 and more: MapInfo
+ * widths in points). Brushes: fore and back colour, MapInfo fill pattern,
+ * transparent flag. Symbols: name (a font, the MapInfo symbol set or a .BMP
+ * file), style bits, number, size, colour; a name given out fills at most 512
+ * bytes with its zero. Object functions give 0 for an unknown id; the brush
+ * getters answer for areas only, GetSymbolObj for points only. */
+PV_API void GetDrawPen(PvMapView *view, int32_t index, pv_colorref *color, int32_t *pattern,
+                       int32_t *width) PV_NOEXCEPT;
+PV_API void SetDrawPen(PvMapView *view, int32_t index, pv_colorref color, int32_t pattern,
+                       int32_t width) PV_NOEXCEPT;
+PV_API void GetDrawBrush(PvMapView *view, int32_t index, pv_colorref *fore, pv_colorref *back,
+                         int32_t *pattern, int32_t *transparent) PV_NOEXCEPT;
+PV_API void SetDrawBrush(PvMapView *view, int32_t index, pv_colorref fore, pv_colorref back,
+                         int32_t pattern, int32_t transparent) PV_NOEXCEPT;
+PV_API void GetDrawSymbol(PvMapView *view, int32_t index, char *name, int32_t *style,
+                          int32_t *number, int32_t *size, pv_colorref *color) PV_NOEXCEPT;
+PV_API void SetDrawSymbol(PvMapView *view, int32_t index, const char *name, int32_t style,
+                          int32_t number, int32_t size, pv_colorref color) PV_NOEXCEPT;
+PV_API pv_bool GetPenObj(PvMapView *view, int32_t index, int32_t id, pv_colorref *color,
+                         int32_t *pattern, int32_t *width) PV_NOEXCEPT;
+PV_API pv_bool SetPenObj(PvMapView *view, int32_t index, int32_t id, pv_colorref color,
+                         int32_t pattern, int32_t width) PV_NOEXCEPT;
+PV_API pv_bool GetPenSelObj(PvMapView *view, int32_t index, int32_t id, pv_colorref *color,
+                            int32_t *pattern, int32_t *width) PV_NOEXCEPT;
+PV_API pv_bool SetPenSelObj(PvMapView *view, int32_t index, int32_t id, pv_colorref color,
+                            int32_t pattern, int32_t width) PV_NOEXCEPT;
+PV_API pv_bool GetBrushObj(PvMapView *view, int32_t index, int32_t id, pv_colorref *fore,
+                           pv_colorref *back, int32_t *pattern, int32_t *transparent) PV_NOEXCEPT;
+PV_API pv_bool SetBrushObj(PvMapView *view, int32_t index, int32_t id, pv_colorref fore,
+                           pv_colorref back, int32_t pattern, int32_t transparent) PV_NOEXCEPT;
+PV_API pv_bool GetBrushSelObj(PvMapView *view, int32_t index, int32_t id, pv_colorref *fore,
+                              pv_colorref *back, int32_t *pattern, int32_t *transparent) PV_NOEXCEPT;
+PV_API pv_bool SetBrushSelObj(PvMapView *view, int32_t index, int32_t id, pv_colorref fore,
+                              pv_colorref back, int32_t pattern, int32_t transparent) PV_NOEXCEPT;
+PV_API void GetSymbolObj(PvMapView *view, int32_t index, int32_t id, char *name, int32_t *style,
+                         int32_t *number, int32_t *size, pv_colorref *color,
+                         double *angle) PV_NOEXCEPT;
+PV_API pv_bool SetSymbolObj(PvMapView *view, int32_t index, int32_t id, const char *name,
+                            int32_t style, int32_t number, int32_t size, pv_colorref color,
+                            double angle) PV_NOEXCEPT;
+PV_API pv_bool SetSymbolSelObj(PvMapView *view, int32_t index, int32_t id, const char *name,
+                               int32_t style, int32_t number, int32_t size,
+                               pv_colorref color) PV_NOEXCEPT;
+PV_API void SetDefaultSymbolSelObj(PvMapView *view, int32_t index, const char *name, int32_t style,
+                                   int32_t number, int32_t size, pv_colorref color) PV_NOEXCEPT;
+/* In: the new default; out: the previous default's attributes. */
+PV_API void SetDefaultPenSelObj(PvMapView *view, int32_t index, pv_colorref *color,
+                                int32_t *pattern, int32_t *width) PV_NOEXCEPT;
+PV_API void SetDefaultBrushSelObj(PvMapView *view, int32_t index, pv_colorref *fore,
+                                  pv_colorref *back, int32_t *pattern,
+                                  int32_t *transparent) PV_NOEXCEPT;
+PV_API pv_bool ResetObjsToDefaultSel(PvMapView *view, int32_t index) PV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

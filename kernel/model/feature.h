@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel/model/geometry_types.h"
@@ -135,5 +136,18 @@ struct field_DB_struct {
   int32_t width = 0;
   int32_t decimals = 0;
 };
+
+// dBASE field kinds as the shapefile library numbers them; any other kind
+// becomes a character field.
+inline constexpr int32_t kDbfString = 0;
+inline constexpr int32_t kDbfInteger = 1;
+inline constexpr int32_t kDbfDouble = 2;
+// A field definition from a .dbf header: string 1, integer 2, double 4 (decimal);
+// width kept for 1 and 4, decimals for 4, names at most 11 characters.
+field_DB_struct DbfFieldDef(std::string_view fieldName, int32_t dbfType, int32_t width, int32_t decimals);
+
+// The exchange form of a field definition (the interface's record): the name
+// points into storage the giver keeps alive.
+using TFieldSpec = ::PvFieldSpec;
 
 }  // namespace polvex

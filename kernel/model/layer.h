@@ -190,6 +190,129 @@ class TLayer {
   void InitProj(int32_t projKind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj);
   void CopyProjState(const TLayer& source) { inWorkProj = source.inWorkProj; }
 
+  // --- Object geometry: reading by id ---
+  // 1 shifted left by the type code; -1 for an unknown id.
+  int32_t GetTypeObj(int32_t objectId);
+  int32_t GetTypeCodeObj(int32_t objectId);
+  int32_t GetNumPartsObj(int32_t objectId);
+  // -1 for an unknown id or a part outside the object.
+  int32_t GetNumVertexObj(int32_t objectId, int32_t part);
+  // Copies the part's vertices into out (GetNumVertexObj points); 1, or 0 for an unknown id or part.
+  int GetVertexObj(int32_t objectId, int32_t part, TPointD* out);
+  int GetVertexObjAdv(int32_t objectId, int32_t part, TPointD* out, int32_t* hole);
+  // The object's box; 0 for an unknown id.
+  int GetRectObj(int32_t objectId, TRectD& box);
+  double GetLengthPartObj(int32_t objectId, int32_t part);
+  double GetLengthObj(int32_t objectId);
+  double GetConturDirection(int32_t objectId, int32_t part);
+  double GetSquareObj(int32_t objectId);
+  double GetDistanceToObj(int32_t objectId, double x, double y);
+  double GetDistanceToObjAdv(int32_t objectId, double x, double y, double& nearestX, double& nearestY);
+  int TouchBoundObj(int32_t firstId, int32_t secondId, double tolerance);
+  int TestSimplicityObjs() const;
+
+  // --- Object geometry: setting parts ---
+  // A count of 0 or less deletes the part (when the object keeps another one) and gives 0.
+  int SetVertexObj(int32_t objectId, int32_t part, const TPointD* points, int32_t count);
+  int SetVertexObjAdv(int32_t objectId, int32_t part, const TPointD* points, int32_t count, int32_t hole);
+  int SetVertexFea(TFeatureM& object, int32_t part, const TPointD* points, int32_t count);
+  int SetVertexFeaAdv(TFeatureM& object, int32_t part, const TPointD* points, int32_t count, int32_t hole);
+  // Replaces the part, or appends one for an index outside the object; a negative
+  // count takes the points in reverse order, 0 deletes the part. The caller's
+  // points are only read. The part index used, or -1.
+  int32_t SetPartPoints(TFeatureM& object, int32_t part, const TPointD* points, int32_t count);
+  // The same from x, y, z triples; the plane points are the view's 3-D projection.
+  int32_t SetVertex3DObj(int32_t objectId, int32_t part, const double* xyz, int32_t count);
+  int32_t SetPart3DVertices(TFeatureM& object, int32_t part, const double* xyz, int32_t count);
+  // A copy of count triples for the first part of a new object; 1 when count
+  // equals that part's vertex count, else 0.
+  int SetFea3DVertices(TFeatureM& object, const double* xyz, int32_t count);
+  // Projects every 3-D part again after the view's 3-D parameters changed.
+  void Recalc3DView();
+  // Keeps parts 0 .. lastKept when parts lie beyond it (object of two parts or more).
+  void TruncateParts(TFeatureM& object, int32_t lastKept);
+  // Removes one part of an object that has another; boxes are left to the caller.
+  void DeletePart(TFeatureM& object, int32_t part);
+  // Boxes, built in the running part box where the name says Rect.
+  TRectD GetRectPoints(const TPointD* points, int32_t count);
+  TRectD GetRectParts(const std::vector<TPartM>& parts);
+  static TRectD GetPartRect(const TPartM& part);
+  static TRectD GetRectObjList(const TObjectList& list);
+  static int32_t GetTotalVertexCount(const TFeatureM& object) { return object.vertexCount(); }
+  // The largest vertex and part counts of the layer's objects, which size the
+  // view's drawing buffers; each returns count.
+  int32_t UpdateMaxVertices(int32_t count);
+  int32_t UpdateMaxParts(int32_t count);
+
+  // --- Extent ---
+  int HasExtent() const { return extentEmpty == 0 ? 1 : 0; }
+  // All four zero while the extent is empty.
+  TRectD GetExtentRect() const;
+  void GetLayExtent(double& xmin, double& ymin, double& xmax, double& ymax) const;
+  void SetLayExtent(double xmin, double ymin, double xmax, double ymax);
+  // extend 0 replaces the extent, otherwise a non-empty extent is only widened.
+  void SetLayExtentAdv(double xmin, double ymin, double xmax, double ymax, int extend);
+  void ReCalcLayExtent();
+
+  // --- Attribute fields ---
+  int32_t GetFieldCount() const { return static_cast<int32_t>(fields.size()); }
+  // Exact, case-sensitive match starting at the field found last; -1 when none.
+  int32_t FindField(std::string_view fieldName);
+  int32_t GetFieldIndexByName(std::string_view fieldName) { return FindField(fieldName); }
+  // Points into the layer's own storage; null outside the list.
+  const char* GetFieldNameByIndex(int32_t index) const;
+  // The index of an existing field of that name (nothing changed), else the new
+  // field's index; every object gets the default value (empty when null).
+  int32_t AddField(std::string_view fieldName, int32_t type, const char* defaultValue, int32_t width,
+                   int32_t decimals);
+  // 1, or 0 for an index outside the list; label and user-id fields follow.
+  int RemoveField(int32_t index);
+  // type | decimals << 3 | width << 13; 0 for an index outside the list.
+  int32_t GetFieldTypeCode(int32_t index) const;
+  int GetDBTypeInfo(int32_t index, int32_t& type, int32_t& width, int32_t& decimals) const;
+  int Get_DBTypeInfoExt(int32_t index, TFieldSpec& spec) const;
+  // One exchange record per field; the names point into the layer's own strings.
+  void GetFieldSpecs(TFieldSpec* out) const;
+  void CreateFieldsFromSpecs(const TFieldSpec* specs, int32_t count);
+  void CopyFieldDefs(const std::vector<field_DB_struct>* source);
+  void ClearFields();
+  // The field list of a file just opened: all of fileFields, or only the listed
+  // field numbers in the listed order; then the label field becomes the first
+  // field not named "ID".
+  void AdoptFileFieldDefs(const std::vector<field_DB_struct>& fileFields,
+                          const std::vector<int32_t>* selection);
+  void EnsureLabelPosFields();
+  int ReadLabelPos();
+  int WriteLabelPos();
+
+  // --- Attribute values ---
+  // Writes the value and a zero into buffer (which must hold it); 1, or 0.
+  int GetValueFieldObject(int32_t objectId, int32_t index, char* buffer);
+  // The value cut to size - 1 characters and a zero; 0 when nothing can be written.
+  int GetValueFieldObjectRestrict(int32_t objectId, int32_t index, char* buffer, int32_t size);
+  int SetValueFieldObject(int32_t objectId, int32_t index, std::string_view text);
+  int GetValueFieldObjectByName(int32_t objectId, std::string_view fieldName, char* buffer);
+  int GetValueFieldObjectByNameRestrict(int32_t objectId, std::string_view fieldName, char* buffer,
+                                        int32_t size);
+  int SetValueFieldObjectByName(int32_t objectId, std::string_view fieldName, std::string_view text);
+  // Empty for an index outside the object's values.
+  std::string_view GetFieldValue(const TFeatureM& object, int32_t index) const;
+  int SetFieldValue(TFeatureM& object, int32_t index, std::string_view text);
+
+  // --- User ids (with HasUIField, ReadUIFea, CasheUI, FillUICache above) ---
+  int32_t GetUIObjById(int32_t objectId);
+  int32_t GetIdObjByUI(int32_t uiId);
+  TFeatureM* GetObjByUI(int32_t uiId);
+  int HasObjByUI(int32_t uiId) { return GetObjByUI(uiId) ? 1 : 0; }
+  int32_t GetCountObjsByUI(int32_t uiId);
+  // The ids of the objects with that user id in list order (GetCountObjsByUI of them); 0 when none.
+  int GetObjsByUI(int32_t uiId, int32_t* out);
+  int GetUISelectObjects(int32_t* out);
+  int GetUIAllObjects(int32_t* out);
+  // A new user-id field index from the layer's parameters: taken when it fills the
+  // cache or is -1; a field that cannot serve keeps the previous index.
+  void ChangeUIField(int32_t newIndex);
+
   // --- Fields (grouped by use) ---
   // Identity and kind.
   TMapView* view = nullptr;
@@ -259,6 +382,9 @@ class TLayer {
   // Extent and the running box of parts being built.
   TRectD extent = EmptyRectD();
   TRectD partBox = EmptyRectD();
+  // Largest vertex and part counts of the objects so far.
+  int32_t maxVertexCount = 0;
+  int32_t maxPartCount = 0;
   // Drawing surface.
   int32_t surfaceWidth = 0;
   int32_t surfaceHeight = 0;
@@ -317,6 +443,13 @@ class TLayer {
   void DrawPolygonAdv(const TFeatureM& object, int32_t type);
   void DrawPictureObj(const TFeatureM& object);
   QPoint ToPixel(double x, double y) const;
+
+  // Appends a part for an index outside the object, else empties that part; the index used.
+  int32_t PlacePart(TFeatureM& object, int32_t part);
+  // After a part was set: largest counts, object box and the layer extent widened.
+  void FinishPartChange(TFeatureM& object, int32_t part);
+  // After the extent was set: its empty flag and the view's map extent.
+  void AfterExtentChange();
 
   int32_t* layerCounter_;
   bool nameTruncated_ = false;  // the file name did not fit into name

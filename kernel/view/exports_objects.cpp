@@ -1,0 +1,234 @@
+// Exported functions: object geometry and measures, the layer extent, attribute
+// fields and values, and user ids. Each checks the layer index and hands the
+// call to the layer; a bad index gives the function's failure value.
+#include "kernel/model/layer.h"
+#include "kernel/view/export_guard.h"
+
+#include <string_view>
+
+using polvex::TLayer;
+using polvex::TMapView;
+using polvex::TRectD;
+using polvex::WithLayer;
+
+namespace {
+
+// The layer's answer on a valid index, `failure` otherwise.
+template <typename Result, typename Body>
+Result OnLayer(PvMapView* view, int32_t index, Result failure, Body&& body) noexcept {
+  return WithLayer<Result>(view, index, failure, [&](TMapView&, TLayer& layer) -> Result { return body(layer); });
+}
+
+template <typename Body>
+void OnLayer(PvMapView* view, int32_t index, Body&& body) noexcept {
+  WithLayer(view, index, [&](TMapView&, TLayer& layer) { body(layer); });
+}
+
+}  // namespace
+
+extern "C" {
+
+// --- geometry ---
+
+int32_t GetTypeObj(PvMapView* view, int32_t index, int32_t id) noexcept {
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetTypeObj(id); });
+}
+
+int32_t GetNumPartsObj(PvMapView* view, int32_t index, int32_t id) noexcept {
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetNumPartsObj(id); });
+}
+
+int32_t GetNumVertexObj(PvMapView* view, int32_t index, int32_t id, int32_t part) noexcept {
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetNumVertexObj(id, part); });
+}
+
+pv_bool GetVertexObj(PvMapView* view, int32_t index, int32_t id, int32_t part, TPointD* points) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetVertexObj(id, part, points); });
+}
+
+pv_bool GetVertexObjAdv(PvMapView* view, int32_t index, int32_t id, int32_t part, TPointD* points,
+                        int32_t* hole) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetVertexObjAdv(id, part, points, hole); });
+}
+
+pv_bool SetVertexObj(PvMapView* view, int32_t index, int32_t id, int32_t part, const TPointD* points,
+                     int32_t count) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.SetVertexObj(id, part, points, count); });
+}
+
+pv_bool SetVertexObjAdv(PvMapView* view, int32_t index, int32_t id, int32_t part, const TPointD* points,
+                        int32_t count, int32_t hole) noexcept {
+  return OnLayer<pv_bool>(view, index, 0,
+                          [&](TLayer& l) { return l.SetVertexObjAdv(id, part, points, count, hole); });
+}
+
+int32_t SetVertex3DObj(PvMapView* view, int32_t index, int32_t id, int32_t part, const double* xyz,
+                       int32_t count) noexcept {
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.SetVertex3DObj(id, part, xyz, count); });
+}
+
+pv_bool GetRectObj(PvMapView* view, int32_t index, int32_t id, double* xmin, double* ymin, double* xmax,
+                   double* ymax) noexcept {
+  if (!xmin || !ymin || !xmax || !ymax) return 0;
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) {
+    TRectD box;
+    if (!l.GetRectObj(id, box)) return 0;
+    *xmin = box.xmin;
+    *ymin = box.ymin;
+    *xmax = box.xmax;
+    *ymax = box.ymax;
+    return 1;
+  });
+}
+
+// --- measures ---
+
+double GetSquareObj(PvMapView* view, int32_t index, int32_t id) noexcept {
+  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return l.GetSquareObj(id); });
+}
+
+double GetLengthObj(PvMapView* view, int32_t index, int32_t id) noexcept {
+  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return l.GetLengthObj(id); });
+}
+
+double GetLengthPartObj(PvMapView* view, int32_t index, int32_t id, int32_t part) noexcept {
+  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return l.GetLengthPartObj(id, part); });
+}
+
+double GetConturDirection(PvMapView* view, int32_t index, int32_t id, int32_t part) noexcept {
+  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return l.GetConturDirection(id, part); });
+}
+
+double GetDistanceToObj(PvMapView* view, int32_t index, int32_t id, double x, double y) noexcept {
+  return OnLayer<double>(view, index, 1e308, [&](TLayer& l) { return l.GetDistanceToObj(id, x, y); });
+}
+
+double GetDistanceToObjAdv(PvMapView* view, int32_t index, int32_t id, double x, double y, double* nearestX,
+                           double* nearestY) noexcept {
+  return OnLayer<double>(view, index, 1e308, [&](TLayer& l) {
+    double nx = 0, ny = 0;
+    const double d = l.GetDistanceToObjAdv(id, x, y, nx, ny);
+    if (nearestX) *nearestX = nx;
+    if (nearestY) *nearestY = ny;
+    return d;
+  });
+}
+
+pv_bool TouchBoundObj(PvMapView* view, int32_t index, int32_t firstId, int32_t secondId,
+                      double tolerance) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.TouchBoundObj(firstId, secondId, tolerance); });
+}
+
+pv_bool TestSimplicityObjs(PvMapView* view, int32_t index) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.TestSimplicityObjs(); });
+}
+
+// --- layer extent ---
+
+pv_bool ReCalcLayExtent(PvMapView* view, int32_t index) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) {
+    l.ReCalcLayExtent();
+    return 1;
+  });
+}
+
+void SetLayExtent(PvMapView* view, int32_t index, double xmin, double ymin, double xmax, double ymax) noexcept {
+  OnLayer(view, index, [&](TLayer& l) { l.SetLayExtent(xmin, ymin, xmax, ymax); });
+}
+
+void SetLayExtentAdv(PvMapView* view, int32_t index, double xmin, double ymin, double xmax, double ymax,
+                     pv_bool extend) noexcept {
+  OnLayer(view, index, [&](TLayer& l) { l.SetLayExtentAdv(xmin, ymin, xmax, ymax, extend); });
+}
+
+// --- fields and values ---
+
+int32_t AddField(PvMapView* view, int32_t index, const char* name, int32_t type, int32_t width,
+                 int32_t decimals) noexcept {
+  if (!name) return -1;
+  return OnLayer<int32_t>(view, index, -1,
+                          [&](TLayer& l) { return l.AddField(name, type, nullptr, width, decimals); });
+}
+
+pv_bool RemoveField(PvMapView* view, int32_t index, int32_t field) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.RemoveField(field); });
+}
+
+int32_t GetFieldIndexByName(PvMapView* view, int32_t index, const char* name) noexcept {
+  if (!name) return -1;
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetFieldIndexByName(name); });
+}
+
+const char* GetFieldNameByIndex(PvMapView* view, int32_t index, int32_t field) noexcept {
+  return OnLayer<const char*>(view, index, nullptr, [&](TLayer& l) { return l.GetFieldNameByIndex(field); });
+}
+
+pv_bool GetValueFieldObject(PvMapView* view, int32_t index, int32_t id, int32_t field, char* buffer) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetValueFieldObject(id, field, buffer); });
+}
+
+pv_bool GetValueFieldObjectRestrict(PvMapView* view, int32_t index, int32_t id, int32_t field, int32_t size,
+                                    char* buffer) noexcept {
+  return OnLayer<pv_bool>(view, index, 0,
+                          [&](TLayer& l) { return l.GetValueFieldObjectRestrict(id, field, buffer, size); });
+}
+
+pv_bool GetValueFieldObjectByName(PvMapView* view, int32_t index, int32_t id, const char* name,
+                                  char* buffer) noexcept {
+  if (!name) return 0;
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetValueFieldObjectByName(id, name, buffer); });
+}
+
+pv_bool GetValueFieldObjectByNameRestrict(PvMapView* view, int32_t index, int32_t id, const char* name,
+                                          int32_t size, char* buffer) noexcept {
+  if (!name) return 0;
+  return OnLayer<pv_bool>(view, index, 0,
+                          [&](TLayer& l) { return l.GetValueFieldObjectByNameRestrict(id, name, buffer, size); });
+}
+
+pv_bool SetValueFieldObject(PvMapView* view, int32_t index, int32_t id, int32_t field, const char* text) noexcept {
+  if (!text) return 0;
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.SetValueFieldObject(id, field, text); });
+}
+
+pv_bool SetValueFieldObjectByName(PvMapView* view, int32_t index, int32_t id, const char* name,
+                                  const char* text) noexcept {
+  if (!name || !text) return 0;
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.SetValueFieldObjectByName(id, name, text); });
+}
+
+pv_bool ReadLabelPos(PvMapView* view, int32_t index) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.ReadLabelPos(); });
+}
+
+pv_bool WriteLabelPos(PvMapView* view, int32_t index) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.WriteLabelPos(); });
+}
+
+// --- user ids ---
+
+int32_t GetIdObjByUI(PvMapView* view, int32_t index, int32_t uiId) noexcept {
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetIdObjByUI(uiId); });
+}
+
+int32_t GetUIObjById(PvMapView* view, int32_t index, int32_t id) noexcept {
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetUIObjById(id); });
+}
+
+int32_t GetCountObjsByUI(PvMapView* view, int32_t index, int32_t uiId) noexcept {
+  return OnLayer<int32_t>(view, index, 0, [&](TLayer& l) { return l.GetCountObjsByUI(uiId); });
+}
+
+void GetObjsByUI(PvMapView* view, int32_t index, int32_t uiId, int32_t* ids) noexcept {
+  OnLayer(view, index, [&](TLayer& l) { l.GetObjsByUI(uiId, ids); });
+}
+
+pv_bool GetUISelectObjects(PvMapView* view, int32_t index, int32_t* uiIds) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetUISelectObjects(uiIds); });
+}
+
+pv_bool GetUIAllObjects(PvMapView* view, int32_t index, int32_t* uiIds) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetUIAllObjects(uiIds); });
+}
+
+}  // extern "C"

@@ -1,0 +1,97 @@
+// The start-up loads the program's map folders into the catalogue and fills
+// the base-map lists from it.
+#include "app/main_window.h"
+
+#include "app/program_termination.h"
+#include "app/user_config.h"
+#include "webmap/globals.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace {
+
+class MainWindowMapsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousHome_ = qgetenv("TAVRIX_HOME");
+    previousProgramDir_ = pv::ProgramDir;
+    qputenv("TAVRIX_HOME", QFile::encodeName(home_.path()));
+    pv::AdminMode = false;
+    pv::ClearTerminationRequest();
+    // A program folder whose map folder is spelt "maps".
+    std::filesystem::copy(std::filesystem::path(TEST_DATA_DIR) / "maps",
+                          std::filesystem::path(program_.path().toStdString()) / "maps",
+                          std::filesystem::copy_options::recursive);
+    pv::ProgramDir = program_.path() + '/';
+  }
+  void TearDown() override {
+    pv::ProgramDir = previousProgramDir_;
+    qputenv("TAVRIX_HOME", previousHome_);
+  }
+
+  QTemporaryDir home_;
+  QTemporaryDir program_;
+  QByteArray previousHome_;
+  QString previousProgramDir_;
+};
+
+TEST_F(MainWindowMapsTest, ListedMapsFillTheListsAndTheSavedMapIsSelected) {
+  const QString config = pv::UserConfigPath();
+  QDir().mkpath(QFileInfo(config).absolutePath());
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Map]\nMapID={d1000000-0000-4000-8000-00000000000e}\n");
+  file.close();
+
+  QStringList shown;
+  pv::TfrmMain window(nullptr, nullptr);
+  QObject::connect(&window, &pv::TfrmMain::StatusShown, [&](const QString& text) { shown << text; });
+  window.FormCreate({});
+  EXPECT_EQ(shown.last(), QStringLiteral("Загружено скриптов: 5"));
+
+  const auto* maps = window.findChild<QComboBox*>("cbMaps");
+  const auto* panel = window.findChild<QListWidget*>("lbMaps");
+  ASSERT_TRUE(maps && panel);
+  QStringList titles;
+  QList<int> ids;
+  for (int i = 0; i < maps->count(); ++i) {
+    titles << maps->itemText(i);
+    ids << maps->itemData(i).toInt();
+  }
+  // The Output=2 folder is served, not listed.
+  EXPECT_EQ(titles, (QStringList{"Tavrix (яркая)", "Tavrix (светлая)", "Tavrix (тёмная)", "Alpha inner", "Alpha",
+                                 "Gamma", "Delta"}));
+  EXPECT_EQ(ids, (QList<int>{101, 102, 103, 1100, 1101, 1103, 1104}));
+  ASSERT_EQ(panel->count(), maps->count());
+  EXPECT_EQ(panel->item(6)->text(), "Delta");
+  EXPECT_EQ(panel->item(6)->data(Qt::UserRole).toInt(), 1104);
+  EXPECT_EQ(maps->currentText(), "Delta");
+  EXPECT_EQ(maps->toolTip(), "Delta");
+}
+
+TEST_F(MainWindowMapsTest, UnknownSavedMapLeavesTheFirstSelected) {
+  const QString config = pv::UserConfigPath();
+  QDir().mkpath(QFileInfo(config).absolutePath());
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Map]\nMapID={00000000-0000-0000-0000-000000000000}\n");
+  file.close();
+
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  const auto* maps = window.findChild<QComboBox*>("cbMaps");
+  ASSERT_TRUE(maps);
+  EXPECT_EQ(maps->currentIndex(), 0);
+  EXPECT_EQ(maps->currentText(), "Tavrix (яркая)");
+}
+
+}  // namespace

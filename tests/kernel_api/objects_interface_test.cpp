@@ -1,0 +1,199 @@
+// Object geometry, extent, field, value and user-id functions as a host calls
+// them: an index outside the layer list gives each function's failure value
+// and changes nothing; fields made through the interface read back through it.
+#include "polvex.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a host can observe of the layers these functions touch.
+struct Snapshot {
+  std::vector<std::vector<std::string>> fieldNames;
+  std::vector<std::array<double, 4>> extents;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Observe(PvMapView* v) {
+  Snapshot s;
+  for (int32_t i = 0; i < GetAmountLays(v); ++i) {
+    std::vector<std::string> names;
+    for (int32_t f = 0; const char* name = GetFieldNameByIndex(v, i, f); ++f) names.emplace_back(name);
+    s.fieldNames.push_back(names);
+    std::array<double, 4> e{};
+    GetLayExtent(v, i, &e[0], &e[1], &e[2], &e[3]);
+    s.extents.push_back(e);
+  }
+  return s;
+}
+
+constexpr int64_t kNoResult = -99;
+
+struct IndexCall {
+  const char* name;
+  std::function<int64_t(PvMapView*, int32_t)> call;
+  int64_t failure;
+};
+
+// A double result as a comparable integer: 0.0 -> 0, 1e308 -> 1.
+int64_t Code(double d) { return d == 0.0 ? 0 : d == 1e308 ? 1 : 2; }
+
+const TPointD kSquare[] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}};
+
+PvMapView* ViewWithTwoLayers() {
+  PvMapView* view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
+  const PvFieldSpec fields[] = {{"NAME", 1, 20, 0}, {"UID", 2, 0, 0}};
+  EXPECT_EQ(CreateLay(view, "a", 0, 0, 100, 50, 2, 0, 0, fields, 2), 0);
+  EXPECT_EQ(CreateLay(view, "b", 10, 10, 20, 20, 2, 0, 0, fields, 2), 1);
+  return view;
+}
+
+TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
+  const std::vector<IndexCall> calls = {
+      {"GetTypeObj", [](PvMapView* v, int32_t i) { return GetTypeObj(v, i, 0); }, -1},
+      {"GetNumPartsObj", [](PvMapView* v, int32_t i) { return GetNumPartsObj(v, i, 0); }, -1},
+      {"GetNumVertexObj", [](PvMapView* v, int32_t i) { return GetNumVertexObj(v, i, 0, 0); }, -1},
+      {"GetVertexObj", [](PvMapView* v, int32_t i) {
+         TPointD p[4] = {{7, 7}};
+         const int64_t r = GetVertexObj(v, i, 0, 0, p);
+         return p[0].x == 7 ? r : 100;
+       }, 0},
+      {"GetVertexObjAdv", [](PvMapView* v, int32_t i) {
+         TPointD p[4] = {{7, 7}};
+         int32_t hole = 7;
+         const int64_t r = GetVertexObjAdv(v, i, 0, 0, p, &hole);
+         return p[0].x == 7 && hole == 7 ? r : 100;
+       }, 0},
+      {"SetVertexObj", [](PvMapView* v, int32_t i) { return SetVertexObj(v, i, 0, 0, kSquare, 4); }, 0},
+      {"SetVertexObjAdv", [](PvMapView* v, int32_t i) { return SetVertexObjAdv(v, i, 0, 0, kSquare, 4, 1); }, 0},
+      {"SetVertex3DObj", [](PvMapView* v, int32_t i) {
+         const double xyz[] = {0, 0, 0, 1, 1, 1};
+         return SetVertex3DObj(v, i, 0, 0, xyz, 2);
+       }, -1},
+      {"GetRectObj", [](PvMapView* v, int32_t i) {
+         double e[4] = {7, 7, 7, 7};
+         const int64_t r = GetRectObj(v, i, 0, &e[0], &e[1], &e[2], &e[3]);
+         return e[0] == 7 ? r : 100;
+       }, 0},
+      {"GetSquareObj", [](PvMapView* v, int32_t i) { return Code(GetSquareObj(v, i, 0)); }, 0},
+      {"GetLengthObj", [](PvMapView* v, int32_t i) { return Code(GetLengthObj(v, i, 0)); }, 0},
+      {"GetLengthPartObj", [](PvMapView* v, int32_t i) { return Code(GetLengthPartObj(v, i, 0, 0)); }, 0},
+      {"GetConturDirection", [](PvMapView* v, int32_t i) { return Code(GetConturDirection(v, i, 0, 0)); }, 0},
+      {"GetDistanceToObj", [](PvMapView* v, int32_t i) { return Code(GetDistanceToObj(v, i, 0, 1, 1)); }, 1},
+      {"GetDistanceToObjAdv", [](PvMapView* v, int32_t i) {
+         double x = 7, y = 7;
+         const int64_t r = Code(GetDistanceToObjAdv(v, i, 0, 1, 1, &x, &y));
+         return x == 7 && y == 7 ? r : 100;
+       }, 1},
+      {"TouchBoundObj", [](PvMapView* v, int32_t i) { return TouchBoundObj(v, i, 0, 1, 1.0); }, 0},
+      {"TestSimplicityObjs", [](PvMapView* v, int32_t i) { return TestSimplicityObjs(v, i); }, 0},
+      {"ReCalcLayExtent", [](PvMapView* v, int32_t i) { return ReCalcLayExtent(v, i); }, 0},
+      {"SetLayExtent", [](PvMapView* v, int32_t i) { SetLayExtent(v, i, 1, 2, 3, 4); return kNoResult; }, kNoResult},
+      {"SetLayExtentAdv", [](PvMapView* v, int32_t i) { SetLayExtentAdv(v, i, 1, 2, 3, 4, 0); return kNoResult; }, kNoResult},
+      {"AddField", [](PvMapView* v, int32_t i) { return AddField(v, i, "NEW", 1, 5, 0); }, -1},
+      {"RemoveField", [](PvMapView* v, int32_t i) { return RemoveField(v, i, 0); }, 0},
+      {"GetFieldIndexByName", [](PvMapView* v, int32_t i) { return GetFieldIndexByName(v, i, "NAME"); }, -1},
+      {"GetFieldNameByIndex", [](PvMapView* v, int32_t i) { return GetFieldNameByIndex(v, i, 0) ? 1 : 0; }, 0},
+      {"GetValueFieldObject", [](PvMapView* v, int32_t i) {
+         char b[8] = "#######";
+         const int64_t r = GetValueFieldObject(v, i, 0, 0, b);
+         return b[0] == '#' ? r : 100;
+       }, 0},
+      {"GetValueFieldObjectRestrict", [](PvMapView* v, int32_t i) {
+         char b[8] = "#######";
+         const int64_t r = GetValueFieldObjectRestrict(v, i, 0, 0, 8, b);
+         return b[0] == '#' ? r : 100;
+       }, 0},
+      {"GetValueFieldObjectByName", [](PvMapView* v, int32_t i) {
+         char b[8] = "#######";
+         const int64_t r = GetValueFieldObjectByName(v, i, 0, "NAME", b);
+         return b[0] == '#' ? r : 100;
+       }, 0},
+      {"GetValueFieldObjectByNameRestrict", [](PvMapView* v, int32_t i) {
+         char b[8] = "#######";
+         const int64_t r = GetValueFieldObjectByNameRestrict(v, i, 0, "NAME", 8, b);
+         return b[0] == '#' ? r : 100;
+       }, 0},
+      {"SetValueFieldObject", [](PvMapView* v, int32_t i) { return SetValueFieldObject(v, i, 0, 0, "x"); }, 0},
+      {"SetValueFieldObjectByName", [](PvMapView* v, int32_t i) { return SetValueFieldObjectByName(v, i, 0, "NAME", "x"); }, 0},
+      {"ReadLabelPos", [](PvMapView* v, int32_t i) { return ReadLabelPos(v, i); }, 0},
+      {"WriteLabelPos", [](PvMapView* v, int32_t i) { return WriteLabelPos(v, i); }, 0},
+      {"GetIdObjByUI", [](PvMapView* v, int32_t i) { return GetIdObjByUI(v, i, 5); }, -1},
+      {"GetUIObjById", [](PvMapView* v, int32_t i) { return GetUIObjById(v, i, 0); }, -1},
+      {"GetCountObjsByUI", [](PvMapView* v, int32_t i) { return GetCountObjsByUI(v, i, 5); }, 0},
+      {"GetObjsByUI", [](PvMapView* v, int32_t i) {
+         int32_t ids[2] = {7, 7};
+         GetObjsByUI(v, i, 5, ids);
+         return ids[0] == 7 ? kNoResult : 100;
+       }, kNoResult},
+      {"GetUISelectObjects", [](PvMapView* v, int32_t i) {
+         int32_t ids[2] = {7, 7};
+         const int64_t r = GetUISelectObjects(v, i, ids);
+         return ids[0] == 7 ? r : 100;
+       }, 0},
+      {"GetUIAllObjects", [](PvMapView* v, int32_t i) {
+         int32_t ids[2] = {7, 7};
+         const int64_t r = GetUIAllObjects(v, i, ids);
+         return ids[0] == 7 ? r : 100;
+       }, 0},
+  };
+
+  PvMapView* view = ViewWithTwoLayers();
+  const Snapshot before = Observe(view);
+  ASSERT_EQ(before.fieldNames.size(), 2u);
+  for (const IndexCall& c : calls) {
+    for (const int32_t index : {-1, GetAmountLays(view)}) {
+      SCOPED_TRACE(testing::Message() << c.name << "(" << index << ")");
+      EXPECT_EQ(c.call(view, index), c.failure);
+      EXPECT_TRUE(Observe(view) == before);
+    }
+  }
+  MapFree(view);
+}
+
+TEST(ObjectsInterface, FieldsMadeThroughTheInterfaceReadBack) {
+  PvMapView* view = ViewWithTwoLayers();
+  EXPECT_EQ(GetFieldIndexByName(view, 0, "UID"), 1);
+  EXPECT_EQ(AddField(view, 0, "NOTE", 1, 40, 0), 2);
+  EXPECT_EQ(AddField(view, 0, "UID", 1, 40, 0), 1);
+  EXPECT_EQ(RemoveField(view, 0, 0), 1);
+  EXPECT_STREQ(GetFieldNameByIndex(view, 0, 0), "UID");
+  EXPECT_STREQ(GetFieldNameByIndex(view, 0, 1), "NOTE");
+  EXPECT_EQ(GetFieldNameByIndex(view, 0, 2), nullptr);
+  EXPECT_EQ(RemoveField(view, 0, 2), 0);
+  // The other layer keeps its own fields.
+  EXPECT_STREQ(GetFieldNameByIndex(view, 1, 0), "NAME");
+  // Null texts are refused rather than read.
+  EXPECT_EQ(AddField(view, 0, nullptr, 1, 5, 0), -1);
+  EXPECT_EQ(GetFieldIndexByName(view, 0, nullptr), -1);
+  EXPECT_EQ(SetValueFieldObjectByName(view, 0, 0, "UID", nullptr), 0);
+  // Without objects: the failure values of unknown ids.
+  EXPECT_EQ(GetTypeObj(view, 0, 0), -1);
+  EXPECT_EQ(GetIdObjByUI(view, 0, 1), -1);
+  EXPECT_EQ(TestSimplicityObjs(view, 0), 1);
+  MapFree(view);
+}
+
+TEST(ObjectsInterface, ExtentSetAndRecomputed) {
+  PvMapView* view = ViewWithTwoLayers();
+  double e[4];
+  SetLayExtentAdv(view, 1, 0, 0, 40, 30, 1);
+  GetLayExtent(view, 1, &e[0], &e[1], &e[2], &e[3]);
+  EXPECT_EQ((std::array<double, 4>{e[0], e[1], e[2], e[3]}), (std::array<double, 4>{0, 0, 40, 30}));
+  SetLayExtentAdv(view, 1, 5, 5, 6, 6, 0);
+  GetLayExtent(view, 1, &e[0], &e[1], &e[2], &e[3]);
+  EXPECT_EQ((std::array<double, 4>{e[0], e[1], e[2], e[3]}), (std::array<double, 4>{5, 5, 6, 6}));
+  // No objects: the recomputed extent is empty and reads as zeros.
+  EXPECT_EQ(ReCalcLayExtent(view, 1), 1);
+  GetLayExtent(view, 1, &e[0], &e[1], &e[2], &e[3]);
+  EXPECT_EQ((std::array<double, 4>{e[0], e[1], e[2], e[3]}), (std::array<double, 4>{0, 0, 0, 0}));
+  MapFree(view);
+}
+
+}  // namespace

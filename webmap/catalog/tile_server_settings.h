@@ -1,0 +1,26 @@
+#pragma once
+// Where the built-in maps come from: the maker's tile server and the access
+// token its tile requests carry. Both are settings of the user's config.ini,
+// section [TileServer], keys "Address" (scheme and host) and "AccessToken".
+// The token is a credential: it goes into tile requests only and is never
+// logged, shown or written back.
+#include <QString>
+
+#include <string>
+
+namespace pv {
+
+inline constexpr char kDefaultTileServer[] = "https://tiles.varnek.invalid";
+// Form: 3 hexadecimal digits, '-', 20 hexadecimal digits.
+inline constexpr char kDefaultTileServerToken[] = "7f3-0c95d1e2b48a6f7039ce";
+
+struct TTileServerSettings {
+  std::string address = kDefaultTileServer;  // no trailing '/'
+  std::string accessToken = kDefaultTileServerToken;
+};
+
+// The settings of the file; a missing file or key gives the default, and a
+// trailing '/' of the address is dropped.
+TTileServerSettings TileServerSettingsFromFile(const QString& configFile);
+
+}  // namespace pv
