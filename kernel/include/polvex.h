@@ -308,6 +308,9 @@ PV_API void SetRelSymbolSize(PvMapView *view, double factor) PV_NOEXCEPT;
  * or less deletes the part when the object keeps another one (result 0). A
  * region's ring whose last point differs from its first gets a closing point.
  * Types are masks: 1 shifted left by the type number (a region gives 128). */
+/* The layer's object count, then its object ids in list order into an array of that size. */
+PV_API int32_t GetAmountAllObjects(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API pv_bool GetAllObjects(PvMapView *view, int32_t index, int32_t *ids) PV_NOEXCEPT;
 PV_API int32_t GetTypeObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
 PV_API int32_t GetNumPartsObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
 PV_API int32_t GetNumVertexObj(PvMapView *view, int32_t index, int32_t id, int32_t part) PV_NOEXCEPT;

@@ -64,6 +64,8 @@ TFeatureM* TLayer::AppendObject(std::unique_ptr<TFeatureM> object) {
   if (!object || object->id < 0) return nullptr;
   if (!objects.empty() && objects.back()->id >= object->id) return nullptr;
   lastId = std::max(lastId, object->id);
+  // While the user-id cache holds, a newcomer's id goes into it at once.
+  if (uiCacheValid) object->uiId = ReadUIFea(*object);
   objects.push_back(std::move(object));
   // A remembered miss must not hide the new object.
   EmptyLookupCache();

@@ -93,6 +93,12 @@ void SetViewParam(PvMapView* view, int32_t index, const void* layerViewParam) no
       incoming.labelField = layer.param.labelField;
     if (incoming.uiField < -1 || incoming.uiField >= fieldCount)
       incoming.uiField = layer.param.uiField;
+    // Only the known style modes are taken; any other keeps the mode in force.
+    const int32_t mode = incoming.styleMode;
+    if (mode != 0 && mode != 1 && mode != 2 && mode != 4) incoming.styleMode = layer.param.styleMode;
+    // A new user-id field is taken only when its values can be read.
+    layer.ChangeUIField(incoming.uiField);
+    incoming.uiField = layer.param.uiField;
     layer.param = incoming;
     v.MarkDirty();
   });

@@ -28,6 +28,21 @@ void OnLayer(PvMapView* view, int32_t index, Body&& body) noexcept {
 
 extern "C" {
 
+// --- the object list ---
+
+int32_t GetAmountAllObjects(PvMapView* view, int32_t index) noexcept {
+  return OnLayer<int32_t>(view, index, 0, [](TLayer& l) { return static_cast<int32_t>(l.objects.size()); });
+}
+
+pv_bool GetAllObjects(PvMapView* view, int32_t index, int32_t* ids) noexcept {
+  if (!ids) return 0;
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) -> pv_bool {
+    if (l.objects.empty()) return 0;
+    for (const auto& object : l.objects) *ids++ = object->id;
+    return 1;
+  });
+}
+
 // --- geometry ---
 
 int32_t GetTypeObj(PvMapView* view, int32_t index, int32_t id) noexcept {

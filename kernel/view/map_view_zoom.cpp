@@ -137,6 +137,7 @@ void TMapView::SetView3D(double a, double b, const double centre[3]) {
   cosB_ = std::cos(b);
   sinB_ = std::sin(b);
   std::copy(centre, centre + 3, centre3D_);
+  for (const auto& layer : layers_) layer->Recalc3DView();
 }
 
 void TMapView::SetViewRel3D(double da, double db, const double shift[3]) {

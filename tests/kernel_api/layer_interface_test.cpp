@@ -179,7 +179,12 @@ TEST(LayerInterface, ParameterRecordTakesOnlyFieldIndicesTheLayerHas) {
   const struct {
     int32_t label, ui;
     int32_t expectedLabel, expectedUi;
-  } cases[] = {{1, 1, 1, 1}, {2, -2, 1, 1}, {-1, -1, -1, -1}, {7, 99, -1, -1}};
+  } cases[] = {{1, 1, 1, 1},
+                 {2, -2, 1, 1},
+                 // A text field cannot hold user ids: the numeric one stays.
+                 {0, 0, 0, 1},
+                 {-1, -1, -1, -1},
+                 {7, 99, -1, -1}};
   for (const auto& c : cases) {
     SetWordAt(record, kLabelField, c.label);
     SetWordAt(record, kUiField, c.ui);
@@ -191,6 +196,25 @@ TEST(LayerInterface, ParameterRecordTakesOnlyFieldIndicesTheLayerHas) {
     EXPECT_EQ(WordAt(back, kUiField), c.expectedUi) << c.ui;
     EXPECT_EQ(WordAt(back, kVisible), 0);
     EXPECT_EQ(IsVisibleLay(view, 0), 0);
+  }
+  MapFree(view);
+}
+
+TEST(LayerInterface, ParameterRecordTakesOnlyKnownStyleModes) {
+  constexpr size_t kStyleMode = 4;
+  PvMapView* view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
+  ASSERT_EQ(CreateLay(view, "a", 0, 0, 1, 1, 2, 0, 0, nullptr, 0), 0);
+  std::array<uint8_t, 512> record;
+  GetViewParam(view, 0, record.data());
+  const struct {
+    int32_t given, expected;
+  } cases[] = {{1, 1}, {3, 1}, {2, 2}, {7, 2}, {4, 4}, {-1, 4}, {0, 0}};
+  for (const auto& c : cases) {
+    SetWordAt(record, kStyleMode, c.given);
+    SetViewParam(view, 0, record.data());
+    std::array<uint8_t, 512> back;
+    GetViewParam(view, 0, back.data());
+    EXPECT_EQ(WordAt(back, kStyleMode), c.expected) << c.given;
   }
   MapFree(view);
 }

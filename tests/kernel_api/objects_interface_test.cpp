@@ -56,6 +56,12 @@ PvMapView* ViewWithTwoLayers() {
 
 TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
   const std::vector<IndexCall> calls = {
+      {"GetAmountAllObjects", [](PvMapView* v, int32_t i) { return GetAmountAllObjects(v, i); }, 0},
+      {"GetAllObjects", [](PvMapView* v, int32_t i) {
+         int32_t ids[2] = {7, 7};
+         const int64_t r = GetAllObjects(v, i, ids);
+         return ids[0] == 7 ? r : 100;
+       }, 0},
       {"GetTypeObj", [](PvMapView* v, int32_t i) { return GetTypeObj(v, i, 0); }, -1},
       {"GetNumPartsObj", [](PvMapView* v, int32_t i) { return GetNumPartsObj(v, i, 0); }, -1},
       {"GetNumVertexObj", [](PvMapView* v, int32_t i) { return GetNumVertexObj(v, i, 0, 0); }, -1},

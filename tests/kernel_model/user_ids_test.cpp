@@ -46,6 +46,22 @@ TEST_F(UserIds, TextsReadAsUserIds) {
   }
 }
 
+TEST_F(UserIds, ObjectArrivingWithValuesIsFoundWhileTheCacheHolds) {
+  Fill({"5"});
+  ASSERT_EQ(layer->GetIdObjByUI(5), 0);
+  ASSERT_EQ(layer->uiCacheValid, 1);
+  // A reader or a copy brings its values along instead of setting them one by one.
+  auto object = std::make_unique<TFeatureM>();
+  layer->InitNewFeature(*object);
+  object->type = FT_FONT_SYMBOL;
+  object->parts.resize(1);
+  object->parts[0].points = {{1, 1}};
+  object->values = {"name", "77"};
+  const int32_t id = layer->AppendObject(std::move(object))->id;
+  EXPECT_EQ(layer->GetIdObjByUI(77), id);
+  EXPECT_EQ(layer->GetUIObjById(id), 77);
+}
+
 TEST_F(UserIds, LookupsFillTheCacheOnFirstUse) {
   Fill({"5", "9", "5", "x"});
   EXPECT_EQ(layer->uiCacheValid, 0);
