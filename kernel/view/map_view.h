@@ -254,6 +254,8 @@ class TMapView {
   bool OnMouseUp(QObject* sender, int32_t button, int32_t shift, int32_t x, int32_t y);
   bool OnMouseWheel(QObject* sender, int32_t shift, int32_t delta, PvPoint pos, bool& handled);
   bool OnPaint(QObject* sender);
+  // A press the kernel has seen and no release yet.
+  bool IsMouseButtonDown() const { return mouseButtonDown_; }
   // The handler pointers handed out to hosts (Get...Handler); the record's
   // data is this view.
   PvMethod MouseDownHandler();
