@@ -440,6 +440,43 @@ PV_API void SetDefaultBrushSelObj(PvMapView *view, int32_t index, pv_colorref *f
                                   int32_t *transparent) PV_NOEXCEPT;
 PV_API pv_bool ResetObjsToDefaultSel(PvMapView *view, int32_t index) PV_NOEXCEPT;
 
+/* Objects made through the view, returning the new id or -1. CreateObj's type
+ * mask is 1 shifted left by the type: 0-3 a point at the first point, 5-9 one
+ * part of the points (areas closed on a copy; 9 from two points: the ellipse in
+ * their box); the caller's array is only read. CreateObj3D takes x, y, z
+ * triples. inPixels: window pixels instead of map units. Pictures cover the
+ * map rectangle. */
+PV_API int32_t CreateObj(PvMapView *view, int32_t index, const TPointD *points, int32_t count,
+                         int32_t typeMask) PV_NOEXCEPT;
+PV_API int32_t CreateObj3D(PvMapView *view, int32_t index, const double *points3D, int32_t count,
+                           int32_t typeMask) PV_NOEXCEPT;
+PV_API int32_t CreateEllipse(PvMapView *view, int32_t index, double x1, double y1, double x2,
+                             double y2, pv_bool inPixels) PV_NOEXCEPT;
+PV_API int32_t CreatePictureObjFromFile(PvMapView *view, int32_t index, const char *fileName,
+                                        double xmin, double ymin, double xmax,
+                                        double ymax) PV_NOEXCEPT;
+PV_API int32_t CreatePictureObjFromBuffer(PvMapView *view, int32_t index, const void *buffer,
+                                          int32_t size, double xmin, double ymin, double xmax,
+                                          double ymax) PV_NOEXCEPT;
+PV_API int32_t CreatePictureObjFromJPGBuffer(PvMapView *view, int32_t index, const void *buffer,
+                                             int32_t size, double xmin, double ymin, double xmax,
+                                             double ymax) PV_NOEXCEPT;
+/* Places a raster layer's picture on the map rectangle; 0 without a picture. */
+PV_API pv_bool SetPictureBox(PvMapView *view, int32_t index, double xmin, double ymin, double xmax,
+                             double ymax) PV_NOEXCEPT;
+/* Moves and offsets; a positive distance goes to the right of a line's direction. */
+PV_API pv_bool ShiftObj(PvMapView *view, int32_t index, int32_t id, double dx, double dy,
+                        pv_bool inPixels) PV_NOEXCEPT;
+PV_API pv_bool LineNormalShift(PvMapView *view, int32_t index, int32_t id, double d,
+                               pv_bool inPixels) PV_NOEXCEPT;
+PV_API pv_bool LineObj2HalfBufferZone(PvMapView *view, int32_t index, int32_t id, double d,
+                                      pv_bool inPixels) PV_NOEXCEPT;
+PV_API pv_bool ShiftPath(PvMapView *view, int32_t index, const int32_t *ids, int32_t count,
+                         double d, pv_bool inPixels, double tolerance) PV_NOEXCEPT;
+/* A new region within d of the object; -1 for d not positive. */
+PV_API int32_t GetBufferZoneObj(PvMapView *view, int32_t index, int32_t id, double d,
+                                pv_bool roundEnds) PV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -43,15 +43,15 @@ TDIBSmp::TDIBSmp(const platform::Bitmap& source)
 
 void DrawDIBSmp(const TDIBSmp& sample, int x, int y, QImage& target) {
   if (!IsWritableTarget(target) || sample.count <= 0) return;
-  const int firstCol = std::max(-x, 0);
-  const int firstRow = std::max(-y, 0);
-  const int endCol = std::min(sample.width, target.width() - x);
-  const int endRow = std::min(sample.height, target.height() - y);
-  for (int r = firstRow; r < endRow; ++r) {
-    auto* out = reinterpret_cast<QRgb*>(target.scanLine(y + r)) + x;
+  const long long left = x, top = y;
+  const long long firstCol = std::max(-left, 0LL), firstRow = std::max(-top, 0LL);
+  const long long endCol = std::min<long long>(sample.width, target.width() - left);
+  const long long endRow = std::min<long long>(sample.height, target.height() - top);
+  for (long long r = firstRow; r < endRow; ++r) {
+    auto* out = reinterpret_cast<QRgb*>(target.scanLine(static_cast<int>(top + r)));
     const uint32_t* in = sample.pixels.data() + static_cast<size_t>(r) * sample.width;
-    for (int c = firstCol; c < endCol; ++c)
-      if (!sample.IsKey(in[c])) out[c] = 0xFF000000u | in[c];
+    for (long long c = firstCol; c < endCol; ++c)
+      if (!sample.IsKey(in[c])) out[left + c] = 0xFF000000u | in[c];
   }
 }
 

@@ -99,6 +99,10 @@ class TLayer {
   // Appends an object that has a fresh id (larger than every id in the list);
   // null and nothing appended otherwise.
   TFeatureM* AppendObject(std::unique_ptr<TFeatureM> object);
+  // Adds a record made elsewhere (moved or copied objects): a new id, the default
+  // pen and brush, extents widened; without keepValues one empty value per field.
+  // The new id, or -1.
+  int32_t AddObj(std::unique_ptr<TFeatureM> object, int keepValues);
   TFeatureM* GetObjById(int32_t objectId);
   TFeatureM* FindObjById(int32_t objectId) const;
   int IsExistObj(int32_t objectId) { return GetObjById(objectId) ? 1 : 0; }

@@ -70,6 +70,7 @@ TEST(DibSample, ClipsAtEveryEdgeAndWritesTheLastRowAndColumn) {
       {7, 2, 8},     // cut at the right
       {20, 20, 0},   // wholly outside
       {-6, 0, 0},    // wholly outside on the left
+      {-2147483647 - 1, 2147483647, 0},  // far away: no overflow
   };
   for (const Case& c : cases) {
     QImage target = Ground(10, 10);

@@ -1,0 +1,24 @@
+// Adding an object record made outside the layer's creators.
+#include "kernel/model/layer.h"
+
+namespace polvex {
+
+int32_t TLayer::AddObj(std::unique_ptr<TFeatureM> object, int keepValues) {
+  if (!object) return -1;
+  InitFeatureM(*object);
+  if (object->id < 0) return -1;
+  object->pen = defPen;
+  object->brush = defBrush;
+  UpdateMaxParts(object->partCount());
+  UpdateMaxVertices(object->vertexCount());
+  if (!keepValues) object->values.assign(fields.size(), std::string());
+  else if (uiCacheValid) object->uiId = ReadUIFea(*object);
+  SetOwnDrawStyle(*object);
+  const TRectD box = object->box;
+  TFeatureM* added = AppendObject(std::move(object));
+  if (!added) return -1;
+  SetLayExtentAdv(box.xmin, box.ymin, box.xmax, box.ymax, 1);
+  return added->id;
+}
+
+}  // namespace polvex

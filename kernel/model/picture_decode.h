@@ -1,0 +1,25 @@
+#pragma once
+// Pictures for picture objects from files and the host's byte buffers: JPEG
+// through libjpeg with its fastest decoding, the other kinds through Qt's image
+// readers. Every result is a 32-bit ARGB image; a null image means the bytes
+// could not be decoded or the picture is larger than the kernel takes.
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace polvex {
+
+// Larger pictures are refused before their pixels are allocated.
+inline constexpr int kMaxPictureSide = 32768;
+inline constexpr long long kMaxPicturePixels = 64LL * 1024 * 1024;
+
+QImage DecodeJpegBuffer(const uint8_t* data, size_t size);
+QImage DecodePictureBuffer(const uint8_t* data, size_t size);
+// By the name's extension (any case; .JPEG is .JPG, .TIFF is .TIF): .JPG through
+// the JPEG decoder; .PNG, .BMP, .GIF, .TIF and names without an extension
+// through the image readers; other extensions are refused. fileName is Windows-1251.
+QImage DecodePictureFile(std::string_view fileName);
+
+}  // namespace polvex
