@@ -8,6 +8,7 @@
 #include "app/status_bar.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/params.h"
+#include "webmap/server/local_server.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -178,8 +179,9 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-std::intptr_t TfrmMain::OnWindowMessage(unsigned message, std::uintptr_t, std::intptr_t) {
+std::intptr_t TfrmMain::OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
   if (message == platform::WM_USER + 1) WMCommandEvent();
+  if (message == platform::WM_USER + 10) WMServerActivity(wParam);
   return 0;
 }
 

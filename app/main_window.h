@@ -19,6 +19,7 @@ class QMenu;
 namespace pv {
 
 class TCommandChannel;
+class TDM;
 class TMetaDataWebTool;
 class TParams;
 class TSkinManager;
@@ -64,10 +65,13 @@ class TfrmMain : public QMainWindow {
   void StartUp(const QStringList& parameters);
   void ApplyAdminSwitch(const QStringList& parameters);
   void ShowServerState(bool serverRunning);
+  // WM_USER + 10 from the local server: wParam 1 a request starts, 2 it ends.
+  void WMServerActivity(std::uintptr_t wParam);
   // The base-map list and its panel copy from the catalogue, with the saved map selected.
   void FillMapLists();
   void FormShow();
   void FormCloseQuery();
+  void StopServer();
   void FormDestroy();
   std::intptr_t OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
   void WMCommandEvent();
@@ -85,6 +89,8 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TParams> params_;
   std::unique_ptr<TSkinManager> skinManager_;
   std::unique_ptr<TMetaDataWebTool> catalog_;
+  // The local server; it reads the catalogue and the settings, so it goes first.
+  std::unique_ptr<TDM> server_;
   // Window messages reach this window until it starts to go away.
   std::unique_ptr<platform::MessageReceiver> receiver_;
   platform::WindowHandle handle_;

@@ -15,6 +15,7 @@
 #include "webmap/globals.h"
 #include "webmap/params.h"
 #include "webmap/projection/proj_library.h"
+#include "webmap/server/local_server.h"
 #include "webmap/user_files.h"
 
 #include <QAction>
@@ -109,7 +110,13 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   if (commandChannel_) commandChannel_->StartWakeUps(Handle());
 
   SetStatus(QStringLiteral("Запуск сервера"));
-  ShowServerState(false);
+  try {
+    server_ = std::make_unique<TDM>(*catalog_, *params_, Handle());
+    server_->StartServer();
+  } catch (...) {
+    // The lamp tells that the server did not start.
+  }
+  ShowServerState(server_ && server_->Active());
 
   // Final status: the count of loaded map folders.
   if (catalog_->FolderCount() > 0)
@@ -145,9 +152,31 @@ void TfrmMain::ShowServerState(bool serverRunning) {
 
 void TfrmMain::FormShow() { delete splash_.data(); }
 
-void TfrmMain::FormCloseQuery() { SetStatus(QStringLiteral("Остановка сервера")); }
+void TfrmMain::FormCloseQuery() {
+  SetStatus(QStringLiteral("Остановка сервера"));
+  StopServer();
+}
+
+void TfrmMain::StopServer() {
+  try {
+    server_.reset();
+  } catch (...) {
+  }
+}
+
+void TfrmMain::WMServerActivity(std::uintptr_t wParam) {
+  const QString hint = sbMain->ServerLed()->toolTip();
+  if (wParam == 1) {
+    ++FServerRequests;
+    sbMain->SetServerLed(QColor(0, 255, 0), hint);
+  } else if (wParam == 2) {
+    if (--FServerRequests <= 0) sbMain->SetServerLed(QColor(0, 128, 0), hint);
+  }
+}
 
 void TfrmMain::FormDestroy() {
+  // The server goes before the settings and the catalogue it reads.
+  StopServer();
   // Messages for this window have nowhere to go any more.
   receiver_.reset();
   for (auto* target : {&StatusWnd, &LevelWnd, &MainWnd}) {

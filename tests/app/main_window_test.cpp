@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QSet>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -88,6 +89,10 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
   auto* splash = new pv::TfrmStart;
   QPointer<pv::TfrmStart> splashAlive = splash;
   QStringList splashTexts;
+  // Another program holds the configured port of the local server, so it stays off.
+  QTcpServer busy;
+  ASSERT_TRUE(busy.listen(QHostAddress::AnyIPv4));
+  WriteFile(pv::UserConfigPath(), "[Server]\r\nPort=" + QByteArray::number(busy.serverPort()) + "\r\n");
   {
     pv::TfrmMain window(nullptr, splash);
     QObject::connect(&window, &pv::TfrmMain::StatusShown, [&](const QString& text) {
@@ -114,6 +119,11 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
     EXPECT_EQ(status.ServerLedColour(), QColor(128, 0, 0));
     EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен"));
     EXPECT_EQ(status.UpdateModeHint()->toolTip(), QStringLiteral("Режим обновления тайлов"));
+    // The server's requests light the lamp while they run.
+    platform::SendNotifyMessage(window.Handle(), platform::WM_USER + 10, 1, 0);
+    EXPECT_EQ(status.ServerLedColour(), QColor(0, 255, 0));
+    platform::SendNotifyMessage(window.Handle(), platform::WM_USER + 10, 2, 0);
+    EXPECT_EQ(status.ServerLedColour(), QColor(0, 128, 0));
 
     window.show();
     EXPECT_TRUE(splashAlive.isNull()) << "showing the main window frees the splash";

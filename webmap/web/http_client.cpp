@@ -36,9 +36,21 @@ struct SlistDeleter {
 };
 using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 
+struct BodySink {
+  std::string* body;
+  std::size_t maxBytes;  // 0: no limit
+  bool tooLarge = false;
+};
+
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto& sink = *static_cast<BodySink*>(target);
+  const size_t bytes = size * count;
+  if (sink.maxBytes > 0 && sink.body->size() + bytes > sink.maxBytes) {
+    sink.tooLarge = true;
+    return 0;  // libcurl ends the transfer with a write error
+  }
+  sink.body->append(data, bytes);
+  return bytes;
 }
 
 // A status line starts a new header block (a redirect or an interim reply
@@ -166,6 +178,7 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
   headers.reset(curl_slist_append(headers.release(), "Expect:"));
 
   Transfer transfer{this, Clock::now()};
+  BodySink sink{&body, maxBodyBytes_};
   char errorBuffer[CURL_ERROR_SIZE] = {};
   CURL* curl = handle_;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -178,7 +191,7 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AppendHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -203,6 +216,8 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
   if (code != CURLE_OK) {
     if (transfer.aborted)
       lastError_ = "the request was aborted";
+    else if (sink.tooLarge)
+      lastError_ = "the reply is larger than " + std::to_string(maxBodyBytes_) + " bytes";
     else if (transfer.timedOut)
       lastError_ = "the request timed out";
     else

@@ -4,6 +4,7 @@
 // abort that another thread may call while a request runs.
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class THttpClient {
   // Connect time-out and the longest a request may go without any data
   // moving. 0 or less: no idle limit, and libcurl's own connect limit.
   void SetTimeouts(int connectMs, int idleMs);
+  // The longest body a reply may have; a longer one fails the request. 0: no limit.
+  void SetMaxBodyBytes(std::size_t bytes) { maxBodyBytes_ = bytes; }
 
   // True on a reply with a status below 400. The body gets whatever arrived,
   // also on failure.
@@ -61,6 +64,7 @@ class THttpClient {
   std::map<std::string, std::string> requestHeaders_;
   long connectTimeoutMs_ = 0;
   long idleTimeoutMs_ = 0;
+  std::size_t maxBodyBytes_ = 0;
   std::atomic<bool> abortRequested_{false};
   std::string lastError_;
 };

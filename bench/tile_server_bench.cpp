@@ -1,0 +1,241 @@
+// Tile addresses and tiles of the local server.
+// 1. URL computations per second of a typical map-folder script (string
+//    building, RoundEx, a regular expression) against the same computation
+//    written in C++; the ratio is printed at the end.
+// 2. Requests per second of the local server for q=t tiles relayed from an
+//    upstream on 127.0.0.1, against the upstream alone, both driven by the
+//    same kind of client in one run; the ratio is printed at the end.
+// Everything stays on 127.0.0.1; every loop is bounded by the benchmark's
+// own time limit.
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/catalog/script_map_entry.h"
+#include "webmap/params.h"
+#include "webmap/server/local_server.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <pcre2.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr char kGuid[] = "{b3000000-0000-4000-8000-0000000000b3}";
+
+// A map-folder script of the usual kind: a server number chosen from the
+// column, put into the base by a regular expression, and an address built
+// from the tile numbers and rounded corner values.
+constexpr char kTypicalScript[] =
+    "var\r\n"
+    "  server: string;\r\n"
+    "begin\r\n"
+    "  server := IntToStr(GetX mod 4);\r\n"
+    "  ResultURL := RegExprReplaceMatchSubStr(GetURLBase, 'mt[0-9]+', 'mt' + server)\r\n"
+    "    + 'x=' + IntToStr(GetX) + '&y=' + IntToStr(GetY) + '&z=' + IntToStr(GetZ)\r\n"
+    "    + '&bbox=' + RoundEx(GetLLon, 6) + ',' + RoundEx(GetBLat, 6) + ','\r\n"
+    "    + RoundEx(GetRLon, 6) + ',' + RoundEx(GetTLat, 6);\r\n"
+    "end.";
+constexpr char kScriptBase[] = "http://mt0.tiles.example/vt?lyrs=m&";
+
+std::string Rounded(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+// The same computation in C++, with the same regular-expression engine.
+class NativeTileUrl {
+ public:
+  NativeTileUrl() {
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>("mt[0-9]+"), PCRE2_ZERO_TERMINATED, 0, &error, &offset, nullptr);
+    if (!code_) throw std::runtime_error("pattern");
+  }
+  ~NativeTileUrl() { pcre2_code_free(code_); }
+  NativeTileUrl(const NativeTileUrl&) = delete;
+  NativeTileUrl& operator=(const NativeTileUrl&) = delete;
+
+  std::string Url(const std::string& base, int x, int y, int z, const pv::TTileCorners& corners) const {
+    const std::string replacement = "mt" + std::to_string(x % 4);
+    char out[512];
+    PCRE2_SIZE outLength = sizeof out;
+    pcre2_substitute(code_, reinterpret_cast<PCRE2_SPTR>(base.data()), base.size(), 0, PCRE2_SUBSTITUTE_GLOBAL,
+                     nullptr, nullptr, reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
+                     reinterpret_cast<PCRE2_UCHAR*>(out), &outLength);
+    std::string url(out, outLength);
+    url += "x=" + std::to_string(x) + "&y=" + std::to_string(y) + "&z=" + std::to_string(z + 1);
+    url += "&bbox=" + Rounded(corners.lLon, 6) + ',' + Rounded(corners.bLat, 6) + ',' + Rounded(corners.rLon, 6) +
+           ',' + Rounded(corners.tLat, 6);
+    return url;
+  }
+
+ private:
+  pcre2_code* code_;
+};
+
+pv::TScriptMapEntry TypicalEntry() {
+  pv::TScriptMapEntry entry;
+  entry.scriptText = kTypicalScript;
+  entry.urlBase = kScriptBase;
+  entry.grid.projectionKind = 1;
+  return entry;
+}
+
+void BM_ScriptTileUrl(benchmark::State& state) {
+  pv::TScriptSupport script(pv::MakeCornerProjection());
+  pv::TScriptMapEntry entry = TypicalEntry();
+  script.Compile(entry);
+  int x = 0;
+  for (auto _ : state) {
+    std::string url = script.GetTileURL(x & 1023, 517, 10);
+    benchmark::DoNotOptimize(url);
+    ++x;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScriptTileUrl);
+
+void BM_NativeTileUrl(benchmark::State& state) {
+  pv::TScriptSupport script(pv::MakeCornerProjection());
+  pv::TScriptMapEntry entry = TypicalEntry();
+  script.Compile(entry);  // only for the same corner computation
+  const NativeTileUrl native;
+  const std::string base = kScriptBase;
+  int x = 0;
+  for (auto _ : state) {
+    const int column = x & 1023;
+    std::string url = native.Url(base, column, 517, 10, script.CornersOf(column, 517, 10));
+    benchmark::DoNotOptimize(url);
+    ++x;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NativeTileUrl);
+
+// An upstream tile server and the local server relaying it, both on 127.0.0.1.
+class TileServers {
+ public:
+  TileServers() {
+    upstream_.Get(R"(/tiles/\d+/\d+/\d+\.png)", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(std::string(2048, '\x42'), "image/png");
+    });
+    upstream_.set_tcp_nodelay(true);
+    upstreamPort_ = upstream_.bind_to_any_port("127.0.0.1");
+    upstreamThread_ = std::thread([this] { upstream_.listen_after_bind(); });
+    while (!upstream_.is_running()) std::this_thread::yield();
+
+    const QString folder = dir_.filePath(QStringLiteral("Relay"));
+    std::filesystem::create_directories(folder.toStdString());
+    std::ofstream(folder.toStdString() + "/params.txt")
+        << "[PARAMS]\r\nGUID=" << kGuid << "\r\nname=Relay\r\nDefURLBase=http://127.0.0.1:" << upstreamPort_
+        << "/tiles/\r\nEPSG=3857\r\nExt=.png\r\nLevelMin=1\r\nLevelsCount=19\r\n";
+    std::ofstream(folder.toStdString() + "/GetUrlScript.txt")
+        << "begin\r\n  ResultURL := GetURLBase + IntToStr(GetZ) + '/' + IntToStr(GetX) + '/' + IntToStr(GetY) + "
+           "'.png';\r\nend.\r\n";
+    catalog_.LoadMapFolder(folder.toStdString(), false);
+
+    params_ = pv::MakeStored<pv::TParams>(dir_.filePath(QStringLiteral("config.ini")));
+    server_ = std::make_unique<pv::TDM>(catalog_, *params_);
+    pv::TLocalServerOptions options;
+    options.interfaces = {{"192.0.2.10", pv::ifUp | pv::ifBroadcast}};
+    options.bindAddresses = {"127.0.0.1"};
+    server_->StartServer(options);
+    if (!server_->TileManager()) throw std::runtime_error("the local server did not start");
+  }
+  ~TileServers() {
+    server_.reset();
+    upstream_.stop();
+    upstreamThread_.join();
+  }
+
+  int UpstreamPort() const { return upstreamPort_; }
+  int ServerPort() const { return params_->Port; }
+
+ private:
+  QTemporaryDir dir_;
+  httplib::Server upstream_;
+  int upstreamPort_ = 0;
+  std::thread upstreamThread_;
+  pv::TMetaDataWebTool catalog_;
+  std::unique_ptr<pv::TParams> params_;
+  std::unique_ptr<pv::TDM> server_;
+};
+
+TileServers* servers = nullptr;
+
+void RequestTiles(benchmark::State& state, int port, bool relayed) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
+  int x = 0;
+  for (auto _ : state) {
+    const int column = x & 7;
+    const std::string target = relayed ? "/?q=t&p=" + httplib::detail::encode_query_param(kGuid) +
+                                             "&x=" + std::to_string(column) + "&y=2&z=3"
+                                       : "/tiles/4/" + std::to_string(column) + "/2.png";
+    auto reply = client.Get(target.c_str());
+    if (!reply || reply->status != 200 || reply->body.size() != 2048) {
+      state.SkipWithError("a tile request failed");
+      break;
+    }
+    ++x;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_UpstreamTile(benchmark::State& state) { RequestTiles(state, servers->UpstreamPort(), false); }
+BENCHMARK(BM_UpstreamTile)->UseRealTime();
+
+void BM_RelayedTile(benchmark::State& state) { RequestTiles(state, servers->ServerPort(), true); }
+BENCHMARK(BM_RelayedTile)->UseRealTime();
+
+// Keeps the rates so that the ratios can be printed after the table.
+class RateReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const auto counter = run.counters.find("items_per_second");
+      if (counter != run.counters.end()) rates[run.benchmark_name()] = counter->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> rates;
+};
+
+void PrintRatio(const RateReporter& reporter, const char* what, const char* numerator, const char* denominator) {
+  const auto a = reporter.rates.find(numerator);
+  const auto b = reporter.rates.find(denominator);
+  if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
+  std::printf("%s: %.3f (%s %.0f/s, %s %.0f/s)\n", what, a->second / b->second, numerator, a->second, denominator,
+              b->second);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  setenv("no_proxy", "127.0.0.1,localhost", 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TileServers local;
+  servers = &local;
+  RateReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatio(reporter, "script / C++ URL computations", "BM_ScriptTileUrl", "BM_NativeTileUrl");
+  PrintRatio(reporter, "relayed / upstream tile requests", "BM_RelayedTile/real_time", "BM_UpstreamTile/real_time");
+  servers = nullptr;
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The local HTTP server: other programs and devices of the local network ask
+// it whether it runs (q=ping), for the list of served map folders (q=p) and
+// for single tiles (q=t, relayed by the tile proxy). It serves no file of the
+// disk. The main window is told when each request starts and ends
+// (WM_USER + 10, wParam 1 and 2).
+#include "platform/window_messages.h"
+#include "webmap/server/tile_manager.h"
+#include "webmap/util/local_addresses.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace pv {
+
+class TMetaDataWebTool;
+class TParams;
+
+inline constexpr unsigned kServerActivityMessage = platform::WM_USER + 10;
+inline constexpr int kFirstServerPort = 1024;
+
+struct TLocalServerOptions {
+  // The machine's IPv4 interfaces; they give the offered addresses.
+  std::vector<TLocalAddress> interfaces;
+  // Where the server listens. Empty: every interface address that is up and
+  // not the loopback, so the server is reachable exactly where it is offered.
+  std::vector<std::string> bindAddresses;
+  // Where the search for a free port starts when none is configured.
+  int firstPort = kFirstServerPort;
+};
+
+class TDM {
+ public:
+  // The catalogue and the settings must outlive the object. Activity messages
+  // go to notifyWindow (none: not sent anywhere).
+  TDM(const TMetaDataWebTool& catalog, TParams& params,
+      platform::WindowHandle notifyWindow = platform::WindowHandle::None);
+  ~TDM();
+  TDM(const TDM&) = delete;
+  TDM& operator=(const TDM&) = delete;
+
+  // Starts on the machine's interfaces.
+  void StartServer();
+  // Port: the configured Port when it lies in 1..65534 (one try), else the
+  // first port from firstPort upward where every bind address is free. Then
+  // Port, ServerUrls and LastUrl are set; the tile proxy exists only while
+  // LastUrl is not empty. Without interfaces or bind addresses nothing starts.
+  void StartServer(const TLocalServerOptions& options);
+
+  // The stopping flag: requests from now on get 404 at once, and the proxy's
+  // downloads under way are cut short. The listeners stay open.
+  void BeginStop();
+  // BeginStop, then the listeners are closed and their threads joined, and
+  // the proxy goes.
+  void Stop();
+
+  bool Active() const { return !listeners_.empty(); }
+  // The tile proxy; null when no address is selected.
+  TGetTileManager* TileManager() const { return manager_.get(); }
+
+ private:
+  struct Listener;
+  // Binds every address on the port; all or none stay bound.
+  bool BindAll(const std::vector<std::string>& addresses, int port);
+  void Listen();
+  void httpserver1CommandGet(const httplib::Request& request, httplib::Response& response);
+  void Answer(const httplib::Request& request, httplib::Response& response);
+
+  const TMetaDataWebTool& catalog_;
+  TParams& params_;
+  const platform::WindowHandle notifyWindow_;
+  std::vector<std::unique_ptr<Listener>> listeners_;
+  std::atomic<bool> stopping_{false};
+  std::unique_ptr<TGetTileManager> manager_;
+};
+
+}  // namespace pv

@@ -1,0 +1,63 @@
+#include "webmap/server/tile_fetch.h"
+
+#include "webmap/web/http_client.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pv {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool IsImageType(std::string_view contentType) {
+  constexpr std::string_view kImage = "image/";
+  if (contentType.size() <= kImage.size()) return false;
+  return std::equal(kImage.begin(), kImage.end(), contentType.begin(), [](char want, char got) {
+    return want == std::tolower(static_cast<unsigned char>(got));
+  });
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ParseRequestHead(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  while (!text.empty()) {
+    const auto end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = Trimmed(line.substr(0, colon));
+    if (name.empty()) continue;
+    fields.emplace_back(std::string(name), std::string(Trimmed(line.substr(colon + 1))));
+  }
+  return fields;
+}
+
+void ApplyRequestHead(THttpClient& client, std::string_view requestHead) {
+  for (const auto& [name, value] : ParseRequestHead(requestHead)) client.SetRequestHeader(name, value);
+  if (client.RequestHeader("User-Agent").empty()) client.SetRequestHeader("User-Agent", kDefaultTileUserAgent);
+  if (client.RequestHeader("Accept").empty()) client.SetRequestHeader("Accept", "*/*");
+}
+
+TTileReply FetchTile(THttpClient& client, const std::string& url) {
+  TTileReply reply;
+  std::string body;
+  THttpReplyHeader header;
+  client.SetMaxBodyBytes(kMaxTileBytes);
+  if (!client.Get(url, body, header) || header.statusCode != 200) return reply;
+  std::string contentType = header.Value("Content-Type");
+  if (!IsImageType(contentType)) return reply;
+  reply.status = 200;
+  reply.contentType = std::move(contentType);
+  reply.body = std::move(body);
+  return reply;
+}
+
+}  // namespace pv

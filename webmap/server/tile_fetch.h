@@ -1,0 +1,41 @@
+#pragma once
+// Downloading one tile for the local server: the map script's request head
+// becomes the request's headers, and only an image of bounded size passes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pv {
+
+class THttpClient;
+
+// What the server sends back for a tile request.
+struct TTileReply {
+  int status = 404;
+  std::string contentType;
+  std::string body;
+};
+
+// Tiles larger than this are not relayed.
+inline constexpr std::size_t kMaxTileBytes = 8 * 1024 * 1024;
+
+inline constexpr char kDefaultTileUserAgent[] =
+    "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1; SV1; .NET CLR 2.0.50727)";
+
+// The header fields of a request-head text: one "Name: value" per line (CR LF,
+// LF or CR ends a line); lines without a colon or with an empty name are
+// skipped, names and values lose their surrounding blanks.
+std::vector<std::pair<std::string, std::string>> ParseRequestHead(std::string_view text);
+
+// Sets the request head's fields on the client, then a User-Agent and an
+// Accept of "*/*" where the head has none.
+void ApplyRequestHead(THttpClient& client, std::string_view requestHead);
+
+// GET of the address. A 200 whose Content-Type is an image ("image/...") and
+// whose body is at most kMaxTileBytes gives status 200 with that type and
+// body; anything else gives 404 with an empty body.
+TTileReply FetchTile(THttpClient& client, const std::string& url);
+
+}  // namespace pv

@@ -1,0 +1,60 @@
+#pragma once
+// The tile proxy of the local server: runs a served map's tile-URL script for
+// the requested tile and relays the tile from the address it gives. Engines
+// (one per map, made on first demand) and script runs are serialised by one
+// lock; downloads run outside it, several at once.
+#include "webmap/script/script_support.h"
+#include "webmap/server/tile_engine.h"
+#include "webmap/server/tile_fetch.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace pv {
+
+class TMapParams;
+class TMetaDataWebTool;
+class THttpClient;
+
+class TGetTileManager {
+ public:
+  // connectTimeoutMs: the downloads' connect time-out (0: libcurl's own).
+  TGetTileManager(const TMetaDataWebTool& catalog, int connectTimeoutMs, TCornerProjection projection);
+  ~TGetTileManager();
+  TGetTileManager(const TGetTileManager&) = delete;
+  TGetTileManager& operator=(const TGetTileManager&) = delete;
+
+  // Sets the stop flag and cuts short the downloads under way; later tiles get
+  // 404 at once.
+  void Stop();
+  bool Stopped() const { return stopped_.load(); }
+
+  // Tile (x, y from the top, level z from 0) of the map folder with that GUID
+  // (in braces, any case). 404 when stopped, when no served map folder has the
+  // GUID, when the tile lies outside the map, when the script gives no address
+  // or when the download does not give an image.
+  TTileReply GetTile(std::string_view guid, int x, int y, int z);
+
+  // Engines made so far.
+  int EngineCount() const;
+
+ private:
+  // Under lock_: the engine of the catalogue's map, made on first demand.
+  TGetTileEngine& GetEngine(TMapParams& map);
+  TTileReply Download(const std::string& url, const std::string& requestHead);
+
+  const TMetaDataWebTool& catalog_;
+  const int connectTimeoutMs_;
+  const TCornerProjection projection_;
+  std::vector<std::unique_ptr<TGetTileEngine>> engines_;
+  mutable std::mutex lock_;
+  std::atomic<bool> stopped_{false};
+  std::mutex clientsLock_;
+  std::set<THttpClient*> activeClients_;
+};
+
+}  // namespace pv
