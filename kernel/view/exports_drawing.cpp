@@ -2,6 +2,7 @@
 // the drawing surface's styles, brush samples and special figures.
 #include "kernel/model/layer.h"
 #include "kernel/view/brush_sample.h"
+#include "kernel/view/canvas_styles.h"
 #include "kernel/view/export_guard.h"
 #include "kernel/view/special_figures.h"
 #include "platform/cp1251.h"
@@ -27,11 +28,7 @@ void ChangeCanvas(PvMapView* handle, Change change) {
     platform::Canvas* canvas = view.DrawingCanvas();
     if (!canvas) return;
     change(*canvas);
-    if (QPainter* painter = canvas->HostPainter()) {
-      painter->setPen(platform::ToQPen(canvas->Pen()));
-      painter->setBrush(platform::ToQBrush(canvas->Brush()));
-      painter->setFont(platform::ToQFont(canvas->Font()));
-    }
+    polvex::HandStylesToPainter(*canvas);
   });
 }
 

@@ -1,6 +1,7 @@
 // The off-screen bitmaps of a view, their sizing, and bringing the window up
 // to date: a copy when the bitmap holds the window's area, else a render.
 #include "kernel/model/layer.h"
+#include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
 
 #include <QApplication>
@@ -178,6 +179,7 @@ void TMapView::FullDraw() {
   pannedSinceRender_ = false;
   if (finalMapCallback_) {
     platform::Canvas* canvas = DrawingCanvas();
+    if (canvas) HandStylesToPainter(*canvas);
     finalMapCallback_(reinterpret_cast<PvMapView*>(this), canvas ? canvas->HostPainter() : nullptr);
   }
   if (!copyRendering_) CopyHideToWindow(WindowExtent(), WindowRect());

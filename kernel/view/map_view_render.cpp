@@ -2,27 +2,14 @@
 // level, each with its layers and then the host's callbacks; transparent and
 // semi-opaque layers go through the overlay bitmap.
 #include "kernel/model/layer.h"
+#include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/overlay_blend.h"
-
-#include <QPainter>
 
 namespace polvex {
 
 namespace {
-
 constexpr int kOpaque = 255;
-
-
-// The canvas's pen, brush and font on its painter, for the host's own drawing.
-void HandStylesToPainter(platform::Canvas& canvas) {
-  QPainter* painter = canvas.HostPainter();
-  if (!painter) return;
-  painter->setPen(platform::ToQPen(canvas.Pen()));
-  painter->setBrush(platform::ToQBrush(canvas.Brush()));
-  painter->setFont(platform::ToQFont(canvas.Font()));
-}
-
 }  // namespace
 
 void TMapView::AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels) {

@@ -112,6 +112,29 @@ TEST(FullDraw, ViewMovedComesOnlyPastTwoPercentOfTheMapsWidthPlusHeight) {
   }
 }
 
+TEST(FullDraw, AResizedWindowKeepsItsMapAreaOrItsOrigin) {
+  for (const int32_t keep : {1, 0}) {
+    SCOPED_TRACE(keep);
+    SquareMap map;
+    map.AddLayer({{{0, 25, 25, 50}, kRedRef}});
+    SetOptions(*map.view, keep ? [](TMapViewParam& p) { p.KeepViewOnResize = 1; }
+                               : [](TMapViewParam& p) { p.KeepViewOnResize = 0; });
+    map.view->FullDraw();
+    map.host.resize(400, 200);
+    map.view->FullDraw();
+    // Kept: the former area covers the larger window, so the scale doubles.
+    EXPECT_EQ(map.view->K(), keep ? 4.0 : 2.0);
+    EXPECT_EQ(map.view->X0(), 0.0);
+    EXPECT_EQ(map.view->Y0(), keep ? 200.0 : 100.0);
+    EXPECT_EQ(map.WindowPixel(keep ? 99 : 49, 10), kRed);
+    EXPECT_EQ(map.WindowPixel(keep ? 100 : 50, 10), kWhite);
+    map.host.resize(200, 100);
+    map.view->FullDraw();
+    EXPECT_EQ(map.view->K(), 2.0);
+    EXPECT_EQ(map.WindowPixel(49, 10), kRed);
+  }
+}
+
 TEST(FullDraw, OnlyEmptyLayersReturnAtOnceWithoutTheHostsPaint) {
   SquareMap map;
   map.view->CreateLay("one", EmptyRectD(), 2, 0, 0, {});
