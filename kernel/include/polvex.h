@@ -249,6 +249,59 @@ PV_API pv_bool Get_DBTypeInfoExt(PvMapView *view, int32_t index, int32_t field,
 PV_API pv_bool GetDBTypeInfo(PvMapView *view, int32_t index, int32_t field, int32_t *type,
                              int32_t *width, int32_t *decimals) PV_NOEXCEPT;
 
+/* Drawing the whole map. The map is rendered off screen and copied to the
+ * window; a painter handed to a callback draws on the off-screen image. */
+typedef void (*PvLayerDrawFn)(PvMapView *view, int32_t layerIndex, void *painter);
+/* key: the object's user id when the layer was set up for user ids, else its id;
+ * x, y: the object's anchor in off-screen pixels. */
+typedef void (*PvObjectDrawFn)(PvMapView *view, int32_t layerIndex, void *painter, int32_t key,
+                               int32_t x, int32_t y, int32_t reserved);
+typedef void (*PvFinalMapFn)(PvMapView *view, void *painter);
+PV_API void FullDraw(PvMapView *view) PV_NOEXCEPT;
+PV_API void FullReDraw(PvMapView *view) PV_NOEXCEPT;
+PV_API void OnPaint(PvMapView *view, void *sender) PV_NOEXCEPT;
+/* Copies the map under the window rectangle (x1, y1)-(x2, y2) onto a QPainter*,
+ * rendered anew at factor times the resolution unless factor is 1. */
+PV_API void CopyScreen(PvMapView *view, void *painter, int32_t x1, int32_t y1, int32_t x2,
+                       int32_t y2, float factor) PV_NOEXCEPT;
+PV_API pv_bool SetAddDrawFunction(PvMapView *view, int32_t index, PvObjectDrawFn callback) PV_NOEXCEPT;
+PV_API pv_bool SetAddDrawFunctionAdv(PvMapView *view, int32_t index, PvObjectDrawFn callback,
+                                     pv_bool userIds) PV_NOEXCEPT;
+PV_API pv_bool SetAddDrawInitFunction(PvMapView *view, int32_t index, PvLayerDrawFn callback) PV_NOEXCEPT;
+PV_API void SetAddDrawFinalMapFunction(PvMapView *view, PvFinalMapFn callback) PV_NOEXCEPT;
+
+/* Styles of the drawing surface for the host's own drawing in its callbacks.
+ * Pen styles: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none,
+ * 6 inside frame; brush styles: 0 solid, 1 none, 2-7 hatches. Sizes in pixels. */
+PV_API void SetBrushColor(PvMapView *view, pv_colorref color) PV_NOEXCEPT;
+PV_API void SetPenColor(PvMapView *view, pv_colorref color) PV_NOEXCEPT;
+PV_API void SetFontColor(PvMapView *view, pv_colorref color) PV_NOEXCEPT;
+PV_API void SetPenStyle(PvMapView *view, uint8_t style) PV_NOEXCEPT;
+PV_API void SetBrushStyle(PvMapView *view, uint8_t style) PV_NOEXCEPT;
+PV_API void SetPenWidth(PvMapView *view, int32_t width) PV_NOEXCEPT;
+PV_API void SetFontSize(PvMapView *view, int32_t size) PV_NOEXCEPT;
+PV_API void SetFontName(PvMapView *view, const char *fontName) PV_NOEXCEPT;
+
+/* An 8 x 8 sample of a MapInfo fill pattern, into a QImage* (resized) or drawn
+ * at (0, 0) of a QPainter*. 1 made, 0 refused. */
+PV_API pv_bool CreateBrushBitmap(PvMapView *view, void *bitmap, pv_colorref color,
+                                 pv_colorref background, int32_t pattern, pv_bool transparent) PV_NOEXCEPT;
+PV_API pv_bool CreateBrushBitmapOnCanvas(PvMapView *view, void *painter, pv_colorref color,
+                                         pv_colorref background, int32_t pattern,
+                                         pv_bool transparent) PV_NOEXCEPT;
+/* A line and a framed, filled rectangle on a QPainter* with the kernel's pens
+ * and brushes (pen: colour, MapInfo line pattern, width). 1 drawn, 0 refused. */
+PV_API pv_bool DrawSpecialLine(PvMapView *view, void *painter, int32_t x1, int32_t y1, int32_t x2,
+                               int32_t y2, pv_colorref penColor, int32_t penPattern,
+                               int32_t penWidth) PV_NOEXCEPT;
+PV_API pv_bool DrawSpecialRect(PvMapView *view, void *painter, int32_t left, int32_t top,
+                               int32_t right, int32_t bottom, pv_colorref brushColor,
+                               pv_colorref brushBackground, int32_t brushPattern,
+                               pv_bool transparent, pv_colorref penColor, int32_t penPattern,
+                               int32_t penWidth) PV_NOEXCEPT;
+/* Every layer's relative symbol size. */
+PV_API void SetRelSymbolSize(PvMapView *view, double factor) PV_NOEXCEPT;
+
 /* Object geometry. Parts are numbered from 0. Vertex arrays are sized by a
  * count query first (GetNumVertexObj); the kernel only reads the arrays it is
  * given. Setting a part index outside the object appends a part; a count of 0

@@ -7,6 +7,7 @@
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
+#include "platform/canvas.h"
 
 #include <QImage>
 #include <QPointer>
@@ -210,14 +211,41 @@ class TMapView {
   // --- drawing ---
   const QImage& HideBitmap() const { return hideBitmap_; }
   const QImage& OverlayBitmap() const { return overlayBitmap_; }
+  // What a host widget shows: the part of the off-screen bitmap under the window.
   const QImage& WindowImage() const { return windowImage_; }
+  PvSize HideSize() const { return {hideWidth_, hideHeight_}; }
   bool IsDirty() const { return dirty_; }
   void MarkDirty() { dirty_ = true; }
+  // Brings the window up to date: a copy from the off-screen bitmap when it
+  // holds the window's area and nothing changed, else a render of every layer.
   void FullDraw();
+  // Clears the off-screen bitmap and renders everything anew.
+  void FullReDraw();
+  // Copies the map under a window rectangle onto a painter; any factor but 1
+  // renders it anew at that many times the resolution. Refused (nothing drawn)
+  // for a factor that is not a positive finite number, unordered corners or
+  // a target too large to allocate.
+  void CopyScreen(QPainter* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, double factor);
   // Fills the off-screen bitmap with the background when drawing is enabled.
   void ClearHideBitmap();
   // Sizes the off-screen bitmaps to the surface by the exact rule when HideSizeExact is set.
   void AdjustToViewSize();
+  // Takes a new surface size (exact: the off-screen size follows it down too)
+  // and returns whether the shown area moved far enough for EV_VIEW_MOVED.
+  bool CheckViewSize(bool exact);
+  // The canvas layers and the host's callbacks draw on: the overlay's while a
+  // transparent layer draws, else the off-screen bitmap's.
+  platform::Canvas* DrawingCanvas();
+  bool IsOverlayDrawing() const { return overlayDrawing_; }
+  void SetFinalMapFunction(PvFinalMapFn callback) { finalMapCallback_ = callback; }
+  // A pan with the size factor exactly 1 is running: blits copy what the
+  // off-screen bitmap holds and fill the rest with the background.
+  void SetPanning(bool on) { panning_ = on; }
+  // Every layer's relative symbol size; refused unless positive and finite.
+  void SetRelSymbolSize(double factor);
+  // The hourglass while the view works, unless a window holds the mouse.
+  void BeginBusyCursor();
+  void EndBusyCursor();
 
   // --- the kernel's handlers (what the host or the binding calls) ---
   // Each returns true when the host's own handler is to run afterwards.
@@ -226,6 +254,8 @@ class TMapView {
   bool OnMouseUp(QObject* sender, int32_t button, int32_t shift, int32_t x, int32_t y);
   bool OnMouseWheel(QObject* sender, int32_t shift, int32_t delta, PvPoint pos, bool& handled);
   bool OnPaint(QObject* sender);
+  // A press the kernel has seen and no release yet.
+  bool IsMouseButtonDown() const { return mouseButtonDown_; }
   // The handler pointers handed out to hosts (Get...Handler); the record's
   // data is this view.
   PvMethod MouseDownHandler();
@@ -246,6 +276,27 @@ class TMapView {
   // Returns whether the off-screen size changed; remakes the bitmaps then.
   bool CalcHideSize(PvSize surface, bool exact);
   void MakeHideBitmaps();
+  void UpdateHideOffset();
+  // Whether the window's edges moved past the EV_VIEW_MOVED threshold since the last one.
+  bool MoveCheck();
+  // Brings the window up to date from the off-screen bitmap; false (view dirty)
+  // when the bitmap does not hold the window's area.
+  bool BlitHide();
+  // The window's place on its surface (right and bottom outside).
+  TRectI WindowRect() const;
+  // Copies the off-screen part under the window map area `shown` onto the window
+  // rectangle, sizes matched to the window.
+  void CopyHideToWindow(const TRectD& shown, const TRectI& window);
+  void FillWindowWithBackground(const TRectI& window);
+  // The image the window rectangle lies on: the host's surface, or the window image.
+  QImage* WindowSurface();
+  // The host's paint handler after the kernel's: presents the window image.
+  void PresentWindow();
+  void RenderLayers();
+  void RenderLayer(TLayer& layer, int32_t index);
+  void AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels);
+  void ClearOverlay();
+  void CopyScreenRendered(QPainter& target, const TRectD& area, PvSize size, double factor);
   bool WheelBelongsToMap(PvPoint screen) const;
   void PostMessageKey();
   // Opens a layer file and appends it; the first half of every add.
@@ -335,6 +386,16 @@ class TMapView {
   std::vector<PvPoint> pointBuffer_;
   std::vector<PvPoint> windowPoints_;
   bool dirty_ = false;
+  std::unique_ptr<platform::Canvas> hideCanvas_;
+  std::unique_ptr<platform::Canvas> overlayCanvas_;
+  bool overlayDrawing_ = false;
+  bool overlayClean_ = true;
+  bool panning_ = false;
+  bool pannedSinceRender_ = false;
+  bool presentingOnly_ = false;
+  int busyDepth_ = 0;
+  bool busyCursorSet_ = false;
+  PvFinalMapFn finalMapCallback_ = nullptr;
   ResourceBitmaps resourceBitmaps_;
 
   // Mouse.

@@ -1,5 +1,12 @@
-// The off-screen bitmaps of a view and bringing the window up to date.
+// The off-screen bitmaps of a view, their sizing, and bringing the window up
+// to date: a copy when the bitmap holds the window's area, else a render.
+#include "kernel/model/layer.h"
+#include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +16,10 @@ namespace polvex {
 namespace {
 constexpr int32_t kMinHideWidth = 2000;
 constexpr int32_t kMinHideHeight = 1600;
+// No off-screen side beyond what a 32-bit image can address comfortably.
+constexpr int32_t kMaxHideDimension = 32767;
+// EV_VIEW_MOVED is due once the window's edges moved by this share of the map's width plus height.
+constexpr double kViewMovedShare = 0.02;
 
 // One dimension by the default rule: at least twice the surface, remade only
 // when the surface outgrows half of it or shrinks below a quarter.
@@ -16,13 +27,22 @@ int32_t DefaultHideDimension(int32_t current, int32_t surface, int32_t minimum) 
   int32_t size = std::max(current, minimum);
   const double twice = 2.0 * surface;
   if (size < twice || (size > 4.0 * surface && size > minimum))
-    size = std::max(static_cast<int32_t>(std::trunc(twice)), minimum);
+    size = std::max(static_cast<int32_t>(std::min(std::trunc(twice), double{kMaxHideDimension})), minimum);
   return size;
 }
 
-QRgb RgbOf(pv_colorref color) {
-  return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+// trunc(surface * factor), kept within 1..kMaxHideDimension.
+int32_t FactorHideDimension(int32_t surface, double factor) {
+  const double size = std::trunc(surface * factor);
+  return static_cast<int32_t>(std::clamp(size, 1.0, double{kMaxHideDimension}));
 }
+
+double EdgeShift(const TRectD& a, const TRectD& b) {
+  return std::fabs(a.xmin - b.xmin) + std::fabs(a.xmax - b.xmax) + std::fabs(a.ymin - b.ymin) +
+         std::fabs(a.ymax - b.ymax);
+}
+
+
 }  // namespace
 
 bool TMapView::CalcHideSize(PvSize surface, bool exact) {
@@ -33,8 +53,8 @@ bool TMapView::CalcHideSize(PvSize surface, bool exact) {
     hideWidth_ = DefaultHideDimension(hideWidth_, surface.width, kMinHideWidth);
     hideHeight_ = DefaultHideDimension(hideHeight_, surface.height, kMinHideHeight);
   } else {
-    const auto width = static_cast<int32_t>(std::trunc(surface.width * f));
-    const auto height = static_cast<int32_t>(std::trunc(surface.height * f));
+    const int32_t width = FactorHideDimension(surface.width, f);
+    const int32_t height = FactorHideDimension(surface.height, f);
     hideWidth_ = exact ? width : std::max(hideWidth_, width);
     hideHeight_ = exact ? height : std::max(hideHeight_, height);
   }
@@ -42,42 +62,173 @@ bool TMapView::CalcHideSize(PvSize surface, bool exact) {
 }
 
 void TMapView::MakeHideBitmaps() {
+  // The canvases keep painters on the images: they let go before the images change.
+  if (hideCanvas_) hideCanvas_->Flush();
+  if (overlayCanvas_) overlayCanvas_->Flush();
   if (options_.HideSizeFromBitmaps && !hideBitmap_.isNull()) {
     hideWidth_ = hideBitmap_.width();
     hideHeight_ = hideBitmap_.height();
   } else {
     hideBitmap_ = QImage(hideWidth_, hideHeight_, QImage::Format_RGB32);
     overlayBitmap_ = QImage(hideWidth_, hideHeight_, QImage::Format_RGB32);
+    if (!hideBitmap_.isNull()) hideBitmap_.fill(platform::ColorRefToRgb(bgColor_));
   }
+  if (!hideCanvas_) hideCanvas_ = std::make_unique<platform::Canvas>(&hideBitmap_);
+  if (!overlayCanvas_) overlayCanvas_ = std::make_unique<platform::Canvas>(&overlayBitmap_);
   pointBufferSize_ = (hideWidth_ + hideHeight_) * 2;
   pointBuffer_.assign(static_cast<size_t>(pointBufferSize_), PvPoint{0, 0});
-  if (!overlayBitmap_.isNull()) overlayBitmap_.fill(RgbOf(bgColor_));
+  ClearOverlay();
+  UpdateHideOffset();
+}
+
+void TMapView::UpdateHideOffset() {
   const PvSize surface = SurfaceSize();
   hideOffsetX_ = (hideWidth_ - surface.width) / 2.0;
   hideOffsetY_ = (hideHeight_ - surface.height) / 2.0;
 }
 
 void TMapView::AdjustToViewSize() {
-  const PvSize surface = SurfaceSize();
-  if (CalcHideSize(surface, options_.HideSizeExact != 0)) MakeHideBitmaps();
-  hideOffsetX_ = (hideWidth_ - surface.width) / 2.0;
-  hideOffsetY_ = (hideHeight_ - surface.height) / 2.0;
+  if (CalcHideSize(SurfaceSize(), options_.HideSizeExact != 0)) MakeHideBitmaps();
+  UpdateHideOffset();
 }
 
 void TMapView::ClearHideBitmap() {
-  if (options_.DrawingEnabled && !hideBitmap_.isNull()) hideBitmap_.fill(RgbOf(bgColor_));
+  if (!options_.DrawingEnabled || hideBitmap_.isNull()) return;
+  if (hideCanvas_) hideCanvas_->Flush();
+  hideBitmap_.fill(platform::ColorRefToRgb(bgColor_));
+}
+
+void TMapView::ClearOverlay() {
+  if (overlayBitmap_.isNull()) return;
+  if (overlayCanvas_) overlayCanvas_->Flush();
+  overlayBitmap_.fill(platform::ColorRefToRgb(bgColor_));
+  overlayClean_ = true;
+}
+
+platform::Canvas* TMapView::DrawingCanvas() {
+  return overlayDrawing_ ? overlayCanvas_.get() : hideCanvas_.get();
+}
+
+bool TMapView::MoveCheck() {
+  const TRectD shown = WindowExtent();
+  const TRectD& full = fullMapRect_;
+  const double threshold = kViewMovedShare * std::fabs((full.xmax - full.xmin) + (full.ymax - full.ymin));
+  const bool moved = EdgeShift(shown, movedWindowExtent_) > threshold;
+  if (moved) movedWindowExtent_ = shown;
+  prevWindowExtent_ = shown;
+  return moved;
+}
+
+bool TMapView::CheckViewSize(bool exact) {
+  const PvSize surface = SurfaceSize();
+  if (surface == lastSurfaceSize_) return MoveCheck();
+  lastSurfaceSize_ = surface;
+  if (CalcHideSize(surface, exact)) MakeHideBitmaps();
+  UpdateHideOffset();
+  const TRectD previous = prevWindowExtent_;
+  if (!options_.KeepViewOnResize) {
+    // The origin stays: the map keeps its place at the top left corner.
+    ClearHideBitmap();
+    dirty_ = true;
+  } else if (IsValid(previous)) {
+    ClearHideBitmap();
+    const TRectD shown = WindowExtent();
+    const double dw = (shown.xmax - shown.xmin) - (previous.xmax - previous.xmin);
+    const double dh = (shown.ymax - shown.ymin) - (previous.ymax - previous.ymin);
+    const bool grew = (std::fabs(dw) > std::fabs(dh) ? dw : dh) > 0.0;
+    if (grew) {
+      // The former area covers the whole, larger surface.
+      double k = std::max(surface.width / (previous.xmax - previous.xmin),
+                          surface.height / (previous.ymax - previous.ymin));
+      TrySetScale(k);
+    } else {
+      FitRect(previous);
+    }
+    CentreRect(previous);
+    SendScaleChanged();
+    dirty_ = true;
+  }
+  ClampToMapExtent();
+  return MoveCheck();
 }
 
 void TMapView::FullDraw() {
   // Nothing to draw without a device, layers, an extent, or with drawing off.
   if (!HasDevice() || layers_.empty() || !HasExtent() || !options_.DrawingEnabled) return;
+  const bool moved = copyRendering_ ? false : CheckViewSize(options_.HideSizeExact != 0);
+  bool blitTried = false;
+  if (!dirty_ && !copyRendering_) {
+    blitTried = true;
+    if (BlitHide()) {
+      PresentWindow();
+      if (moved) SendEvent(EV_VIEW_MOVED, 0);
+      return;
+    }
+  }
+  if (!blitTried && !RectsMeet(WindowExtent(), fullMapRect_)) {
+    // The window shows no part of the map: it is left as it is.
+    if (moved) SendEvent(EV_VIEW_MOVED, 0);
+    return;
+  }
+  BeginBusyCursor();
+  // The window lies at the centre of the off-screen bitmap.
+  xh_ = x0_ + hideOffsetX_;
+  yh_ = y0_ + hideOffsetY_;
+  RenderLayers();
+  dirty_ = false;
+  pannedSinceRender_ = false;
+  if (finalMapCallback_) {
+    platform::Canvas* canvas = DrawingCanvas();
+    if (canvas) HandStylesToPainter(*canvas);
+    finalMapCallback_(reinterpret_cast<PvMapView*>(this), canvas ? canvas->HostPainter() : nullptr);
+  }
+  if (!copyRendering_) CopyHideToWindow(WindowExtent(), WindowRect());
+  if (moved) SendEvent(EV_VIEW_MOVED, 0);
+  EndBusyCursor();
+  SendEvent(EV_MAP_DRAWN, 0);
+  PresentWindow();
+}
+
+void TMapView::FullReDraw() {
+  if (!HasDevice()) return;
+  pannedSinceRender_ = false;
+  ClearHideBitmap();
+  dirty_ = true;
+  FullDraw();
 }
 
 bool TMapView::OnPaint(QObject* sender) {
+  if (presentingOnly_) {
+    // Our own repaint after drawing outside a paint event: the image is ready.
+    PresentWindow();
+    return true;
+  }
   if (!active_ || !HasExtent()) return true;
   paintSender_ = sender;
   FullDraw();
   return true;
+}
+
+void TMapView::BeginBusyCursor() {
+  if (busyDepth_++ > 0) return;
+  busyCursorSet_ = false;
+  // A window holding the mouse (a drag) keeps its cursor.
+  if (!options_.BusyCursor || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+      QWidget::mouseGrabber())
+    return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  busyCursorSet_ = true;
+}
+
+void TMapView::EndBusyCursor() {
+  if (busyDepth_ == 0 || --busyDepth_ > 0) return;
+  if (busyCursorSet_) QGuiApplication::restoreOverrideCursor();
+  busyCursorSet_ = false;
+}
+
+void TMapView::SetRelSymbolSize(double factor) {
+  if (!(factor > 0.0) || !std::isfinite(factor)) return;
+  for (const auto& layer : layers_) layer->SetRelSymbolSize(factor);
 }
 
 }  // namespace polvex

@@ -162,6 +162,9 @@ bool TMapView::DeInit() {
   resourceBitmaps_.Free();
   pointBuffer_ = {};
   windowPoints_ = {};
+  // The canvases paint on the bitmaps: they go first.
+  hideCanvas_.reset();
+  overlayCanvas_.reset();
   overlayBitmap_ = QImage();
   hideBitmap_ = QImage();
   windowImage_ = QImage();

@@ -158,7 +158,8 @@ TEST_F(ViewOn200x100, ZoomKeepsThePointUnderTheCursorAndCanBeUndoneOnce) {
   const TPointD still = view_->WindowToMap(40, 30);
   EXPECT_NEAR(still.x, under.x, 1e-9);
   EXPECT_NEAR(still.y, under.y, 1e-9);
-  EXPECT_EQ(recorder_.Codes(), std::vector<int32_t>{EV_SCALE_CHANGED});
+  // The zoom redraws: the shown area moved and the map was drawn.
+  EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{EV_SCALE_CHANGED, EV_VIEW_MOVED, EV_MAP_DRAWN}));
 
   recorder_.events.clear();
   view_->RestoreLastScalePos();
