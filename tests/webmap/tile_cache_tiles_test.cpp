@@ -1,13 +1,16 @@
 // Tiles in the cache: writing, reading, freshness by flag and by age, the
-// header-update time, clearing and the status messages around each.
+// header-update time, clearing, the status messages around each and several
+// threads at once.
 #include "webmap/cache/tile_cache.h"
 
 #include <gtest/gtest.h>
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <regex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -179,6 +182,35 @@ TEST_F(TileCacheTiles, TheStatusWindowHearsOfReadsWritesAndTheSize) {
   const std::vector<std::pair<int, std::intptr_t>> expected{
       {5, 0}, {-1, before + 150}, {6, 0}, {3, 0}, {4, 0}, {3, 0}, {4, 0}};
   EXPECT_EQ(heard, expected);
+}
+
+TEST_F(TileCacheTiles, DownloadThreadsShareTheCache) {
+  constexpr int kThreads = 4, kTilesEach = 25;
+  const auto bytesOf = [](int t, int i) { return std::to_string(t) + ":" + std::to_string(i); };
+  const std::int64_t before = cache->RunningSize();
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      try {
+        for (int i = 0; i < kTilesEach; ++i) {
+          const std::string bytes = bytesOf(t, i);
+          cache->WriteTile(builtIn, 0, 10, t, i, bytes);
+          std::string back;
+          if (!cache->ReadTile(builtIn, 10, t, i, back, false) || back != bytes) ++failures;
+          if (!cache->GetTileState(builtIn, kBuiltInMap, 10, t, i).stored) ++failures;
+        }
+      } catch (...) {
+        ++failures;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(RawDb(file).Scalar("SELECT COUNT(*) FROM Tiles_" + builtIn), kThreads * kTilesEach);
+  std::int64_t added = 0;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kTilesEach; ++i) added += static_cast<std::int64_t>(bytesOf(t, i).size()) + 100;
+  EXPECT_EQ(cache->RunningSize(), before + added);
 }
 
 }  // namespace
