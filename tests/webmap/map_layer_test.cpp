@@ -163,6 +163,30 @@ TEST_F(MapLayer, FieldValuesAreCutAt255CharactersAndEmptyOnFailure) {
   EXPECT_FALSE(layer->SetFieldValue(7, object, "x"));
 }
 
+TEST_F(MapLayer, ObjectsGoAndHideByUserIdOrAll) {
+  layer = std::make_unique<TMapLayer>(view, true, "", "WMS");
+  const int32_t a = AddPoint(), b = AddPoint(), c = AddPoint();
+  ASSERT_TRUE(layer->SetFieldValue(0, a, "7"));
+  ASSERT_TRUE(layer->SetFieldValue(0, b, "8"));
+  ASSERT_TRUE(layer->SetFieldValue(0, c, "7"));
+
+  layer->SetVisibleByUI(7, false);
+  EXPECT_EQ(IsVisibleObj(view, layer->Index(), a), 0);
+  EXPECT_EQ(IsVisibleObj(view, layer->Index(), b), 1);
+  EXPECT_EQ(IsVisibleObj(view, layer->Index(), c), 0);
+  layer->SetAllVisible(true);
+  EXPECT_EQ(IsVisibleObj(view, layer->Index(), a), 1);
+  layer->SetAllVisible(false);
+  EXPECT_EQ(IsVisibleObj(view, layer->Index(), b), 0);
+
+  layer->DeleteObjectsByUI(7);
+  EXPECT_EQ(GetAmountAllObjects(view, layer->Index()), 1);
+  EXPECT_EQ(IsExistObj(view, layer->Index(), b), 1);
+  layer->DeleteAllObjects();
+  EXPECT_EQ(GetAmountAllObjects(view, layer->Index()), 0);
+  layer->DeleteAllObjects();  // nothing left: nothing happens
+}
+
 TEST_F(MapLayer, ARefusedLayerIsReportedAndLeftAlone) {
   pv_test::MessageLog log;
   layer = std::make_unique<TMapLayer>(view, false, "/no/such/folder/layer.tab", "missing");

@@ -1,5 +1,7 @@
 #include "webmap/layer/map_layer.h"
 
+#include <algorithm>
+
 #include "app/program_info.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
@@ -66,6 +68,40 @@ TMapLayer::TMapLayer(ExistingTag, PvMapView* view, int32_t layerId, std::string 
 TMapLayer::~TMapLayer() { DelLayer(view_, Index()); }
 
 int32_t TMapLayer::Index() const { return GetLayIndexById(view_, layerId_); }
+
+std::vector<int32_t> TMapLayer::AllObjectIds(int32_t index) const {
+  const int32_t count = GetAmountAllObjects(view_, index);
+  std::vector<int32_t> ids(static_cast<size_t>(std::max(count, 0)));
+  if (ids.empty() || !GetAllObjects(view_, index, ids.data())) return {};
+  return ids;
+}
+
+std::vector<int32_t> TMapLayer::ObjectIdsByUI(int32_t index, int32_t uiId) const {
+  const int32_t count = GetCountObjsByUI(view_, index, uiId);
+  std::vector<int32_t> ids(static_cast<size_t>(std::max(count, 0)));
+  if (!ids.empty()) GetObjsByUI(view_, index, uiId, ids.data());
+  return ids;
+}
+
+void TMapLayer::DeleteAllObjects() {
+  const int32_t index = Index();
+  for (const int32_t id : AllObjectIds(index)) DeleteObj(view_, index, id);
+}
+
+void TMapLayer::DeleteObjectsByUI(int32_t uiId) {
+  const int32_t index = Index();
+  for (const int32_t id : ObjectIdsByUI(index, uiId)) DeleteObj(view_, index, id);
+}
+
+void TMapLayer::SetAllVisible(bool visible) {
+  const int32_t index = Index();
+  for (const int32_t id : AllObjectIds(index)) SetVisibleObj(view_, index, id, visible ? -1 : 0);
+}
+
+void TMapLayer::SetVisibleByUI(int32_t uiId, bool visible) {
+  const int32_t index = Index();
+  for (const int32_t id : ObjectIdsByUI(index, uiId)) SetVisibleObj(view_, index, id, visible ? -1 : 0);
+}
 
 void TMapLayer::SetAsEditLayer() { SetEditLay(view_, Index()); }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pv {
 
@@ -41,6 +42,11 @@ class TMapLayer {
   // The layer's current index; -1 when the kernel does not know the id.
   int32_t Index() const;
 
+  void DeleteAllObjects();
+  void DeleteObjectsByUI(int32_t uiId);
+  void SetAllVisible(bool visible);
+  void SetVisibleByUI(int32_t uiId, bool visible);
+
   void SetAsEditLayer();
   // The field's text, at most 255 characters; "" when the kernel refuses.
   std::string GetFieldValue(int32_t field, int32_t objectId) const;
@@ -59,6 +65,8 @@ class TMapLayer {
 
  private:
   void ReadViewParam(int32_t index);
+  std::vector<int32_t> AllObjectIds(int32_t index) const;
+  std::vector<int32_t> ObjectIdsByUI(int32_t index, int32_t uiId) const;
 
   PvMapView* view_;
   int32_t layerId_ = -1;
