@@ -331,6 +331,7 @@ class TMapView {
   int ClampMask();
   // Rubber bands: inverted, erased, presented; the band of the drag state
   // drawn again from the anchor after the map moved under it.
+  size_t BandCapacity() const;
   void ShowBand(const std::vector<PvPoint>& dots);
   void EraseBand(bool present = true);
   void PresentBand();

@@ -18,9 +18,13 @@ PvPoint OriginOn(const TRectI& window) { return {window.left, window.top}; }
 
 }  // namespace
 
-void TMapView::ShowBand(const std::vector<PvPoint>& dots) {
+size_t TMapView::BandCapacity() const {
   // Room for a band round the whole off-screen bitmap.
-  xorBuffer_.SetCapacity(2 * static_cast<size_t>(std::max(hideWidth_ + hideHeight_, 0)));
+  return 2 * static_cast<size_t>(std::max(hideWidth_ + hideHeight_, 0));
+}
+
+void TMapView::ShowBand(const std::vector<PvPoint>& dots) {
+  xorBuffer_.SetCapacity(BandCapacity());
   xorBuffer_.Invert(dots, hostless_ ? WindowSurface() : nullptr, OriginOn(WindowRect()));
 }
 
@@ -38,7 +42,7 @@ void TMapView::DrawRubberRect(PvPoint pointer) {
   EraseBand(false);
   rectShown_ = false;
   if (pointer.x != anchorPoint_.x && pointer.y != anchorPoint_.y) {
-    ShowBand(XorBuffer::RectangleDots(anchorPoint_, pointer, xorBuffer_.Capacity()));
+    ShowBand(XorBuffer::RectangleDots(anchorPoint_, pointer, BandCapacity()));
     rubberRect_ = {std::min(anchorPoint_.x, pointer.x), std::min(anchorPoint_.y, pointer.y),
                    std::max(anchorPoint_.x, pointer.x), std::max(anchorPoint_.y, pointer.y)};
     rectShown_ = true;
@@ -54,13 +58,13 @@ void TMapView::RedrawBand(PvPoint pointer) {
     case kLineDrag:
     case kClickedLine:
       EraseBand(false);
-      ShowBand(XorBuffer::LineDots(anchorPoint_, pointer, xorBuffer_.Capacity()));
+      ShowBand(XorBuffer::LineDots(anchorPoint_, pointer, BandCapacity()));
       PresentBand();
       SendLengthEvent(WindowDistance(anchorPoint_, pointer));
       return;
     case kRectangleDrag:
       EraseBand(false);
-      ShowBand(XorBuffer::RectangleDots(anchorPoint_, pointer, xorBuffer_.Capacity()));
+      ShowBand(XorBuffer::RectangleDots(anchorPoint_, pointer, BandCapacity()));
       PresentBand();
       return;
     default:
