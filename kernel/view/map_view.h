@@ -456,7 +456,6 @@ class TMapView {
   bool clearedAtPress_ = false;
   bool synthesisingRelease_ = false;
   XorBuffer xorBuffer_;
-  std::vector<TPointD> clickedLine_;
 };
 
 }  // namespace polvex

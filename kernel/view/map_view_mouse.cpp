@@ -78,7 +78,6 @@ void TMapView::PressOnClickedLine(PvPoint point) {
     return;
   }
   EraseBand();
-  clickedLine_.push_back(anchorMap_);
   FullDraw();
   noObjectYet_ = false;
   anchorPoint_ = point;
@@ -88,7 +87,6 @@ void TMapView::PressOnClickedLine(PvPoint point) {
 void TMapView::EndClickedLine() {
   // The line's points are measured, not stored: no object results from them here.
   EraseBand();
-  clickedLine_.clear();
   noObjectYet_ = false;
   dragState_ = kIdle;
   pressTracked_ = false;
@@ -198,7 +196,14 @@ bool TMapView::OnMouseUp(QObject*, int32_t button, int32_t shift, int32_t x, int
     rightPan_ = false;
     if (dragState_ != kClickedLine) pressTracked_ = false;
     if (dragState_ >= kLineDrag) {
-      if (dragState_ != kClickedLine) {
+      if (dragState_ == kClickedLine) {
+        // The line goes on; a right-button pan during it still gets the part it uncovered.
+        if (pannedSinceRender_) {
+          EraseBand(false);
+          FullReDraw();
+          RedrawBandAfterMove();
+        }
+      } else {
         // A dragged shape ends with its band; the drag makes no object here.
         EraseBand();
         dragState_ = kIdle;

@@ -93,7 +93,6 @@ void TMapView::EscKey() {
         EraseBand();
         pressTracked_ = false;
         noObjectYet_ = false;
-        clickedLine_.clear();
         dragState_ = kIdle;
       } else {
         EndClickedLine();

@@ -326,6 +326,28 @@ TEST_F(MouseView, LineByClicksMeasuresAndEndsOnItsLastVertex) {
   EXPECT_EQ(lengths().back(), 20.0f);  // measured from the new anchor
 }
 
+TEST_F(MouseView, RightDragDuringALineByClicksPansAndTheLineGoesOn) {
+  SetOptions(*map.view, [](TMapViewParam& p) { p.HideSizeFactor = 1.0f; });
+  map.view->SetTransform(2.0, 0.0, 100.0);
+  Mode(mouse::kPolylineByClicks);
+  Click(map.host, {20, 20});
+  Send(map.host, QEvent::MouseButtonPress, {100, 50}, Qt::RightButton, Qt::RightButton);
+  Send(map.host, QEvent::MouseMove, {140, 50}, Qt::NoButton, Qt::RightButton);
+  EXPECT_EQ(map.view->X0(), 40.0);
+  // The band runs from the anchor where the pan carried it.
+  ASSERT_FALSE(map.view->Band().Empty());
+  EXPECT_EQ(map.view->Band().Pixels().front().x, 60);
+  EXPECT_EQ(map.view->Band().Pixels().front().y, 20);
+  map.recorder.events.clear();
+  Send(map.host, QEvent::MouseButtonRelease, {140, 50}, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(map.view->DragState(), mouse::kClickedLine);
+  EXPECT_EQ(map.CountOf(EV_MAP_DRAWN), 1);  // the uncovered part is rendered
+  EXPECT_FALSE(map.view->Band().Empty());
+  Send(map.host, QEvent::MouseMove, {150, 60}, Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(map.view->X0(), 40.0);
+  EXPECT_EQ(map.view->DragState(), mouse::kClickedLine);
+}
+
 TEST_F(MouseView, PointerPositionIsKeptInPixelsAndMapUnits) {
   Send(map.host, QEvent::MouseMove, {30, 40}, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(map.view->LastMousePoint().x, 30);
