@@ -39,7 +39,11 @@ bool TMapView::OnMouseWheel(QObject*, int32_t, int32_t delta, PvPoint pos, bool&
     if (!layers_.empty()) WheelZoom(lastMovePoint_, delta);
     return false;
   }
-  if (!WheelBelongsToMap(pos)) return true;
+  if (!WheelBelongsToMap(pos)) {
+    // Not the map's: the host's own handler may take it; the kernel did not.
+    handled = false;
+    return true;
+  }
   if (layers_.empty()) return false;
   const QPoint local = host_->mapFromGlobal(QPoint(pos.x, pos.y));
   WheelZoom({local.x(), local.y()}, delta);

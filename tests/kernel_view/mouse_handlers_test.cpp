@@ -225,6 +225,22 @@ TEST(MouseWheel, ZoomsAtThePointerByTheFactorPowerAndGuardsTheDivisor) {
   EXPECT_EQ(w.window.wheels, 1);
 }
 
+TEST(MouseWheel, TheHandlerRecordTellsTheHostWhetherTheKernelZoomed) {
+  WheelWindow w;
+  w.view->SetTransform(2.0, 0.0, 100.0);
+  const PvMethod wheel = w.view->MouseWheelHandler();
+  const auto call = [&](QPoint local, uint8_t handled) {
+    const QPoint global = w.host.mapToGlobal(local);
+    const PvPoint at{global.x(), global.y()};
+    reinterpret_cast<PvMouseWheelFn>(wheel.code)(wheel.data, &w.host, 0, 120, &at, &handled);
+    return handled;
+  };
+  EXPECT_EQ(call({170, 20}, 1), 0);  // under the covering widget
+  EXPECT_EQ(w.view->K(), 2.0);
+  EXPECT_EQ(call({20, 20}, 0), 1);
+  EXPECT_NEAR(w.view->K(), 2.0 * std::pow(1.5, 0.6), 1e-6);
+}
+
 // A host whose own release handler calls the kernel's handler again, as hosts
 // wiring the handlers themselves do.
 class ForwardingHost : public CountingHost {
