@@ -13,12 +13,6 @@ namespace polvex {
 
 namespace {
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 
 }  // namespace
@@ -57,12 +51,7 @@ void TLayer::InitLay(std::string_view fileName) {
 }
 
 void TLayer::CreateLists() {
-  brushes.Clear();
-  brushBmps.Clear();
-  pens.Clear();
-  penBmps.Clear();
-  symbols.Clear();
-  symbBmps.Clear();
+  ClearStyles();
   objects.clear();
   objects.reserve(100);
   selection.clear();
@@ -190,12 +179,7 @@ void TLayer::FreeLay() {
   selection.clear();
   editObj = nullptr;
   tabInfo.reset();
-  brushes.Clear();
-  brushBmps.Clear();
-  pens.Clear();
-  penBmps.Clear();
-  symbols.Clear();
-  symbBmps.Clear();
+  ClearStyles();
   classItems.clear();
   picture = QImage();
   ecwOpen = 0;

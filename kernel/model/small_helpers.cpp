@@ -41,13 +41,13 @@ double InvertScaleVar(double& k, int n) {
 
 namespace {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAsciiChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
   const std::string_view tail = s.substr(s.size() - suffix.size());
   for (size_t i = 0; i < suffix.size(); ++i)
-    if (UpperAscii(tail[i]) != UpperAscii(suffix[i])) return false;
+    if (UpperAsciiChar(tail[i]) != UpperAsciiChar(suffix[i])) return false;
   return true;
 }
 
@@ -99,5 +99,11 @@ std::string MakeCloneName(std::string_view fileName, std::string_view suffix) {
 }
 
 int32_t IntToShiftState(int32_t bits) { return bits & 0x7F; }
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = UpperAsciiChar(c);
+  return out;
+}
 
 }  // namespace polvex

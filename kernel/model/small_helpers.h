@@ -28,6 +28,9 @@ std::string MakeCloneName(std::string_view fileName, std::string_view suffix);
 // Shift 1, Alt 2, Ctrl 4, left 8, right 16, middle 32, double click 64; other bits dropped.
 int32_t IntToShiftState(int32_t bits);
 
+// ASCII letters upper-cased; other bytes (Windows-1251 letters too) as they are.
+std::string UpperAscii(std::string_view s);
+
 // Copies text into a fixed zero-terminated field, cut to N - 1 bytes; true when cut.
 template <size_t N>
 bool CopyToField(char (&field)[N], std::string_view text) {

@@ -3,6 +3,7 @@
 
 #include "kernel/view/map_view.h"
 #include "platform/cp1251.h"
+#include "kernel/model/small_helpers.h"
 #include "platform/message_box.h"
 
 #include <atomic>
@@ -27,12 +28,6 @@ std::unique_ptr<platform::LoadedLibrary> LoadOrReport(TMapView& view, const char
 std::atomic<bool> shapelibReported{false};
 std::atomic<bool> murnelReported{false};
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 }  // namespace
 
