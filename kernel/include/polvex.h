@@ -142,6 +142,31 @@ PV_API void GetMapViewParam(PvMapView *view, TMapViewParam *param) PV_NOEXCEPT;
 PV_API void SetMapViewParam(PvMapView *view, TMapViewParam *param) PV_NOEXCEPT;
 PV_API pv_bool ChangeMode(PvMapView *view, uint8_t mode) PV_NOEXCEPT;
 
+/* The kernel's handlers called directly. Points are window client pixels
+ * (MouseWheel's mousePos and MouseWheelSmp's x, y are screen pixels); the Smp
+ * forms take the shift bits as a plain integer and no sender. */
+PV_API void MouseDown(PvMapView *view, void *sender, int32_t button, int32_t shift, int32_t x, int32_t y) PV_NOEXCEPT;
+PV_API void MouseDownSmp(PvMapView *view, int32_t button, int32_t shiftBits, int32_t x, int32_t y) PV_NOEXCEPT;
+PV_API void MouseMove(PvMapView *view, void *sender, int32_t shift, int32_t x, int32_t y) PV_NOEXCEPT;
+PV_API void MouseMoveSmp(PvMapView *view, int32_t shiftBits, int32_t x, int32_t y) PV_NOEXCEPT;
+PV_API void MouseUp(PvMapView *view, void *sender, int32_t button, int32_t shift, int32_t x, int32_t y) PV_NOEXCEPT;
+PV_API void MouseUpSmp(PvMapView *view, int32_t button, int32_t shiftBits, int32_t x, int32_t y) PV_NOEXCEPT;
+/* handled: set to 1 when the kernel zoomed. */
+PV_API void MouseWheel(PvMapView *view, void *sender, int32_t shift, int32_t wheelDelta,
+                       const PvPoint *mousePos, uint8_t *handled) PV_NOEXCEPT;
+/* Returns the handled flag, starting from handledIn. */
+PV_API pv_bool MouseWheelSmp(PvMapView *view, int32_t shiftBits, int32_t wheelDelta, int32_t x,
+                             int32_t y, pv_bool handledIn) PV_NOEXCEPT;
+PV_API void EscKey(PvMapView *view) PV_NOEXCEPT;
+/* Scrolls the map content by dx, dy pixels in steps of 4 (KeyMoving) or step pixels. */
+PV_API void KeyMoving(PvMapView *view, int32_t dx, int32_t dy) PV_NOEXCEPT;
+PV_API void KeyMovingAdv(PvMapView *view, int32_t dx, int32_t dy, int32_t step) PV_NOEXCEPT;
+/* The last pointer position over the map in pixels and map units; the Adv form
+ * adds degrees and returns 0 when the view has no projection giving them. */
+PV_API void GetMousePos(PvMapView *view, int32_t *px, int32_t *py, double *x, double *y) PV_NOEXCEPT;
+PV_API pv_bool GetMousePosAdv(PvMapView *view, int32_t *px, int32_t *py, double *x, double *y,
+                              double *lon, double *lat) PV_NOEXCEPT;
+
 /* Event channel. With no callback the events are queued for a window that
  * receives a key press of the given virtual-key code after each one. */
 PV_API void SetEventFunction(PvMapView *view, PvEventFn callback) PV_NOEXCEPT;

@@ -7,6 +7,7 @@
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
+#include "kernel/view/rubber_band.h"
 #include "platform/canvas.h"
 
 #include <QImage>
@@ -256,6 +257,20 @@ class TMapView {
   bool OnPaint(QObject* sender);
   // A press the kernel has seen and no release yet.
   bool IsMouseButtonDown() const { return mouseButtonDown_; }
+  // What the current press is doing (0 idle, 1 rubber rectangle, 7 panning, ...).
+  int32_t DragState() const { return dragState_; }
+  // Cancels or finishes the operation in progress.
+  void EscKey();
+  // Scrolls the content by (dx, dy) pixels in steps of `step` pixels, or
+  // turns the 3-D view when the options say so.
+  void KeyMoving(int32_t dx, int32_t dy, int32_t step);
+  // The last pointer position seen over the map, in pixels and map units.
+  PvPoint LastMousePoint() const { return lastMousePoint_; }
+  TPointD LastMouseMap() const { return lastMouseMap_; }
+  // The pixels a rubber band inverts on the window.
+  const XorBuffer& Band() const { return xorBuffer_; }
+  // The window image as the host shows it, with the rubber band over it.
+  QImage PresentedFrame() const { return xorBuffer_.InvertedOver(windowImage_); }
   // The handler pointers handed out to hosts (Get...Handler); the record's
   // data is this view.
   PvMethod MouseDownHandler();
@@ -298,6 +313,30 @@ class TMapView {
   void ClearOverlay();
   void CopyScreenRendered(QPainter& target, const TRectD& area, PvSize size, double factor);
   bool WheelBelongsToMap(PvPoint screen) const;
+  // Steps of the mouse handlers (map_view_mouse*.cpp).
+  void StartCreation(PvPoint point);
+  void PressOnClickedLine(PvPoint point);
+  // Ends a line built by clicks (its last vertex clicked, or Esc).
+  void EndClickedLine();
+  bool MoveCreationBand(PvPoint point);
+  void MoveTrackedPress(int32_t shift, PvPoint point);
+  void PanStep(PvPoint point);
+  void DrawRubberRect(PvPoint pointer);
+  void ReleaseRubberRect(int32_t shift);
+  void ClickAction(int32_t shift, PvPoint point);
+  void HandleMissedRelease(QObject* sender, int32_t button, int32_t shift, PvPoint point);
+  void WheelZoom(PvPoint at, int32_t delta);
+  double ZoomBase() const;
+  // ClampToMapExtent with what it corrected: 1 x, 2 y.
+  int ClampMask();
+  // Rubber bands: inverted, erased, presented; the band of the drag state
+  // drawn again from the anchor after the map moved under it.
+  size_t BandCapacity() const;
+  void ShowBand(const std::vector<PvPoint>& dots);
+  void EraseBand(bool present = true);
+  void PresentBand();
+  void RedrawBand(PvPoint pointer);
+  void RedrawBandAfterMove();
   void PostMessageKey();
   // Opens a layer file and appends it; the first half of every add.
   bool OpenLayerFile(std::string_view fileName);
@@ -402,6 +441,21 @@ class TMapView {
   bool mouseButtonDown_ = false;
   PvPoint lastMovePoint_{0, 0};
   bool mouseTrackingBefore_ = false;
+  int32_t dragState_ = 0;
+  PvPoint pressPoint_{0, 0};
+  PvPoint anchorPoint_{0, 0};
+  TPointD anchorMap_{0.0, 0.0};
+  PvPoint lastMousePoint_{0, 0};
+  TPointD lastMouseMap_{0.0, 0.0};
+  TRectI rubberRect_{0, 0, 0, 0};
+  bool pressTracked_ = false;
+  bool rightPan_ = false;
+  bool consumed_ = false;
+  bool noObjectYet_ = false;
+  bool rectShown_ = false;
+  bool clearedAtPress_ = false;
+  bool synthesisingRelease_ = false;
+  XorBuffer xorBuffer_;
 };
 
 }  // namespace polvex

@@ -117,7 +117,7 @@ void TMapView::PresentWindow() {
   if (hostless_ || !host_ || copyRendering_) return;
   if (host_->testAttribute(Qt::WA_WState_InPaintEvent)) {
     QPainter painter(host_);
-    painter.drawImage(0, 0, windowImage_);
+    painter.drawImage(0, 0, xorBuffer_.Empty() ? windowImage_ : PresentedFrame());
     return;
   }
   // Outside a paint event the widget is asked to paint now; its paint event

@@ -1,0 +1,93 @@
+// Exported functions: the mouse handlers called directly, the Esc key,
+// keyboard scrolling and the pointer position.
+#include "kernel/view/export_guard.h"
+
+#include <QObject>
+
+using polvex::TMapView;
+using polvex::WithView;
+
+namespace {
+
+// The integer of modifier bits as the one-byte shift set.
+constexpr int32_t kShiftBits = 0x7F;
+constexpr int32_t kKeyMovingStep = 4;
+
+QObject* SenderOf(void* sender) { return static_cast<QObject*>(sender); }
+
+}  // namespace
+
+extern "C" {
+
+void MouseDown(PvMapView* view, void* sender, int32_t button, int32_t shift, int32_t x, int32_t y) noexcept {
+  WithView(view, [&](TMapView& v) { v.OnMouseDown(SenderOf(sender), button, shift & 0xFF, x, y); });
+}
+
+void MouseDownSmp(PvMapView* view, int32_t button, int32_t shiftBits, int32_t x, int32_t y) noexcept {
+  WithView(view, [&](TMapView& v) { v.OnMouseDown(nullptr, button, shiftBits & kShiftBits, x, y); });
+}
+
+void MouseMove(PvMapView* view, void* sender, int32_t shift, int32_t x, int32_t y) noexcept {
+  WithView(view, [&](TMapView& v) { v.OnMouseMove(SenderOf(sender), shift & 0xFF, x, y); });
+}
+
+void MouseMoveSmp(PvMapView* view, int32_t shiftBits, int32_t x, int32_t y) noexcept {
+  WithView(view, [&](TMapView& v) { v.OnMouseMove(nullptr, shiftBits & kShiftBits, x, y); });
+}
+
+void MouseUp(PvMapView* view, void* sender, int32_t button, int32_t shift, int32_t x, int32_t y) noexcept {
+  WithView(view, [&](TMapView& v) { v.OnMouseUp(SenderOf(sender), button, shift & 0xFF, x, y); });
+}
+
+void MouseUpSmp(PvMapView* view, int32_t button, int32_t shiftBits, int32_t x, int32_t y) noexcept {
+  WithView(view, [&](TMapView& v) { v.OnMouseUp(nullptr, button, shiftBits & kShiftBits, x, y); });
+}
+
+void MouseWheel(PvMapView* view, void* sender, int32_t shift, int32_t wheelDelta,
+                const PvPoint* mousePos, uint8_t* handled) noexcept {
+  WithView(view, [&](TMapView& v) {
+    bool taken = handled && *handled;
+    v.OnMouseWheel(SenderOf(sender), shift & 0xFF, wheelDelta, mousePos ? *mousePos : PvPoint{0, 0},
+                   taken);
+    if (handled) *handled = taken ? 1 : 0;
+  });
+}
+
+pv_bool MouseWheelSmp(PvMapView* view, int32_t shiftBits, int32_t wheelDelta, int32_t x, int32_t y,
+                      pv_bool handledIn) noexcept {
+  return WithView<pv_bool>(view, handledIn, [&](TMapView& v) -> pv_bool {
+    bool taken = handledIn != 0;
+    v.OnMouseWheel(nullptr, shiftBits & kShiftBits, wheelDelta, PvPoint{x, y}, taken);
+    return taken ? 1 : 0;
+  });
+}
+
+void EscKey(PvMapView* view) noexcept {
+  WithView(view, [](TMapView& v) { v.EscKey(); });
+}
+
+void KeyMoving(PvMapView* view, int32_t dx, int32_t dy) noexcept {
+  WithView(view, [&](TMapView& v) { v.KeyMoving(dx, dy, kKeyMovingStep); });
+}
+
+void KeyMovingAdv(PvMapView* view, int32_t dx, int32_t dy, int32_t step) noexcept {
+  WithView(view, [&](TMapView& v) { v.KeyMoving(dx, dy, step); });
+}
+
+void GetMousePos(PvMapView* view, int32_t* px, int32_t* py, double* x, double* y) noexcept {
+  WithView(view, [&](TMapView& v) {
+    if (px) *px = v.LastMousePoint().x;
+    if (py) *py = v.LastMousePoint().y;
+    if (x) *x = v.LastMouseMap().x;
+    if (y) *y = v.LastMouseMap().y;
+  });
+}
+
+pv_bool GetMousePosAdv(PvMapView* view, int32_t* px, int32_t* py, double* x, double* y, double*,
+                       double*) noexcept {
+  GetMousePos(view, px, py, x, y);
+  // The view keeps no projection of its own yet, so no degrees can be given.
+  return 0;
+}
+
+}  // extern "C"
