@@ -1,0 +1,82 @@
+#include "kernel/model/label_placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "kernel/model/geometry.h"
+#include "platform/number_format.h"
+
+namespace polvex {
+
+namespace {
+
+int Trunc(double v) { return static_cast<int>(platform::TruncSaturated(v)); }
+
+// Adds without wrapping round: far anchors stay far.
+int AddSaturated(int a, int b) {
+  return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max()));
+}
+
+TPointD ToPointD(const QPoint& p) { return {static_cast<double>(p.x()), static_cast<double>(p.y())}; }
+
+}  // namespace
+
+QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle) {
+  int dx = 0, dy = 0;
+  if (position & kLabelRight) dx += gap;
+  else if (position & kLabelLeft) dx -= gap + cx;
+  if (position & kLabelAbove) dy -= gap + cy;
+  else if (position & kLabelBelow) dy += gap;
+  if (!(position & (kLabelRight | kLabelLeft))) dx -= cx / 2;
+  if (!(position & (kLabelAbove | kLabelBelow))) dy -= cy / 2;
+  if (angle != 0) {
+    const double theta = Trunc(-angle * 180 / std::numbers::pi) * std::numbers::pi / 180;
+    const double c = std::cos(theta), s = std::sin(theta);
+    const int turnedX = Trunc(dx * c - dy * s);
+    const int turnedY = Trunc(dx * s + dy * c);
+    dx = turnedX;
+    dy = turnedY;
+  }
+  return {dx, dy};
+}
+
+TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle) {
+  const int right = AddSaturated(px, cx), bottom = AddSaturated(py, cy);
+  TLabelQuad quad{{QPoint(px, py), QPoint(right, py), QPoint(right, bottom), QPoint(px, bottom)}, {}};
+  if (angle != 0) {
+    const double c = std::cos(-angle), s = std::sin(-angle);
+    const std::array<QPoint, 3> offsets = {QPoint(cx, 0), QPoint(cx, cy), QPoint(0, cy)};
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      const double ux = offsets[i].x(), uy = offsets[i].y();
+      quad.corners[i + 1] = QPoint(AddSaturated(Trunc(ux * c - uy * s), px), AddSaturated(Trunc(ux * s + uy * c), py));
+    }
+  }
+  quad.bounds = {quad.corners[0].x(), quad.corners[0].y(), quad.corners[0].x(), quad.corners[0].y()};
+  for (const QPoint& p : quad.corners) {
+    quad.bounds.left = std::min(quad.bounds.left, p.x());
+    quad.bounds.top = std::min(quad.bounds.top, p.y());
+    quad.bounds.right = std::max(quad.bounds.right, p.x());
+    quad.bounds.bottom = std::max(quad.bounds.bottom, p.y());
+  }
+  return quad;
+}
+
+bool LabelCollides(const TLabelQuad& label, const std::vector<TLabelQuad>& placed) {
+  for (const TLabelQuad& other : placed) {
+    TRectI common;
+    if (!IntersectRectI(common, label.bounds, other.bounds)) continue;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        TPointD crossing;
+        if (SegCross(crossing, ToPointD(label.corners[i]), ToPointD(label.corners[i + 1]), ToPointD(other.corners[j]),
+                     ToPointD(other.corners[j + 1])))
+          return true;
+      }
+  }
+  return false;
+}
+
+}  // namespace polvex
