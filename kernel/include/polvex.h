@@ -311,6 +311,21 @@ PV_API void SetRelSymbolSize(PvMapView *view, double factor) PV_NOEXCEPT;
 /* The layer's object count, then its object ids in list order into an array of that size. */
 PV_API int32_t GetAmountAllObjects(PvMapView *view, int32_t index) PV_NOEXCEPT;
 PV_API pv_bool GetAllObjects(PvMapView *view, int32_t index, int32_t *ids) PV_NOEXCEPT;
+/* Deleting objects: with the layer's keep-deleted option the objects go onto
+ * its deleted-object stack, from which RestoreDelObj puts the top one back
+ * (with its old id when keepOldId is set and the id is free) and returns its
+ * id, -1 when the stack is empty. */
+PV_API pv_bool IsExistObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API void DeleteObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API void DeleteSelObjs(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void ClearDelObjs(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void PopDelObj(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API int32_t GetCountDelObj(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API int32_t RestoreDelObj(PvMapView *view, int32_t index, pv_bool keepOldId) PV_NOEXCEPT;
+/* Hidden objects are not drawn, labelled or hit; hiding a selected object
+ * unselects it. With SelectFlags bit 4 only the current layer takes it (0). */
+PV_API pv_bool IsVisibleObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API pv_bool SetVisibleObj(PvMapView *view, int32_t index, int32_t id, pv_bool visible) PV_NOEXCEPT;
 PV_API int32_t GetTypeObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
 PV_API int32_t GetNumPartsObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
 PV_API int32_t GetNumVertexObj(PvMapView *view, int32_t index, int32_t id, int32_t part) PV_NOEXCEPT;

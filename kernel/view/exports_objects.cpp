@@ -43,6 +43,48 @@ pv_bool GetAllObjects(PvMapView* view, int32_t index, int32_t* ids) noexcept {
   });
 }
 
+// --- existence, deletion, the deleted-object stack, visibility ---
+
+pv_bool IsExistObj(PvMapView* view, int32_t index, int32_t id) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.IsExistObj(id); });
+}
+
+void DeleteObj(PvMapView* view, int32_t index, int32_t id) noexcept {
+  OnLayer(view, index, [&](TLayer& l) { l.DeleteObj(id); });
+}
+
+void DeleteSelObjs(PvMapView* view, int32_t index) noexcept {
+  OnLayer(view, index, [](TLayer& l) { l.DeleteSelObjs(1); });
+}
+
+void ClearDelObjs(PvMapView* view, int32_t index) noexcept {
+  OnLayer(view, index, [](TLayer& l) { l.ClearDelObjs(); });
+}
+
+void PopDelObj(PvMapView* view, int32_t index) noexcept {
+  OnLayer(view, index, [](TLayer& l) { l.PopDelObj(); });
+}
+
+int32_t GetCountDelObj(PvMapView* view, int32_t index) noexcept {
+  return OnLayer<int32_t>(view, index, 0, [](TLayer& l) { return l.GetCountDelObj(); });
+}
+
+int32_t RestoreDelObj(PvMapView* view, int32_t index, pv_bool keepOldId) noexcept {
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.RestoreDelObj(keepOldId ? 1 : 0); });
+}
+
+pv_bool IsVisibleObj(PvMapView* view, int32_t index, int32_t id) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.IsVisibleObj(id); });
+}
+
+pv_bool SetVisibleObj(PvMapView* view, int32_t index, int32_t id, pv_bool visible) noexcept {
+  return WithLayer<pv_bool>(view, index, 0, [&](TMapView& v, TLayer& l) -> pv_bool {
+    // With selection limited to the current layer, only that layer takes the change.
+    if ((v.Options().SelectFlags & 4) && index != v.GetCurrentLay()) return 0;
+    return l.SetVisibleObj(id, visible ? 1 : 0);
+  });
+}
+
 // --- geometry ---
 
 int32_t GetTypeObj(PvMapView* view, int32_t index, int32_t id) noexcept {

@@ -62,6 +62,15 @@ TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
          const int64_t r = GetAllObjects(v, i, ids);
          return ids[0] == 7 ? r : 100;
        }, 0},
+      {"IsExistObj", [](PvMapView* v, int32_t i) { return IsExistObj(v, i, 0); }, 0},
+      {"DeleteObj", [](PvMapView* v, int32_t i) { DeleteObj(v, i, 0); return kNoResult; }, kNoResult},
+      {"DeleteSelObjs", [](PvMapView* v, int32_t i) { DeleteSelObjs(v, i); return kNoResult; }, kNoResult},
+      {"ClearDelObjs", [](PvMapView* v, int32_t i) { ClearDelObjs(v, i); return kNoResult; }, kNoResult},
+      {"PopDelObj", [](PvMapView* v, int32_t i) { PopDelObj(v, i); return kNoResult; }, kNoResult},
+      {"GetCountDelObj", [](PvMapView* v, int32_t i) { return GetCountDelObj(v, i); }, 0},
+      {"RestoreDelObj", [](PvMapView* v, int32_t i) { return RestoreDelObj(v, i, 1); }, -1},
+      {"IsVisibleObj", [](PvMapView* v, int32_t i) { return IsVisibleObj(v, i, 0); }, 0},
+      {"SetVisibleObj", [](PvMapView* v, int32_t i) { return SetVisibleObj(v, i, 0, 0); }, 0},
       {"GetTypeObj", [](PvMapView* v, int32_t i) { return GetTypeObj(v, i, 0); }, -1},
       {"GetNumPartsObj", [](PvMapView* v, int32_t i) { return GetNumPartsObj(v, i, 0); }, -1},
       {"GetNumVertexObj", [](PvMapView* v, int32_t i) { return GetNumVertexObj(v, i, 0, 0); }, -1},
@@ -199,6 +208,73 @@ TEST(ObjectsInterface, ExtentSetAndRecomputed) {
   EXPECT_EQ(ReCalcLayExtent(view, 1), 1);
   GetLayExtent(view, 1, &e[0], &e[1], &e[2], &e[3]);
   EXPECT_EQ((std::array<double, 4>{e[0], e[1], e[2], e[3]}), (std::array<double, 4>{0, 0, 0, 0}));
+  MapFree(view);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr size_t kKeepDeleted = 216;
+constexpr int32_t kPointMask = 1 << 1;
+
+int32_t AddPointObject(PvMapView* view, double x) {
+  const TPointD p = {x, 1};
+  return CreateObj(view, 0, &p, 1, kPointMask);
+}
+
+TEST(ObjectsInterface, DeletedObjectsComeBackFromTheStack) {
+  PvMapView* view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
+  ASSERT_EQ(CreateLay(view, "a", 0, 0, 10, 10, 2, 0, 0, nullptr, 0), 0);
+  std::array<uint8_t, 512> record;
+  GetViewParam(view, 0, record.data());
+  const int32_t on = 1;
+  std::memcpy(record.data() + kKeepDeleted, &on, sizeof on);
+  SetViewParam(view, 0, record.data());
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(AddPointObject(view, i), i);
+
+  DeleteObj(view, 0, 3);
+  DeleteObj(view, 0, 5);
+  EXPECT_EQ(IsExistObj(view, 0, 3), 0);
+  EXPECT_EQ(GetAmountAllObjects(view, 0), 4);
+  EXPECT_EQ(GetCountDelObj(view, 0), 2);
+  EXPECT_EQ(RestoreDelObj(view, 0, 1), 5);
+  std::vector<int32_t> ids(static_cast<size_t>(GetAmountAllObjects(view, 0)));
+  ASSERT_EQ(GetAllObjects(view, 0, ids.data()), 1);
+  EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 4, 5}));
+  // Without keeping its id, the object comes back under a new one.
+  EXPECT_EQ(RestoreDelObj(view, 0, 0), 6);
+  EXPECT_EQ(RestoreDelObj(view, 0, 1), -1);
+
+  DeleteObj(view, 0, 0);
+  PopDelObj(view, 0);
+  EXPECT_EQ(GetCountDelObj(view, 0), 0);
+  DeleteObj(view, 0, 1);
+  ClearDelObjs(view, 0);
+  EXPECT_EQ(GetCountDelObj(view, 0), 0);
+  EXPECT_EQ(GetAmountAllObjects(view, 0), 4);
+  MapFree(view);
+}
+
+TEST(ObjectsInterface, HidingAnObjectHonoursTheCurrentLayerRule) {
+  PvMapView* view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
+  ASSERT_EQ(CreateLay(view, "a", 0, 0, 10, 10, 2, 0, 0, nullptr, 0), 0);
+  ASSERT_EQ(CreateLay(view, "b", 0, 0, 10, 10, 2, 0, 0, nullptr, 0), 1);
+  ASSERT_EQ(AddPointObject(view, 1), 0);
+  SetCurrentLay(view, 0);
+  EXPECT_EQ(SetVisibleObj(view, 0, 0, 0), 1);
+  EXPECT_EQ(IsVisibleObj(view, 0, 0), 0);
+  EXPECT_EQ(SetVisibleObj(view, 0, 0, -1), 1);  // any non-zero value means true
+  EXPECT_EQ(IsVisibleObj(view, 0, 0), 1);
+  EXPECT_EQ(SetVisibleObj(view, 0, 42, 0), 0);
+
+  TMapViewParam options;
+  GetMapViewParam(view, &options);
+  options.SelectFlags |= 4;
+  SetMapViewParam(view, &options);
+  SetCurrentLay(view, 1);
+  EXPECT_EQ(SetVisibleObj(view, 0, 0, 0), 0);
+  EXPECT_EQ(IsVisibleObj(view, 0, 0), 1);
   MapFree(view);
 }
 

@@ -70,7 +70,8 @@ TEST(CatalogBuiltIn, TileServerAndTokenAreSettings) {
   EXPECT_EQ(pv::TileServerSettingsFromFile(config).accessToken, pv::kDefaultTileServerToken);
 
   std::ofstream(config.toStdString(), std::ios::binary)
-      << "[TileServer]\r\nAddress=https://maps.example.org//\r\nAccessToken=abc-0123456789abcdef0123\r\n";
+      << "[TileServer]\r\nAddress=https://maps.example.org//\r\nAccessToken=abc-0123456789abcdef0123\r\n"
+      << "AuthHost=auth.example.org\r\n";
   const pv::TTileServerSettings settings = pv::TileServerSettingsFromFile(config);
   EXPECT_EQ(settings.address, "https://maps.example.org");
   EXPECT_EQ(settings.accessToken, "abc-0123456789abcdef0123");
@@ -78,6 +79,7 @@ TEST(CatalogBuiltIn, TileServerAndTokenAreSettings) {
   pv::TMetaDataWebTool catalog(settings);
   EXPECT_EQ(catalog.GetMap(1).URLBase(0), "https://maps.example.org/tms/base_map_light/");
   EXPECT_EQ(catalog.TileServerToken(), "abc-0123456789abcdef0123");
+  EXPECT_EQ(catalog.AuthServiceHost(), "auth.example.org");
   // The token stays out of everything the catalogue lists or serves.
   for (int i = 0; i < catalog.Count(); ++i) {
     EXPECT_EQ(catalog.GetMap(i).URLBase(0).find(settings.accessToken), std::string::npos);

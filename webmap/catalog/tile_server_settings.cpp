@@ -15,6 +15,8 @@ TTileServerSettings TileServerSettingsFromFile(const QString& configFile) {
   }
   if (auto token = file.ReadRaw("TileServer", "AccessToken"); token && !token->empty())
     settings.accessToken = *token;
+  if (auto host = file.ReadRaw("TileServer", "AuthHost"); host && !host->empty())
+    settings.authHost = *host;
   return settings;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Where the built-in maps come from: the maker's tile server and the access
 // token its tile requests carry. Both are settings of the user's config.ini,
-// section [TileServer], keys "Address" (scheme and host) and "AccessToken".
+// section [TileServer], keys "Address" (scheme and host) and "AccessToken",
+// and "AuthHost", the host of the maker's web service that closes sessions.
 // The token is a credential: it goes into tile requests only and is never
 // logged, shown or written back.
 #include <QString>
 
 #include <string>
+
+#include "webmap/web/custom_web_tool.h"
 
 namespace pv {
 
@@ -17,6 +20,7 @@ inline constexpr char kDefaultTileServerToken[] = "7f3-0c95d1e2b48a6f7039ce";
 struct TTileServerSettings {
   std::string address = kDefaultTileServer;  // no trailing '/'
   std::string accessToken = kDefaultTileServerToken;
+  std::string authHost = kDefaultAuthServiceHost;  // host name only
 };
 
 // The settings of the file; a missing file or key gives the default, and a

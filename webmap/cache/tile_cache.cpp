@@ -1,0 +1,264 @@
+#include "webmap/cache/tile_cache.h"
+
+#include "platform/cp1251.h"
+#include "webmap/cache/cache_schema.h"
+#include "webmap/cache/cache_status.h"
+#include "webmap/cache/sqlite_database.h"
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/exceptions.h"
+#include "webmap/user_files.h"
+#include "webmap/util/file_size.h"
+
+#include <QFileInfo>
+
+#include <charconv>
+#include <span>
+
+namespace pv {
+
+std::unique_ptr<TWMSCacheManager> WMSCacheManager;
+
+namespace {
+
+constexpr int kFirstCacheId = 1000;
+// Map ids above this expire by age.
+constexpr int kLastAgelessMapId = 1000;
+constexpr int kDefaultExpiryDays = 180;
+constexpr std::int64_t kMiB = 1048576;
+constexpr int kMaxDeleteBatch = 1000;
+
+int ExpiryDaysOf(int mapId) {
+  if (MetaDataWebTool) {
+    try {
+      return MetaDataWebTool->GetMapById(mapId).ExpiryDays;
+    } catch (const std::out_of_range&) {
+    }
+  }
+  return kDefaultExpiryDays;
+}
+
+std::span<const std::byte> BytesOf(std::string_view text) { return std::as_bytes(std::span(text)); }
+
+}  // namespace
+
+std::int64_t ParseCacheId(const std::string& cacheId) {
+  std::int64_t value = 0;
+  const char* end = cacheId.data() + cacheId.size();
+  const bool digitsOnly = !cacheId.empty() && cacheId.find_first_not_of("0123456789") == std::string::npos;
+  const auto parsed = digitsOnly ? std::from_chars(cacheId.data(), end, value) : std::from_chars_result{};
+  if (!digitsOnly || parsed.ec != std::errc() || parsed.ptr != end)
+    throw EProgramError("Неверный идентификатор кэша карты: \"" + platform::Cp1251ToUtf8(cacheId) + "\".");
+  return value;
+}
+
+TWMSCacheManager::TWMSCacheManager(const QString& fileName) : fileName_(fileName) {
+  std::lock_guard guard(lock_);
+  // A new file is the user's alone; SQLite keeps those rights for its journal.
+  if (!QFileInfo::exists(fileName_)) CreateUserFile(fileName_);
+  db_ = std::make_unique<TSQLiteDatabase>(fileName_.toUtf8().toStdString());
+  if (db_->TableExists("SystemValues")) {
+    openedVersion_ = ReadCacheSchemaVersion(*db_);
+    if (openedVersion_ != kCacheSchemaVersion) UpgradeCacheSchema(*db_, openedVersion_);
+  } else {
+    CreateCacheSchema(*db_);
+    openedVersion_ = kCacheSchemaVersion;
+  }
+  runningSize_ = GetDBFileSize();
+  SendCacheSize(runningSize_);
+}
+
+TWMSCacheManager::~TWMSCacheManager() = default;
+
+void TWMSCacheManager::SelectMap(int mapId) {
+  headerUpdate_ = false;
+  if (!MetaDataWebTool) throw EProgramError("Каталог карт не создан.");
+  PrepareMap(MetaDataWebTool->IndexOfId(mapId));
+}
+
+void TWMSCacheManager::SelectMapEx(int mapId, bool headerUpdate) {
+  SelectMap(mapId);
+  SetHeaderUpdate(headerUpdate);
+}
+
+void TWMSCacheManager::PrepareMap(int catalogueIndex) {
+  if (!MetaDataWebTool) throw EProgramError("Каталог карт не создан.");
+  TMapParams& map = MetaDataWebTool->GetMap(catalogueIndex);
+  if (map.CacheId.empty()) map.CacheId = GetCacheID(map.GUID);
+  CreateTilesTable(map.CacheId);
+  map.Prepared = true;
+}
+
+std::string TWMSCacheManager::GetCacheID(const std::string& guid) {
+  if (guid.empty()) throw EProgramError("Пустой идентификатор карты.");
+  const std::string utf8Guid = platform::Cp1251ToUtf8(guid);
+  // Held over the look-up and the new alias, so two callers cannot both add one.
+  std::lock_guard guard(lock_);
+  auto query = db_->Prepare("SELECT CacheID FROM MapsAlias WHERE MGID = ?");
+  query.Bind(1, utf8Guid);
+  if (query.Step()) {
+    const std::string cacheId = query.ColumnText(0);
+    ParseCacheId(cacheId);
+    return cacheId;
+  }
+  return AddMapAliasLocked(utf8Guid);
+}
+
+std::string TWMSCacheManager::AddMapAlias(const std::string& guid) {
+  std::lock_guard guard(lock_);
+  return AddMapAliasLocked(platform::Cp1251ToUtf8(guid));
+}
+
+std::string TWMSCacheManager::AddMapAliasLocked(const std::string& utf8Guid) {
+  std::int64_t cacheId = kFirstCacheId;
+  {
+    auto query = db_->Prepare("SELECT MAX(CacheID) FROM MapsAlias");
+    if (query.Step() && !query.ColumnIsNull(0)) cacheId = query.ColumnInt64(0) + 1;
+  }
+  db_->Prepare("INSERT INTO MapsAlias VALUES (?, ?)").Bind(1, utf8Guid).Bind(2, cacheId).Run();
+  return std::to_string(cacheId);
+}
+
+std::string TWMSCacheManager::TableOf(const std::string& cacheId) const {
+  return TilesTableName(ParseCacheId(cacheId));
+}
+
+void TWMSCacheManager::CreateTilesTable(const std::string& cacheId) {
+  const std::string table = TableOf(cacheId);
+  std::lock_guard guard(lock_);
+  if (db_->TableExists(table)) return;
+  db_->Exec("CREATE TABLE " + table +
+            " (l INTEGER, x INTEGER, y INTEGER, data BLOB, "
+            "modtime DATETIME default current_timestamp, "
+            "version INTEGER default 0, old INTEGER default 0, "
+            "PRIMARY KEY (l,x,y))");
+}
+
+TTileState TWMSCacheManager::GetTileState(const std::string& cacheId, int mapId, int level, int column, int row) {
+  const std::string table = TableOf(cacheId);
+  const bool headerMode = headerUpdate_;
+  const bool agesOut = mapId > kLastAgelessMapId;
+  TTileState state;
+  std::lock_guard guard(lock_);
+  auto query = db_->Prepare("SELECT old, strftime('%d-%m-%Y %H:%M:%S', modtime), "
+                            "julianday('now') - julianday(modtime) FROM " +
+                            table + " WHERE l = ? AND x = ? AND y = ?");
+  query.Bind(1, level).Bind(2, column).Bind(3, row);
+  if (!query.Step()) return state;
+  const bool old = query.ColumnInt64(0) == 1;
+  const std::string time = query.ColumnText(1);
+  const double ageDays = query.ColumnDouble(2);
+  if (query.Step()) return state;  // not exactly one row
+  state.stored = true;
+  state.stale = old;
+  if (!state.stale && !headerMode && agesOut) state.stale = ageDays > ExpiryDaysOf(mapId);
+  if (headerMode) state.modifiedTime = time;
+  return state;
+}
+
+bool TWMSCacheManager::ReadTile(const std::string& cacheId, int level, int column, int row, std::string& stream,
+                                bool includeOld) {
+  TCacheStatusScope status(csReadStart, csReadEnd);
+  const std::string table = TableOf(cacheId);
+  std::lock_guard guard(lock_);
+  auto query = db_->Prepare("SELECT data, old FROM " + table + " WHERE l = ? AND x = ? AND y = ?");
+  query.Bind(1, level).Bind(2, column).Bind(3, row);
+  if (!query.Step()) return false;
+  if (!includeOld && query.ColumnInt64(1) != 0) return false;
+  std::string bytes;
+  query.AppendColumnBlob(0, bytes);
+  if (query.Step() || bytes.empty()) return false;  // not exactly one row, or no bytes
+  stream += bytes;
+  return true;
+}
+
+void TWMSCacheManager::WriteTile(const std::string& cacheId, int version, int level, int column, int row,
+                                 std::string_view bytes) {
+  TCacheStatusScope status(csWriteStart, csWriteEnd);
+  const std::string table = TableOf(cacheId);
+  std::lock_guard guard(lock_);
+  // One statement: the row and its bytes are stored together or not at all;
+  // the replace gives the row a new time and clears its outdated flag.
+  db_->Prepare("INSERT OR REPLACE INTO " + table + " (l, x, y, version, data) VALUES (?, ?, ?, ?, ?)")
+      .Bind(1, level)
+      .Bind(2, column)
+      .Bind(3, row)
+      .Bind(4, version)
+      .BindBlob(5, BytesOf(bytes))
+      .Run();
+  runningSize_ += static_cast<std::int64_t>(bytes.size()) + kRowOverhead;
+  SendCacheSize(runningSize_);
+  if (runningSize_ > maxSize_) EnforceMaxSize(cacheId);
+}
+
+void TWMSCacheManager::ClearTiles(const std::string& cacheId) {
+  const std::string table = TableOf(cacheId);
+  std::lock_guard guard(lock_);
+  if (db_->TableExists(table)) db_->Exec("DELETE FROM " + table);
+}
+
+void TWMSCacheManager::EnforceMaxSize(const std::string& cacheId) {
+  std::lock_guard guard(lock_);
+  runningSize_ = GetDBFileSize();
+  SendCacheSize(runningSize_);
+  while (runningSize_ > maxSize_)
+    if (!DeleteOldestTiles(cacheId)) break;  // only the protected levels are left
+  SendCacheSize(runningSize_);
+}
+
+bool TWMSCacheManager::DeleteOldestTiles(const std::string& cacheId) {
+  TCacheStatusScope status(csEvictStart, csEvictEnd);
+  const std::string table = TableOf(cacheId);
+  std::lock_guard guard(lock_);
+  db_->Prepare("DELETE FROM " + table + " WHERE rowid IN (SELECT rowid FROM " + table +
+               " WHERE l > ? ORDER BY modtime ASC LIMIT ?)")
+      .Bind(1, levelFloor_)
+      .Bind(2, deleteBatch_)
+      .Run();
+  const bool deleted = db_->Changes() > 0;
+  runningSize_ = GetDBFileSize();
+  return deleted;
+}
+
+void TWMSCacheManager::SetMaxSizeMB(int n) {
+  if (n <= 0) throw EProgramError("Размер кэша должен быть положительным.");
+  std::lock_guard guard(lock_);
+  maxSize_ = n * kMiB;
+}
+
+void TWMSCacheManager::SetDeleteBatch(int n) {
+  if (n <= 0 || n >= kMaxDeleteBatch) throw EProgramError("Недопустимое число удаляемых тайлов.");
+  std::lock_guard guard(lock_);
+  deleteBatch_ = n;
+}
+
+std::int64_t TWMSCacheManager::MaxSize() const {
+  std::lock_guard guard(lock_);
+  return maxSize_;
+}
+
+int TWMSCacheManager::DeleteBatch() const {
+  std::lock_guard guard(lock_);
+  return deleteBatch_;
+}
+
+std::int64_t TWMSCacheManager::RunningSize() const {
+  std::lock_guard guard(lock_);
+  return runningSize_;
+}
+
+std::int64_t TWMSCacheManager::GetDBFileSize() const { return FileSizeByName(fileName_); }
+
+int TWMSCacheManager::GetMapVersion(const std::string& cacheId) {
+  if (cacheId.empty()) return 0;
+  const std::int64_t id = ParseCacheId(cacheId);
+  std::lock_guard guard(lock_);
+  return ReadMapVersion(*db_, id);
+}
+
+void TWMSCacheManager::SetMapVersion(const std::string& cacheId, int version) {
+  const std::int64_t id = ParseCacheId(cacheId);
+  std::lock_guard guard(lock_);
+  WriteMapVersion(*db_, id, version);
+}
+
+}  // namespace pv
