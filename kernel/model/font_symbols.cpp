@@ -1,10 +1,9 @@
 #include "kernel/model/font_symbols.h"
 
 #include <array>
-#include <cmath>
-#include <numbers>
 #include <utility>
 
+#include "kernel/model/geometry.h"
 #include "kernel/model/text_draw.h"
 #include "platform/cp1251.h"
 #include "platform/number_format.h"
@@ -13,12 +12,11 @@ namespace polvex {
 
 namespace {
 
-constexpr uint32_t kFontStyleBits = platform::fsBold | platform::fsItalic | platform::fsUnderline | platform::fsStrikeOut;
 constexpr platform::TColorRef kWhite = 0x00FFFFFF;
 constexpr platform::TColorRef kBlack = 0x00000000;
 constexpr std::array<std::pair<int, int>, 4> kOutlineOffsets = {{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
 
-int Trunc(double v) { return static_cast<int>(platform::TruncSaturated(v)); }
+int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
 
 }  // namespace
 
@@ -28,7 +26,7 @@ void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relS
   const QString text(QChar(static_cast<char16_t>(symbol.number)));
   platform::GdiFont& font = canvas.Font();
   if (!keepFont) {
-    font.style = symbol.style & kFontStyleBits;
+    font.style = symbol.style & kFontStyleMask;
     font.height = PointsToFontHeight(Trunc(symbol.size * relSymbolSize));
     font.name = platform::FromCp1251(symbol.name);
     font.angle = 0;
@@ -50,10 +48,8 @@ void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relS
     WriteText(canvas, x + ox, y + oy, text);
     return;
   }
-  const double turn = Trunc(-angle) * std::numbers::pi / 180.0;
-  const double c = std::cos(turn), s = std::sin(turn);
-  const int cornerX = Trunc(ox * c - oy * s) + x;
-  const int cornerY = Trunc(ox * s + oy * c) + y;
+  int cornerX = x + ox, cornerY = y + oy;
+  RotatePointDeg(x, y, cornerX, cornerY, Trunc(-angle));
   const QString face = font.name;
   if (outline) {
     font.color = outlineColor;

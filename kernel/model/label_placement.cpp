@@ -12,7 +12,7 @@ namespace polvex {
 
 namespace {
 
-int Trunc(double v) { return static_cast<int>(platform::TruncSaturated(v)); }
+int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
 
 // Adds without wrapping round: far anchors stay far.
 int AddSaturated(int a, int b) {
@@ -32,14 +32,7 @@ QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle) {
   else if (position & kLabelBelow) dy += gap;
   if (!(position & (kLabelRight | kLabelLeft))) dx -= cx / 2;
   if (!(position & (kLabelAbove | kLabelBelow))) dy -= cy / 2;
-  if (angle != 0) {
-    const double theta = Trunc(-angle * 180 / std::numbers::pi) * std::numbers::pi / 180;
-    const double c = std::cos(theta), s = std::sin(theta);
-    const int turnedX = Trunc(dx * c - dy * s);
-    const int turnedY = Trunc(dx * s + dy * c);
-    dx = turnedX;
-    dy = turnedY;
-  }
+  if (angle != 0) RotateVecDeg(dx, dy, Trunc(-angle * 180 / std::numbers::pi));
   return {dx, dy};
 }
 
@@ -48,10 +41,10 @@ TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle) {
   TLabelQuad quad{{QPoint(px, py), QPoint(right, py), QPoint(right, bottom), QPoint(px, bottom)}, {}};
   if (angle != 0) {
     const double c = std::cos(-angle), s = std::sin(-angle);
-    const std::array<QPoint, 3> offsets = {QPoint(cx, 0), QPoint(cx, cy), QPoint(0, cy)};
-    for (size_t i = 0; i < offsets.size(); ++i) {
-      const double ux = offsets[i].x(), uy = offsets[i].y();
-      quad.corners[i + 1] = QPoint(AddSaturated(Trunc(ux * c - uy * s), px), AddSaturated(Trunc(ux * s + uy * c), py));
+    for (size_t i = 1; i < quad.corners.size(); ++i) {
+      int x = quad.corners[i].x(), y = quad.corners[i].y();
+      RotatePointCS(px, py, x, y, c, s);
+      quad.corners[i] = QPoint(x, y);
     }
   }
   quad.bounds = {quad.corners[0].x(), quad.corners[0].y(), quad.corners[0].x(), quad.corners[0].y()};

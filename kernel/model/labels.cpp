@@ -19,9 +19,10 @@ namespace polvex {
 
 namespace {
 
-constexpr uint32_t kFontStyleBits = platform::fsBold | platform::fsItalic | platform::fsUnderline | platform::fsStrikeOut;
 
-int Trunc(double v) { return static_cast<int>(platform::TruncSaturated(v)); }
+constexpr int kFarPixels = 1 << 24;
+
+int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
 
 bool BoxesMeet(const TRectD& a, const TRectD& b) {
   return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
@@ -37,7 +38,7 @@ TLayer::TLabelLook TLayer::SetupLabelCanvas() {
   font.height = PointsToFontHeight(param.labelFontSize);
   font.name = platform::FromCp1251(labelFontName);
   font.color = param.labelColor;
-  font.style = param.labelFontStyle & kFontStyleBits;
+  font.style = param.labelFontStyle & kFontStyleMask;
   font.angle = 0;
   platform::GdiBrush& brush = canvas.Brush();
   brush.pattern = QImage();
@@ -103,6 +104,8 @@ void TLayer::DrawLabels() {
     const QPoint offset = PlaceLabel(param.labelPosition, param.labelGap, cx, cy, angle);
     px = Trunc(static_cast<double>(px) + offset.x());
     py = Trunc(static_cast<double>(py) + offset.y());
+    // A label pushed this far by its offset can never be seen; its corners would not fit the pixel range.
+    if (std::abs(px) > kFarPixels || std::abs(py) > kFarPixels) continue;
 
     if (checkOverlaps) {
       TLabelQuad quad = BuildLabelQuad(px, py, cx, cy, angle);

@@ -25,7 +25,7 @@ bool BoxesMeet(const TRectD& a, const TRectD& b) {
   return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
 }
 
-int Trunc(double v) { return static_cast<int>(platform::TruncSaturated(v)); }
+int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
 
 // Pattern pens stand in as dashed lines of the pen's colour and width until a
 // pattern is drawn by the pattern rasterizer.

@@ -18,11 +18,10 @@ namespace {
 constexpr uint32_t kTextBox = 0x100;
 constexpr uint32_t kTextHalo = 0x200;
 constexpr uint32_t kTextCapitals = 0x400;
-constexpr uint32_t kFontStyleBits = platform::fsBold | platform::fsItalic | platform::fsUnderline | platform::fsStrikeOut;
 // Text objects are written with the default character set.
 constexpr uint8_t kTextCharset = 1;
 
-int Trunc(double v) { return static_cast<int>(platform::TruncSaturated(v)); }
+int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
 
 }  // namespace
 
@@ -62,7 +61,7 @@ void TLayer::DrawTextObj() {
   platform::GdiFont& font = canvas.Font();
   font.color = t.color;
   font.name = platform::FromCp1251(t.fontName);
-  font.style = t.style & kFontStyleBits;
+  font.style = t.style & kFontStyleMask;
   font.height = h;
   font.angle = 0;
 

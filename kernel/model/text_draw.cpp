@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kScreenDpi = 96;
 constexpr int kPointsPerInch = 72;
-constexpr uint32_t kFontStyleBits = platform::fsBold | platform::fsItalic | platform::fsUnderline | platform::fsStrikeOut;
 constexpr std::array<std::pair<int, int>, 4> kHaloOffsets = {{{-1, -1}, {1, 1}, {-1, 1}, {1, -1}}};
 
 }  // namespace
@@ -24,7 +23,7 @@ platform::GdiFont MakeAngledFont(const platform::Canvas& canvas, uint8_t, uint32
   platform::GdiFont font;
   font.name = face;
   font.height = height;
-  font.style = style & kFontStyleBits;
+  font.style = style & kFontStyleMask;
   font.color = canvas.Font().color;
   font.angle = angleDegrees * 10;
   return font;

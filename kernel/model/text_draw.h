@@ -15,6 +15,10 @@ namespace polvex {
 // a 96 dots-per-inch surface.
 int PointsToFontHeight(int points);
 
+// The style bits a font takes (bold, italic, underline, strikeout).
+inline constexpr uint32_t kFontStyleMask =
+    platform::fsBold | platform::fsItalic | platform::fsUnderline | platform::fsStrikeOut;
+
 // The canvas font for the time of one output, given back afterwards.
 class TScopedFont {
  public:

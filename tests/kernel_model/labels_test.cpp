@@ -121,6 +121,20 @@ TEST_F(Labels, OffsetsMoveTheLabelInMapUnits) {
   EXPECT_EQ(QPoint(writes[0].x, writes[0].y), QPoint(110, 80));
 }
 
+TEST_F(Labels, LabelsPushedFarAwayAreLeftOutWithoutHarm) {
+  TFeatureM* far = Point(100, 100, "Far");
+  far->labelDx = 1e300;
+  Point(100, 100, "Near");
+  const auto& writes = Draw();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].text, "Near");
+  // A line whose middle lies 2^32 + 100 pixels to the right must not wrap round onto the surface.
+  ClearObjects();
+  const double middle = 4294967296.0 + 100;
+  Line({{100, 50}, {2 * middle - 100, 50}}, "Long");
+  EXPECT_TRUE(Draw().empty());
+}
+
 TEST_F(Labels, EmptyValuesAndHiddenZerosAreLeftOut) {
   struct Case {
     const char* value;
