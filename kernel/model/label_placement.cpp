@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "kernel/model/geometry.h"
@@ -15,25 +14,25 @@ namespace {
 int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
 
 // Adds without wrapping round: far anchors stay far.
-int AddSaturated(int a, int b) {
-  return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
-}
+int AddSaturated(int a, int b) { return platform::ClampToInt(static_cast<long long>(a) + b); }
 
 TPointD ToPointD(const QPoint& p) { return {static_cast<double>(p.x()), static_cast<double>(p.y())}; }
 
 }  // namespace
 
 QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle) {
-  int dx = 0, dy = 0;
-  if (position & kLabelRight) dx += gap;
-  else if (position & kLabelLeft) dx -= gap + cx;
-  if (position & kLabelAbove) dy -= gap + cy;
-  else if (position & kLabelBelow) dy += gap;
+  // Wide sums: the gap comes from the host's record as it is.
+  long long dx = 0, dy = 0;
+  const long long g = gap;
+  if (position & kLabelRight) dx += g;
+  else if (position & kLabelLeft) dx -= g + cx;
+  if (position & kLabelAbove) dy -= g + cy;
+  else if (position & kLabelBelow) dy += g;
   if (!(position & (kLabelRight | kLabelLeft))) dx -= cx / 2;
   if (!(position & (kLabelAbove | kLabelBelow))) dy -= cy / 2;
-  if (angle != 0) RotateVecDeg(dx, dy, Trunc(-angle * 180 / std::numbers::pi));
-  return {dx, dy};
+  int x = platform::ClampToInt(dx), y = platform::ClampToInt(dy);
+  if (angle != 0) RotateVecDeg(x, y, Trunc(-angle * 180 / std::numbers::pi));
+  return {x, y};
 }
 
 TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle) {

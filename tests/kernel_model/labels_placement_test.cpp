@@ -1,6 +1,7 @@
 // The label quadrilateral and the overlap test between placed labels.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 #include "kernel/model/label_placement.h"
@@ -27,6 +28,9 @@ TEST(LabelPlacement, TurnedOffsetsUseWholeDegrees) {
   const QPoint turned = PlaceLabel(0, 0, 20, 10, std::numbers::pi / 2);
   EXPECT_NEAR(turned.x(), -5, 1);
   EXPECT_NEAR(turned.y(), 10, 1);
+  // A gap from the host's record too large for a pixel offset saturates.
+  EXPECT_EQ(PlaceLabel(kLabelLeft | kLabelAbove, std::numeric_limits<int>::max(), 20, 10, 0),
+            QPoint(std::numeric_limits<int>::min(), std::numeric_limits<int>::min()));
 }
 
 TEST(LabelPlacement, CollisionsNeedMeetingBoxesAndCrossingEdges) {

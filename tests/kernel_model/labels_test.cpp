@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kernel/model/text_draw.h"
+#include "platform/cp1251.h"
 #include "text_recording_canvas.h"
 
 namespace polvex {
@@ -264,6 +265,14 @@ TEST_F(Labels, HaloAndBoxFollowTheStyleBits) {
       EXPECT_EQ(writes[0].font.color, 0x00FFFFu);
     }
   }
+}
+
+TEST_F(Labels, ValuesAreWindows1251Text) {
+  Point(100, 100, platform::Utf8ToCp1251("ёлка").c_str());
+  layer->param.labelFontStyle = 0x400;
+  const auto& writes = Draw();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].text, QString::fromUtf8("ЁЛКА"));
 }
 
 TEST_F(Labels, CachedSizesAndLabelRectangles) {
