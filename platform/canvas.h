@@ -69,7 +69,7 @@ class Canvas {
   void FillRect(int left, int top, int right, int bottom);
 
   // (x, y) is the top-left corner of the text cell, before turning by the font's angle.
-  void TextOut(int x, int y, const QString& text);
+  virtual void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;
 

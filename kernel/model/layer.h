@@ -3,6 +3,7 @@
 // records and raster data. Created by the map view, which owns it; the layer
 // reaches its view only through the view services (events, error report).
 #include <QImage>
+#include <QString>
 #include <QVector>
 #include <QRgb>
 
@@ -177,6 +178,19 @@ class TLayer {
   // Anchors of the objects in list order into at most capacity slots; the number written.
   int32_t GetObjCenters(TPointD* centers, int32_t capacity) const;
   int GetRectObj(int32_t objectId, double& xmin, double& ymin, double& xmax, double& ymax);
+
+  // --- Labels ---
+  // Writes the label field's value beside each object into the canvas, by the
+  // label parameters; labels that would cover placed ones are left out unless
+  // overlaps are allowed.
+  void DrawLabels();
+  // Half the one-line text extent of every object's label, in pixels (nothing
+  // without a canvas).
+  void CalcLabelSizes();
+  // The anchor moved by the object's label offset, in map units.
+  void GetLabelAnchor(const TFeatureM& object, double& x, double& y) const;
+  // The map rectangle of the label centred on its anchor, from the cached half sizes.
+  TRectD GetLabelRect(const TFeatureM& object) const;
 
   // --- Projection ---
   // mode 0 lon/lat -> grid (to), 1 grid (from) -> lon/lat, 2 grid -> grid, 3 nothing.
@@ -446,6 +460,15 @@ class TLayer {
   void DrawPolyLinesAdv(const TFeatureM& object);
   void DrawPolygonAdv(const TFeatureM& object, int32_t type);
   void DrawPictureObj(const TFeatureM& object);
+  void DrawTextObj();
+  struct TLabelLook {
+    bool halo;
+    bool capitals;
+  };
+  // The label font, colour and brush on the canvas.
+  TLabelLook SetupLabelCanvas();
+  // The label's text, upper-cased when asked; false when there is none.
+  bool LabelTextOf(const TFeatureM& object, bool capitals, QString& text) const;
   QPoint ToPixel(double x, double y) const;
 
   // Appends a part for an index outside the object, else empties that part; the index used.

@@ -12,7 +12,10 @@ namespace polvex {
 
 void TLayer::SetLayName(std::string_view text) { CopyToField(name, text); }
 
-void TLayer::SetLabelFontName(std::string_view text) { CopyToField(labelFontName, text); }
+void TLayer::SetLabelFontName(std::string_view text) {
+  CopyToField(labelFontName, text);
+  CalcLabelSizes();
+}
 
 void TLayer::SetFontNameUniform(std::string_view text) { CopyToField(uniformFontName, text); }
 

@@ -63,8 +63,8 @@ void TLayer::GetFeaDrawPoint(const TFeatureM& object, int32_t& column, int32_t& 
   double x = 0, y = 0;
   GetFeaCenter(object, x, y, angle);
   const double k = drawContext.k;
-  column = static_cast<int32_t>(platform::TruncSaturated(k * x + drawContext.xh + 0.5));
-  row = static_cast<int32_t>(platform::TruncSaturated(drawContext.yh - k * y + 0.5));
+  column = platform::ClampToInt(platform::TruncSaturated(k * x + drawContext.xh + 0.5));
+  row = platform::ClampToInt(platform::TruncSaturated(drawContext.yh - k * y + 0.5));
 }
 
 int TLayer::GetObjCenter(int32_t objectId, double& x, double& y) {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "kernel/model/dib_sample.h"
+#include "kernel/model/font_symbols.h"
 #include "kernel/model/layer.h"
 #include "platform/canvas.h"
 #include "platform/cp1251.h"
@@ -24,7 +25,7 @@ bool BoxesMeet(const TRectD& a, const TRectD& b) {
   return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
 }
 
-int Trunc(double v) { return static_cast<int>(platform::TruncSaturated(v)); }
+int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
 
 // Pattern pens stand in as dashed lines of the pen's colour and width until a
 // pattern is drawn by the pattern rasterizer.
@@ -87,7 +88,8 @@ void TLayer::DrawCurObjAs(int32_t type) {
     case FT_REGION:
     case FT_RECTANGLE:
     case FT_ELLIPSE: DrawPolygonAdv(object, type); break;
-    default: break;  // texts are drawn with the labels' text code; multipoints never
+    case FT_TEXT: DrawTextObj(); break;
+    default: break;  // multipoints are never drawn
   }
   lastType = type;
 }
@@ -169,20 +171,7 @@ void TLayer::DrawPointObj(const TFeatureM& object, int32_t type) {
   }
   const TIdSymb* symbol = FindSymb(record->symbId);
   if (!symbol) return;
-  // A font symbol: its character centred on the anchor.
-  platform::GdiFont& font = canvas.Font();
-  if (!likeLast) {
-    font.name = QString::fromStdString(platform::Cp1251ToUtf8(symbol->name));
-    font.height = -std::max(1, std::abs(symbol->size));
-    font.color = symbol->color;
-    font.style = 0;
-  }
-  font.angle = Trunc(object.symbolAngle * 10);
-  const QString text(QChar(static_cast<char16_t>(symbol->number > 0 && symbol->number < 0x10000 ? symbol->number : '?')));
-  const platform::BackgroundMode mode = canvas.Background();
-  canvas.SetBackground(platform::TRANSPARENT);
-  canvas.TextOut(anchor.x() - canvas.TextWidth(text) / 2, anchor.y() - canvas.TextHeight(text) / 2, text);
-  canvas.SetBackground(mode);
+  DrawFontSymbol(canvas, *symbol, param.relSymbolSize, anchor.x(), anchor.y(), object.symbolAngle, likeLast);
 }
 
 void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {

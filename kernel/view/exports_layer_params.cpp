@@ -99,7 +99,11 @@ void SetViewParam(PvMapView* view, int32_t index, const void* layerViewParam) no
     // A new user-id field is taken only when its values can be read.
     layer.ChangeUIField(incoming.uiField);
     incoming.uiField = layer.param.uiField;
+    const bool relabel = incoming.labelField != layer.param.labelField ||
+                         incoming.labelCharset != layer.param.labelCharset ||
+                         incoming.labelFontSize != layer.param.labelFontSize;
     layer.param = incoming;
+    if (relabel) layer.CalcLabelSizes();
     v.MarkDirty();
   });
 }

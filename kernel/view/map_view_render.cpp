@@ -1,5 +1,5 @@
 // Rendering every layer into the off-screen bitmap: two passes by drawing
-// level, each with its layers and then the host's callbacks; transparent and
+// level, each with its layers, their labels and then the host's callbacks; transparent and
 // semi-opaque layers go through the overlay bitmap.
 #include "kernel/model/layer.h"
 #include "kernel/view/canvas_styles.h"
@@ -35,6 +35,9 @@ void TMapView::RenderLayers() {
   for (int32_t pass = 0; pass <= 1; ++pass) {
     for (int32_t i = 0; i < LayerCount(); ++i)
       if (layers_[static_cast<size_t>(i)]->GetDrawLevel() == pass) RenderLayer(*layers_[static_cast<size_t>(i)], i);
+    // Labels lie above every layer of their level and below the host's drawing.
+    for (const auto& layer : layers_)
+      if (layer->GetDrawLevel() == pass && IsVisibleAtScale(*layer) && !layer->extentEmpty) layer->DrawLabels();
     // By index: a callback may add objects, never layers it then expects drawn.
     for (int32_t i = 0; i < LayerCount(); ++i) {
       TLayer& layer = *layers_[static_cast<size_t>(i)];

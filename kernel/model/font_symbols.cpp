@@ -1,0 +1,63 @@
+#include "kernel/model/font_symbols.h"
+
+#include <array>
+#include <utility>
+
+#include "kernel/model/geometry.h"
+#include "kernel/model/text_draw.h"
+#include "platform/cp1251.h"
+#include "platform/number_format.h"
+
+namespace polvex {
+
+namespace {
+
+constexpr platform::TColorRef kWhite = 0x00FFFFFF;
+constexpr platform::TColorRef kBlack = 0x00000000;
+constexpr std::array<std::pair<int, int>, 4> kOutlineOffsets = {{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+
+int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
+
+}  // namespace
+
+void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relSymbolSize, int x, int y, double angle,
+                    bool keepFont) {
+  if (symbol.number <= 0 || symbol.number > 0xFFFF) return;
+  const QString text(QChar(static_cast<char16_t>(symbol.number)));
+  platform::GdiFont& font = canvas.Font();
+  if (!keepFont) {
+    font.style = symbol.style & kFontStyleMask;
+    font.height = PointsToFontHeight(Trunc(symbol.size * relSymbolSize));
+    font.name = platform::FromCp1251(symbol.name);
+    font.angle = 0;
+    canvas.Brush().pattern = QImage();
+    canvas.Brush().style = platform::BrushStyle::Clear;
+  }
+  const int cx = canvas.TextWidth(text), cy = canvas.TextHeight(text);
+  if (cx <= 0 || cy <= 0) return;
+  const int ox = -cx / 2, oy = -cy / 2;
+  const bool outline = (symbol.style & (kSymbolBlackOutline | kSymbolWhiteOutline)) != 0;
+  const platform::TColorRef outlineColor = (symbol.style & kSymbolWhiteOutline) ? kWhite : kBlack;
+  if (angle == 0) {
+    // The character cell is the text's rectangle: writing at its corner covers the same pixels.
+    if (outline) {
+      font.color = outlineColor;
+      for (const auto& [dx, dy] : kOutlineOffsets) WriteText(canvas, x + ox + dx, y + oy + dy, text);
+    }
+    font.color = symbol.color;
+    WriteText(canvas, x + ox, y + oy, text);
+    return;
+  }
+  int cornerX = x + ox, cornerY = y + oy;
+  RotatePointDeg(x, y, cornerX, cornerY, Trunc(-angle));
+  const QString face = font.name;
+  if (outline) {
+    font.color = outlineColor;
+    for (const auto& [dx, dy] : kOutlineOffsets)
+      DrawSymbolText(canvas, cornerX + dx, cornerY + dy, kSymbolCharset, Trunc(angle), face, cy, text);
+  }
+  font.color = symbol.color;
+  DrawSymbolText(canvas, cornerX, cornerY, kSymbolCharset, Trunc(angle), face, cy, text);
+}
+
+}  // namespace polvex

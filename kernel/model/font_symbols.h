@@ -1,0 +1,22 @@
+#pragma once
+// Point objects drawn as one character of a symbol font.
+#include "kernel/model/style_records.h"
+#include "platform/canvas.h"
+
+namespace polvex {
+
+// Symbol style bits beyond the font styles.
+inline constexpr uint32_t kSymbolBlackOutline = 0x10;
+inline constexpr uint32_t kSymbolWhiteOutline = 0x200;
+// The character set symbol fonts are made with.
+inline constexpr uint8_t kSymbolCharset = 2;
+
+// Draws the symbol's character centred on (x, y) (pixels), turned by angle
+// degrees counter-clockwise, its size in points scaled by relSymbolSize. With
+// keepFont the canvas font is taken as the previous symbol of the same drawing
+// record left it. Characters outside the 16-bit range, and characters the font
+// gives no extent, are not drawn.
+void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relSymbolSize, int x, int y, double angle,
+                    bool keepFont);
+
+}  // namespace polvex

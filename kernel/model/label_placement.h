@@ -1,0 +1,41 @@
+#pragma once
+// Where a label goes and whether it may be drawn: its corner from the anchor
+// and the position bits, its quadrilateral on screen, and the test against the
+// labels already placed in one layer pass.
+#include <QPoint>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "kernel/model/geometry_types.h"
+
+namespace polvex {
+
+// Label position bits.
+inline constexpr uint32_t kLabelRight = 1;
+inline constexpr uint32_t kLabelLeft = 2;
+inline constexpr uint32_t kLabelAbove = 4;
+inline constexpr uint32_t kLabelBelow = 8;
+
+// A placed label: the corners in pixels, from the text's top left corner
+// clockwise on screen before turning, and their bounding rectangle.
+struct TLabelQuad {
+  std::array<QPoint, 4> corners;
+  TRectI bounds;
+};
+
+// The offset from the anchor to the label's top left corner for a label cx by
+// cy pixels, gap pixels away on the sides the bits name (centred on the other
+// axis), turned by angle radians (counter-clockwise on screen).
+QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle);
+
+// The label's quadrilateral with its top left corner at (px, py), turned about
+// that corner by angle radians counter-clockwise on screen.
+TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle);
+
+// True when the label's bounding rectangle meets a placed one's (touching
+// counts) and one of its first three edges crosses one of that label's.
+bool LabelCollides(const TLabelQuad& label, const std::vector<TLabelQuad>& placed);
+
+}  // namespace polvex

@@ -1,0 +1,313 @@
+// Labels: scale limits, placement by the position bits, hidden values, overlaps,
+// labels along lines, multi-line labels, cached sizes and label rectangles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kernel/model/text_draw.h"
+#include "platform/cp1251.h"
+#include "text_recording_canvas.h"
+
+namespace polvex {
+namespace {
+
+using namespace testing;
+
+class Labels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    layer = NewEmptyLayer(counter);
+    field = layer->AddField("NAME", 1, nullptr, 40, 0);
+    image = BlueSurface();
+    canvas = std::make_unique<TextRecordingCanvas>(&image);
+    AttachSurface(*layer, image, *canvas);
+    TLayerViewParam& p = layer->param;
+    p.labelsOn = 1;
+    p.labelField = field;
+    p.labelFontSize = 9;
+    p.labelColor = 0x0000FF;
+    p.labelScaleMin = 0;
+    p.labelScaleMax = 1e9;
+    p.labelPosition = 0;
+    p.labelGap = 0;
+  }
+  // Objects go, and with them the fields: the label field comes back empty.
+  void ClearObjects() {
+    layer->ClearObjs();
+    field = layer->AddField("NAME", 1, nullptr, 40, 0);
+    layer->param.labelField = field;
+  }
+  TFeatureM* Point(double x, double y, const char* value) {
+    TFeatureM* object = AddPoint(*layer, x, y);
+    layer->SetFieldValue(*object, field, value);
+    return object;
+  }
+  TFeatureM* Line(std::vector<TPointD> points, const char* value) {
+    TFeatureM* object = AddShape(*layer, FT_POLYLINE, {Ring{std::move(points)}});
+    layer->SetFieldValue(*object, field, value);
+    return object;
+  }
+  std::vector<TextRecordingCanvas::Write>& Draw() {
+    canvas->writes.clear();
+    layer->DrawLabels();
+    canvas->Flush();
+    return canvas->writes;
+  }
+  // The label font the layer sets up.
+  QSize Extent(const QString& text) const {
+    platform::GdiFont font;
+    font.height = PointsToFontHeight(layer->param.labelFontSize);
+    return TextExtent(font, text);
+  }
+  int32_t counter = 0;
+  int32_t field = -1;
+  std::unique_ptr<TLayer> layer;
+  QImage image;
+  std::unique_ptr<TextRecordingCanvas> canvas;
+};
+
+TEST_F(Labels, AreDrawnOnlyWithinTheirScaleLimits) {
+  Point(100, 100, "Town");
+  layer->param.labelScaleMin = 1.0001;
+  EXPECT_TRUE(Draw().empty());
+  layer->param.labelScaleMin = 1.0;  // k equal to the lower limit
+  EXPECT_EQ(Draw().size(), 1u);
+  layer->param.labelScaleMax = 0.5;
+  EXPECT_TRUE(Draw().empty());
+  layer->param.labelScaleMax = 1e9;
+  layer->param.labelsOn = 0;
+  EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(Labels, ScaleLimitsGivenAsWidthsAreInvertedFirst) {
+  Point(100, 100, "Town");
+  layer->drawContext.scaleAsWidth = true;
+  layer->param.labelScaleMin = 400;  // shown widths: 200 pixels / 400 units = 0.5
+  layer->param.labelScaleMax = 100;  // 2
+  EXPECT_EQ(Draw().size(), 1u);
+  layer->param.labelScaleMax = 300;  // 0.67: k = 1 lies outside
+  EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(Labels, PositionBitsPutTheLabelAroundItsAnchor) {
+  Point(100, 100, "Town");  // anchor pixel (100, 100)
+  const QSize e = Extent("Town");
+  const int g = 5;
+  struct Case {
+    uint32_t bits;
+    QPoint corner;
+  } cases[] = {
+      {0, {100 - e.width() / 2, 100 - e.height() / 2}},
+      {1 | 8, {100 + g, 100 + g}},
+      {2, {100 - g - e.width(), 100 - e.height() / 2}},
+      {4, {100 - e.width() / 2, 100 - g - e.height()}},
+      {2 | 4, {100 - g - e.width(), 100 - g - e.height()}},
+  };
+  layer->param.labelGap = g;
+  for (const Case& c : cases) {
+    layer->param.labelPosition = c.bits;
+    const auto& writes = Draw();
+    ASSERT_EQ(writes.size(), 1u) << c.bits;
+    EXPECT_EQ(QPoint(writes[0].x, writes[0].y), c.corner) << c.bits;
+  }
+}
+
+TEST_F(Labels, OffsetsMoveTheLabelInMapUnits) {
+  TFeatureM* town = Point(100, 100, "Town");
+  town->labelDx = 10;
+  town->labelDy = 20;  // map y grows upwards
+  layer->param.labelPosition = 1 | 8;
+  const auto& writes = Draw();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(QPoint(writes[0].x, writes[0].y), QPoint(110, 80));
+}
+
+TEST_F(Labels, LabelsPushedFarAwayAreLeftOutWithoutHarm) {
+  TFeatureM* far = Point(100, 100, "Far");
+  far->labelDx = 1e300;
+  Point(100, 100, "Near");
+  const auto& writes = Draw();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].text, "Near");
+  // A line whose middle lies 2^32 + 100 pixels to the right must not wrap round onto the surface.
+  ClearObjects();
+  const double middle = 4294967296.0 + 100;
+  Line({{100, 50}, {2 * middle - 100, 50}}, "Long");
+  EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(Labels, EmptyValuesAndHiddenZerosAreLeftOut) {
+  struct Case {
+    const char* value;
+    int32_t hideZero;
+    size_t drawn;
+  } cases[] = {{"0", 0, 1}, {"0", 1, 0}, {"00", 1, 1}, {"", 0, 0}};
+  for (const Case& c : cases) {
+    ClearObjects();
+    Point(100, 100, c.value);
+    layer->param.hideZeroLabels = c.hideZero;
+    EXPECT_EQ(Draw().size(), c.drawn) << c.value << " " << c.hideZero;
+  }
+  layer->param.labelField = 5;  // no such field
+  EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(Labels, OverlappingLabelsAreDroppedUnlessAllowed) {
+  Point(100, 100, "First");
+  Point(100, 100, "Second");
+  Point(100, 30, "Apart");
+  auto texts = [&] {
+    std::vector<QString> out;
+    for (const auto& w : Draw()) out.push_back(w.text);
+    return out;
+  };
+  EXPECT_EQ(texts(), (std::vector<QString>{"First", "Apart"}));  // list order decides
+  layer->param.labelsOverlap = 1;
+  EXPECT_EQ(texts(), (std::vector<QString>{"First", "Second", "Apart"}));
+}
+
+TEST_F(Labels, ASmallLabelWhollyInsideALargerOneIsStillDrawn) {
+  layer->param.multiLineLabels = 1;
+  Point(100, 100, "WWWWWWWW\\nWWWWWWWW\\nWWWWWWWW");
+  Point(100, 100, ".");
+  const auto& writes = Draw();
+  ASSERT_EQ(writes.size(), 4u);
+  EXPECT_EQ(writes[3].text, ".");
+}
+
+TEST_F(Labels, DrawnLabelsDoNotOverlap) {
+  // A crowd of labels: whatever is drawn must keep clear of the others.
+  for (int i = 0; i < 40; ++i) Point(40 + (i * 37) % 120, 40 + (i * 53) % 120, "Label");
+  const auto& writes = Draw();
+  ASSERT_GT(writes.size(), 3u);
+  ASSERT_LT(writes.size(), 40u);
+  const QSize e = Extent("Label");
+  for (size_t i = 0; i < writes.size(); ++i)
+    for (size_t j = i + 1; j < writes.size(); ++j) {
+      const QRect a(writes[i].x + 1, writes[i].y + 1, e.width() - 1, e.height() - 1);
+      const QRect b(writes[j].x + 1, writes[j].y + 1, e.width() - 1, e.height() - 1);
+      EXPECT_FALSE(a.intersects(b)) << i << " " << j;
+    }
+}
+
+TEST_F(Labels, LineLabelsFollowTheirLineWhenAsked) {
+  struct Case {
+    std::vector<TPointD> line;
+    int32_t along;
+    int angleTenths;
+  } cases[] = {
+      {{{20, 20}, {120, 120}}, 1, 450},
+      {{{120, 100}, {20, 100}}, 1, 1800},  // right to left: upside down
+      {{{20, 20}, {120, 120}}, 0, 0},
+      {{{20, 100}, {120, 100}}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ClearObjects();
+    Line(c.line, "Road");
+    layer->param.labelsAlongLines = c.along;
+    const auto& writes = Draw();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].font.angle, c.angleTenths) << c.line[0].x << " " << c.along;
+  }
+  // A label turned along its line has its cell centred on the middle of the line.
+  ClearObjects();
+  Line({{20, 20}, {180, 180}}, "Road");
+  layer->param.labelsAlongLines = 1;
+  const auto& writes = Draw();
+  ASSERT_EQ(writes.size(), 1u);
+  const QSize e = Extent("Road");
+  const double a = 45 * std::acos(-1.0) / 180;
+  // Half the cell along the text direction and half across it, on screen.
+  const double cx = writes[0].x + e.width() / 2.0 * std::cos(a) + e.height() / 2.0 * std::sin(a);
+  const double cy = writes[0].y - e.width() / 2.0 * std::sin(a) + e.height() / 2.0 * std::cos(a);
+  EXPECT_NEAR(cx, 100, 2.0);
+  EXPECT_NEAR(cy, 100, 2.0);
+}
+
+TEST_F(Labels, MultiLineLabelsAreSplitAtEscapedLineBreaks) {
+  TFeatureM* object = Point(100, 100, "a\\nb");
+  layer->param.multiLineLabels = 1;
+  layer->param.labelPosition = 1 | 8;
+  const auto& writes = Draw();
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].text, "a");
+  EXPECT_EQ(writes[1].text, "b");
+  const int lineHeight = Extent("a").height();
+  EXPECT_EQ(QPoint(writes[0].x, writes[0].y), QPoint(100, 100));
+  EXPECT_EQ(QPoint(writes[1].x, writes[1].y), QPoint(100, 100 + lineHeight));
+  layer->CalcLabelSizes();
+  EXPECT_EQ(object->labelHalfHeight, lineHeight >> 1);  // measured as one line
+  EXPECT_EQ(object->labelHalfWidth, Extent("a\\nb").width() >> 1);
+}
+
+TEST_F(Labels, HaloAndBoxFollowTheStyleBits) {
+  Point(100, 100, "Town");
+  layer->param.labelBgColor = 0x00FFFF;
+  struct Case {
+    int32_t box;
+    uint32_t style;
+    platform::BackgroundMode mode;
+    size_t writes;
+  } cases[] = {
+      {1, 0x100, platform::OPAQUE, 1},      // a box needs both
+      {1, 0, platform::TRANSPARENT, 1},
+      {0, 0x100, platform::TRANSPARENT, 1},
+      {0, 0x200, platform::TRANSPARENT, 5},  // halo: four times around, then the text
+  };
+  for (const Case& c : cases) {
+    layer->param.labelBox = c.box;
+    layer->param.labelFontStyle = c.style;
+    const auto& writes = Draw();
+    ASSERT_EQ(writes.size(), c.writes) << c.style;
+    EXPECT_EQ(writes.back().mode, c.mode) << c.style;
+    EXPECT_EQ(writes.back().font.color, 0x0000FFu) << c.style;
+    if (c.writes == 5) {
+      EXPECT_EQ(writes[0].font.color, 0x00FFFFu);
+    }
+  }
+}
+
+TEST_F(Labels, ValuesAreWindows1251Text) {
+  Point(100, 100, platform::Utf8ToCp1251("ёлка").c_str());
+  layer->param.labelFontStyle = 0x400;
+  const auto& writes = Draw();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].text, QString::fromUtf8("ЁЛКА"));
+}
+
+TEST_F(Labels, CachedSizesAndLabelRectangles) {
+  TFeatureM* town = Point(100, 100, "town");
+  TFeatureM* blank = Point(50, 50, "");
+  layer->param.labelFontStyle = 0x400;  // capitals are measured
+  layer->CalcLabelSizes();
+  EXPECT_EQ(town->labelHalfWidth, Extent("TOWN").width() >> 1);
+  EXPECT_EQ(town->labelHalfHeight, Extent("TOWN").height() >> 1);
+  EXPECT_EQ(blank->labelHalfWidth, 0);
+
+  town->labelHalfWidth = 10;
+  town->labelHalfHeight = 4;
+  town->labelDx = 5;
+  town->labelDy = -3;
+  layer->drawContext.k = 2;
+  layer->param.labelPosition = 1 | 4;  // position and gap do not move the rectangle
+  layer->param.labelGap = 30;
+  const TRectD r = layer->GetLabelRect(*town);
+  EXPECT_DOUBLE_EQ(r.xmin, 100);
+  EXPECT_DOUBLE_EQ(r.xmax, 110);
+  EXPECT_DOUBLE_EQ(r.ymin, 95);
+  EXPECT_DOUBLE_EQ(r.ymax, 99);
+  layer->drawContext.k = 0;  // no scale: no division by zero
+  const TRectD flat = layer->GetLabelRect(*town);
+  EXPECT_DOUBLE_EQ(flat.xmin, 105);
+  EXPECT_DOUBLE_EQ(flat.xmax, 105);
+}
+
+TEST_F(Labels, ChangingTheLabelFontMeasuresAgain) {
+  TFeatureM* town = Point(100, 100, "Town");
+  layer->param.labelFontSize = 30;
+  layer->SetLabelFontName("Liberation Serif");
+  EXPECT_GT(town->labelHalfHeight, 15);
+}
+
+}  // namespace
+}  // namespace polvex
