@@ -22,7 +22,8 @@ function(pv_add_test_suite name dir)
   target_compile_definitions(${name} PRIVATE
     FIXTURES_DIR="${CMAKE_BINARY_DIR}/fixtures"
     TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    PV_BIN_DIR="${PV_BIN_DIR}")
+    PV_BIN_DIR="${PV_BIN_DIR}"
+    TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES FIXTURES_REQUIRED pv_fixtures

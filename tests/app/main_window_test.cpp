@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, Screenshot) {
   painter.drawPixmap(0, kCaptionHeight, client);
   painter.end();
 
-  const QString folder = QStringLiteral(PV_BIN_DIR "/../test-output/app");
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR "/app");
   ASSERT_TRUE(QDir().mkpath(folder));
   const QString file = folder + "/main_window.png";
   ASSERT_TRUE(shot.save(file));

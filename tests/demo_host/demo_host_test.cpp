@@ -56,7 +56,7 @@ TEST_F(DemoHost, DrawsPansAndSavesAScreenshot) {
     for (int x = 20; x < before.width(); x += 10) backgroundPixels += At(before, x, y) == background;
   EXPECT_EQ(backgroundPixels, 0);
   // The whole map, as the screen shows it, into the test output folder.
-  const QString folder = QDir(PV_BIN_DIR).absoluteFilePath("../test-output/demo_host");
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR "/demo_host");
   ASSERT_TRUE(QDir().mkpath(folder));
   const QString file = QDir(folder).filePath("demo_map.png");
   ASSERT_TRUE(before.save(file));

@@ -310,7 +310,7 @@ namespace {
 using namespace testing;
 
 // Draws one layer with every object type and style kind into a PNG for a person
-// to look at (build/test_output/layer_all_styles.png); checks a few of its pixels.
+// to look at (build/test-output/kernel_model/layer_all_styles.png); checks a few of its pixels.
 TEST(LayerDrawPicture, EveryObjectTypeAndStyleKind) {
   int32_t counter = 0;
   auto layer = NewEmptyLayer(counter);
@@ -374,7 +374,7 @@ TEST(LayerDrawPicture, EveryObjectTypeAndStyleKind) {
   layer->Draw();
   canvas.Flush();
 
-  const QString out = QStringLiteral(FIXTURES_DIR "/../test_output");
+  const QString out = QStringLiteral(TEST_OUTPUT_DIR "/kernel_model");
   ASSERT_TRUE(QDir().mkpath(out));
   EXPECT_TRUE(image.save(out + "/layer_all_styles.png"));
   EXPECT_EQ(image.pixel(30, 300 - 260) & 0xFFFFFF, 0xC05030u);  // solid fill, colour reference swapped
