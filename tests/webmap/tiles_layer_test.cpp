@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -133,10 +134,12 @@ bool PumpUntil(const std::function<bool()>& done) {
 class TiledLayer : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
     pv::TTileServerSettings settings;
     settings.address = server.Address();
     settings.accessToken = "abc-0123456789abcdef0123";
     catalog = std::make_unique<pv::TMetaDataWebTool>(settings);
+    catalog->LoadMaps(std::filesystem::path(TEST_DATA_DIR) / "maps", false, true);
     view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
     tileLayer = std::make_unique<pv::TMapLayer>(view, true, "", "WMS");
     layer = std::make_unique<pv::TpvWMS>(view, 4, tileLayer->LayerId(), dir.path() + "/cache.db3");
@@ -266,6 +269,48 @@ TEST_F(TiledLayer, RefusedTilesTurnTheirPlaceholdersRed) {
   EXPECT_EQ(GetAmountAllObjects(view, layer->LayerIndex()), 1);
 }
 
+TEST_F(TiledLayer, MapFoldersAskTheirScriptWithRowsFromTheTopAndSendOnlyTheirRequestHead) {
+  pv::TMapParams* alpha = catalog->GetMapByGUID("{a1000000-0000-4000-8000-00000000000a}");
+  ASSERT_NE(alpha, nullptr);
+  alpha->SetFirstURLBase(server.Address() + "/alpha/");
+  alpha->RequestHead = "X-Tile-Client: tavrix";
+  layer->SetMapId(alpha->Id);
+  const pv::TTileGrid grid = layer->Grid();
+  ASSERT_EQ(grid.n0x, 1);
+  ASSERT_EQ(grid.n0y, 1);
+  const int before = allLoaded;
+  layer->SetCurrentLevel(1);
+  // The lower-left quarter only: planning row 0 is server row 1 at level 1.
+  const double half = (grid.xmax - grid.xmin) / 2;
+  layer->UpdateView(grid.xmin + half / 4, grid.ymin + half / 4, grid.xmin + half / 2, grid.ymin + half / 2);
+  ASSERT_TRUE(PumpUntil([&] { return allLoaded > before; }));
+  EXPECT_EQ(ShownKeys(), std::set<std::string>{"1-0-0.png"});
+  const auto seen = server.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].path, "/alpha/2/0/1.png");  // the script gets the level plus 1
+  EXPECT_EQ(seen[0].get_header_value("X-Tile-Client"), "tavrix");
+  EXPECT_FALSE(seen[0].has_header("User-Agent"));
+  EXPECT_FALSE(seen[0].has_header("If-Modified-Since"));
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TiledLayer, PreLoadingFillsTheCacheWithoutDrawingAndCanSkipStoredTiles) {
+  layer->PreLoadArea(0, 1, true, 0);
+  EXPECT_EQ(server.Seen().size(), 5u);  // 1 + 4 tiles
+  EXPECT_EQ(GetAmountAllObjects(view, layer->LayerIndex()), 0);
+  EXPECT_TRUE(layer->ShownTiles().empty());
+  EXPECT_EQ(allLoaded, 0);
+  EXPECT_FALSE(layer->PreLoading());
+  const std::string cacheId = layer->CurrentMap()->CacheId;
+  EXPECT_TRUE(pv::WMSCacheManager->GetTileState(cacheId, 101, 1, 0, 1).stored);
+
+  server.Set(Answer::Image);
+  layer->PreLoadArea(0, 1, true, 0);
+  EXPECT_TRUE(server.Seen().empty());
+  layer->PreLoadArea(1, 1, false, 0);
+  EXPECT_EQ(server.Seen().size(), 4u);
+}
+
 TEST_F(TiledLayer, ARectangleOutsideTheMapStartsNoThread) {
   layer->SetCurrentLevel(2);
   layer->UpdateView(5, 5, 6, 6);
@@ -282,6 +327,18 @@ TEST_F(TiledLayer, EndsWhileRequestsHangOnTheServer) {
   layer->StopLoading();
   layer.reset();
   EXPECT_EQ(allLoaded, 0);
+}
+
+TEST_F(TiledLayer, EndsWhileThreadsWaitForTheWindowThread) {
+  layer->SetShowTileLoading(true);
+  layer->SetCurrentLevel(2);
+  layer->UpdateView(0, 0, 1, 1);
+  // No window-thread calls run meanwhile: the threads block in their first
+  // call (the redraw before each download) until the layer ends.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  layer.reset();
+  EXPECT_EQ(allLoaded, 0);
+  EXPECT_TRUE(server.Seen().empty());
 }
 
 TEST(TiledLayerSetup, RefusesAThreadCountBelowOne) {
