@@ -311,6 +311,43 @@ TEST_F(TiledLayer, PreLoadingFillsTheCacheWithoutDrawingAndCanSkipStoredTiles) {
   EXPECT_EQ(server.Seen().size(), 4u);
 }
 
+TEST_F(TiledLayer, AStaleTileKeepsItsPlaceholderUnlessHeaderUpdatingApplies) {
+  pv::TMapParams* alpha = catalog->GetMapByGUID("{a1000000-0000-4000-8000-00000000000a}");
+  ASSERT_NE(alpha, nullptr);
+  struct Case {
+    int mapId;
+    size_t placeholdersLeft;
+  };
+  // The built-in map always updates by headers; the map folder does not here.
+  for (const Case c : {Case{101, 0}, Case{alpha->Id, 1}}) {
+    layer->StopLoading();
+    layer->ClearTiles();
+    layer->SetMapId(c.mapId);
+    layer->SetShowTileLoading(true);
+    const pv::TTileGrid grid = layer->Grid();
+    // The threads block in their first window-thread call, as nothing runs those here.
+    layer->UpdateView(grid.xmin, grid.ymin, grid.xmax, grid.ymax);
+    ASSERT_EQ(layer->Placeholders().size(), 1u);
+    pv::TQueueElement tile;
+    tile.key = "0-0-0.png";
+    tile.left = grid.xmin;
+    tile.bottom = grid.ymin;
+    tile.right = grid.xmax;
+    tile.top = grid.ymax;
+    tile.stale = true;
+    ASSERT_TRUE(layer->ShowTile(tile, PngBytes()));
+    const auto shown = layer->ShownTiles();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(StaleMark(shown[0].second), 1);
+    EXPECT_EQ(layer->Placeholders().size(), c.placeholdersLeft) << c.mapId;
+    // Bytes that make no picture are reported and leave the shown copy alone.
+    errors.clear();
+    EXPECT_FALSE(layer->ShowTile(tile, "not a picture"));
+    EXPECT_EQ(errors, std::vector<std::string>{"Ошибка при загрузке изображения. (0-0-0.png)"});
+    EXPECT_EQ(layer->ShownTiles(), shown);
+  }
+}
+
 TEST_F(TiledLayer, ARectangleOutsideTheMapStartsNoThread) {
   layer->SetCurrentLevel(2);
   layer->UpdateView(5, 5, 6, 6);

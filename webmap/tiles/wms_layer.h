@@ -43,6 +43,7 @@ class TpvWMS {
   // threads (suspended: the first refresh with work starts them).
   TpvWMS(PvMapView* view, int threadCount, int32_t tileLayerId, const QString& cacheFileName);
   // Stops and ends the threads; tile objects stay with the kernel layer.
+  // Must go before the kernel view it draws on.
   ~TpvWMS();
   TpvWMS(const TpvWMS&) = delete;
   TpvWMS& operator=(const TpvWMS&) = delete;
