@@ -366,6 +366,23 @@ TEST_F(TiledLayer, EndsWhileRequestsHangOnTheServer) {
   EXPECT_EQ(allLoaded, 0);
 }
 
+TEST_F(TiledLayer, RunDryReportsOfAnInterruptedRefreshDoNotCountForTheNext) {
+  // One tile: three threads run dry at once while the fourth hangs on the server.
+  server.Set(Answer::Stall);
+  layer->SetCurrentLevel(0);
+  layer->UpdateView(0, 0, 1, 1);
+  ASSERT_TRUE(PumpUntil([&] { return server.Stalled(); }));
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > settle; });
+  ASSERT_EQ(allLoaded, 0);
+
+  server.Set(Answer::Image);
+  layer->UpdateView(0, 0, 1, 1);
+  ASSERT_TRUE(PumpUntil([&] { return allLoaded > 0; }));
+  // All loaded means loaded: the tile is there by then.
+  EXPECT_EQ(ShownKeys(), std::set<std::string>{"0-0-0.png"});
+}
+
 TEST_F(TiledLayer, EndsWhileThreadsWaitForTheWindowThread) {
   layer->SetShowTileLoading(true);
   layer->SetCurrentLevel(2);

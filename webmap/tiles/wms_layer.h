@@ -147,6 +147,7 @@ class TpvWMS {
   TTileList shown_;
   TTileList placeholders_;
   int runDryReports_ = 0;
+  std::uint64_t runDryGeneration_ = 0;
   std::unique_ptr<TLoadingThreadsManager> pool_;
 };
 
