@@ -294,6 +294,48 @@ TEST_F(TiledLayer, MapFoldersAskTheirScriptWithRowsFromTheTopAndSendOnlyTheirReq
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(TiledLayer, ScriptsThatGiveNoAddressOrFailMarkTheirPlaceholders) {
+  pv::TMapParams* alpha = catalog->GetMapByGUID("{a1000000-0000-4000-8000-00000000000a}");
+  ASSERT_NE(alpha, nullptr);
+  struct Case {
+    const char* script;
+    const char* caption;
+    pv_colorref color;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"begin\r\n  ResultURL := '';\r\nend.", "Тайл не существует", pv::kSilver, {}},
+      {"begin\r\n  ResultURL := IntToStr(StrToInt('x'));\r\nend.", "Тайл не загружен", pv::kRed,
+       {"Ошибка при загрузке с сервера. (0-0-0.png)"}},
+  };
+  for (const Case& c : cases) {
+    alpha->ScriptText = c.script;
+    layer->StopLoading();
+    layer->SetMapId(alpha->Id);
+    layer->SetShowTileLoading(true);
+    errors.clear();
+    const pv::TTileGrid grid = layer->Grid();
+    const int before = allLoaded;
+    layer->UpdateView(grid.xmin, grid.ymin, grid.xmax, grid.ymax);
+    ASSERT_TRUE(PumpUntil([&] { return allLoaded > before; }));
+    const auto placeholders = layer->Placeholders();
+    ASSERT_EQ(placeholders.size(), 1u);
+    const int32_t placeholder = placeholders[0].second;
+    pv_colorref color = 0;
+    // The failure is reported after the thread's run-dry report.
+    EXPECT_TRUE(PumpUntil([&] {
+      int32_t pattern = 0, width = 0;
+      GetPenObj(view, layer->LayerIndex(), placeholder, &color, &pattern, &width);
+      return color == c.color && errors.size() >= c.errors.size();
+    }));
+    EXPECT_EQ(errors, c.errors) << c.script;
+    char title[64] = {};
+    GetValueFieldObjectRestrict(view, layer->LayerIndex(), placeholder, 1, sizeof title, title);
+    EXPECT_EQ(platform::Cp1251ToUtf8(title), c.caption);
+  }
+  EXPECT_TRUE(server.Seen().empty());
+}
+
 TEST_F(TiledLayer, PreLoadingFillsTheCacheWithoutDrawingAndCanSkipStoredTiles) {
   layer->PreLoadArea(0, 1, true, 0);
   EXPECT_EQ(server.Seen().size(), 5u);  // 1 + 4 tiles
