@@ -114,6 +114,19 @@ inline void AddSceneShapes(polvex::TLayer& target, const Scene& scene, bool regi
   layer->param.selectedLast = 0;
 }
 
+// A drawing pass straight into the whole benchmark image, at one pixel per map unit.
+inline polvex::TLayerDrawContext ImageDrawContext(platform::Canvas& canvas, QImage& image) {
+  polvex::TLayerDrawContext context;
+  context.canvas = &canvas;
+  context.pixels = &image;
+  context.k = 1;
+  context.yh = kHeight;
+  context.surfaceWidth = kWidth;
+  context.surfaceHeight = kHeight;
+  context.clientRect = {0, 0, kWidth, kHeight};
+  return context;
+}
+
 inline std::unique_ptr<polvex::TLayer> BuildLayer(const Scene& scene, int32_t& counter) {
   auto layer = std::make_unique<polvex::TLayer>(nullptr, "bench.tab", counter);
   layer->OpenLay(true);

@@ -66,14 +66,7 @@ void LayersStraightIntoAnImage(benchmark::State& state) {
   SceneView& s = TheView();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   platform::Canvas canvas(&image);
-  polvex::TLayerDrawContext context;
-  context.canvas = &canvas;
-  context.pixels = &image;
-  context.k = 1;
-  context.yh = kHeight;
-  context.surfaceWidth = kWidth;
-  context.surfaceHeight = kHeight;
-  context.clientRect = {0, 0, kWidth, kHeight};
+  const polvex::TLayerDrawContext context = ImageDrawContext(canvas, image);
   for (auto _ : state) {
     image.fill(Qt::white);
     for (int32_t i = 0; i < s.view->LayerCount(); ++i) {

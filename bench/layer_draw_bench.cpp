@@ -34,13 +34,7 @@ void LayerDraw(benchmark::State& state) {
   auto layer = BuildLayer(scene, counter);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   platform::Canvas canvas(&image);
-  polvex::TLayerDrawContext context;
-  context.canvas = &canvas;
-  context.pixels = &image;
-  context.k = 1;
-  context.yh = kHeight;
-  context.surfaceWidth = kWidth;
-  context.surfaceHeight = kHeight;
+  const polvex::TLayerDrawContext context = ImageDrawContext(canvas, image);
   layer->SetDrawContext(context);
   for (auto _ : state) {
     image.fill(Qt::white);

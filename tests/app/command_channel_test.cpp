@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/event_loop.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -18,16 +20,7 @@ namespace {
 
 using pv::SendResult;
 
-// Lets the event loop run until the condition holds (or a generous limit passes).
-bool RunUntil(const std::function<bool()>& condition) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 10000) {
-    if (condition()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return false;
-}
+using pv::test::RunUntil;
 
 // What a killed first instance leaves: a socket file nobody listens on.
 void LeaveStaleSocket(const QString& path) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/event_loop.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,15 +30,7 @@
 
 namespace {
 
-bool RunUntil(const std::function<bool()>& condition) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 10000) {
-    if (condition()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return false;
-}
+using pv::test::RunUntil;
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
