@@ -292,9 +292,23 @@ void TpvWMS::AbortPreLoad() {
 namespace {
 
 // Clears the pre-load flag however the pre-load ends.
-struct TPreLoadScope {
-  std::atomic<bool>& flag;
-  ~TPreLoadScope() { flag = false; }
+// Stops the running downloads and marks a pre-load for as long as it lives.
+class TPreLoadScope {
+ public:
+  TPreLoadScope(std::atomic<bool>& preLoad, std::atomic<bool>& abort, TLoadingThreadsManager& pool,
+                TDownloadQueue& queue)
+      : preLoad_(preLoad) {
+    pool.StopAll();
+    { const std::lock_guard queueGuard(queue.Lock()); }
+    preLoad_ = true;
+    abort = false;
+  }
+  ~TPreLoadScope() { preLoad_ = false; }
+  TPreLoadScope(const TPreLoadScope&) = delete;
+  TPreLoadScope& operator=(const TPreLoadScope&) = delete;
+
+ private:
+  std::atomic<bool>& preLoad_;
 };
 
 }  // namespace
@@ -317,11 +331,7 @@ void TpvWMS::RunPreLoadLevels(int fromLevel, int toLevel, double left, double bo
 }
 
 void TpvWMS::PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area) {
-  pool_->StopAll();
-  { const std::lock_guard queueGuard(queue_.Lock()); }
-  preLoad_ = true;
-  const TPreLoadScope scope{preLoad_};
-  abortPreLoad_ = false;
+  const TPreLoadScope scope(preLoad_, abortPreLoad_, *pool_, queue_);
   skipExisting_ = skipExisting;
   double left = grid_.xmin, bottom = grid_.ymin, right = grid_.xmax, top = grid_.ymax;
   if (area == 1) GetMapRect(view_, &left, &bottom, &right, &top);
@@ -329,11 +339,7 @@ void TpvWMS::PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area
 }
 
 void TpvWMS::PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex) {
-  pool_->StopAll();
-  { const std::lock_guard queueGuard(queue_.Lock()); }
-  preLoad_ = true;
-  const TPreLoadScope scope{preLoad_};
-  abortPreLoad_ = false;
+  const TPreLoadScope scope(preLoad_, abortPreLoad_, *pool_, queue_);
   skipExisting_ = skipExisting;
   const int32_t count = GetAmountAllObjects(view_, layerIndex);
   if (count <= 0) return;
