@@ -1,0 +1,454 @@
+#include "app/map_window.h"
+
+#include "app/map_window_levels.h"
+#include "app/map_window_manager.h"
+#include "platform/window_messages.h"
+#include "webmap/catalog/map_params.h"
+#include "webmap/exceptions.h"
+#include "webmap/globals.h"
+#include "webmap/layer/map_layer.h"
+#include "webmap/projection/coord_convert.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace pv {
+
+namespace {
+
+constexpr unsigned kLevelMessage = platform::WM_USER + 75;
+constexpr std::uintptr_t kCurrentLevel = static_cast<std::uintptr_t>(-2);
+constexpr int kDegreesKind = 3;
+
+// Mouse modes of the kernel that the window treats on its own.
+constexpr int kModeSelect = 3;
+constexpr int kModeMove = 16;
+
+int32_t KernelShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons held) {
+  int32_t shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= 1;
+  if (modifiers & Qt::AltModifier) shift |= 2;
+  if (modifiers & Qt::ControlModifier) shift |= 4;
+  if (held & Qt::LeftButton) shift |= 8;
+  if (held & Qt::RightButton) shift |= 16;
+  if (held & Qt::MiddleButton) shift |= 32;
+  return shift;
+}
+
+void SendLevel(platform::WindowHandle target, int level) {
+  if (target != platform::WindowHandle::None)
+    platform::SendNotifyMessage(target, kLevelMessage, kCurrentLevel, level);
+}
+
+}  // namespace
+
+TMapPaintBox::TMapPaintBox(QWidget* parent) : QWidget(parent) {}
+
+void TMapPaintBox::paintEvent(QPaintEvent*) {
+  // The kernel has presented the map already; the labels go over it, one
+  // above the other from the bottom-right corner.
+  if (!labels_ || !labelsVisible_ || !*labelsVisible_ || labels_->isEmpty()) return;
+  QPainter painter(this);
+  QFont font = painter.font();
+  font.setPixelSize(11);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  int bottom = height() - 2;
+  for (const QString& label : *labels_) {
+    const QRect box(width() - metrics.horizontalAdvance(label) - 6, bottom - metrics.height(),
+                    metrics.horizontalAdvance(label) + 4, metrics.height());
+    painter.fillRect(box, QColor(255, 255, 255, 200));
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter, label);
+    bottom = box.top() - 2;
+  }
+}
+
+void TMapPaintBox::mousePressEvent(QMouseEvent* event) { emit Pressed(event); }
+void TMapPaintBox::mouseMoveEvent(QMouseEvent* event) { emit Moved(event); }
+void TMapPaintBox::mouseReleaseEvent(QMouseEvent* event) { emit Released(event); }
+
+TMap::TMap(QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint), pMap_(new QWidget(this)), pbMap_(new TMapPaintBox(pMap_)) {
+  setAutoFillBackground(true);
+  setPalette(QPalette(Qt::white));
+  auto* formLayout = new QVBoxLayout(this);
+  formLayout->setContentsMargins(0, 0, 0, 0);
+  formLayout->addWidget(pMap_);
+  auto* panelLayout = new QVBoxLayout(pMap_);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelLayout->addWidget(pbMap_);
+  pbMap_->SetLabels(&labels_, &labelsVisible_);
+
+  tUpdateMap_.setSingleShot(true);
+  tUpdateMap_.setInterval(kUpdateMapInterval);
+  connect(&tUpdateMap_, &QTimer::timeout, this, [this] { RefreshTiles(); });
+  tUpdateMapOnScroll_.setSingleShot(true);
+  tUpdateMapOnScroll_.setInterval(kUpdateMapOnScrollInterval);
+  connect(&tUpdateMapOnScroll_, &QTimer::timeout, this, [this] { SnapScale(0); });
+
+  connect(pbMap_, &TMapPaintBox::Pressed, this, &TMap::pbMapMouseDown);
+  connect(pbMap_, &TMapPaintBox::Moved, this, &TMap::pbMapMouseMove);
+  connect(pbMap_, &TMapPaintBox::Released, this, &TMap::pbMapMouseUp);
+}
+
+TMap::~TMap() {
+  ready_ = false;
+  tUpdateMap_.stop();
+  tUpdateMapOnScroll_.stop();
+  if (manager_) manager_->Remove(this);
+  resolutions_.clear();
+  distanceLayer_.reset();
+  tileLayer_.reset();
+  if (view_) {
+    DeInit(view_);
+    MapFree(view_);
+  }
+}
+
+void TMap::ReadParam() { GetMapViewParam(view_, &param_); }
+void TMap::WriteParam() { SetMapViewParam(view_, &param_); }
+
+void TMap::WithoutScrollSnap(const std::function<void()>& operation) {
+  scrollSnap_ = false;
+  try {
+    operation();
+  } catch (...) {
+    scrollSnap_ = true;
+    throw;
+  }
+  scrollSnap_ = true;
+}
+
+void TMap::InitMapView() {
+  lastPos_ = pressPos_ = QPoint(-1, -1);
+  ready_ = false;
+  FocusOnEnter = false;
+  dragging_ = false;
+  scrollSnap_ = true;
+  DistanceBox = true;
+  ClearOnMeasure = false;
+
+  view_ = CreateMapViewAdv(pbMap_, nullptr);
+  if (!view_) throw EProgramError("Не удалось создать вид карты.");
+  MapInit(view_);
+
+  ReadParam();
+  param_.Mode = kModeMove;
+  param_.SelectFlags = 1;
+  param_.KeepViewOnResize = 0;
+  param_.InfoSetsCurrent = -1;
+  param_.BusyCursor = 0;
+  param_.HideSizeFactor = 1.5f;
+  param_.FixedExtent = -1;
+  param_.HideSizeExact = -1;
+  WriteParam();
+
+  SetEventFunctionAdv(view_, &MapEventCallback);
+  labelsVisible_ = false;
+  labels_.clear();
+}
+
+void TMap::SetLevelsFrom(const TMapParams& entry) {
+  minLevel_ = entry.LevelMin - 1;
+  maxLevel_ = entry.LevelsCount - 1;
+  resolutions_ = LevelResolutions(entry.StartResolution, multiplier_, maxLevel_);
+  entry_ = &entry;
+}
+
+void TMap::SetupWebMap(const TMapParams& entry, int32_t tileLayerId, double multiplier) {
+  if (!(multiplier > 0)) throw EProgramError("Множитель масштаба д.б. положительным.");
+  if (!view_) throw EProgramError("Вид карты не создан.");
+  if (!(entry.StartResolution > 0) || entry.LevelsCount < 1)
+    throw EProgramError("Карта не задаёт уровней.");
+
+  if (tileLayerId == -1) {
+    tileLayer_ = std::make_unique<TMapLayer>(view_, true, std::string(), "WMS");
+  } else {
+    tileLayer_ = std::make_unique<TMapLayer>(TMapLayer::ExistingTag{}, view_, tileLayerId, "WMS");
+    tileLayer_->DeleteAllObjects();
+  }
+  // Placeholders show their caption as a small blue label.
+  tileLayer_->SetParam(13, 1);
+  tileLayer_->SetParam(20, 10);
+  tileLayer_->SetParam(121, 513);
+  tileLayer_->SetParam(14, 0);
+  tileLayer_->SetParam(19, 0xFF0000);
+  tileLayer_->SetParam(3, 1);
+  tileLayer_->SetParam(105, 0);
+  const int32_t index = tileLayer_->Index();
+  SetDrawPen(view_, index, 0x1FFFFFFF, 1, 0);
+  SetDrawBrush(view_, index, 0x1FFFFFFF, 0x1FFFFFFF, 1, 1);
+
+  multiplier_ = multiplier;
+  SetLevelsFrom(entry);
+  level_ = 0;
+
+  ReadParam();
+  param_.FixedXMin = entry.Xmin;
+  param_.FixedYMin = entry.Ymin;
+  param_.FixedXMax = entry.Xmax;
+  param_.FixedYMax = entry.Ymax;
+  param_.ZoomFactor = static_cast<float>(multiplier);
+  param_.WheelDivisor = 120;
+  param_.Scale = Resolution(0);
+  param_.ScaleMin = Resolution(std::clamp(minLevel_, 0, maxLevel_));
+  param_.ScaleMax = Resolution(maxLevel_);
+  param_.CenterX = (entry.Xmin + entry.Xmax) / 2;
+  param_.CenterY = (entry.Ymin + entry.Ymax) / 2;
+  WriteParam();
+
+  ready_ = true;
+}
+
+double TMap::Resolution(int level) const {
+  if (level < 0 || level >= static_cast<int>(resolutions_.size()))
+    throw EProgramError("Уровень вне списка масштабов.");
+  return resolutions_[static_cast<std::size_t>(level)];
+}
+
+uint8_t TMap::MouseMode() {
+  ReadParam();
+  return static_cast<uint8_t>(param_.Mode);
+}
+
+void TMap::RefreshTiles() {
+  if (!ready_) return;
+  if (NotifyStatus) SendLevel(StatusWnd, level_);
+  SendLevel(LevelWnd, level_);
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GetMapRect(view_, &xmin, &ymin, &xmax, &ymax);
+  emit TilesWanted(level_, xmin, ymin, xmax, ymax);
+}
+
+void TMap::SnapScale(int step) {
+  if (resolutions_.empty()) return;
+  ReadParam();
+  const int level = SnapLevel(resolutions_, param_.Scale, step);
+  param_.Scale = Resolution(level);
+  WriteParam();
+  level_ = level;
+  RefreshTiles();
+}
+
+void TMap::SetView(int level, bool clamp, double x, double y) {
+  tUpdateMap_.stop();
+  if (resolutions_.empty()) return;
+  level = std::clamp(level, std::max(minLevel_, 0), maxLevel_);
+  ReadParam();
+  if (clamp && entry_ && entry_->HasViewExtent()) {
+    x = std::clamp(x, entry_->viewXmin, std::max(entry_->viewXmin, entry_->viewXmax));
+    y = std::clamp(y, entry_->viewYmin, std::max(entry_->viewYmin, entry_->viewYmax));
+  }
+  param_.CenterX = x;
+  param_.CenterY = y;
+  param_.Scale = Resolution(level);
+  WithoutScrollSnap([&] {
+    WriteParam();
+    level_ = level;
+    FullReDraw(view_);
+  });
+  RefreshTiles();
+}
+
+void TMap::SetCenter(double x, double y) {
+  ReadParam();
+  param_.CenterX = x;
+  param_.CenterY = y;
+  WriteParam();
+}
+
+void TMap::ZoomInStep() {
+  if (level_ >= maxLevel_) return;
+  WithoutScrollSnap([&] {
+    ZoomIn(view_, width() / 2, height() / 2, multiplier_);
+    ++level_;
+    RefreshTiles();
+  });
+}
+
+void TMap::ZoomOutStep() {
+  if (level_ <= minLevel_) return;
+  WithoutScrollSnap([&] {
+    ZoomIn(view_, width() / 2, height() / 2, 1.0 / multiplier_);
+    --level_;
+    RefreshTiles();
+  });
+}
+
+void TMap::FitAll() {
+  WithoutScrollSnap([&] {
+    FixupLayers(view_);
+    SnapScale(-1);
+    FullReDraw(view_);
+  });
+}
+
+void TMap::FitRect(int step, double xmin, double ymin, double xmax, double ymax) {
+  WithoutScrollSnap([&] {
+    FixupScope(view_, xmin, ymin, xmax, ymax);
+    SnapScale(step);
+    FullReDraw(view_);
+  });
+}
+
+void TMap::FitLayer(int32_t layerIndex) {
+  WithoutScrollSnap([&] {
+    ReCalcLayExtent(view_, layerIndex);
+    FullReDraw(view_);
+    FixupLayer(view_, layerIndex);
+    SnapScale(-1);
+  });
+}
+
+void TMap::FitView() {
+  if (entry_ && entry_->HasViewExtent())
+    FitRect(-1, entry_->viewXmin, entry_->viewYmin, entry_->viewXmax, entry_->viewYmax);
+  else
+    FitAll();
+}
+
+void TMap::CreateDistanceLayer() {
+  distanceLayer_ = std::make_unique<TMapLayer>(view_, true, std::string(), "dist");
+  ReadParam();
+  param_.EventMask |= 1u;  // lengths of the line being drawn come as events
+  WriteParam();
+  SetDrawPen(view_, distanceLayer_->Index(), 0xFFFF, 67, 1);
+}
+
+void TMap::ClearDistance() {
+  if (!distanceLayer_) return;
+  try {
+    TotalText.clear();
+    PartText.clear();
+    Distance = 0;
+    LastLon = LastLat = 0;
+    distanceLayer_->DeleteAllObjects();
+    FullReDraw(view_);
+  } catch (...) {
+  }
+}
+
+void TMap::SetLabelsVisible(bool on) {
+  labelsVisible_ = on;
+  pbMap_->update();
+}
+
+void TMap::AddLabel(const QString& text) {
+  labels_ << text;
+  pbMap_->update();
+}
+
+void TMap::HandleKernelEvent(int32_t code, intptr_t param) {
+  const auto call = [&](const TMapsManager::MapEvent& handler) {
+    if (handler) handler(this, param);
+  };
+  TMapsManager* manager = manager_;
+  switch (code) {
+    case EV_MAP_DRAWN:
+      if (manager) call(manager->OnMapDrawn);
+      break;
+    case EV_SCALE_CHANGED:
+      // The scale snaps once, 250 ms after the last change.
+      if (scrollSnap_) tUpdateMapOnScroll_.start();
+      if (manager) {
+        if (manager->OnLevelChanged) manager->OnLevelChanged(manager->IndexOf(this));
+        call(manager->OnScaleChanged);
+      }
+      break;
+    case EV_SELECTION_CHANGED:
+      if (manager) call(manager->OnSelectionChanged);
+      break;
+    case EV_CURRENT_LAYER_CHANGED:
+      if (manager) call(manager->OnCurrentLayerChanged);
+      break;
+    case EV_OBJECT_CREATED:
+      if (manager) call(manager->OnObjectCreated);
+      break;
+    case EV_NODE_EDIT:
+      if (manager) call(manager->OnNodeEdit);
+      break;
+    case EV_MEASURE_LENGTH:
+      if (manager) call(manager->OnMeasure);
+      break;
+    case EV_OBJECT_CHANGED:
+      if (manager) call(manager->OnObjectChanged);
+      break;
+    default:
+      break;
+  }
+}
+
+void TMap::pbMapMouseDown(QMouseEvent* event) {
+  labelsVisible_ = false;
+  pressPos_ = event->position().toPoint();
+  if (event->button() == Qt::RightButton) {
+    dragging_ = true;
+    savedCursor_ = pbMap_->cursor();
+  }
+  pressButton_ = event->button();
+  if (!hasFocus()) setFocus();
+  if (manager_ && manager_->Measuring() && event->button() == Qt::LeftButton) ClearDistance();
+}
+
+void TMap::pbMapMouseMove(QMouseEvent* event) {
+  lastPos_ = event->position().toPoint();
+  if (!OnMapMouseMove || !view_ || !entry_) return;
+  double x = 0, y = 0;
+  WindowToMapXY(view_, &x, &y, lastPos_.x(), lastPos_.y());
+  if (x >= entry_->Xmin && x <= entry_->Xmax && y >= entry_->Ymin && y <= entry_->Ymax) OnMapMouseMove(x, y);
+}
+
+void TMap::pbMapMouseUp(QMouseEvent* event) {
+  labelsVisible_ = true;
+  pbMap_->update();
+  if (dragging_) {
+    pbMap_->setCursor(savedCursor_);
+    dragging_ = false;
+  }
+  if (event->position().toPoint() != pressPos_) {
+    RefreshTiles();
+    return;
+  }
+  if (event->button() != Qt::LeftButton || !manager_ || !manager_->OnMapPoint || !entry_) return;
+  const int mode = MouseMode();
+  if (mode != kModeMove && mode != kModeSelect) return;
+  double x = 0, y = 0;
+  WindowToMapXY(view_, &x, &y, pressPos_.x(), pressPos_.y());
+  ConvertCoords(entry_->ProjKind(), kDegreesKind, x, y);
+  manager_->OnMapPoint(x, y);
+}
+
+void TMap::wheelEvent(QWheelEvent* event) {
+  if (!view_) return;
+  const QPoint global = event->globalPosition().toPoint();
+  const PvPoint mousePos{global.x(), global.y()};
+  uint8_t handled = 0;
+  MouseWheel(view_, pbMap_, KernelShift(event->modifiers(), event->buttons()), event->angleDelta().y(),
+             &mousePos, &handled);
+  event->accept();
+  pbMap_->update();
+}
+
+void TMap::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!ready_) return;
+  FullReDraw(view_);
+  tUpdateMap_.start();
+}
+
+void TMap::closeEvent(QCloseEvent* event) {
+  try {
+    if (OnClose) OnClose(this);
+  } catch (...) {
+  }
+  event->accept();
+  deleteLater();
+}
+
+}  // namespace pv
