@@ -1,0 +1,294 @@
+// The tiled web-map layer with its download threads against a tile server on
+// 127.0.0.1 and a kernel view without a device: tiles planned, fetched,
+// shown, cached, confirmed with If-Modified-Since, refused, and the threads
+// stopped while a request hangs.
+#include "webmap/cache/tile_cache.h"
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/layer/map_layer.h"
+#include "webmap/tiles/loading_threads_manager.h"
+#include "webmap/tiles/wms_layer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/cp1251.h"
+
+namespace {
+
+std::string PngBytes() {
+  QImage image(256, 256, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+enum class Answer { Image, NotModifiedWhenAsked, Html, NotFound, Stall };
+
+class TileServer {
+ public:
+  TileServer() : png_(PngBytes()) {
+    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+      Answer answer;
+      {
+        std::unique_lock lock(mutex_);
+        seen_.push_back(request);
+        answer = answer_;
+        if (answer == Answer::Stall) {
+          ++stalled_;
+          changed_.notify_all();
+          changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+        }
+      }
+      switch (answer) {
+        case Answer::NotModifiedWhenAsked:
+          if (request.has_header("If-Modified-Since")) {
+            response.status = 304;
+            return;
+          }
+          [[fallthrough]];
+        case Answer::Image:
+        case Answer::Stall:
+          response.set_content(png_, "image/png");
+          break;
+        case Answer::Html:
+          response.set_content("<html></html>", "text/html");
+          break;
+        case Answer::NotFound:
+          response.status = 404;
+          response.set_content("none", "text/plain");
+          break;
+      }
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~TileServer() {
+    {
+      const std::lock_guard guard(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+    server_.stop();
+    thread_.join();
+  }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  void Set(Answer answer) {
+    const std::lock_guard guard(mutex_);
+    answer_ = answer;
+    seen_.clear();
+  }
+  std::vector<httplib::Request> Seen() {
+    const std::lock_guard guard(mutex_);
+    return seen_;
+  }
+  bool Stalled() {
+    const std::lock_guard guard(mutex_);
+    return stalled_ > 0;
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::string png_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Answer answer_ = Answer::Image;
+  std::vector<httplib::Request> seen_;
+  int stalled_ = 0;
+  bool released_ = false;
+};
+
+// Runs window-thread calls until the condition holds; false when it never did.
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class TiledLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pv::TTileServerSettings settings;
+    settings.address = server.Address();
+    settings.accessToken = "abc-0123456789abcdef0123";
+    catalog = std::make_unique<pv::TMetaDataWebTool>(settings);
+    view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
+    tileLayer = std::make_unique<pv::TMapLayer>(view, true, "", "WMS");
+    layer = std::make_unique<pv::TpvWMS>(view, 4, tileLayer->LayerId(), dir.path() + "/cache.db3");
+    layer->OnAllLoaded = [this] { ++allLoaded; };
+    layer->OnLoadingStarted = [this] { ++started; };
+    layer->OnError = [this](const std::string& text) { errors.push_back(text); };
+  }
+  void TearDown() override {
+    layer.reset();
+    tileLayer.reset();
+    MapFree(view);
+    pv::WMSCacheManager.reset();
+    catalog.reset();
+  }
+
+  // Refreshes the whole map at the level and waits for the threads to run dry.
+  bool Refresh(int level) {
+    const int before = allLoaded;
+    layer->SetCurrentLevel(level);
+    layer->UpdateView(0, 0, 1, 1);
+    return PumpUntil([&] { return allLoaded > before; });
+  }
+
+  std::set<std::string> ShownKeys() const {
+    std::set<std::string> keys;
+    for (const auto& [key, id] : layer->ShownTiles()) keys.insert(key);
+    return keys;
+  }
+  int32_t StaleMark(int32_t objectId) const { return GetUIObjById(view, layer->LayerIndex(), objectId); }
+
+  QTemporaryDir dir;
+  TileServer server;
+  std::unique_ptr<pv::TMetaDataWebTool> catalog;
+  PvMapView* view = nullptr;
+  std::unique_ptr<pv::TMapLayer> tileLayer;
+  std::unique_ptr<pv::TpvWMS> layer;
+  int allLoaded = 0;
+  int started = 0;
+  std::vector<std::string> errors;
+};
+
+TEST_F(TiledLayer, FetchesShowsAndCachesTheTilesOfTheView) {
+  ASSERT_EQ(layer->MapId(), 101);
+  ASSERT_TRUE(Refresh(1));
+  EXPECT_EQ(ShownKeys(), (std::set<std::string>{"1-0-0.png", "1-0-1.png", "1-1-0.png", "1-1-1.png"}));
+  EXPECT_EQ(GetAmountAllObjects(view, layer->LayerIndex()), 4);
+  std::set<std::string> paths;
+  for (const auto& request : server.Seen()) {
+    paths.insert(request.path);
+    EXPECT_EQ(request.get_param_value("token"), "abc-0123456789abcdef0123");
+    EXPECT_EQ(request.get_header_value("User-Agent").rfind("Mozilla/4.0", 0), 0u);
+  }
+  // Built-in maps count rows from the bottom on the server too.
+  EXPECT_EQ(paths, (std::set<std::string>{"/tms/base_map/webmercator/1/0/0.png", "/tms/base_map/webmercator/1/0/1.png",
+                                          "/tms/base_map/webmercator/1/1/0.png", "/tms/base_map/webmercator/1/1/1.png"}));
+  const std::string cacheId = layer->CurrentMap()->CacheId;
+  EXPECT_TRUE(pv::WMSCacheManager->GetTileState(cacheId, 101, 1, 1, 0).stored);
+  EXPECT_TRUE(errors.empty());
+
+  // A second refresh finds every tile shown and fresh: nothing is fetched.
+  server.Set(Answer::Image);
+  const int startedBefore = started;
+  layer->UpdateView(0, 0, 1, 1);
+  EXPECT_EQ(started, startedBefore);
+  EXPECT_TRUE(server.Seen().empty());
+}
+
+TEST_F(TiledLayer, CachedTilesShowAtOnceMarkedStaleAndAConditional304ConfirmsThem) {
+  ASSERT_TRUE(Refresh(1));
+  layer->ClearTiles();
+  EXPECT_EQ(GetAmountAllObjects(view, layer->LayerIndex()), 0);
+  server.Set(Answer::NotModifiedWhenAsked);
+  ASSERT_TRUE(Refresh(1));
+  // Every tile came from the cache and was asked for again with its time.
+  const auto seen = server.Seen();
+  EXPECT_EQ(seen.size(), 4u);
+  for (const auto& request : seen) EXPECT_TRUE(request.has_header("If-Modified-Since")) << request.path;
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto shown = layer->ShownTiles();
+    return shown.size() == 4 && std::all_of(shown.begin(), shown.end(), [&](const auto& e) { return StaleMark(e.second) == 0; });
+  }));
+  EXPECT_EQ(GetAmountAllObjects(view, layer->LayerIndex()), 4);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TiledLayer, TilesOfTheOldLevelGoOnceTheNewLevelIsLoaded) {
+  ASSERT_TRUE(Refresh(0));
+  EXPECT_EQ(ShownKeys(), (std::set<std::string>{"0-0-0.png"}));
+  ASSERT_TRUE(Refresh(1));
+  EXPECT_EQ(ShownKeys().size(), 4u);
+  EXPECT_EQ(ShownKeys().count("0-0-0.png"), 0u);
+  EXPECT_EQ(GetAmountAllObjects(view, layer->LayerIndex()), 4);
+}
+
+TEST_F(TiledLayer, RefusedTilesTurnTheirPlaceholdersRed) {
+  layer->SetShowTileLoading(true);
+  struct Case {
+    Answer answer;
+    std::string error;
+  };
+  const Case cases[] = {{Answer::Html, "Неверный формат данных. (0-0-0.png)"},
+                        {Answer::NotFound, "Ошибка при загрузке с сервера. (0-0-0.png)"}};
+  for (const Case& c : cases) {
+    errors.clear();
+    server.Set(c.answer);
+    ASSERT_TRUE(Refresh(0));
+    // A server error is reported after the thread's run-dry report.
+    ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors, std::vector<std::string>{c.error});
+    EXPECT_TRUE(layer->ShownTiles().empty());
+    const auto placeholders = layer->Placeholders();
+    ASSERT_EQ(placeholders.size(), 1u);
+    char title[64] = {};
+    GetValueFieldObjectRestrict(view, layer->LayerIndex(), placeholders[0].second, 1, sizeof title, title);
+    EXPECT_EQ(platform::Cp1251ToUtf8(title), "Тайл не загружен");
+    pv_colorref color = 0;
+    int32_t pattern = 0, width = 0;
+    ASSERT_TRUE(GetPenObj(view, layer->LayerIndex(), placeholders[0].second, &color, &pattern, &width));
+    EXPECT_EQ(color, pv::kRed);
+  }
+  // A good answer replaces the placeholder by the tile.
+  server.Set(Answer::Image);
+  ASSERT_TRUE(Refresh(0));
+  EXPECT_EQ(layer->ShownTiles().size(), 1u);
+  EXPECT_TRUE(layer->Placeholders().empty());
+  EXPECT_EQ(GetAmountAllObjects(view, layer->LayerIndex()), 1);
+}
+
+TEST_F(TiledLayer, ARectangleOutsideTheMapStartsNoThread) {
+  layer->SetCurrentLevel(2);
+  layer->UpdateView(5, 5, 6, 6);
+  EXPECT_EQ(started, 0);
+  EXPECT_TRUE(server.Seen().empty());
+}
+
+TEST_F(TiledLayer, EndsWhileRequestsHangOnTheServer) {
+  server.Set(Answer::Stall);
+  layer->SetCurrentLevel(1);
+  layer->UpdateView(0, 0, 1, 1);
+  ASSERT_TRUE(PumpUntil([&] { return server.Stalled(); }));
+  // Neither stopping nor ending waits for the server to answer.
+  layer->StopLoading();
+  layer.reset();
+  EXPECT_EQ(allLoaded, 0);
+}
+
+TEST(TiledLayerSetup, RefusesAThreadCountBelowOne) {
+  pv::TMetaDataWebTool catalog;
+  QTemporaryDir dir;
+  EXPECT_THROW(pv::TpvWMS(nullptr, 0, 0, dir.path() + "/cache.db3"), std::invalid_argument);
+  pv::WMSCacheManager.reset();
+}
+
+}  // namespace

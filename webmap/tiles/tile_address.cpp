@@ -1,0 +1,66 @@
+#include "webmap/tiles/tile_address.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string_view>
+
+#include "webmap/catalog/map_params.h"
+#include "webmap/web/http_client.h"
+
+namespace pv {
+namespace {
+
+std::string Shortest(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  const auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+  return it != text.end();
+}
+
+}  // namespace
+
+std::string TileServerPath(const TQueueElement& request, const std::string& token) {
+  return "webmercator/" + std::to_string(request.level) + "/" + std::to_string(request.column) + "/" +
+         std::to_string(request.row) + ".png?token=" + token;
+}
+
+std::string WmsRequestPath(const TQueueElement& request, const TMapParams& map) {
+  return "REQUEST=GetMap&FORMAT=image/" + map.Ext + "&VERSION=1.1.1" + "&LAYERS=" + map.WMSLayers +
+         "&SRS=" + map.SRS + "&WIDTH=256&HEIGHT=256&BBOX=" + Shortest(request.left) + "," +
+         Shortest(request.bottom) + "," + Shortest(request.right) + "," + Shortest(request.top);
+}
+
+TFailureKind ClassifyFailure(const std::string& errorText) {
+  if (ContainsNoCase(errorText, "timed out")) return TFailureKind::TimedOut;
+  static constexpr std::string_view kInvalid[] = {"weird server reply", "HTTP/0.9", "header without colon",
+                                                  "invalid status line", "unsupported HTTP version"};
+  for (std::string_view text : kInvalid)
+    if (ContainsNoCase(errorText, text)) return TFailureKind::InvalidAnswer;
+  return TFailureKind::Other;
+}
+
+std::string CheckTileAnswer(int mapId, const std::string& ext, const THttpReplyHeader& header,
+                            std::size_t bodyBytes) {
+  if (mapId <= 1000 && header.Value("Content-Type") != "image/" + ext) return "Неверный формат данных.";
+  const std::string length = header.Value("Content-Length");
+  if (!length.empty()) {
+    std::size_t expected = 0;
+    const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), expected);
+    if (error != std::errc() || end != length.data() + length.size() || expected != bodyBytes)
+      return "Неполная загрузка файла.";
+  }
+  return {};
+}
+
+std::string TileErrorText(const std::string& text, const std::string& key) {
+  return text + " (" + key + ")";
+}
+
+}  // namespace pv

@@ -1,0 +1,346 @@
+#include "webmap/tiles/wms_layer.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/cp1251.h"
+#include "platform/window_messages.h"
+#include "webmap/cache/tile_cache.h"
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/globals.h"
+#include "webmap/tiles/loading_thread.h"
+#include "webmap/tiles/loading_threads_manager.h"
+#include "webmap/tiles/tile_address.h"
+
+namespace pv {
+namespace {
+
+constexpr int32_t kRectangleMask = 1 << 8;
+
+void SendProgress(std::uintptr_t what, std::intptr_t value) {
+  const platform::WindowHandle target = ProgressWnd.load();
+  if (target != platform::WindowHandle::None)
+    platform::SendNotifyMessage(target, kProgressMessage, what, value);
+}
+
+// The level at the start of a key ("12-..."), when it has one.
+std::optional<int> LevelOfKey(const std::string& key) {
+  const std::size_t dash = key.find('-');
+  if (dash == std::string::npos || dash == 0) return std::nullopt;
+  int level = 0;
+  const auto [end, error] = std::from_chars(key.data(), key.data() + dash, level);
+  if (error != std::errc() || end != key.data() + dash) return std::nullopt;
+  return level;
+}
+
+void PumpMessagesFor(std::chrono::milliseconds pause) {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  std::this_thread::sleep_for(pause);
+}
+
+}  // namespace
+
+TpvWMS::TpvWMS(PvMapView* view, int threadCount, int32_t tileLayerId, const QString& cacheFileName)
+    : view_(view), tileLayerId_(tileLayerId), windowContext_(std::make_unique<QObject>()) {
+  if (threadCount < 1) throw std::invalid_argument("Кол-во потоков д.б. положительным числом.");
+  if (!WMSCacheManager) WMSCacheManager = std::make_unique<TWMSCacheManager>(cacheFileName);
+  if (!MetaDataWebTool || MetaDataWebTool->Count() == 0) throw EProgramError("Каталог карт пуст.");
+  SetMapId(MetaDataWebTool->GetMap(0).Id);
+  pool_ = std::make_unique<TLoadingThreadsManager>(*this, threadCount);
+  SetShowTileLoading(false);
+}
+
+TpvWMS::~TpvWMS() {
+  if (pool_) pool_->StopAll();
+  pool_.reset();
+}
+
+int32_t TpvWMS::LayerIndex() const { return GetLayIndexById(view_, tileLayerId_); }
+
+void TpvWMS::SetMapId(int id) {
+  TMapParams& map = MetaDataWebTool->GetMapById(id);
+  const TLevelZeroGrid g = map.LevelZeroGrid();
+  mapId_ = id;
+  map_ = &map;
+  projKind_ = map.ProjKind();
+  if (WMSCacheManager) WMSCacheManager->SelectMapEx(id, UseHeaderUpdate());
+  grid_ = TTileGrid{g.xmin, g.ymin, g.roundedXmax, g.roundedYmax, g.columns, g.rows};
+  level_ = 0;
+  if (pool_) {
+    pool_->ResetHeaders();
+    if (id >= kFirstMapFolderId && !map.ScriptText.empty()) pool_->CompileScripts();
+  }
+}
+
+bool TpvWMS::UseHeaderUpdate() const {
+  const TMapParams* map = map_.load();
+  const int id = mapId_;
+  return (headerUpdate_ && map && map->LastModifyUpdateEngine) || (id >= 101 && id <= 500);
+}
+
+bool TpvWMS::UpdateView(double left, double bottom, double right, double top) {
+  pool_->StopAll();
+  bool empty = true;
+  {
+    const std::lock_guard queueGuard(queue_.Lock());
+    queue_.ClearLocked();
+    const TMapParams* map = map_.load();
+    PlanLevel(grid_, {mapId_, map->InvertedY, map->Ext}, level_, preLoad_, left, bottom, right, top,
+              queue_.ItemsLocked());
+    if (!preLoad_) {
+      try {
+        PrepareQueueLocked();
+        if (showTileLoading_) {
+          const std::lock_guard listGuard(tileListLock_);
+          ClearPlaceholdersLocked(LayerIndex());
+          DrawPlaceholdersLocked();
+        }
+      } catch (...) {
+        // The threads still get whatever is queued.
+      }
+    }
+    empty = queue_.ItemsLocked().empty();
+  }
+  if (empty) {
+    FullReDraw(view_);
+  } else {
+    pool_->ResumeThreads();
+    pool_->Wake();
+  }
+  return false;
+}
+
+void TpvWMS::PrepareQueueLocked() {
+  auto& items = queue_.ItemsLocked();
+  {
+    const std::lock_guard listGuard(tileListLock_);
+    const int32_t index = LayerIndex();
+    std::erase_if(items, [&](const TQueueElement& element) {
+      const auto it = Find(shown_, element.key);
+      return it != shown_.end() && GetUIObjById(view_, index, it->second) != 1;
+    });
+  }
+  const TMapParams* map = map_.load();
+  TWMSCacheManager* cache = WMSCacheManager.get();
+  for (TQueueElement& element : items) element.GetCacheState(cache, map->CacheId, mapId_);
+  std::stable_partition(items.begin(), items.end(), [](const TQueueElement& e) { return e.inCache; });
+}
+
+void TpvWMS::DrawPlaceholdersLocked() {
+  const int32_t index = LayerIndex();
+  const std::string caption = platform::Utf8ToCp1251(kPlaceholderLoading);
+  for (const TQueueElement& e : queue_.ItemsLocked()) {
+    const TPointD outline[5] = {{e.left, e.bottom}, {e.left, e.top}, {e.right, e.top}, {e.right, e.bottom},
+                                {e.left, e.bottom}};
+    const int32_t id = CreateObj(view_, index, outline, 5, kRectangleMask);
+    if (id < 0) continue;
+    SetValueFieldObject(view_, index, id, 1, caption.c_str());
+    placeholders_.emplace_back(e.key, id);
+  }
+}
+
+void TpvWMS::StopLoading() { pool_->StopAll(); }
+
+TpvWMS::TTileList::iterator TpvWMS::Find(TTileList& list, const std::string& key) {
+  return std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == key; });
+}
+
+void TpvWMS::DeleteEntry(TTileList& list, TTileList::iterator it, int32_t index) {
+  DeleteObj(view_, index, it->second);
+  list.erase(it);
+}
+
+void TpvWMS::ClearTiles() {
+  const std::lock_guard listGuard(tileListLock_);
+  const int32_t index = LayerIndex();
+  for (const auto& entry : shown_) DeleteObj(view_, index, entry.second);
+  shown_.clear();
+}
+
+void TpvWMS::ClearOtherLevels() {
+  const std::lock_guard listGuard(tileListLock_);
+  const int32_t index = LayerIndex();
+  const int level = level_;
+  std::erase_if(shown_, [&](const auto& entry) {
+    const std::optional<int> keyLevel = LevelOfKey(entry.first);
+    if (!keyLevel || *keyLevel == level) return false;
+    DeleteObj(view_, index, entry.second);
+    return true;
+  });
+}
+
+void TpvWMS::ClearPlaceholdersLocked(int32_t index) {
+  for (const auto& entry : placeholders_) DeleteObj(view_, index, entry.second);
+  placeholders_.clear();
+}
+
+void TpvWMS::Redraw() { FullReDraw(view_); }
+
+void TpvWMS::SetShowTileLoading(bool on) {
+  showTileLoading_ = on;
+  const std::lock_guard listGuard(tileListLock_);
+  ClearPlaceholdersLocked(LayerIndex());
+}
+
+void TpvWMS::SetConnectTimeout(int ms) { pool_->SetConnectTimeout(ms); }
+
+void TpvWMS::SetHeaderUpdate(bool on) {
+  headerUpdate_ = on;
+  if (WMSCacheManager) WMSCacheManager->SetHeaderUpdate(UseHeaderUpdate());
+  pool_->ResetHeaders();
+}
+
+std::optional<int32_t> TpvWMS::ShownObject(const std::string& key) const {
+  const std::lock_guard listGuard(tileListLock_);
+  const auto it = std::find_if(shown_.begin(), shown_.end(), [&](const auto& entry) { return entry.first == key; });
+  if (it == shown_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool TpvWMS::IsMarkedStale(int32_t objectId) const {
+  return GetUIObjById(view_, LayerIndex(), objectId) == 1;
+}
+
+bool TpvWMS::ShowTile(const TQueueElement& element, const std::string& bytes) {
+  const int32_t index = LayerIndex();
+  int32_t id = -1;
+  if (!bytes.empty() && bytes.size() <= static_cast<std::size_t>(INT32_MAX))
+    id = CreatePictureObjFromBuffer(view_, index, bytes.data(), static_cast<int32_t>(bytes.size()), element.left,
+                                    element.bottom, element.right, element.top);
+  if (id < 0) {
+    RaiseError(TileErrorText("Ошибка при загрузке изображения.", element.key));
+    OnTileNotLoaded(element.key, false);
+    return false;
+  }
+  const std::lock_guard listGuard(tileListLock_);
+  bool markedStale = false;
+  const auto shown = Find(shown_, element.key);
+  if (shown == shown_.end()) {
+    if (element.stale) markedStale = SetValueFieldObject(view_, index, id, 0, "1");
+  } else {
+    // The new copy takes the old one's place, so that tiles fetched twice do
+    // not pile up in the layer.
+    DeleteEntry(shown_, shown, index);
+  }
+  const auto placeholder = Find(placeholders_, element.key);
+  if (placeholder != placeholders_.end() && (!markedStale || UseHeaderUpdate()))
+    DeleteEntry(placeholders_, placeholder, index);
+  shown_.emplace_back(element.key, id);
+  return true;
+}
+
+void TpvWMS::MarkFresh(const std::string& key) {
+  const std::lock_guard listGuard(tileListLock_);
+  const auto it = Find(shown_, key);
+  if (it != shown_.end()) SetValueFieldObject(view_, LayerIndex(), it->second, 0, "0");
+}
+
+void TpvWMS::OnTileNotLoaded(const std::string& key, bool notExists) {
+  const std::lock_guard listGuard(tileListLock_);
+  const int32_t index = LayerIndex();
+  const auto placeholder = Find(placeholders_, key);
+  if (placeholder == placeholders_.end()) return;
+  if (Find(shown_, key) != shown_.end()) {
+    DeleteEntry(placeholders_, placeholder, index);
+    return;
+  }
+  const std::string caption = platform::Utf8ToCp1251(notExists ? kPlaceholderMissing : kPlaceholderNotLoaded);
+  SetValueFieldObject(view_, index, placeholder->second, 1, caption.c_str());
+  SetPenObj(view_, index, placeholder->second, notExists ? kSilver : kRed, 2, 1);
+}
+
+void TpvWMS::OnQueueEmpty(std::uint64_t generation) {
+  if (generation != pool_->Generation()) return;
+  if (++runDryReports_ < pool_->ThreadCount()) return;
+  runDryReports_ = 0;
+  if (!preLoad_) {
+    ClearOtherLevels();
+    FullReDraw(view_);
+  }
+  if (OnAllLoaded) OnAllLoaded();
+}
+
+void TpvWMS::RaiseError(const std::string& text) {
+  if (OnError) OnError(text);
+}
+
+std::vector<std::pair<std::string, int32_t>> TpvWMS::ShownTiles() const {
+  const std::lock_guard listGuard(tileListLock_);
+  return shown_;
+}
+
+std::vector<std::pair<std::string, int32_t>> TpvWMS::Placeholders() const {
+  const std::lock_guard listGuard(tileListLock_);
+  return placeholders_;
+}
+
+void TpvWMS::AbortPreLoad() {
+  pool_->StopAll();
+  abortPreLoad_ = true;
+}
+
+namespace {
+
+// Clears the pre-load flag however the pre-load ends.
+struct TPreLoadScope {
+  std::atomic<bool>& flag;
+  ~TPreLoadScope() { flag = false; }
+};
+
+}  // namespace
+
+void TpvWMS::RunPreLoadLevels(int fromLevel, int toLevel, double left, double bottom, double right, double top) {
+  for (int z = fromLevel; z <= toLevel && !abortPreLoad_; ++z) {
+    SendProgress(1, z);
+    {
+      const std::lock_guard queueGuard(queue_.Lock());
+      queue_.ClearLocked();
+      const TMapParams* map = map_.load();
+      PlanLevel(grid_, {mapId_, map->InvertedY, map->Ext}, z, true, left, bottom, right, top, queue_.ItemsLocked());
+    }
+    pool_->ResumeThreads();
+    pool_->Wake();
+    pool_->SetActive(true);
+    while ((pool_->AnyActive() || !queue_.Empty()) && !abortPreLoad_)
+      PumpMessagesFor(std::chrono::milliseconds(10));
+  }
+}
+
+void TpvWMS::PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area) {
+  pool_->StopAll();
+  { const std::lock_guard queueGuard(queue_.Lock()); }
+  preLoad_ = true;
+  const TPreLoadScope scope{preLoad_};
+  abortPreLoad_ = false;
+  skipExisting_ = skipExisting;
+  double left = grid_.xmin, bottom = grid_.ymin, right = grid_.xmax, top = grid_.ymax;
+  if (area == 1) GetMapRect(view_, &left, &bottom, &right, &top);
+  RunPreLoadLevels(fromLevel, toLevel, left, bottom, right, top);
+}
+
+void TpvWMS::PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex) {
+  pool_->StopAll();
+  { const std::lock_guard queueGuard(queue_.Lock()); }
+  preLoad_ = true;
+  const TPreLoadScope scope{preLoad_};
+  abortPreLoad_ = false;
+  skipExisting_ = skipExisting;
+  const int32_t count = GetAmountAllObjects(view_, layerIndex);
+  if (count <= 0) return;
+  std::vector<int32_t> ids(static_cast<std::size_t>(count));
+  if (!GetAllObjects(view_, layerIndex, ids.data())) return;
+  for (int32_t i = 0; i < count && !abortPreLoad_; ++i) {
+    SendProgress(3, count - i - 1);
+    double left = 0, bottom = 0, right = 0, top = 0;
+    if (!GetRectObj(view_, layerIndex, ids[static_cast<std::size_t>(i)], &left, &bottom, &right, &top)) continue;
+    RunPreLoadLevels(fromLevel, toLevel, left, bottom, right, top);
+  }
+}
+
+}  // namespace pv

@@ -1,0 +1,152 @@
+#pragma once
+// The tiled web-map layer: keeps one kernel layer of a map view filled with
+// the tiles of one catalogue map at the current level. It plans the tiles of
+// the visible rectangle, drops those already shown, puts cached tiles first,
+// shows placeholders while tiles load and hands the work to its download
+// threads. Everything here runs on the window thread; the download threads
+// reach it only through the queue and tile-list locks and through calls they
+// have the window thread run.
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "polvex.h"
+#include "webmap/tiles/download_queue.h"
+#include "webmap/tiles/tile_planner.h"
+
+class QObject;
+
+namespace pv {
+
+class TMapParams;
+class TLoadingThreadsManager;
+
+inline constexpr char kPlaceholderLoading[] = "Загрузка тайла...";
+inline constexpr char kPlaceholderNotLoaded[] = "Тайл не загружен";
+inline constexpr char kPlaceholderMissing[] = "Тайл не существует";
+inline constexpr pv_colorref kSilver = 0xC0C0C0;
+inline constexpr pv_colorref kRed = 0x0000FF;
+inline constexpr unsigned kProgressMessage = 0x0400 + 77;  // WM_USER + 77
+
+class TpvWMS {
+ public:
+  // threadCount must be positive. Creates the tile cache with the file name
+  // when there is none yet, makes catalogue entry 0 current and creates the
+  // threads (suspended: the first refresh with work starts them).
+  TpvWMS(PvMapView* view, int threadCount, int32_t tileLayerId, const QString& cacheFileName);
+  // Stops and ends the threads; tile objects stay with the kernel layer.
+  ~TpvWMS();
+  TpvWMS(const TpvWMS&) = delete;
+  TpvWMS& operator=(const TpvWMS&) = delete;
+
+  // Makes the catalogue entry with the id current, at level 0.
+  void SetMapId(int id);
+  // Re-plans the current level for the map rectangle and starts the threads.
+  bool UpdateView(double left, double bottom, double right, double top);
+  void StopLoading();
+  void ClearTiles();
+  void ClearOtherLevels();
+  void Redraw();
+  bool UseHeaderUpdate() const;
+  void SetShowTileLoading(bool on);
+  bool ShowTileLoading() const { return showTileLoading_; }
+  void SetConnectTimeout(int ms);
+  void SetHeaderUpdate(bool on);
+  bool HeaderUpdate() const { return headerUpdate_; }
+
+  // Fetches tiles into the cache only, level after level, pumping window
+  // messages until each level is done or AbortPreLoad. area 0: the whole
+  // extent, 1: the window's map rectangle.
+  void PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area);
+  // The same over the bounding box of every object of the kernel layer.
+  void PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex);
+  void AbortPreLoad();
+
+  int32_t LayerIndex() const;
+  PvMapView* View() const { return view_; }
+  int CurrentLevel() const { return level_; }
+  void SetCurrentLevel(int level) { level_ = level; }
+  const TTileGrid& Grid() const { return grid_; }
+  int MapId() const { return mapId_; }
+  int ProjKind() const { return projKind_; }
+  TMapParams* CurrentMap() const { return map_; }
+  bool ReadFromCache() const { return readFromCache_; }
+  void SetReadFromCache(bool on) { readFromCache_ = on; }
+  bool WriteToCache() const { return writeToCache_; }
+  void SetWriteToCache(bool on) { writeToCache_ = on; }
+  bool PreLoading() const { return preLoad_; }
+  bool SkipExisting() const { return skipExisting_; }
+  int IdleSleepMs() const { return idleSleepMs_; }
+  unsigned RequestDelayMs() const { return requestDelayMs_; }
+  TLoadingThreadsManager& Pool() { return *pool_; }
+  TDownloadQueue& Queue() { return queue_; }
+
+  // Texts of OnError are UTF-8.
+  std::function<void()> OnLoadingStarted;
+  std::function<void()> OnAllLoaded;
+  std::function<void(const std::string&)> OnError;
+
+  // --- Used by the download side. ---
+  // The object that runs the threads' calls on the window thread.
+  QObject* WindowContext() const { return windowContext_.get(); }
+  // Any thread: the object that shows the key, when there is one.
+  std::optional<int32_t> ShownObject(const std::string& key) const;
+  // Window thread: whether the shown object carries the stale mark.
+  bool IsMarkedStale(int32_t objectId) const;
+  // Window thread: puts the tile's picture on the map; false when the bytes
+  // make no picture (reported through OnError and the placeholder).
+  bool ShowTile(const TQueueElement& element, const std::string& bytes);
+  // Window thread: the shown copy was confirmed by the server.
+  void MarkFresh(const std::string& key);
+  // Window thread: the placeholder shows that the tile failed.
+  void OnTileNotLoaded(const std::string& key, bool notExists);
+  // Window thread: a thread ran dry in the refresh numbered `generation`.
+  void OnQueueEmpty(std::uint64_t generation);
+  void RaiseError(const std::string& text);
+  // The shown tiles, key and object id (a copy, for inspection).
+  std::vector<std::pair<std::string, int32_t>> ShownTiles() const;
+  std::vector<std::pair<std::string, int32_t>> Placeholders() const;
+
+ private:
+  using TTileList = std::vector<std::pair<std::string, int32_t>>;
+  static TTileList::iterator Find(TTileList& list, const std::string& key);
+  void DeleteEntry(TTileList& list, TTileList::iterator it, int32_t index);
+  void ClearPlaceholdersLocked(int32_t index);
+  void PrepareQueueLocked();
+  void DrawPlaceholdersLocked();
+  void RunPreLoadLevels(int fromLevel, int toLevel, double left, double bottom, double right, double top);
+
+  PvMapView* view_;
+  int32_t tileLayerId_;
+  std::unique_ptr<QObject> windowContext_;
+  std::atomic<bool> showTileLoading_{false};
+  std::atomic<bool> headerUpdate_{false};
+  std::atomic<int> mapId_{0};
+  int projKind_ = 1;
+  std::atomic<TMapParams*> map_{nullptr};
+  TTileGrid grid_;
+  std::atomic<int> level_{0};
+  std::atomic<bool> preLoad_{false};
+  std::atomic<bool> abortPreLoad_{false};
+  std::atomic<bool> skipExisting_{false};
+  std::atomic<bool> readFromCache_{true};
+  std::atomic<bool> writeToCache_{true};
+  int idleSleepMs_ = 100;
+  unsigned requestDelayMs_ = 0;
+  TDownloadQueue queue_;
+  mutable std::mutex tileListLock_;
+  TTileList shown_;
+  TTileList placeholders_;
+  int runDryReports_ = 0;
+  std::unique_ptr<TLoadingThreadsManager> pool_;
+};
+
+}  // namespace pv
