@@ -12,7 +12,9 @@
 #include "app/user_config.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
+#include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/tiles/wms_layer.h"
 #include "webmap/catalog/program_maps_folder.h"
 #include "webmap/globals.h"
 #include "webmap/params.h"
@@ -148,9 +150,11 @@ void TfrmMain::CreateMainMap() {
     mainMap_->InitMapView();
     mainMap_->show();
     mainMap_->FocusOnEnter = true;
-    mainMap_->SetupWebMap(catalog_->GetMap(0), -1, 2);
+    mainMap_->SetupWebMap(LocalPath(params_->CacheFileName), -1, 4, 2);
+    mainMap_->WebMap()->SetConnectTimeout(params_->LoadingTimeout);
     mainMap_->DistanceBox = false;
     mainMap_->ClearOnMeasure = true;
+    mainMap_->WebMap()->SetHeaderUpdate(params_->AutoUpdate);
     mapsManager_->Add(mainMap_.get());
     mainMap_->SetLabelsVisible(true);
   } catch (...) {
@@ -235,6 +239,10 @@ void TfrmMain::FormDestroy() {
   }
   try {
     mainMap_.reset();
+  } catch (...) {
+  }
+  try {
+    WMSCacheManager.reset();
   } catch (...) {
   }
   try {

@@ -8,6 +8,7 @@
 #include "webmap/globals.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/projection/coord_convert.h"
+#include "webmap/tiles/wms_layer.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -102,6 +103,8 @@ TMap::~TMap() {
   tUpdateMap_.stop();
   tUpdateMapOnScroll_.stop();
   if (manager_) manager_->Remove(this);
+  // The tiled layer stops its threads before the layers and the view go.
+  wms_.reset();
   resolutions_.clear();
   distanceLayer_.reset();
   tileLayer_.reset();
@@ -154,19 +157,7 @@ void TMap::InitMapView() {
   labels_.clear();
 }
 
-void TMap::SetLevelsFrom(const TMapParams& entry) {
-  minLevel_ = entry.LevelMin - 1;
-  maxLevel_ = entry.LevelsCount - 1;
-  resolutions_ = LevelResolutions(entry.StartResolution, multiplier_, maxLevel_);
-  entry_ = &entry;
-}
-
-void TMap::SetupWebMap(const TMapParams& entry, int32_t tileLayerId, double multiplier) {
-  if (!(multiplier > 0)) throw EProgramError("Множитель масштаба д.б. положительным.");
-  if (!view_) throw EProgramError("Вид карты не создан.");
-  if (!(entry.StartResolution > 0) || entry.LevelsCount < 1)
-    throw EProgramError("Карта не задаёт уровней.");
-
+void TMap::SetupTileLayer(int32_t tileLayerId) {
   if (tileLayerId == -1) {
     tileLayer_ = std::make_unique<TMapLayer>(view_, true, std::string(), "WMS");
   } else {
@@ -184,26 +175,83 @@ void TMap::SetupWebMap(const TMapParams& entry, int32_t tileLayerId, double mult
   const int32_t index = tileLayer_->Index();
   SetDrawPen(view_, index, 0x1FFFFFFF, 1, 0);
   SetDrawBrush(view_, index, 0x1FFFFFFF, 0x1FFFFFFF, 1, 1);
+}
 
+void TMap::SetupLevels(const TMapParams& entry, double multiplier, double xmin, double ymin, double xmax,
+                       double ymax) {
   multiplier_ = multiplier;
-  SetLevelsFrom(entry);
-  level_ = 0;
+  minLevel_ = entry.LevelMin - 1;
+  maxLevel_ = entry.LevelsCount - 1;
+  resolutions_ = LevelResolutions(entry.StartResolution, multiplier_, maxLevel_);
+  entry_ = &entry;
+  SetLevel(0);
 
   ReadParam();
-  param_.FixedXMin = entry.Xmin;
-  param_.FixedYMin = entry.Ymin;
-  param_.FixedXMax = entry.Xmax;
-  param_.FixedYMax = entry.Ymax;
+  param_.FixedXMin = xmin;
+  param_.FixedYMin = ymin;
+  param_.FixedXMax = xmax;
+  param_.FixedYMax = ymax;
   param_.ZoomFactor = static_cast<float>(multiplier);
   param_.WheelDivisor = 120;
   param_.Scale = Resolution(0);
   param_.ScaleMin = Resolution(std::clamp(minLevel_, 0, maxLevel_));
   param_.ScaleMax = Resolution(maxLevel_);
-  param_.CenterX = (entry.Xmin + entry.Xmax) / 2;
-  param_.CenterY = (entry.Ymin + entry.Ymax) / 2;
+  param_.CenterX = (xmin + xmax) / 2;
+  param_.CenterY = (ymin + ymax) / 2;
   WriteParam();
+}
 
+namespace {
+
+void CheckSetup(PvMapView* view, double multiplier) {
+  if (!(multiplier > 0)) throw EProgramError("Множитель масштаба д.б. положительным.");
+  if (!view) throw EProgramError("Вид карты не создан.");
+}
+
+void CheckLevels(const TMapParams& entry) {
+  if (!(entry.StartResolution > 0) || entry.LevelsCount < 1) throw EProgramError("Карта не задаёт уровней.");
+}
+
+}  // namespace
+
+void TMap::SetupWebMap(const QString& cacheFileName, int32_t tileLayerId, int threadCount, double multiplier) {
+  CheckSetup(view_, multiplier);
+  SetupTileLayer(tileLayerId);
+  wms_ = std::make_unique<TpvWMS>(view_, threadCount, tileLayer_->LayerId(), cacheFileName);
+  const TMapParams& entry = *wms_->CurrentMap();
+  CheckLevels(entry);
+  const TTileGrid& grid = wms_->Grid();
+  SetupLevels(entry, multiplier, grid.xmin, grid.ymin, grid.xmax, grid.ymax);
+
+  wms_->OnLoadingStarted = [this] {
+    if (OnLoadingStarted) OnLoadingStarted();
+  };
+  wms_->OnAllLoaded = [this] {
+    pbMap_->update();
+    if (OnAllLoaded) OnAllLoaded();
+  };
+  wms_->OnError = [this](const std::string& text) {
+    if (OnError) OnError(QString::fromStdString(text));
+  };
   ready_ = true;
+}
+
+void TMap::SetupWebMap(const TMapParams& entry, int32_t tileLayerId, double multiplier) {
+  CheckSetup(view_, multiplier);
+  CheckLevels(entry);
+  SetupTileLayer(tileLayerId);
+  SetupLevels(entry, multiplier, entry.Xmin, entry.Ymin, entry.Xmax, entry.Ymax);
+  ready_ = true;
+}
+
+void TMap::SetLevel(int level) {
+  level_ = level;
+  if (wms_) wms_->SetCurrentLevel(level);
+}
+
+void TMap::EndReload() {
+  if (reload_ && wms_ && !wms_->ReadFromCache()) wms_->SetReadFromCache(true);
+  reload_ = false;
 }
 
 double TMap::Resolution(int level) const {
@@ -221,18 +269,33 @@ void TMap::RefreshTiles() {
   if (!ready_) return;
   if (NotifyStatus) SendLevel(StatusWnd, level_);
   SendLevel(LevelWnd, level_);
+  EndReload();
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
   GetMapRect(view_, &xmin, &ymin, &xmax, &ymax);
   emit TilesWanted(level_, xmin, ymin, xmax, ymax);
+  if (wms_) wms_->UpdateView(xmin, ymin, xmax, ymax);
+}
+
+void TMap::Reload() {
+  if (!ready_ || !wms_) return;
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GetMapRect(view_, &xmin, &ymin, &xmax, &ymax);
+  if (wms_->ReadFromCache()) {
+    reload_ = true;
+    wms_->SetReadFromCache(false);
+  }
+  wms_->ClearTiles();
+  wms_->UpdateView(xmin, ymin, xmax, ymax);
 }
 
 void TMap::SnapScale(int step) {
   if (resolutions_.empty()) return;
   ReadParam();
+  EndReload();
   const int level = SnapLevel(resolutions_, param_.Scale, step);
   param_.Scale = Resolution(level);
   WriteParam();
-  level_ = level;
+  SetLevel(level);
   RefreshTiles();
 }
 
@@ -250,7 +313,7 @@ void TMap::SetView(int level, bool clamp, double x, double y) {
   param_.Scale = Resolution(level);
   WithoutScrollSnap([&] {
     WriteParam();
-    level_ = level;
+    SetLevel(level);
     FullReDraw(view_);
   });
   RefreshTiles();
@@ -267,7 +330,7 @@ void TMap::ZoomInStep() {
   if (level_ >= maxLevel_) return;
   WithoutScrollSnap([&] {
     ZoomIn(view_, width() / 2, height() / 2, multiplier_);
-    ++level_;
+    SetLevel(level_ + 1);
     RefreshTiles();
   });
 }
@@ -276,7 +339,7 @@ void TMap::ZoomOutStep() {
   if (level_ <= minLevel_) return;
   WithoutScrollSnap([&] {
     ZoomIn(view_, width() / 2, height() / 2, 1.0 / multiplier_);
-    --level_;
+    SetLevel(level_ - 1);
     RefreshTiles();
   });
 }

@@ -21,6 +21,7 @@ namespace pv {
 class TMapLayer;
 class TMapParams;
 class TMapsManager;
+class TpvWMS;
 
 // The surface the kernel draws on. Its own paint event runs after the
 // kernel has put the map on it and draws the window's labels over the map.
@@ -63,9 +64,14 @@ class TMap : public QWidget {
   // Creates the kernel view on the paint box and sets its options; throws
   // EProgramError when the kernel gives no view.
   void InitMapView();
-  // Levels, fixed extent and scale limits from the catalogue entry, the
-  // tile layer (a new one for -1, else the existing layer emptied) with its
-  // label look, then the window is ready. The multiplier must be positive.
+  // The tile layer (a new one for -1, else the existing layer emptied) with
+  // its label look, the tiled web-map layer over it with its download
+  // threads and tile cache, then levels, fixed extent and scale limits from
+  // its current map; then the window is ready. The multiplier must be
+  // positive; throws EProgramError otherwise.
+  void SetupWebMap(const QString& cacheFileName, int32_t tileLayerId, int threadCount, double multiplier);
+  // The same over a catalogue entry without tiles to load: levels and view
+  // only, for windows that show the program's own layers.
   void SetupWebMap(const TMapParams& entry, int32_t tileLayerId, double multiplier);
 
   PvMapView* View() const { return view_; }
@@ -78,6 +84,7 @@ class TMap : public QWidget {
   double Resolution(int level) const;
   const std::vector<double>& Resolutions() const { return resolutions_; }
   TMapLayer* TileLayer() const { return tileLayer_.get(); }
+  TpvWMS* WebMap() const { return wms_.get(); }
   TMapLayer* DistanceLayer() const { return distanceLayer_.get(); }
   TMapPaintBox* PaintBox() const { return pbMap_; }
   uint8_t MouseMode();
@@ -96,6 +103,8 @@ class TMap : public QWidget {
   void FitView();
   // Announces the level and plans the tiles of the visible rectangle.
   void RefreshTiles();
+  // Fetches every visible tile again; later refreshes read the cache again.
+  void Reload();
 
   void CreateDistanceLayer();
   void ClearDistance();
@@ -110,6 +119,10 @@ class TMap : public QWidget {
   std::function<void(TMap*)> OnClose;
   // The map point under the pointer while it is inside the map's extent.
   std::function<void(double x, double y)> OnMapMouseMove;
+  // From the tiled layer.
+  std::function<void()> OnLoadingStarted;
+  std::function<void()> OnAllLoaded;
+  std::function<void(const QString& text)> OnError;
 
   bool FocusOnEnter = false;
   bool DistanceBox = true;
@@ -136,7 +149,11 @@ class TMap : public QWidget {
   void WriteParam();
   // Runs a kernel operation of the window's own with scroll snapping off.
   void WithoutScrollSnap(const std::function<void()>& operation);
-  void SetLevelsFrom(const TMapParams& entry);
+  void SetupTileLayer(int32_t tileLayerId);
+  void SetupLevels(const TMapParams& entry, double multiplier, double xmin, double ymin, double xmax, double ymax);
+  void SetLevel(int level);
+  // Reading from the cache comes back on after a reload.
+  void EndReload();
 
   QWidget* pMap_;
   TMapPaintBox* pbMap_;
@@ -146,6 +163,7 @@ class TMap : public QWidget {
   bool dragging_ = false;
   bool ready_ = false;
   bool scrollSnap_ = true;
+  bool reload_ = false;
   TMapViewParam param_{};
   PvMapView* view_ = nullptr;
   std::vector<double> resolutions_;
@@ -158,6 +176,7 @@ class TMap : public QWidget {
   QPoint pressPos_{-1, -1};
   Qt::MouseButton pressButton_ = Qt::NoButton;
   QCursor savedCursor_;
+  std::unique_ptr<TpvWMS> wms_;
   std::unique_ptr<TMapLayer> distanceLayer_;
   std::unique_ptr<TMapLayer> tileLayer_;
   bool labelsVisible_ = false;
