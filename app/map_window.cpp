@@ -180,10 +180,7 @@ void TMap::SetupTileLayer(int32_t tileLayerId) {
 void TMap::SetupLevels(const TMapParams& entry, double multiplier, double xmin, double ymin, double xmax,
                        double ymax) {
   multiplier_ = multiplier;
-  minLevel_ = entry.LevelMin - 1;
-  maxLevel_ = entry.LevelsCount - 1;
-  resolutions_ = LevelResolutions(entry.StartResolution, multiplier_, maxLevel_);
-  entry_ = &entry;
+  SetLevelRange(entry);
   SetLevel(0);
 
   ReadParam();
@@ -242,6 +239,13 @@ void TMap::SetupWebMap(const TMapParams& entry, int32_t tileLayerId, double mult
   SetupTileLayer(tileLayerId);
   SetupLevels(entry, multiplier, entry.Xmin, entry.Ymin, entry.Xmax, entry.Ymax);
   ready_ = true;
+}
+
+void TMap::SetLevelRange(const TMapParams& entry) {
+  minLevel_ = entry.LevelMin - 1;
+  maxLevel_ = entry.LevelsCount - 1;
+  resolutions_ = LevelResolutions(entry.StartResolution, multiplier_, maxLevel_);
+  entry_ = &entry;
 }
 
 void TMap::SetLevel(int level) {

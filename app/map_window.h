@@ -95,6 +95,12 @@ class TMap : public QWidget {
   // clamp the centre is kept inside the entry's view extent when it has one.
   void SetView(int level, bool clamp, double x, double y);
   void SetCenter(double x, double y);
+  // The view centre in degrees and the current level.
+  void GetCenter(double& longitude, double& latitude, int& level);
+  // Switches the base map; nothing for the current one. When the tiled layer
+  // refuses the map the window still follows the map it keeps, stays not
+  // ready, and the error goes on to the caller.
+  void SwitchMap(int mapId);
   void ZoomInStep();
   void ZoomOutStep();
   void FitAll();
@@ -152,6 +158,7 @@ class TMap : public QWidget {
   void SetupTileLayer(int32_t tileLayerId);
   void SetupLevels(const TMapParams& entry, double multiplier, double xmin, double ymin, double xmax, double ymax);
   void SetLevel(int level);
+  void SetLevelRange(const TMapParams& entry);
   // Reading from the cache comes back on after a reload.
   void EndReload();
 

@@ -40,4 +40,16 @@ int SnapLevel(const std::vector<double>& resolutions, double scale, int step) {
   return std::clamp(level, 0, static_cast<int>(resolutions.size()) - 1);
 }
 
+int SwitchedLevel(int level, int oldKind, int newKind, int oldColumns, int newColumns) {
+  constexpr int kGaussKruger = 4;
+  const int n = newColumns == oldColumns ? 1 : 2;
+  if (oldKind == kGaussKruger && newKind != kGaussKruger) return level + n;
+  if (oldKind != kGaussKruger && newKind == kGaussKruger) return level - n;
+  if (oldKind == kGaussKruger && newKind == kGaussKruger) {
+    if (newColumns > oldColumns) return level - 1;
+    if (newColumns < oldColumns) return level + 1;
+  }
+  return level;
+}
+
 }  // namespace pv

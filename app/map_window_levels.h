@@ -19,4 +19,11 @@ int NearestLevel(const std::vector<double>& resolutions, double scale);
 // up. The result stays inside the list.
 int SnapLevel(const std::vector<double>& resolutions, double scale, int step);
 
+// The level after a switch of the base map, before clamping: moving off the
+// Gauss-Krueger kind (4) rises by n and moving onto it falls by n, where n is
+// 1 for equal level-0 column counts and 2 otherwise; between two kind-4 maps
+// the level falls by 1 when the new map has more level-0 columns and rises by
+// 1 when it has fewer; other switches keep the level.
+int SwitchedLevel(int level, int oldKind, int newKind, int oldColumns, int newColumns);
+
 }  // namespace pv

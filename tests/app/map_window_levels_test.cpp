@@ -40,6 +40,26 @@ TEST(MapLevelsTest, SnapChoosesTheNearestLevelAndMovesByTheStep) {
   EXPECT_EQ(pv::SnapLevel({}, 3, 0), -1);
 }
 
+TEST(MapLevelsTest, SwitchingTheBaseMapCorrectsTheLevelByKindAndColumns) {
+  struct Case {
+    int oldKind, newKind, oldColumns, newColumns, expected;
+  };
+  const Case cases[] = {
+      {1, 4, 1, 3, 10},  // onto kind 4, different grids: down 2
+      {1, 4, 2, 2, 11},  // onto kind 4, same grid: down 1
+      {4, 1, 3, 1, 14},  // off kind 4: up 2
+      {4, 2, 1, 1, 13},  // off kind 4, same grid: up 1
+      {4, 4, 2, 3, 11},  // more level-0 columns: down 1
+      {4, 4, 3, 2, 13},  // fewer: up 1
+      {4, 4, 2, 2, 12},
+      {1, 2, 1, 1, 12},  // neither is kind 4
+      {1, 3, 1, 4, 12},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pv::SwitchedLevel(12, c.oldKind, c.newKind, c.oldColumns, c.newColumns), c.expected)
+        << c.oldKind << " -> " << c.newKind << ", columns " << c.oldColumns << " -> " << c.newColumns;
+}
+
 TEST(MapWindowLayoutTest, WindowsShareThePanelInTwoBands) {
   struct Case {
     int count, width, height;

@@ -78,6 +78,54 @@ TEST_F(MapWindowTilesTest, ReloadSkipsTheCacheUntilTheNextRefresh) {
   EXPECT_TRUE(map->WebMap()->ReadFromCache());
 }
 
+TEST_F(MapWindowTilesTest, SwitchingMapsFollowsTheNewLevelsAndARefusedMapLeavesTheWindowNotReady) {
+  pv::TMap* map = NewMap();
+  map->SetupWebMap(dir_.filePath("cache.db3"), -1, 1, 2);
+  auto small = std::make_unique<pv::TMapParams>();
+  small->Id = 2000;
+  small->CacheId = "2000";
+  small->LevelsCount = 6;
+  small->Xmax = 1;
+  small->Ymax = 1;
+  small->StartResolution = 1.0 / 256;
+  small->SetProjKind(catalog_.GetMap(0).ProjKind());
+  catalog_.AddMap(std::move(small));
+
+  TMapViewParam param{};
+  GetMapViewParam(map->View(), &param);
+  map->SetView(10, false, param.CenterX, param.CenterY);
+  map->SwitchMap(2000);
+  EXPECT_TRUE(map->Ready());
+  EXPECT_EQ(map->WebMap()->MapId(), 2000);
+  EXPECT_EQ(map->MaxLevel(), 5);
+  EXPECT_EQ(map->Level(), 5);  // the same kind keeps the level, clamped to the new range
+  GetMapViewParam(map->View(), &param);
+  EXPECT_DOUBLE_EQ(param.ScaleMax, map->Resolution(5));
+
+  // A map the tile cache refuses: the window takes the new map's levels, but
+  // stays not ready and the error reaches the caller.
+  auto broken = std::make_unique<pv::TMapParams>();
+  broken->Id = 2001;
+  broken->LevelsCount = 4;
+  broken->Xmax = 1;
+  broken->Ymax = 1;
+  broken->StartResolution = 1.0 / 256;
+  broken->SetProjKind(catalog_.GetMap(0).ProjKind());
+  catalog_.AddMap(std::move(broken));
+  EXPECT_ANY_THROW(map->SwitchMap(2001));
+  EXPECT_FALSE(map->Ready());
+  EXPECT_EQ(map->MaxLevel(), 3);
+  EXPECT_EQ(map->Level(), 3);
+
+  // An unknown map changes nothing but readiness.
+  map->SwitchMap(2000);
+  ASSERT_TRUE(map->Ready());
+  EXPECT_ANY_THROW(map->SwitchMap(99999));
+  EXPECT_FALSE(map->Ready());
+  EXPECT_EQ(map->WebMap()->MapId(), 2000);
+  EXPECT_EQ(map->MaxLevel(), 5);
+}
+
 TEST_F(MapWindowTilesTest, NonPositiveMultiplierIsRefusedBeforeAnythingIsMade) {
   pv::TMap* map = NewMap();
   EXPECT_THROW(map->SetupWebMap(dir_.filePath("cache.db3"), -1, 1, 0), pv::EProgramError);
