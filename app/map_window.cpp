@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 
 namespace pv {
 
@@ -28,7 +29,19 @@ constexpr int kDegreesKind = 3;
 
 // Mouse modes of the kernel that the window treats on its own.
 constexpr int kModeSelect = 3;
+constexpr int kModeDistance = 7;
 constexpr int kModeMove = 16;
+
+int KernelButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::RightButton:
+      return 1;
+    case Qt::MiddleButton:
+      return 2;
+    default:
+      return 0;
+  }
+}
 
 int32_t KernelShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons held) {
   int32_t shift = 0;
@@ -73,6 +86,7 @@ void TMapPaintBox::paintEvent(QPaintEvent*) {
 void TMapPaintBox::mousePressEvent(QMouseEvent* event) { emit Pressed(event); }
 void TMapPaintBox::mouseMoveEvent(QMouseEvent* event) { emit Moved(event); }
 void TMapPaintBox::mouseReleaseEvent(QMouseEvent* event) { emit Released(event); }
+void TMapPaintBox::mouseDoubleClickEvent(QMouseEvent* event) { emit DoubleClicked(event); }
 
 TMap::TMap(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), pMap_(new QWidget(this)), pbMap_(new TMapPaintBox(pMap_)) {
@@ -96,6 +110,7 @@ TMap::TMap(QWidget* parent)
   connect(pbMap_, &TMapPaintBox::Pressed, this, &TMap::pbMapMouseDown);
   connect(pbMap_, &TMapPaintBox::Moved, this, &TMap::pbMapMouseMove);
   connect(pbMap_, &TMapPaintBox::Released, this, &TMap::pbMapMouseUp);
+  connect(pbMap_, &TMapPaintBox::DoubleClicked, this, [this] { pbMapDblClick(); });
 }
 
 TMap::~TMap() {
@@ -441,6 +456,13 @@ void TMap::HandleKernelEvent(int32_t code, intptr_t param) {
       if (manager) call(manager->OnNodeEdit);
       break;
     case EV_MEASURE_LENGTH:
+      if (distanceLayer_ && GetCurrentLay(view_) == distanceLayer_->Index() && MouseMode() == kModeDistance) {
+        // The parameter carries the bits of a 4-byte float.
+        const auto bits = static_cast<uint32_t>(param);
+        float length = 0;
+        std::memcpy(&length, &bits, sizeof length);
+        UpdateDistanceText(length);
+      }
       if (manager) call(manager->OnMeasure);
       break;
     case EV_OBJECT_CHANGED:
@@ -454,13 +476,14 @@ void TMap::HandleKernelEvent(int32_t code, intptr_t param) {
 void TMap::pbMapMouseDown(QMouseEvent* event) {
   labelsVisible_ = false;
   pressPos_ = event->position().toPoint();
+  lastPos_ = pressPos_;
   if (event->button() == Qt::RightButton) {
     dragging_ = true;
     savedCursor_ = pbMap_->cursor();
   }
-  pressButton_ = event->button();
+  lastButton_ = KernelButton(event->button());
   if (!hasFocus()) setFocus();
-  if (manager_ && manager_->Measuring() && event->button() == Qt::LeftButton) ClearDistance();
+  if (DistanceToolOn() && event->button() == Qt::LeftButton) ClearDistance();
 }
 
 void TMap::pbMapMouseMove(QMouseEvent* event) {
@@ -482,13 +505,18 @@ void TMap::pbMapMouseUp(QMouseEvent* event) {
     RefreshTiles();
     return;
   }
-  if (event->button() != Qt::LeftButton || !manager_ || !manager_->OnMapPoint || !entry_) return;
+  if (event->button() != Qt::LeftButton) {
+    FireMapClick();
+    return;
+  }
   const int mode = MouseMode();
-  if (mode != kModeMove && mode != kModeSelect) return;
-  double x = 0, y = 0;
-  WindowToMapXY(view_, &x, &y, pressPos_.x(), pressPos_.y());
-  ConvertCoords(entry_->ProjKind(), kDegreesKind, x, y);
-  manager_->OnMapPoint(x, y);
+  if ((mode == kModeMove || mode == kModeSelect) && manager_ && manager_->OnMapPoint && entry_) {
+    double x = 0, y = 0;
+    WindowToMapXY(view_, &x, &y, pressPos_.x(), pressPos_.y());
+    ConvertCoords(entry_->ProjKind(), kDegreesKind, x, y);
+    manager_->OnMapPoint(x, y);
+  }
+  pbMapClick();
 }
 
 void TMap::wheelEvent(QWheelEvent* event) {

@@ -39,12 +39,14 @@ class TMapPaintBox : public QWidget {
   void Pressed(QMouseEvent* event);
   void Moved(QMouseEvent* event);
   void Released(QMouseEvent* event);
+  void DoubleClicked(QMouseEvent* event);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   const QStringList* labels_ = nullptr;
@@ -117,6 +119,9 @@ class TMap : public QWidget {
   void SetLabelsVisible(bool on);
   void AddLabel(const QString& text);
 
+  // The texts of the distance tool for the length of the line being drawn.
+  void UpdateDistanceText(double length);
+
   // The kernel's event, after the callback found this window.
   void HandleKernelEvent(int32_t code, intptr_t param);
 
@@ -125,6 +130,10 @@ class TMap : public QWidget {
   std::function<void(TMap*)> OnClose;
   // The map point under the pointer while it is inside the map's extent.
   std::function<void(double x, double y)> OnMapMouseMove;
+  // A click on the map: the window, the press position, the popup list to
+  // fill, the button (0 left, 1 right, 2 middle, 255 double click) and the
+  // pressed point in map units.
+  std::function<void(TMap* map, int x, QStringList& popup, int button, int y, double mapX, double mapY)> OnMapClick;
   // From the tiled layer.
   std::function<void()> OnLoadingStarted;
   std::function<void()> OnAllLoaded;
@@ -151,6 +160,10 @@ class TMap : public QWidget {
   void pbMapMouseDown(QMouseEvent* event);
   void pbMapMouseMove(QMouseEvent* event);
   void pbMapMouseUp(QMouseEvent* event);
+  void pbMapClick();
+  void pbMapDblClick();
+  void FireMapClick();
+  bool DistanceToolOn() const;
   void ReadParam();
   void WriteParam();
   // Runs a kernel operation of the window's own with scroll snapping off.
@@ -181,7 +194,7 @@ class TMap : public QWidget {
   const TMapParams* entry_ = nullptr;
   QPoint lastPos_{-1, -1};
   QPoint pressPos_{-1, -1};
-  Qt::MouseButton pressButton_ = Qt::NoButton;
+  int lastButton_ = 0;
   QCursor savedCursor_;
   std::unique_ptr<TpvWMS> wms_;
   std::unique_ptr<TMapLayer> distanceLayer_;

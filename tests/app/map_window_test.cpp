@@ -7,6 +7,7 @@
 #include "webmap/exceptions.h"
 #include "webmap/globals.h"
 #include "webmap/layer/map_layer.h"
+#include "webmap/projection/coord_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,75 @@ TEST_F(MapWindowTest, PanRefreshesTheTilesButAClickInPlaceDoesNot) {
   ASSERT_EQ(centres.size(), 1u);
   EXPECT_NEAR(centres[0], centreBefore - 40, 1.0);  // dragged 40 pixels right at scale 1
   EXPECT_EQ(announcedLevels_, std::vector<int>{0});
+}
+
+TEST_F(MapWindowTest, ClicksInPlaceReachThePointAndClickHandlers) {
+  entry_.SetProjKind(1);
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  std::vector<std::pair<double, double>> points;
+  manager_.OnMapPoint = [&](double lon, double lat) { points.emplace_back(lon, lat); };
+  struct Click {
+    int button, x, y;
+    double mapX, mapY;
+  };
+  std::vector<Click> clicks;
+  map->OnMapClick = [&](pv::TMap* from, int x, QStringList& popup, int button, int y, double mapX, double mapY) {
+    EXPECT_EQ(from, map);
+    EXPECT_TRUE(popup.isEmpty());
+    clicks.push_back({button, x, y, mapX, mapY});
+  };
+  double expectedX = 0, expectedY = 0;
+  WindowToMapXY(map->View(), &expectedX, &expectedY, 120, 80);
+
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {120, 80});
+  ASSERT_EQ(points.size(), 1u);
+  double lon = expectedX, lat = expectedY;
+  pv::ConvertCoords(1, 3, lon, lat);
+  EXPECT_NEAR(points[0].first, lon, 1e-9);
+  EXPECT_NEAR(points[0].second, lat, 1e-9);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].button, 0);
+  EXPECT_EQ(clicks[0].x, 120);
+  EXPECT_EQ(clicks[0].y, 80);
+  EXPECT_NEAR(clicks[0].mapX, expectedX, 1e-9);
+  EXPECT_NEAR(clicks[0].mapY, expectedY, 1e-9);
+
+  SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonDblClick, Qt::LeftButton, {120, 80});
+  ASSERT_EQ(clicks.size(), 3u);
+  EXPECT_EQ(clicks[1].button, 1);
+  EXPECT_EQ(clicks[2].button, 255);
+  EXPECT_EQ(points.size(), 1u);  // only left clicks give a point
+
+  // The distance tool takes the clicks for itself.
+  map->CreateDistanceLayer();
+  manager_.SetMeasuring(true);
+  SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {120, 80});
+  EXPECT_EQ(clicks.size(), 3u);
+}
+
+TEST_F(MapWindowTest, MeasuredLengthBecomesTheDistanceTextsOnlyInTheDistanceMode) {
+  entry_.SetProjKind(4);
+  pv::TMap* map = AddMap();
+  map->CreateDistanceLayer();
+  manager_.SetMeasuring(true);
+  const auto measure = [&](float metres) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &metres, sizeof bits);
+    pv::MapEventCallback(map->View(), EV_MEASURE_LENGTH, static_cast<intptr_t>(bits));
+  };
+  measure(1500.0f);
+  EXPECT_TRUE(map->TotalText.isEmpty());  // still the move mode
+
+  manager_.SetModeAll(7);
+  SetCurrentLay(map->View(), map->DistanceLayer()->Index());
+  measure(1500.0f);
+  EXPECT_EQ(map->TotalText, QStringLiteral("Всего: 1,5 км"));
+  EXPECT_EQ(map->PartText, QStringLiteral("Часть: 1,5 км"));
 }
 
 TEST_F(MapWindowTest, LabelsAreDrawnOverTheMapOnlyWhileVisible) {
