@@ -157,6 +157,10 @@ void TfrmMain::CreateMainMap() {
     mainMap_->WebMap()->SetHeaderUpdate(params_->AutoUpdate);
     mapsManager_->Add(mainMap_.get());
     mainMap_->SetLabelsVisible(true);
+    if (WMSCacheManager) {
+      WMSCacheManager->SetMaxSizeMB(params_->MaxCacheSize);
+      WMSCacheManager->SetDeleteBatch(950);
+    }
   } catch (...) {
     platform::ShowMessageBox(QString::fromLatin1(kProgramTitle),
                              QStringLiteral("Ошибка при создании карты. Программа будет закрыта."),

@@ -11,6 +11,7 @@
 #include "webmap/tiles/wms_layer.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -87,11 +88,14 @@ void TMapPaintBox::mousePressEvent(QMouseEvent* event) { emit Pressed(event); }
 void TMapPaintBox::mouseMoveEvent(QMouseEvent* event) { emit Moved(event); }
 void TMapPaintBox::mouseReleaseEvent(QMouseEvent* event) { emit Released(event); }
 void TMapPaintBox::mouseDoubleClickEvent(QMouseEvent* event) { emit DoubleClicked(event); }
+void TMapPaintBox::enterEvent(QEnterEvent*) { emit Entered(); }
+void TMapPaintBox::leaveEvent(QEvent*) { emit Left(); }
 
 TMap::TMap(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), pMap_(new QWidget(this)), pbMap_(new TMapPaintBox(pMap_)) {
   setAutoFillBackground(true);
   setPalette(QPalette(Qt::white));
+  setFocusPolicy(Qt::ClickFocus);
   auto* formLayout = new QVBoxLayout(this);
   formLayout->setContentsMargins(0, 0, 0, 0);
   formLayout->addWidget(pMap_);
@@ -111,6 +115,8 @@ TMap::TMap(QWidget* parent)
   connect(pbMap_, &TMapPaintBox::Moved, this, &TMap::pbMapMouseMove);
   connect(pbMap_, &TMapPaintBox::Released, this, &TMap::pbMapMouseUp);
   connect(pbMap_, &TMapPaintBox::DoubleClicked, this, [this] { pbMapDblClick(); });
+  connect(pbMap_, &TMapPaintBox::Entered, this, &TMap::pbMapMouseEnter);
+  connect(pbMap_, &TMapPaintBox::Left, this, &TMap::pbMapMouseLeave);
 }
 
 TMap::~TMap() {
@@ -517,6 +523,21 @@ void TMap::pbMapMouseUp(QMouseEvent* event) {
     manager_->OnMapPoint(x, y);
   }
   pbMapClick();
+}
+
+void TMap::pbMapMouseEnter() {
+  if (FocusOnEnter && isVisible() && !hasFocus()) setFocus();
+}
+
+void TMap::pbMapMouseLeave() {
+  // Drawings of the distance tool over the map go with the pointer.
+  if (DistanceToolOn() && view_) FullDraw(view_);
+  // A right-button drag ends here: the release goes through the kernel too.
+  if (dragging_) {
+    const QPointF at(lastPos_);
+    QCoreApplication::postEvent(pbMap_, new QMouseEvent(QEvent::MouseButtonRelease, at, pbMap_->mapToGlobal(at),
+                                                        Qt::RightButton, Qt::NoButton, Qt::NoModifier));
+  }
 }
 
 void TMap::wheelEvent(QWheelEvent* event) {

@@ -40,6 +40,8 @@ class TMapPaintBox : public QWidget {
   void Moved(QMouseEvent* event);
   void Released(QMouseEvent* event);
   void DoubleClicked(QMouseEvent* event);
+  void Entered();
+  void Left();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,6 +49,8 @@ class TMapPaintBox : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   const QStringList* labels_ = nullptr;
@@ -160,6 +164,8 @@ class TMap : public QWidget {
   void pbMapMouseDown(QMouseEvent* event);
   void pbMapMouseMove(QMouseEvent* event);
   void pbMapMouseUp(QMouseEvent* event);
+  void pbMapMouseEnter();
+  void pbMapMouseLeave();
   void pbMapClick();
   void pbMapDblClick();
   void FireMapClick();

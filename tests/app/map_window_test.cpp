@@ -43,6 +43,12 @@ class MapWindowTest : public ::testing::Test, public MapWindowFixture {
     QCoreApplication::sendEvent(target, &event);
   }
 
+  // A fresh start at level 0 with nothing announced and no refresh pending.
+  void SetView(pv::TMap* map) {
+    map->SetView(0, false, 512, 512);
+    announcedLevels_.clear();
+  }
+
   std::unique_ptr<platform::MessageReceiver> receiver_;
   std::vector<int> announcedLevels_;
 };
@@ -186,6 +192,18 @@ TEST_F(MapWindowTest, PanRefreshesTheTilesButAClickInPlaceDoesNot) {
   SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {140, 100});
   ASSERT_EQ(centres.size(), 1u);
   EXPECT_NEAR(centres[0], centreBefore - 40, 1.0);  // dragged 40 pixels right at scale 1
+  EXPECT_EQ(announcedLevels_, std::vector<int>{0});
+}
+
+TEST_F(MapWindowTest, RightDragLeavingTheMapEndsAndRefreshes) {
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  SetView(map);
+  SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {100, 100});
+  SendMouse(box, QEvent::MouseMove, Qt::RightButton, {130, 100});
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(box, &leave);
+  ASSERT_TRUE(WaitFor([&] { return !announcedLevels_.empty(); }, 1000));
   EXPECT_EQ(announcedLevels_, std::vector<int>{0});
 }
 
