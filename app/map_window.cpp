@@ -2,16 +2,13 @@
 
 #include "app/map_window_levels.h"
 #include "app/map_window_manager.h"
-#include "platform/window_messages.h"
+#include "app/map_window_modes.h"
 #include "webmap/catalog/map_params.h"
 #include "webmap/exceptions.h"
-#include "webmap/globals.h"
 #include "webmap/layer/map_layer.h"
-#include "webmap/projection/coord_convert.h"
 #include "webmap/tiles/wms_layer.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -24,26 +21,6 @@ namespace pv {
 
 namespace {
 
-constexpr unsigned kLevelMessage = platform::WM_USER + 75;
-constexpr std::uintptr_t kCurrentLevel = static_cast<std::uintptr_t>(-2);
-constexpr int kDegreesKind = 3;
-
-// Mouse modes of the kernel that the window treats on its own.
-constexpr int kModeSelect = 3;
-constexpr int kModeDistance = 7;
-constexpr int kModeMove = 16;
-
-int KernelButton(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::RightButton:
-      return 1;
-    case Qt::MiddleButton:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 int32_t KernelShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons held) {
   int32_t shift = 0;
   if (modifiers & Qt::ShiftModifier) shift |= 1;
@@ -53,11 +30,6 @@ int32_t KernelShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons held) {
   if (held & Qt::RightButton) shift |= 16;
   if (held & Qt::MiddleButton) shift |= 32;
   return shift;
-}
-
-void SendLevel(platform::WindowHandle target, int level) {
-  if (target != platform::WindowHandle::None)
-    platform::SendNotifyMessage(target, kLevelMessage, kCurrentLevel, level);
 }
 
 }  // namespace
@@ -290,117 +262,6 @@ uint8_t TMap::MouseMode() {
   return static_cast<uint8_t>(param_.Mode);
 }
 
-void TMap::RefreshTiles() {
-  if (!ready_) return;
-  if (NotifyStatus) SendLevel(StatusWnd, level_);
-  SendLevel(LevelWnd, level_);
-  EndReload();
-  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  GetMapRect(view_, &xmin, &ymin, &xmax, &ymax);
-  emit TilesWanted(level_, xmin, ymin, xmax, ymax);
-  if (wms_) wms_->UpdateView(xmin, ymin, xmax, ymax);
-}
-
-void TMap::Reload() {
-  if (!ready_ || !wms_) return;
-  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  GetMapRect(view_, &xmin, &ymin, &xmax, &ymax);
-  if (wms_->ReadFromCache()) {
-    reload_ = true;
-    wms_->SetReadFromCache(false);
-  }
-  wms_->ClearTiles();
-  wms_->UpdateView(xmin, ymin, xmax, ymax);
-}
-
-void TMap::SnapScale(int step) {
-  if (resolutions_.empty()) return;
-  ReadParam();
-  EndReload();
-  const int level = SnapLevel(resolutions_, param_.Scale, step);
-  param_.Scale = Resolution(level);
-  WriteParam();
-  SetLevel(level);
-  RefreshTiles();
-}
-
-void TMap::SetView(int level, bool clamp, double x, double y) {
-  tUpdateMap_.stop();
-  if (resolutions_.empty()) return;
-  level = std::clamp(level, std::max(minLevel_, 0), maxLevel_);
-  ReadParam();
-  if (clamp && entry_ && entry_->HasViewExtent()) {
-    x = std::clamp(x, entry_->viewXmin, std::max(entry_->viewXmin, entry_->viewXmax));
-    y = std::clamp(y, entry_->viewYmin, std::max(entry_->viewYmin, entry_->viewYmax));
-  }
-  param_.CenterX = x;
-  param_.CenterY = y;
-  param_.Scale = Resolution(level);
-  WithoutScrollSnap([&] {
-    WriteParam();
-    SetLevel(level);
-    FullReDraw(view_);
-  });
-  RefreshTiles();
-}
-
-void TMap::SetCenter(double x, double y) {
-  ReadParam();
-  param_.CenterX = x;
-  param_.CenterY = y;
-  WriteParam();
-}
-
-void TMap::ZoomInStep() {
-  if (level_ >= maxLevel_) return;
-  WithoutScrollSnap([&] {
-    ZoomIn(view_, width() / 2, height() / 2, multiplier_);
-    SetLevel(level_ + 1);
-    RefreshTiles();
-  });
-}
-
-void TMap::ZoomOutStep() {
-  if (level_ <= minLevel_) return;
-  WithoutScrollSnap([&] {
-    ZoomIn(view_, width() / 2, height() / 2, 1.0 / multiplier_);
-    SetLevel(level_ - 1);
-    RefreshTiles();
-  });
-}
-
-void TMap::FitAll() {
-  WithoutScrollSnap([&] {
-    FixupLayers(view_);
-    SnapScale(-1);
-    FullReDraw(view_);
-  });
-}
-
-void TMap::FitRect(int step, double xmin, double ymin, double xmax, double ymax) {
-  WithoutScrollSnap([&] {
-    FixupScope(view_, xmin, ymin, xmax, ymax);
-    SnapScale(step);
-    FullReDraw(view_);
-  });
-}
-
-void TMap::FitLayer(int32_t layerIndex) {
-  WithoutScrollSnap([&] {
-    ReCalcLayExtent(view_, layerIndex);
-    FullReDraw(view_);
-    FixupLayer(view_, layerIndex);
-    SnapScale(-1);
-  });
-}
-
-void TMap::FitView() {
-  if (entry_ && entry_->HasViewExtent())
-    FitRect(-1, entry_->viewXmin, entry_->viewYmin, entry_->viewXmax, entry_->viewYmax);
-  else
-    FitAll();
-}
-
 void TMap::CreateDistanceLayer() {
   distanceLayer_ = std::make_unique<TMapLayer>(view_, true, std::string(), "dist");
   ReadParam();
@@ -476,67 +337,6 @@ void TMap::HandleKernelEvent(int32_t code, intptr_t param) {
       break;
     default:
       break;
-  }
-}
-
-void TMap::pbMapMouseDown(QMouseEvent* event) {
-  labelsVisible_ = false;
-  pressPos_ = event->position().toPoint();
-  lastPos_ = pressPos_;
-  if (event->button() == Qt::RightButton) {
-    dragging_ = true;
-    savedCursor_ = pbMap_->cursor();
-  }
-  lastButton_ = KernelButton(event->button());
-  if (!hasFocus()) setFocus();
-  if (DistanceToolOn() && event->button() == Qt::LeftButton) ClearDistance();
-}
-
-void TMap::pbMapMouseMove(QMouseEvent* event) {
-  lastPos_ = event->position().toPoint();
-  if (!OnMapMouseMove || !view_ || !entry_) return;
-  double x = 0, y = 0;
-  WindowToMapXY(view_, &x, &y, lastPos_.x(), lastPos_.y());
-  if (x >= entry_->Xmin && x <= entry_->Xmax && y >= entry_->Ymin && y <= entry_->Ymax) OnMapMouseMove(x, y);
-}
-
-void TMap::pbMapMouseUp(QMouseEvent* event) {
-  labelsVisible_ = true;
-  pbMap_->update();
-  if (dragging_) {
-    pbMap_->setCursor(savedCursor_);
-    dragging_ = false;
-  }
-  if (event->position().toPoint() != pressPos_) {
-    RefreshTiles();
-    return;
-  }
-  if (event->button() != Qt::LeftButton) {
-    FireMapClick();
-    return;
-  }
-  const int mode = MouseMode();
-  if ((mode == kModeMove || mode == kModeSelect) && manager_ && manager_->OnMapPoint && entry_) {
-    double x = 0, y = 0;
-    WindowToMapXY(view_, &x, &y, pressPos_.x(), pressPos_.y());
-    ConvertCoords(entry_->ProjKind(), kDegreesKind, x, y);
-    manager_->OnMapPoint(x, y);
-  }
-  pbMapClick();
-}
-
-void TMap::pbMapMouseEnter() {
-  if (FocusOnEnter && isVisible() && !hasFocus()) setFocus();
-}
-
-void TMap::pbMapMouseLeave() {
-  // Drawings of the distance tool over the map go with the pointer.
-  if (DistanceToolOn() && view_) FullDraw(view_);
-  // A right-button drag ends here: the release goes through the kernel too.
-  if (dragging_) {
-    const QPointF at(lastPos_);
-    QCoreApplication::postEvent(pbMap_, new QMouseEvent(QEvent::MouseButtonRelease, at, pbMap_->mapToGlobal(at),
-                                                        Qt::RightButton, Qt::NoButton, Qt::NoModifier));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "webmap/catalog/map_params.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/projection/coord_convert.h"
+#include "webmap/projection/projection_kinds.h"
 #include "webmap/projection/reproject_layers.h"
 #include "webmap/tiles/wms_layer.h"
 
@@ -12,15 +13,11 @@
 
 namespace pv {
 
-namespace {
-constexpr int kDegreesKind = 3;
-}  // namespace
-
 void TMap::GetCenter(double& longitude, double& latitude, int& level) {
   ReadParam();
   longitude = param_.CenterX;
   latitude = param_.CenterY;
-  if (entry_) ConvertCoords(entry_->ProjKind(), kDegreesKind, longitude, latitude);
+  if (entry_) ConvertCoords(entry_->ProjKind(), pkGeographic, longitude, latitude);
   level = level_;
 }
 
