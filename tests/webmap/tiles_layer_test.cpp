@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -133,10 +134,12 @@ bool PumpUntil(const std::function<bool()>& done) {
 class TiledLayer : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
     pv::TTileServerSettings settings;
     settings.address = server.Address();
     settings.accessToken = "abc-0123456789abcdef0123";
     catalog = std::make_unique<pv::TMetaDataWebTool>(settings);
+    catalog->LoadMaps(std::filesystem::path(TEST_DATA_DIR) / "maps", false, true);
     view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
     tileLayer = std::make_unique<pv::TMapLayer>(view, true, "", "WMS");
     layer = std::make_unique<pv::TpvWMS>(view, 4, tileLayer->LayerId(), dir.path() + "/cache.db3");
@@ -266,6 +269,127 @@ TEST_F(TiledLayer, RefusedTilesTurnTheirPlaceholdersRed) {
   EXPECT_EQ(GetAmountAllObjects(view, layer->LayerIndex()), 1);
 }
 
+TEST_F(TiledLayer, MapFoldersAskTheirScriptWithRowsFromTheTopAndSendOnlyTheirRequestHead) {
+  pv::TMapParams* alpha = catalog->GetMapByGUID("{a1000000-0000-4000-8000-00000000000a}");
+  ASSERT_NE(alpha, nullptr);
+  alpha->SetFirstURLBase(server.Address() + "/alpha/");
+  alpha->RequestHead = "X-Tile-Client: tavrix";
+  layer->SetMapId(alpha->Id);
+  const pv::TTileGrid grid = layer->Grid();
+  ASSERT_EQ(grid.n0x, 1);
+  ASSERT_EQ(grid.n0y, 1);
+  const int before = allLoaded;
+  layer->SetCurrentLevel(1);
+  // The lower-left quarter only: planning row 0 is server row 1 at level 1.
+  const double half = (grid.xmax - grid.xmin) / 2;
+  layer->UpdateView(grid.xmin + half / 4, grid.ymin + half / 4, grid.xmin + half / 2, grid.ymin + half / 2);
+  ASSERT_TRUE(PumpUntil([&] { return allLoaded > before; }));
+  EXPECT_EQ(ShownKeys(), std::set<std::string>{"1-0-0.png"});
+  const auto seen = server.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].path, "/alpha/2/0/1.png");  // the script gets the level plus 1
+  EXPECT_EQ(seen[0].get_header_value("X-Tile-Client"), "tavrix");
+  EXPECT_FALSE(seen[0].has_header("User-Agent"));
+  EXPECT_FALSE(seen[0].has_header("If-Modified-Since"));
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(TiledLayer, ScriptsThatGiveNoAddressOrFailMarkTheirPlaceholders) {
+  pv::TMapParams* alpha = catalog->GetMapByGUID("{a1000000-0000-4000-8000-00000000000a}");
+  ASSERT_NE(alpha, nullptr);
+  struct Case {
+    const char* script;
+    const char* caption;
+    pv_colorref color;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"begin\r\n  ResultURL := '';\r\nend.", "Тайл не существует", pv::kSilver, {}},
+      {"begin\r\n  ResultURL := IntToStr(StrToInt('x'));\r\nend.", "Тайл не загружен", pv::kRed,
+       {"Ошибка при загрузке с сервера. (0-0-0.png)"}},
+  };
+  for (const Case& c : cases) {
+    alpha->ScriptText = c.script;
+    layer->StopLoading();
+    layer->SetMapId(alpha->Id);
+    layer->SetShowTileLoading(true);
+    errors.clear();
+    const pv::TTileGrid grid = layer->Grid();
+    const int before = allLoaded;
+    layer->UpdateView(grid.xmin, grid.ymin, grid.xmax, grid.ymax);
+    ASSERT_TRUE(PumpUntil([&] { return allLoaded > before; }));
+    const auto placeholders = layer->Placeholders();
+    ASSERT_EQ(placeholders.size(), 1u);
+    const int32_t placeholder = placeholders[0].second;
+    pv_colorref color = 0;
+    // The failure is reported after the thread's run-dry report.
+    EXPECT_TRUE(PumpUntil([&] {
+      int32_t pattern = 0, width = 0;
+      GetPenObj(view, layer->LayerIndex(), placeholder, &color, &pattern, &width);
+      return color == c.color && errors.size() >= c.errors.size();
+    }));
+    EXPECT_EQ(errors, c.errors) << c.script;
+    char title[64] = {};
+    GetValueFieldObjectRestrict(view, layer->LayerIndex(), placeholder, 1, sizeof title, title);
+    EXPECT_EQ(platform::Cp1251ToUtf8(title), c.caption);
+  }
+  EXPECT_TRUE(server.Seen().empty());
+}
+
+TEST_F(TiledLayer, PreLoadingFillsTheCacheWithoutDrawingAndCanSkipStoredTiles) {
+  layer->PreLoadArea(0, 1, true, 0);
+  EXPECT_EQ(server.Seen().size(), 5u);  // 1 + 4 tiles
+  EXPECT_EQ(GetAmountAllObjects(view, layer->LayerIndex()), 0);
+  EXPECT_TRUE(layer->ShownTiles().empty());
+  EXPECT_EQ(allLoaded, 0);
+  EXPECT_FALSE(layer->PreLoading());
+  const std::string cacheId = layer->CurrentMap()->CacheId;
+  EXPECT_TRUE(pv::WMSCacheManager->GetTileState(cacheId, 101, 1, 0, 1).stored);
+
+  server.Set(Answer::Image);
+  layer->PreLoadArea(0, 1, true, 0);
+  EXPECT_TRUE(server.Seen().empty());
+  layer->PreLoadArea(1, 1, false, 0);
+  EXPECT_EQ(server.Seen().size(), 4u);
+}
+
+TEST_F(TiledLayer, AStaleTileKeepsItsPlaceholderUnlessHeaderUpdatingApplies) {
+  pv::TMapParams* alpha = catalog->GetMapByGUID("{a1000000-0000-4000-8000-00000000000a}");
+  ASSERT_NE(alpha, nullptr);
+  struct Case {
+    int mapId;
+    size_t placeholdersLeft;
+  };
+  // The built-in map always updates by headers; the map folder does not here.
+  for (const Case c : {Case{101, 0}, Case{alpha->Id, 1}}) {
+    layer->StopLoading();
+    layer->ClearTiles();
+    layer->SetMapId(c.mapId);
+    layer->SetShowTileLoading(true);
+    const pv::TTileGrid grid = layer->Grid();
+    // The threads block in their first window-thread call, as nothing runs those here.
+    layer->UpdateView(grid.xmin, grid.ymin, grid.xmax, grid.ymax);
+    ASSERT_EQ(layer->Placeholders().size(), 1u);
+    pv::TQueueElement tile;
+    tile.key = "0-0-0.png";
+    tile.left = grid.xmin;
+    tile.bottom = grid.ymin;
+    tile.right = grid.xmax;
+    tile.top = grid.ymax;
+    tile.stale = true;
+    ASSERT_TRUE(layer->ShowTile(tile, PngBytes()));
+    const auto shown = layer->ShownTiles();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(StaleMark(shown[0].second), 1);
+    EXPECT_EQ(layer->Placeholders().size(), c.placeholdersLeft) << c.mapId;
+    // Bytes that make no picture are reported and leave the shown copy alone.
+    errors.clear();
+    EXPECT_FALSE(layer->ShowTile(tile, "not a picture"));
+    EXPECT_EQ(errors, std::vector<std::string>{"Ошибка при загрузке изображения. (0-0-0.png)"});
+    EXPECT_EQ(layer->ShownTiles(), shown);
+  }
+}
+
 TEST_F(TiledLayer, ARectangleOutsideTheMapStartsNoThread) {
   layer->SetCurrentLevel(2);
   layer->UpdateView(5, 5, 6, 6);
@@ -282,6 +406,35 @@ TEST_F(TiledLayer, EndsWhileRequestsHangOnTheServer) {
   layer->StopLoading();
   layer.reset();
   EXPECT_EQ(allLoaded, 0);
+}
+
+TEST_F(TiledLayer, RunDryReportsOfAnInterruptedRefreshDoNotCountForTheNext) {
+  // One tile: three threads run dry at once while the fourth hangs on the server.
+  server.Set(Answer::Stall);
+  layer->SetCurrentLevel(0);
+  layer->UpdateView(0, 0, 1, 1);
+  ASSERT_TRUE(PumpUntil([&] { return server.Stalled(); }));
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > settle; });
+  ASSERT_EQ(allLoaded, 0);
+
+  server.Set(Answer::Image);
+  layer->UpdateView(0, 0, 1, 1);
+  ASSERT_TRUE(PumpUntil([&] { return allLoaded > 0; }));
+  // All loaded means loaded: the tile is there by then.
+  EXPECT_EQ(ShownKeys(), std::set<std::string>{"0-0-0.png"});
+}
+
+TEST_F(TiledLayer, EndsWhileThreadsWaitForTheWindowThread) {
+  layer->SetShowTileLoading(true);
+  layer->SetCurrentLevel(2);
+  layer->UpdateView(0, 0, 1, 1);
+  // No window-thread calls run meanwhile: the threads block in their first
+  // call (the redraw before each download) until the layer ends.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  layer.reset();
+  EXPECT_EQ(allLoaded, 0);
+  EXPECT_TRUE(server.Seen().empty());
 }
 
 TEST(TiledLayerSetup, RefusesAThreadCountBelowOne) {

@@ -5,6 +5,8 @@
 #include <QObject>
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -107,6 +109,8 @@ void TLoadingThread::Synchronize(F function) {
 
 void TLoadingThread::Execute() {
   pthread_setname_np(pthread_self(), "WMSTileLoading");
+  // One step below the window thread's priority.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), getpriority(PRIO_PROCESS, 0) + 1);
   while (!terminated_) {
     if (wake_.exchange(false)) {
       activeGeneration_ = wokenGeneration_;

@@ -257,6 +257,10 @@ void TpvWMS::OnTileNotLoaded(const std::string& key, bool notExists) {
 
 void TpvWMS::OnQueueEmpty(std::uint64_t generation) {
   if (generation != pool_->Generation()) return;
+  if (generation != runDryGeneration_) {
+    runDryGeneration_ = generation;
+    runDryReports_ = 0;
+  }
   if (++runDryReports_ < pool_->ThreadCount()) return;
   runDryReports_ = 0;
   if (!preLoad_) {

@@ -43,6 +43,7 @@ class TpvWMS {
   // threads (suspended: the first refresh with work starts them).
   TpvWMS(PvMapView* view, int threadCount, int32_t tileLayerId, const QString& cacheFileName);
   // Stops and ends the threads; tile objects stay with the kernel layer.
+  // Must go before the kernel view it draws on.
   ~TpvWMS();
   TpvWMS(const TpvWMS&) = delete;
   TpvWMS& operator=(const TpvWMS&) = delete;
@@ -146,6 +147,7 @@ class TpvWMS {
   TTileList shown_;
   TTileList placeholders_;
   int runDryReports_ = 0;
+  std::uint64_t runDryGeneration_ = 0;
   std::unique_ptr<TLoadingThreadsManager> pool_;
 };
 
