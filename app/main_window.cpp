@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/map_window.h"
+#include "app/map_window_manager.h"
 #include "app/program_info.h"
 #include "app/program_resources.h"
 #include "app/single_instance.h"
@@ -136,6 +138,7 @@ void TfrmMain::BuildPanels() {
   mapColours.setColor(QPalette::Window, Qt::white);
   pMap->setPalette(mapColours);
   middleLayout->addWidget(pMap, 1);
+  pMap->installEventFilter(this);  // the map windows follow the panel's size
   pRight = new QWidget(middle);
   pRight->setObjectName(QStringLiteral("pRight"));
   auto* rightLayout = new QVBoxLayout(pRight);

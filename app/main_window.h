@@ -20,6 +20,8 @@ namespace pv {
 
 class TCommandChannel;
 class TDM;
+class TMap;
+class TMapsManager;
 class TMetaDataWebTool;
 class TParams;
 class TSkinManager;
@@ -46,6 +48,7 @@ class TfrmMain : public QMainWindow {
   bool Started() const { return FStarted; }
   bool ProjLoaded() const { return FProjLoaded; }
   TStatusBar* StatusBar() const { return sbMain; }
+  TMap* MainMap() const { return mainMap_.get(); }
   // The menu items and the level box that only the administrator mode shows.
   bool AdminItemsVisible() const;
   // Forget the channel (it is closed before the window goes away).
@@ -57,6 +60,7 @@ class TfrmMain : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -64,6 +68,8 @@ class TfrmMain : public QMainWindow {
   void BuildPanels();
   void StartUp(const QStringList& parameters);
   void ApplyAdminSwitch(const QStringList& parameters);
+  // The main map window in the map panel; a failure ends the program.
+  void CreateMainMap();
   void ShowServerState(bool serverRunning);
   // WM_USER + 10 from the local server: wParam 1 a request starts, 2 it ends.
   void WMServerActivity(std::uintptr_t wParam);
@@ -88,7 +94,10 @@ class TfrmMain : public QMainWindow {
   QPointer<TfrmStart> splash_;
   std::unique_ptr<TParams> params_;
   std::unique_ptr<TSkinManager> skinManager_;
+  std::unique_ptr<TMapsManager> mapsManager_;
   std::unique_ptr<TMetaDataWebTool> catalog_;
+  // In the map panel; freed by the shut-down before the manager.
+  std::unique_ptr<TMap> mainMap_;
   // The local server; it reads the catalogue and the settings, so it goes first.
   std::unique_ptr<TDM> server_;
   // Window messages reach this window until it starts to go away.

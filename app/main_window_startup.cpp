@@ -1,5 +1,7 @@
 // The main window's start-up and shut-down.
 #include "app/admin_switch.h"
+#include "app/map_window.h"
+#include "app/map_window_manager.h"
 #include "app/main_window.h"
 #include "app/program_info.h"
 #include "app/program_termination.h"
@@ -10,7 +12,9 @@
 #include "app/user_config.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
+#include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/tiles/wms_layer.h"
 #include "webmap/catalog/program_maps_folder.h"
 #include "webmap/globals.h"
 #include "webmap/params.h"
@@ -88,12 +92,17 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   QCoreApplication::processEvents();
   if (TerminationRequested()) return;
 
+  mapsManager_ = std::make_unique<TMapsManager>(pMap);
+  MapsManager = mapsManager_.get();
   // This window receives the level and the map-refresh messages.
   LevelWnd = Handle();
   MainWnd = Handle();
 
   // The map-source catalogue, with the built-in maps.
   catalog_ = std::make_unique<TMetaDataWebTool>(TileServerSettingsFromFile(userConfig));
+  CreateMainMap();
+  QCoreApplication::processEvents();
+  if (TerminationRequested()) return;
 
   mShowTilesLoadingProcess->setChecked(params_->ShowTileLoading);
   catalog_->SetUpdateTimeout(params_->UpdateTimeout);
@@ -102,6 +111,13 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   SetStatus(QStringLiteral("Загрузка скриптов"));
   catalog_->LoadMaps(ProgramMapsFolder(ProgramDir), false, params_->LoadAsLayerMaps);
   FillMapLists();
+
+  // The map window's distance layer; no edit layer.
+  try {
+    if (mainMap_) mainMap_->CreateDistanceLayer();
+    if (mainMap_) SetEditLay(mainMap_->View(), -1);
+  } catch (...) {
+  }
 
   QCoreApplication::processEvents();
   if (TerminationRequested()) return;
@@ -126,6 +142,36 @@ void TfrmMain::StartUp(const QStringList& parameters) {
 
   if (const QScreen* screen = this->screen())
     sbMain->AdjustForDpi(screen->logicalDotsPerInch(), screen->devicePixelRatio());
+}
+
+void TfrmMain::CreateMainMap() {
+  try {
+    mainMap_ = std::make_unique<TMap>(pMap);
+    mainMap_->InitMapView();
+    mainMap_->show();
+    mainMap_->FocusOnEnter = true;
+    mainMap_->SetupWebMap(LocalPath(params_->CacheFileName), -1, 4, 2);
+    mainMap_->WebMap()->SetConnectTimeout(params_->LoadingTimeout);
+    mainMap_->DistanceBox = false;
+    mainMap_->ClearOnMeasure = true;
+    mainMap_->WebMap()->SetHeaderUpdate(params_->AutoUpdate);
+    mapsManager_->Add(mainMap_.get());
+    mainMap_->SetLabelsVisible(true);
+    if (WMSCacheManager) {
+      WMSCacheManager->SetMaxSizeMB(params_->MaxCacheSize);
+      WMSCacheManager->SetDeleteBatch(950);
+    }
+  } catch (...) {
+    platform::ShowMessageBox(QString::fromLatin1(kProgramTitle),
+                             QStringLiteral("Ошибка при создании карты. Программа будет закрыта."),
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+    RequestTermination();
+  }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pMap && event->type() == QEvent::Resize && mapsManager_) mapsManager_->Relayout();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::FillMapLists() {
@@ -183,10 +229,28 @@ void TfrmMain::FormDestroy() {
     platform::WindowHandle mine = Handle();
     target->compare_exchange_strong(mine, platform::WindowHandle::None);
   }
+  // The main map leaves the manager so that it is freed once, below.
+  if (pMap) pMap->removeEventFilter(this);
+  try {
+    if (mapsManager_ && mainMap_) mapsManager_->Remove(mainMap_.get());
+  } catch (...) {
+  }
   // The settings write themselves back (a failure is reported by them).
   try {
     Params = nullptr;
     params_.reset();
+  } catch (...) {
+  }
+  try {
+    mainMap_.reset();
+  } catch (...) {
+  }
+  try {
+    WMSCacheManager.reset();
+  } catch (...) {
+  }
+  try {
+    mapsManager_.reset();
   } catch (...) {
   }
 }

@@ -1,0 +1,74 @@
+#pragma once
+// The map windows of one host panel: their layout, the lookup of a window by
+// its kernel view for the event callback, the distance tool and mouse mode of
+// all of them, and the handlers through which their events reach the program.
+#include "polvex.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace pv {
+
+class TMap;
+
+class TMapsManager {
+ public:
+  using MapEvent = std::function<void(TMap* map, intptr_t param)>;
+
+  explicit TMapsManager(QWidget* panel);
+  // Frees every window still in the list.
+  ~TMapsManager();
+  TMapsManager(const TMapsManager&) = delete;
+  TMapsManager& operator=(const TMapsManager&) = delete;
+
+  // Appends the window, lays all windows out and takes the window's close.
+  void Add(TMap* map);
+  // Takes the window out of the list without freeing it.
+  void Remove(TMap* map);
+  int Count() const { return static_cast<int>(maps_.size()); }
+  // Throws EProgramError for an index outside the list.
+  TMap* Map(int index) const;
+  int IndexOf(const TMap* map) const;
+  // The first window showing the view; null for none.
+  TMap* FindByView(const PvMapView* view) const;
+
+  void Relayout();
+  void SetMeasuring(bool on);
+  bool Measuring() const { return measuring_; }
+  void SetModeAll(uint8_t mode);
+
+  // Handlers; each is called only when set.
+  std::function<void(TMap* map)> OnMapClosed;
+  MapEvent OnObjectCreated;        // EV_OBJECT_CREATED
+  MapEvent OnObjectChanged;        // EV_OBJECT_CHANGED
+  MapEvent OnSelectionChanged;     // EV_SELECTION_CHANGED
+  MapEvent OnScaleChanged;         // EV_SCALE_CHANGED
+  MapEvent OnMapDrawn;             // EV_MAP_DRAWN
+  MapEvent OnCurrentLayerChanged;  // EV_CURRENT_LAYER_CHANGED
+  MapEvent OnNodeEdit;             // EV_NODE_EDIT
+  MapEvent OnMeasure;              // EV_MEASURE_LENGTH
+  std::function<void(int mapIndex)> OnLevelChanged;
+  // Longitude and latitude of a left click in place in the select or info mode.
+  std::function<void(double lon, double lat)> OnMapPoint;
+
+ private:
+  void MapClosed(TMap* map);
+
+  std::vector<TMap*> maps_;
+  QPointer<QWidget> panel_;
+  bool measuring_ = false;
+};
+
+// The program's manager, on the main window's map panel.
+extern TMapsManager* MapsManager;
+
+// The program's event procedure, registered with the view of every map
+// window: finds the window among the manager's and hands the event on when
+// the window is ready; other events are dropped.
+void MapEventCallback(PvMapView* view, int32_t code, intptr_t param);
+
+}  // namespace pv

@@ -1,0 +1,141 @@
+// The mouse on a map window: pans, clicks and the distance tool's texts.
+#include "app/map_window.h"
+#include "app/map_window_manager.h"
+#include "app/map_window_modes.h"
+#include "webmap/catalog/map_params.h"
+#include "webmap/converters.h"
+#include "webmap/projection/coord_convert.h"
+#include "webmap/projection/geodesic.h"
+#include "webmap/projection/projection_kinds.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace pv {
+
+namespace {
+
+int KernelButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::RightButton:
+      return 1;
+    case Qt::MiddleButton:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void TMap::pbMapMouseDown(QMouseEvent* event) {
+  labelsVisible_ = false;
+  pressPos_ = event->position().toPoint();
+  lastPos_ = pressPos_;
+  if (event->button() == Qt::RightButton) {
+    dragging_ = true;
+    savedCursor_ = pbMap_->cursor();
+  }
+  lastButton_ = KernelButton(event->button());
+  if (!hasFocus()) setFocus();
+  if (DistanceToolOn() && event->button() == Qt::LeftButton) ClearDistance();
+}
+
+void TMap::pbMapMouseMove(QMouseEvent* event) {
+  lastPos_ = event->position().toPoint();
+  if (!OnMapMouseMove || !view_ || !entry_) return;
+  double x = 0, y = 0;
+  WindowToMapXY(view_, &x, &y, lastPos_.x(), lastPos_.y());
+  if (x >= entry_->Xmin && x <= entry_->Xmax && y >= entry_->Ymin && y <= entry_->Ymax) OnMapMouseMove(x, y);
+}
+
+void TMap::pbMapMouseUp(QMouseEvent* event) {
+  labelsVisible_ = true;
+  pbMap_->update();
+  if (dragging_) {
+    pbMap_->setCursor(savedCursor_);
+    dragging_ = false;
+  }
+  if (event->position().toPoint() != pressPos_) {
+    RefreshTiles();
+    return;
+  }
+  if (event->button() != Qt::LeftButton) {
+    FireMapClick();
+    return;
+  }
+  const int mode = MouseMode();
+  if ((mode == kModeMove || mode == kModeSelect) && manager_ && manager_->OnMapPoint && entry_) {
+    double x = 0, y = 0;
+    WindowToMapXY(view_, &x, &y, pressPos_.x(), pressPos_.y());
+    ConvertCoords(entry_->ProjKind(), pkGeographic, x, y);
+    manager_->OnMapPoint(x, y);
+  }
+  pbMapClick();
+}
+
+void TMap::pbMapMouseEnter() {
+  if (FocusOnEnter && isVisible() && !hasFocus()) setFocus();
+}
+
+void TMap::pbMapMouseLeave() {
+  // Drawings of the distance tool over the map go with the pointer.
+  if (DistanceToolOn() && view_) FullDraw(view_);
+  // A right-button drag ends here: the release goes through the kernel too.
+  if (dragging_) {
+    const QPointF at(lastPos_);
+    QCoreApplication::postEvent(pbMap_, new QMouseEvent(QEvent::MouseButtonRelease, at, pbMap_->mapToGlobal(at),
+                                                        Qt::RightButton, Qt::NoButton, Qt::NoModifier));
+  }
+}
+
+
+bool TMap::DistanceToolOn() const { return manager_ && manager_->Measuring(); }
+
+void TMap::pbMapClick() {
+  if (OnMapClick && lastPos_ == pressPos_) FireMapClick();
+  // Each click of the distance tool adds the leg from the last point.
+  if (!DistanceToolOn() || !entry_ || entry_->ProjKind() == pkGaussKrueger) return;
+  double lon = 0, lat = 0;
+  WindowToMapXY(view_, &lon, &lat, pressPos_.x(), pressPos_.y());
+  ConvertCoords(entry_->ProjKind(), pkGeographic, lon, lat);
+  if (LastLon != 0 || LastLat != 0) Distance += GeodesicDistance(LastLon, LastLat, lon, lat);
+  LastLon = lon;
+  LastLat = lat;
+}
+
+void TMap::pbMapDblClick() {
+  lastButton_ = kDoubleClickButton;
+  FireMapClick();
+}
+
+void TMap::FireMapClick() {
+  if (!OnMapClick || DistanceToolOn() || MouseMode() == kModeInfo) return;
+  double x = 0, y = 0;
+  WindowToMapXY(view_, &x, &y, pressPos_.x(), pressPos_.y());
+  QStringList popup;
+  OnMapClick(this, pressPos_.x(), popup, lastButton_, pressPos_.y(), x, y);
+}
+
+void TMap::UpdateDistanceText(double length) {
+  if (!entry_) return;
+  try {
+    double total = 0, part = 0;
+    if (entry_->ProjKind() == pkGaussKrueger) {
+      // Metres: the kernel's length of the line being drawn.
+      part = length / 1000;
+      total = part;
+    } else {
+      double lon = 0, lat = 0;
+      WindowToMapXY(view_, &lon, &lat, lastPos_.x(), lastPos_.y());
+      ConvertCoords(entry_->ProjKind(), pkGeographic, lon, lat);
+      if (LastLon != 0 || LastLat != 0) part = GeodesicDistance(LastLon, LastLat, lon, lat) / 1000;
+      total = Distance / 1000 + part;
+    }
+    TotalText = QStringLiteral("Всего: ") + QString::fromStdString(FormatGroupedNumber(total)) + QStringLiteral(" км");
+    PartText = QStringLiteral("Часть: ") + QString::fromStdString(FormatGroupedNumber(part)) + QStringLiteral(" км");
+  } catch (...) {
+  }
+}
+
+}  // namespace pv

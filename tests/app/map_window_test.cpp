@@ -1,0 +1,294 @@
+// A map window over a kernel view: its options, its levels, the snapping of
+// the kernel's zooms, the wheel, the refreshes after pans and zooms, and the
+// labels it draws over the map.
+#include "map_window_test_support.h"
+
+#include "platform/window_messages.h"
+#include "webmap/exceptions.h"
+#include "webmap/globals.h"
+#include "webmap/layer/map_layer.h"
+#include "webmap/projection/coord_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using map_window_test::KernelScale;
+using map_window_test::MapWindowFixture;
+using map_window_test::WaitFor;
+
+class MapWindowTest : public ::testing::Test, public MapWindowFixture {
+ protected:
+  void SetUp() override {
+    receiver_ = std::make_unique<platform::MessageReceiver>(
+        &host_, [this](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) -> std::intptr_t {
+          if (message == platform::WM_USER + 75 && wParam == static_cast<std::uintptr_t>(-2))
+            announcedLevels_.push_back(static_cast<int>(lParam));
+          return 0;
+        });
+    pv::LevelWnd = receiver_->Handle();
+  }
+  void TearDown() override { pv::LevelWnd = platform::WindowHandle::None; }
+
+  static void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+  }
+
+  // A fresh start at level 0 with nothing announced and no refresh pending.
+  void SetView(pv::TMap* map) {
+    map->SetView(0, false, 512, 512);
+    announcedLevels_.clear();
+  }
+
+  std::unique_ptr<platform::MessageReceiver> receiver_;
+  std::vector<int> announcedLevels_;
+};
+
+TEST_F(MapWindowTest, NewViewGetsTheWindowsOptionsAndTheMapsLevels) {
+  pv::TMap* map = AddMap(false);
+  ASSERT_NE(map->View(), nullptr);
+  EXPECT_FALSE(map->Ready());
+  TMapViewParam param{};
+  GetMapViewParam(map->View(), &param);
+  EXPECT_EQ(param.Mode, 16);
+  EXPECT_EQ(param.SelectFlags, 1u);
+  EXPECT_FLOAT_EQ(param.HideSizeFactor, 1.5f);
+  EXPECT_NE(param.FixedExtent, 0);
+  EXPECT_NE(param.InfoSetsCurrent, 0);
+
+  map->SetupWebMap(entry_, -1, 2);
+  EXPECT_TRUE(map->Ready());
+  EXPECT_EQ(map->Resolutions(), (std::vector<double>{1, 2, 4, 8, 16, 32}));
+  EXPECT_EQ(map->MinLevel(), 0);
+  EXPECT_EQ(map->MaxLevel(), 5);
+  GetMapViewParam(map->View(), &param);
+  EXPECT_DOUBLE_EQ(param.Scale, 1);
+  EXPECT_DOUBLE_EQ(param.ScaleMin, 1);
+  EXPECT_DOUBLE_EQ(param.ScaleMax, 32);
+  EXPECT_DOUBLE_EQ(param.FixedXMax, 1024);
+  EXPECT_FLOAT_EQ(param.ZoomFactor, 2);
+  EXPECT_EQ(param.WheelDivisor, 120);
+  ASSERT_NE(map->TileLayer(), nullptr);
+  EXPECT_TRUE(QString::fromLatin1(GetLayName(map->View(), map->TileLayer()->Index())).startsWith("WMS"));
+  EXPECT_THROW(map->Resolution(6), pv::EProgramError);
+  EXPECT_THROW(map->Resolution(-1), pv::EProgramError);
+}
+
+TEST_F(MapWindowTest, BadMultiplierOrLevellessMapIsRefusedAndTheWindowStaysNotReady) {
+  pv::TMap* map = AddMap(false);
+  EXPECT_THROW(map->SetupWebMap(entry_, -1, 0), pv::EProgramError);
+  EXPECT_THROW(map->SetupWebMap(entry_, -1, -2), pv::EProgramError);
+  pv::TMapParams levelless;
+  EXPECT_THROW(map->SetupWebMap(levelless, -1, 2), pv::EProgramError);
+  EXPECT_FALSE(map->Ready());
+  EXPECT_EQ(GetAmountLays(map->View()), 0);
+}
+
+TEST_F(MapWindowTest, KernelZoomSnapsToTheNearestLevelAfterTheLastChange) {
+  pv::TMap* map = AddMap();
+  struct Case {
+    double factor;
+    double snapped;
+  };
+  // From scale 1: 1.4 is nearest to level 0; 3 lies midway between 2 and 4
+  // and takes the first; 5 is nearest to 4.
+  for (const Case c : {Case{1.4, 1}, Case{3, 2}, Case{5, 4}}) {
+    map->SetView(0, false, 512, 512);
+    announcedLevels_.clear();
+    ZoomIn(map->View(), 200, 150, c.factor);
+    EXPECT_DOUBLE_EQ(KernelScale(*map), c.factor);  // the kernel zoomed at once
+    ASSERT_TRUE(WaitFor([&] { return !announcedLevels_.empty(); })) << c.factor;
+    EXPECT_DOUBLE_EQ(KernelScale(*map), c.snapped) << c.factor;
+    EXPECT_DOUBLE_EQ(map->Resolution(map->Level()), c.snapped);
+    EXPECT_EQ(announcedLevels_, std::vector<int>{map->Level()});
+  }
+}
+
+TEST_F(MapWindowTest, WheelTurnsGoToTheKernelAndEndOnALevel) {
+  pv::TMap* map = AddMap();
+  const QPointF at(200, 150);
+  QWheelEvent turn(at, map->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(map, &turn);
+  EXPECT_TRUE(turn.isAccepted());
+  EXPECT_GT(KernelScale(*map), 1.0);  // the kernel zoomed at once
+  ASSERT_TRUE(WaitFor([&] { return map->Level() >= 1; }));
+  EXPECT_EQ(announcedLevels_.back(), map->Level());
+  EXPECT_DOUBLE_EQ(KernelScale(*map), map->Resolution(map->Level()));
+}
+
+TEST_F(MapWindowTest, ZoomStepsMoveOneLevelAndStopAtTheEnds) {
+  pv::TMap* map = AddMap();
+  map->ZoomOutStep();  // at the min level already
+  EXPECT_EQ(map->Level(), 0);
+  EXPECT_TRUE(announcedLevels_.empty());
+
+  map->ZoomInStep();
+  EXPECT_EQ(map->Level(), 1);
+  EXPECT_DOUBLE_EQ(KernelScale(*map), 2);
+  EXPECT_EQ(announcedLevels_, std::vector<int>{1});
+
+  map->SetView(5, false, 512, 512);
+  announcedLevels_.clear();
+  map->ZoomInStep();  // at the max level
+  EXPECT_EQ(map->Level(), 5);
+  EXPECT_DOUBLE_EQ(KernelScale(*map), 32);
+  EXPECT_TRUE(announcedLevels_.empty());
+  // The zoom steps' own scale changes do not start another snap.
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(WaitFor([&] { return !announcedLevels_.empty(); }, pv::TMap::kUpdateMapOnScrollInterval * 2));
+}
+
+TEST_F(MapWindowTest, SetViewClampsTheLevelAndTheCentreToTheMapsViewExtent) {
+  entry_.viewXmin = 100;
+  entry_.viewYmin = 100;
+  entry_.viewXmax = 200;
+  entry_.viewYmax = 200;
+  pv::TMap* map = AddMap();
+  map->SetView(9, true, 500, 50);
+  EXPECT_EQ(map->Level(), 5);
+  TMapViewParam param{};
+  GetMapViewParam(map->View(), &param);
+  EXPECT_NEAR(param.CenterX, 200, 1e-6);
+  EXPECT_NEAR(param.CenterY, 100, 1e-6);
+  map->SetView(-3, false, 500, 50);
+  EXPECT_EQ(map->Level(), 0);
+}
+
+TEST_F(MapWindowTest, FittedAreaStaysInSightAtTheSnappedLevel) {
+  pv::TMap* map = AddMap();
+  // 400 x 300 pixels over 60 x 40 units fits at about 6.67: the nearest level
+  // scale 8 would cut it, so the level of scale 4 is taken.
+  map->FitRect(-1, 100, 100, 160, 140);
+  EXPECT_EQ(map->Level(), 2);
+  EXPECT_DOUBLE_EQ(KernelScale(*map), 4);
+}
+
+TEST_F(MapWindowTest, PanRefreshesTheTilesButAClickInPlaceDoesNot) {
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GetMapRect(map->View(), &xmin, &ymin, &xmax, &ymax);
+  const double centreBefore = (xmin + xmax) / 2;
+  std::vector<double> centres;
+  QObject::connect(map, &pv::TMap::TilesWanted, [&](int, double xmin, double, double xmax, double) {
+    centres.push_back((xmin + xmax) / 2);
+  });
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {100, 100});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {100, 100});
+  EXPECT_TRUE(centres.empty());
+
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {100, 100});
+  SendMouse(box, QEvent::MouseMove, Qt::LeftButton, {140, 100});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {140, 100});
+  ASSERT_EQ(centres.size(), 1u);
+  EXPECT_NEAR(centres[0], centreBefore - 40, 1.0);  // dragged 40 pixels right at scale 1
+  EXPECT_EQ(announcedLevels_, std::vector<int>{0});
+}
+
+TEST_F(MapWindowTest, RightDragLeavingTheMapEndsAndRefreshes) {
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  SetView(map);
+  SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {100, 100});
+  SendMouse(box, QEvent::MouseMove, Qt::RightButton, {130, 100});
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(box, &leave);
+  ASSERT_TRUE(WaitFor([&] { return !announcedLevels_.empty(); }, 1000));
+  EXPECT_EQ(announcedLevels_, std::vector<int>{0});
+}
+
+TEST_F(MapWindowTest, ClicksInPlaceReachThePointAndClickHandlers) {
+  entry_.SetProjKind(1);
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  std::vector<std::pair<double, double>> points;
+  manager_.OnMapPoint = [&](double lon, double lat) { points.emplace_back(lon, lat); };
+  struct Click {
+    int button, x, y;
+    double mapX, mapY;
+  };
+  std::vector<Click> clicks;
+  map->OnMapClick = [&](pv::TMap* from, int x, QStringList& popup, int button, int y, double mapX, double mapY) {
+    EXPECT_EQ(from, map);
+    EXPECT_TRUE(popup.isEmpty());
+    clicks.push_back({button, x, y, mapX, mapY});
+  };
+  double expectedX = 0, expectedY = 0;
+  WindowToMapXY(map->View(), &expectedX, &expectedY, 120, 80);
+
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {120, 80});
+  ASSERT_EQ(points.size(), 1u);
+  double lon = expectedX, lat = expectedY;
+  pv::ConvertCoords(1, 3, lon, lat);
+  EXPECT_NEAR(points[0].first, lon, 1e-9);
+  EXPECT_NEAR(points[0].second, lat, 1e-9);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].button, 0);
+  EXPECT_EQ(clicks[0].x, 120);
+  EXPECT_EQ(clicks[0].y, 80);
+  EXPECT_NEAR(clicks[0].mapX, expectedX, 1e-9);
+  EXPECT_NEAR(clicks[0].mapY, expectedY, 1e-9);
+
+  SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonDblClick, Qt::LeftButton, {120, 80});
+  ASSERT_EQ(clicks.size(), 3u);
+  EXPECT_EQ(clicks[1].button, 1);
+  EXPECT_EQ(clicks[2].button, 255);
+  EXPECT_EQ(points.size(), 1u);  // only left clicks give a point
+
+  // The distance tool takes the clicks for itself.
+  map->CreateDistanceLayer();
+  manager_.SetMeasuring(true);
+  SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {120, 80});
+  EXPECT_EQ(clicks.size(), 3u);
+}
+
+TEST_F(MapWindowTest, MeasuredLengthBecomesTheDistanceTextsOnlyInTheDistanceMode) {
+  entry_.SetProjKind(4);
+  pv::TMap* map = AddMap();
+  map->CreateDistanceLayer();
+  manager_.SetMeasuring(true);
+  const auto measure = [&](float metres) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &metres, sizeof bits);
+    pv::MapEventCallback(map->View(), EV_MEASURE_LENGTH, static_cast<intptr_t>(bits));
+  };
+  measure(1500.0f);
+  EXPECT_TRUE(map->TotalText.isEmpty());  // still the move mode
+
+  manager_.SetModeAll(7);
+  SetCurrentLay(map->View(), map->DistanceLayer()->Index());
+  measure(1500.0f);
+  EXPECT_EQ(map->TotalText, QStringLiteral("Всего: 1,5 км"));
+  EXPECT_EQ(map->PartText, QStringLiteral("Часть: 1,5 км"));
+}
+
+TEST_F(MapWindowTest, LabelsAreDrawnOverTheMapOnlyWhileVisible) {
+  pv::TMap* map = AddMap();
+  map->AddLabel(QStringLiteral("© Картография"));
+  const auto corner = [&] {
+    const QImage shot = map->PaintBox()->grab().toImage();
+    return shot.copy(shot.width() - 80, shot.height() - 20, 80, 20);
+  };
+  const QImage without = corner();
+  map->SetLabelsVisible(true);
+  const QImage with = corner();
+  EXPECT_NE(with, without);
+  map->SetLabelsVisible(false);
+  EXPECT_EQ(corner(), without);
+}
+
+}  // namespace
