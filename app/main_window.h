@@ -76,6 +76,8 @@ class TfrmMain : public QMainWindow {
   // The base-map list and its panel copy from the catalogue, with the saved map selected.
   void FillMapLists();
   void FormShow();
+  // The main map's centre, level and base map into the settings.
+  void SavePosition();
   void FormCloseQuery();
   void StopServer();
   void FormDestroy();
@@ -85,6 +87,7 @@ class TfrmMain : public QMainWindow {
 
   // State of the start-up.
   bool FStarted = false;
+  bool FPositionShown = false;
   bool FProjLoaded = false;
   int FServerRequests = 0;
   bool FListAll = false;  // every catalogue entry in the base-map list

@@ -196,7 +196,25 @@ void TfrmMain::ShowServerState(bool serverRunning) {
     sbMain->SetServerLed(QColor(128, 0, 0), QStringLiteral("Сервер не запущен"));
 }
 
-void TfrmMain::FormShow() { delete splash_.data(); }
+void TfrmMain::FormShow() {
+  delete splash_.data();
+  if (!FStarted || !mainMap_ || !params_) return;
+  FPositionShown = true;
+  // The saved position, in degrees; without one the view stays as start-up left it.
+  if (params_->PositionX != 0 && params_->PositionY != 0)
+    mainMap_->ShowPosition(params_->PositionX, params_->PositionY, params_->PositionZ);
+}
+
+void TfrmMain::SavePosition() {
+  try {
+    // A map that never showed a position has none to save: the stored one stays.
+    if (!FStarted || !FPositionShown || !mainMap_ || !params_) return;
+    mainMap_->GetCenter(params_->PositionX, params_->PositionY, params_->PositionZ);
+    const std::string guid = mainMap_->CurrentMapGUID();
+    if (!guid.empty()) params_->MapID = platform::FromCp1251(guid);
+  } catch (...) {
+  }
+}
 
 void TfrmMain::FormCloseQuery() {
   SetStatus(QStringLiteral("Остановка сервера"));
@@ -229,6 +247,7 @@ void TfrmMain::FormDestroy() {
     platform::WindowHandle mine = Handle();
     target->compare_exchange_strong(mine, platform::WindowHandle::None);
   }
+  SavePosition();
   // The main map leaves the manager so that it is freed once, below.
   if (pMap) pMap->removeEventFilter(this);
   try {

@@ -103,6 +103,11 @@ class TMap : public QWidget {
   void SetCenter(double x, double y);
   // The view centre in degrees and the current level.
   void GetCenter(double& longitude, double& latitude, int& level);
+  // The current base map's GUID; empty before the web map is set up.
+  std::string CurrentMapGUID() const;
+  // The inverse of GetCenter: the point in degrees at the centre at that level
+  // (not clamped), which starts a tile refresh.
+  void ShowPosition(double longitude, double latitude, int level);
   // Switches the base map; nothing for the current one. When the tiled layer
   // refuses the map the window still follows the map it keeps, stays not
   // ready, and the error goes on to the caller.

@@ -21,6 +21,13 @@ void TMap::GetCenter(double& longitude, double& latitude, int& level) {
   level = level_;
 }
 
+std::string TMap::CurrentMapGUID() const { return entry_ ? entry_->GUID : std::string(); }
+
+void TMap::ShowPosition(double longitude, double latitude, int level) {
+  if (entry_) ConvertCoords(pkGeographic, entry_->ProjKind(), longitude, latitude);
+  SetView(level, false, longitude, latitude);
+}
+
 void TMap::SwitchMap(int mapId) {
   if (!wms_ || mapId == wms_->MapId()) return;
   ready_ = false;

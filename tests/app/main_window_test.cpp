@@ -229,6 +229,26 @@ TEST(StatusBar, WidensItsCellsOnDenseScreensOnly) {
   }
 }
 
+TEST_F(MainWindowTest, TheShownPositionIsSavedOnClose) {
+  const QString config = pv::UserConfigPath();
+  QDir().mkpath(QFileInfo(config).path());
+  // The built-in maps use tile space; the position is kept in degrees.
+  WriteFile(config, "[Map]\nPositionX=92.8\nPositionY=56.0\nPositionZ=10\n");
+  {
+    pv::TfrmMain window(nullptr, nullptr);
+    window.FormCreate({});
+    ASSERT_TRUE(window.Started());
+    window.resize(900, 600);
+    window.show();
+    RunUntil([&] { return window.isVisible(); });
+  }
+  const platform::IniFile saved(QFile::encodeName(config).toStdString());
+  EXPECT_NEAR(saved.ReadString("Map", "PositionX", {}).toDouble(), 92.8, 1e-6);
+  EXPECT_NEAR(saved.ReadString("Map", "PositionY", {}).toDouble(), 56.0, 1e-6);
+  EXPECT_EQ(saved.ReadInteger("Map", "PositionZ", 0), 10);
+  EXPECT_EQ(saved.ReadString("Map", "MapID", {}), QStringLiteral("{7CB03857-01D3-4213-B7E4-7B46E063FE63}"));
+}
+
 TEST_F(MainWindowTest, ALaterStartBringsAMinimisedWindowBack) {
   QTemporaryDir runtime;
   pv::TCommandChannel channel(pv::CommandChannelPath(runtime.path()));
