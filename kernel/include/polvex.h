@@ -517,6 +517,17 @@ PV_API pv_bool ShiftPath(PvMapView *view, int32_t index, const int32_t *ids, int
 PV_API int32_t GetBufferZoneObj(PvMapView *view, int32_t index, int32_t id, double d,
                                 pv_bool roundEnds) PV_NOEXCEPT;
 
+/* Single geometries as 2-D little-endian WKB (Point, LineString, Polygon,
+   MultiLineString, MultiPolygon). SetOGRObj and UpdateOGRObj copy the host's
+   bytes; GetOGRObjById hands out a pointer into the view's own buffer, valid
+   until the next WKB call on that view. Input whose counts run past its size
+   is refused. */
+PV_API int32_t SetOGRObj(PvMapView *view, int32_t index, const void *wkb, int32_t size) PV_NOEXCEPT;
+PV_API int32_t UpdateOGRObj(PvMapView *view, int32_t index, int32_t id, const void *wkb,
+                            int32_t size) PV_NOEXCEPT;
+PV_API pv_bool GetOGRObjById(PvMapView *view, int32_t index, int32_t id, const uint8_t **buffer,
+                             int32_t *size) PV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -280,6 +280,9 @@ class TMapView {
   PvMethod PaintHandler();
 
   const ResourceBitmaps& Bitmaps() const { return resourceBitmaps_; }
+  // Scratch bytes of the WKB exchange: the host's input is copied here, and a
+  // written geometry stays here until the next WKB call on this view.
+  std::vector<uint8_t>& WkbBuffer() { return wkbBuffer_; }
 
  private:
   TMapView() = default;
@@ -424,6 +427,7 @@ class TMapView {
   QImage windowImage_;
   std::vector<PvPoint> pointBuffer_;
   std::vector<PvPoint> windowPoints_;
+  std::vector<uint8_t> wkbBuffer_;
   bool dirty_ = false;
   std::unique_ptr<platform::Canvas> hideCanvas_;
   std::unique_ptr<platform::Canvas> overlayCanvas_;
