@@ -1,0 +1,114 @@
+#include "webmap/spatialite/spatial_data_provider.h"
+
+#include "platform/cp1251.h"
+#include "webmap/layer/map_layer.h"
+
+#include <vector>
+
+namespace pv {
+namespace {
+
+// Kernel field types.
+constexpr int32_t kFieldCharacter = 1;
+constexpr int32_t kFieldInteger = 2;
+constexpr int32_t kFieldFloat = 5;
+constexpr int32_t kTextFieldWidth = 256;
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// The table's name as the database spells it; throws when it has no such table.
+std::string CheckedTableName(TSpatiaLiteDatabase& db, const std::string& table) {
+  TSpatiaLiteTable found(db, "select name from sqlite_master where type in ('table', 'view') and lower(name) = lower(?1)",
+                         {table});
+  if (found.RowCount() != 1) throw EProgramError("No table \"" + table + "\" in the database");
+  return found.ValueText(0);
+}
+
+// The table's geometry column as geometry_columns names it; empty when it names none or several.
+std::string RegisteredGeometryColumn(TSpatiaLiteDatabase& db, const std::string& table) {
+  TSpatiaLiteTable found(db, "select f_geometry_column from geometry_columns where f_table_name like ?1", {table});
+  return found.RowCount() == 1 ? found.ValueText(0) : std::string();
+}
+
+// The column's name as the table spells it; throws when the table has no such column.
+std::string CheckedColumnName(TSpatiaLiteDatabase& db, const std::string& table, const std::string& column) {
+  TSpatiaLiteTable columns(db, "select name from pragma_table_info(?1)", {table});
+  for (; !columns.AtEnd(); columns.NextRow())
+    if (Lower(columns.ValueText(0)) == Lower(column)) return columns.ValueText(0);
+  throw EProgramError("No geometry column \"" + column + "\" in the table \"" + table + "\"");
+}
+
+}  // namespace
+
+TSpatialDataProvider::TSpatialDataProvider(std::string utf8FileName) : fileName_(std::move(utf8FileName)) {
+  if (fileName_.empty()) throw EProgramError("No SpatiaLite database named");
+}
+
+void TSpatialDataProvider::Open() {
+  if (!database_) database_ = std::make_unique<TSpatiaLiteDatabase>(fileName_);
+}
+
+bool TSpatialDataProvider::LoadTable(const std::string& tableName, TMapLayer& layer, bool fixedGeometryName,
+                                     int32_t srid) {
+  Open();
+  TSpatiaLiteDatabase& db = *database_;
+  const std::string table = CheckedTableName(db, tableName);
+  std::string geometry = fixedGeometryName ? std::string("Geometry") : RegisteredGeometryColumn(db, table);
+  if (geometry.empty()) throw EProgramError("No geometry column registered for the table \"" + table + "\"");
+  geometry = CheckedColumnName(db, table, geometry);
+  const std::string quotedTable = QuoteSQLiteIdentifier(table);
+
+  // Fields from the first row: its kinds decide which columns get a field.
+  std::vector<std::string> selected;
+  TSpatiaLiteTable first(db, "select * from " + quotedTable + " limit 1");
+  if (first.RowCount() > 0) {
+    for (int32_t c = 0; c < first.ColumnCount(); ++c) {
+      const std::string& name = first.ColumnName(c);
+      if (name == "PKUID" || Lower(name) == Lower(geometry)) continue;
+      const int32_t index = layer.Index();
+      const std::string fieldName = platform::Utf8ToCp1251(name);
+      switch (first.ValueKind(c)) {
+        case kSLInteger: AddField(layer.View(), index, fieldName.c_str(), kFieldInteger, 0, 0); break;
+        case kSLFloat: AddField(layer.View(), index, fieldName.c_str(), kFieldFloat, 0, 0); break;
+        case kSLText: AddField(layer.View(), index, fieldName.c_str(), kFieldCharacter, kTextFieldWidth, 0); break;
+        default: break;  // NULL or blob: no field
+      }
+      selected.push_back(name);
+    }
+  }
+
+  std::string sql = "select ";
+  for (const std::string& column : selected) sql += QuoteSQLiteIdentifier(column) + ", ";
+  const std::string quotedGeometry = QuoteSQLiteIdentifier(geometry);
+  std::vector<std::string> params;
+  if (srid != 0) {
+    sql += "AsBinary(Transform(" + quotedGeometry + ", cast(?1 as integer)))";
+    params.push_back(std::to_string(srid));
+  } else {
+    sql += "AsBinary(" + quotedGeometry + ")";
+  }
+  sql += " from " + quotedTable;
+
+  TSpatiaLiteTable rows(db, sql, params);
+  const int32_t wkbColumn = rows.ColumnCount() - 1;
+  std::vector<std::string> fieldNames;
+  for (const std::string& column : selected) fieldNames.push_back(platform::Utf8ToCp1251(column));
+  for (; !rows.AtEnd(); rows.NextRow()) {
+    if (rows.ValueKind(wkbColumn) == kSLNull) throw EProgramError("A row of \"" + table + "\" has no geometry");
+    const std::string& wkb = rows.ValueBlob(wkbColumn);
+    const int32_t index = layer.Index();
+    const int32_t id = SetOGRObj(layer.View(), index, wkb.data(), static_cast<int32_t>(wkb.size()));
+    if (id < 0) throw EProgramError("A geometry of \"" + table + "\" was refused");
+    for (size_t c = 0; c < fieldNames.size(); ++c) {
+      const std::string value = platform::Utf8ToCp1251(rows.ValueTextOrEmpty(static_cast<int32_t>(c)));
+      SetValueFieldObjectByName(layer.View(), index, id, fieldNames[c].c_str(), value.c_str());
+    }
+  }
+  return true;
+}
+
+}  // namespace pv
