@@ -68,7 +68,6 @@ class SpatiaLiteProvider : public ::testing::Test {
     std::vector<FieldInfo> fields;
     for (int32_t f = 0; f < Get_DB_Field_CountExt(view, layer->Index()); ++f) {
       PvFieldSpec spec{};
-      Get_DB_Field_CountExt(view, layer->Index());
       if (Get_DBTypeInfoExt(view, layer->Index(), f, &spec)) fields.push_back({spec.name, spec.type, spec.width});
     }
     return fields;
