@@ -13,6 +13,8 @@
 #include "platform/window_messages.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/globals.h"
+#include "webmap/projection/coord_convert.h"
+#include "webmap/projection/projection_kinds.h"
 #include "webmap/tiles/wms_layer.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +205,27 @@ TEST_F(MainWindowCommandsTest, ClearingTheCacheAsksAndDropsOnlyTheCurrentMapsTil
   clear->trigger();
   EXPECT_FALSE(cached(current));
   EXPECT_TRUE(cached(other));
+}
+
+TEST_F(MainWindowCommandsTest, TheCursorPositionShowsLatitudeFirstWithItsHemisphere) {
+  pv::TfrmMain window(nullptr, nullptr);
+  Start(window);
+  pv::TMap* map = window.MainMap();
+  struct Case {
+    double longitude, latitude;
+    const char* latitudeText;
+    const char* longitudeText;
+  };
+  for (const Case& c : {Case{92.8816174062499, 56.03, "N: 56°01'48", " E: 92°52'53"},
+                        {-70.51, -33.4105, "S: 33°24'37", " W: 70°30'36"}}) {
+    double x = c.longitude, y = c.latitude;
+    pv::ConvertCoords(pv::pkGeographic, map->WebMap()->ProjKind(), x, y);
+    map->OnMapMouseMove(x, y);
+    const QString text = window.StatusBar()->PanelText(1);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.latitudeText))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.longitudeText))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QString::fromUtf8(c.latitudeText)), text.indexOf(QString::fromUtf8(c.longitudeText)));
+  }
 }
 
 }  // namespace
