@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "support/event_loop.h"
+#include "support/message_log.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -196,8 +197,10 @@ TEST_F(MainWindowCommandsTest, ClearingTheCacheAsksAndDropsOnlyTheCurrentMapsTil
     return cache.ReadTile(id, 5, 1, 2, bytes, true);
   };
 
+  const pv_test::MessageLog log;
   qputenv("PV_MESSAGES_ANSWER", "No");
   clear->trigger();
+  EXPECT_EQ(log.NewLines().size(), 1u) << "the question";
   EXPECT_TRUE(cached(current));
   EXPECT_TRUE(cached(other));
 
@@ -226,6 +229,25 @@ TEST_F(MainWindowCommandsTest, TheCursorPositionShowsLatitudeFirstWithItsHemisph
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.longitudeText))) << text.toStdString();
     EXPECT_LT(text.indexOf(QString::fromUtf8(c.latitudeText)), text.indexOf(QString::fromUtf8(c.longitudeText)));
   }
+}
+
+TEST_F(MainWindowCommandsTest, AFailedSwitchIsReportedAndLeavesTheWindowUsable) {
+  pv::TfrmMain window(nullptr, nullptr);
+  Start(window);
+  const int before = window.MainMap()->WebMap()->MapId();
+  const pv_test::MessageLog log;
+  window.SelectMap(4242);  // no such catalogue entry
+  EXPECT_EQ(log.NewLines(), (std::vector<std::string>{
+                                "Tavrix | Невозможно выполнить скрипт. Карта не может быть показана."}));
+  EXPECT_TRUE(window.isEnabled());
+  EXPECT_EQ(window.MainMap()->WebMap()->MapId(), before);
+
+  // The window still switches afterwards; the current map asks nothing.
+  const int other = before == 102 ? 103 : 102;
+  window.SelectMap(other);
+  window.SelectMap(other);
+  EXPECT_EQ(window.MainMap()->WebMap()->MapId(), other);
+  EXPECT_EQ(log.NewLines().size(), 1u);
 }
 
 }  // namespace
