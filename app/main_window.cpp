@@ -54,6 +54,8 @@ TfrmMain::TfrmMain(TCommandChannel* commandChannel, TfrmStart* splash)
   resize(1000, 700);
   BuildMenus();
   BuildPanels();
+  BuildToolActions();
+  ConnectCommands();
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }
@@ -182,9 +184,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-std::intptr_t TfrmMain::OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
+std::intptr_t TfrmMain::OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   if (message == platform::WM_USER + 1) WMCommandEvent();
   if (message == platform::WM_USER + 10) WMServerActivity(wParam);
+  if (message == platform::WM_USER + 70) WMMapRefresh(wParam);
+  if (message == platform::WM_USER + 75) WMTileStatus(wParam, lParam);
   return 0;
 }
 

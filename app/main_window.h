@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -51,6 +53,13 @@ class TfrmMain : public QMainWindow {
   TMap* MainMap() const { return mainMap_.get(); }
   // The menu items and the level box that only the administrator mode shows.
   bool AdminItemsVisible() const;
+  // Switches the main map to another catalogue entry; nothing for the
+  // current one or while a switch runs.
+  void SelectMap(int mapId);
+  // The header-update item and the update-mode cell for the current map.
+  void UpdateHeaderAction();
+  // The tool command of the tag (0 select ... 8 reload); null outside.
+  QAction* ToolAction(int tag) const;
   // Forget the channel (it is closed before the window goes away).
   void DetachCommandChannel() { commandChannel_ = nullptr; }
 
@@ -83,6 +92,20 @@ class TfrmMain : public QMainWindow {
   void FormDestroy();
   std::intptr_t OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
   void WMCommandEvent();
+  // WM_USER + 70: wParam 1 redraws the main map, 2 drops the tiles of other levels.
+  void WMMapRefresh(std::uintptr_t wParam);
+  // WM_USER + 75 with wParam -2: the main map's tile level.
+  void WMTileStatus(std::uintptr_t wParam, std::intptr_t lParam);
+  // Commands of the menus, tool buttons and base-map lists.
+  void BuildToolActions();
+  void ConnectCommands();
+  // The main map's and the manager's handlers, once they exist.
+  void ConnectMapHandlers();
+  void aGISToolsExecute(int tag);
+  void SelectListedMap(int mapId);
+  void mMapListInPanelClick(bool checked);
+  void miClearCacheClick();
+  void OnMapMouseMove(double x, double y);
   void RestoreApplicationWindow();
 
   // State of the start-up.
@@ -92,6 +115,8 @@ class TfrmMain : public QMainWindow {
   int FServerRequests = 0;
   bool FListAll = false;  // every catalogue entry in the base-map list
   bool shownOnce_ = false;
+  // The wait window of a running base-map switch.
+  std::unique_ptr<QWidget> waitWindow_;
 
   TCommandChannel* commandChannel_;
   QPointer<TfrmStart> splash_;
@@ -134,6 +159,9 @@ class TfrmMain : public QMainWindow {
   QWidget* pRight = nullptr;
   QListWidget* lbMaps = nullptr;
   TStatusBar* sbMain = nullptr;
+  // Tool commands by tag and the buttons' radio group.
+  std::array<QAction*, 9> toolActions_{};
+  QActionGroup* toolGroup_ = nullptr;
 };
 
 }  // namespace pv

@@ -101,6 +101,7 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   // The map-source catalogue, with the built-in maps.
   catalog_ = std::make_unique<TMetaDataWebTool>(TileServerSettingsFromFile(userConfig));
   CreateMainMap();
+  ConnectMapHandlers();
   QCoreApplication::processEvents();
   if (TerminationRequested()) return;
 
@@ -118,6 +119,7 @@ void TfrmMain::StartUp(const QStringList& parameters) {
     if (mainMap_) SetEditLay(mainMap_->View(), -1);
   } catch (...) {
   }
+  ToolAction(1)->trigger();  // the move tool
 
   QCoreApplication::processEvents();
   if (TerminationRequested()) return;
@@ -181,12 +183,17 @@ void TfrmMain::FillMapLists() {
     item->setData(Qt::UserRole, id);
   }
   int position = 0;
+  const TMapParams* saved = nullptr;
   if (!params_->MapID.isEmpty()) {
-    if (const TMapParams* saved = catalog_->GetMapByGUID(platform::ToCp1251(params_->MapID)))
-      position = FListAll ? catalog_->IndexOfId(saved->Id) : catalog_->ListIndexOfId(saved->Id);
+    saved = catalog_->GetMapByGUID(platform::ToCp1251(params_->MapID));
+    if (saved) position = FListAll ? catalog_->IndexOfId(saved->Id) : catalog_->ListIndexOfId(saved->Id);
   }
   cbMaps->setCurrentIndex(position >= 0 && position < cbMaps->count() ? position : 0);
+  // The map window starts on catalogue entry 0; a saved map is switched to.
+  if (saved && cbMaps->currentIndex() >= 0) SelectMap(cbMaps->currentData().toInt());
   cbMaps->setToolTip(cbMaps->currentText());
+  // The header-update item and cell follow the stored mode from the start.
+  UpdateHeaderAction();
 }
 
 void TfrmMain::ShowServerState(bool serverRunning) {
@@ -199,6 +206,7 @@ void TfrmMain::ShowServerState(bool serverRunning) {
 void TfrmMain::FormShow() {
   delete splash_.data();
   if (!FStarted || !mainMap_ || !params_) return;
+  if (params_->UsePanelMapsList && !mMapListInPanel->isChecked()) mMapListInPanel->trigger();
   FPositionShown = true;
   // The saved position, in degrees; without one the view stays as start-up left it.
   if (params_->PositionX != 0 && params_->PositionY != 0)

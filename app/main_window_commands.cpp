@@ -1,0 +1,306 @@
+// The main window's commands: tool buttons, menus, the base-map lists and
+// the status cells they keep up to date.
+#include "app/main_window.h"
+
+#include "app/map_window.h"
+#include "app/map_window_manager.h"
+#include "app/map_window_modes.h"
+#include "app/program_info.h"
+#include "app/skin_manager.h"
+#include "app/status_bar.h"
+#include "platform/cp1251.h"
+#include "platform/message_box.h"
+#include "webmap/cache/tile_cache.h"
+#include "webmap/catalog/map_params.h"
+#include "webmap/converters.h"
+#include "webmap/globals.h"
+#include "webmap/params.h"
+#include "webmap/projection/coord_convert.h"
+#include "webmap/projection/projection_kinds.h"
+#include "webmap/tiles/wms_layer.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
+
+#include <exception>
+
+namespace pv {
+namespace {
+
+constexpr int kTagSelect = 0;
+constexpr int kTagMove = 1;
+constexpr int kTagZoom = 2;
+constexpr int kTagZoomIn = 3;
+constexpr int kTagZoomOut = 4;
+constexpr int kTagShowAll = 5;
+constexpr int kTagInfo = 6;
+constexpr int kTagDistance = 7;
+constexpr int kTagReload = 8;
+constexpr int kModeZoomRect = 1;
+
+constexpr int kMeasurePanel = 3;
+constexpr int kUpdateModePanel = 4;
+
+struct ToolCommand {
+  int tag;
+  const char* name;
+  const char* caption;
+  const char* button;  // null: no button
+  bool radio;
+};
+
+// In the order of the buttons; the information tool has none.
+constexpr ToolCommand kToolCommands[] = {
+    {kTagMove, "aTMove", "Двигать", "bMove", true},
+    {kTagSelect, "aTSelect", "Выбор", "bSelect", true},
+    {kTagZoom, "aTZoom", "Увеличить", "bZoom", true},
+    {kTagDistance, "aTDistance", "Расстояние", "bDistance", true},
+    {kTagZoomIn, "aTZoomIn", "Приблизить 2x", "bZoomIn", false},
+    {kTagZoomOut, "aTZoomOut", "Отдалить 2x", "bZoomOut", false},
+    {kTagShowAll, "aTShowAll", "Показать всё", "bShowAll", false},
+    {kTagReload, "aTReload", "Перезагрузить тайлы", "bReload", false},
+    {kTagInfo, "aTInfo", "Информация", nullptr, true},
+};
+
+int ModeOfTag(int tag) {
+  switch (tag) {
+    case kTagSelect: return kModeSelect;
+    case kTagZoom: return kModeZoomRect;
+    case kTagInfo: return kModeInfo;
+    default: return kModeMove;
+  }
+}
+
+// Built-in maps always update by headers.
+bool IsBuiltInMap(int mapId) { return mapId > 100 && mapId <= 500; }
+
+QString LatLonText(double longitude, double latitude) {
+  return QString(latitude >= 0 ? 'N' : 'S') + QStringLiteral(": ") +
+         platform::FromCp1251(DegToDMSStr(latitude)) + ' ' + QString(longitude >= 0 ? 'E' : 'W') +
+         QStringLiteral(": ") + platform::FromCp1251(DegToDMSStr(longitude));
+}
+
+}  // namespace
+
+QAction* TfrmMain::ToolAction(int tag) const {
+  return tag >= 0 && tag < static_cast<int>(toolActions_.size()) ? toolActions_[static_cast<std::size_t>(tag)] : nullptr;
+}
+
+void TfrmMain::BuildToolActions() {
+  toolGroup_ = new QActionGroup(this);
+  toolGroup_->setExclusive(true);
+  auto* topLayout = static_cast<QHBoxLayout*>(pTop->layout());
+  int position = topLayout->indexOf(cbMaps);
+  for (const ToolCommand& command : kToolCommands) {
+    auto* action = new QAction(QString::fromUtf8(command.caption), this);
+    action->setObjectName(QString::fromLatin1(command.name));
+    action->setToolTip(action->text());
+    if (command.radio) {
+      action->setCheckable(true);
+      toolGroup_->addAction(action);
+    }
+    if (command.tag == kTagReload) action->setShortcut(QKeySequence(Qt::Key_F5));
+    addAction(action);  // shortcuts work without a button or menu
+    connect(action, &QAction::triggered, this, [this, tag = command.tag] { aGISToolsExecute(tag); });
+    toolActions_[static_cast<std::size_t>(command.tag)] = action;
+    if (!command.button) continue;
+    auto* button = new QToolButton(pTop);
+    button->setObjectName(QString::fromLatin1(command.button));
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    topLayout->insertWidget(position++, button);
+  }
+  ToolAction(kTagMove)->setChecked(true);
+}
+
+void TfrmMain::ConnectCommands() {
+  mMapListInPanel->setObjectName(QStringLiteral("mMapListInPanel"));
+  miClearCache->setObjectName(QStringLiteral("miClearCache"));
+  aMUpdateHeader->setObjectName(QStringLiteral("aMUpdateHeader"));
+  connect(cbMaps, &QComboBox::activated, this, [this](int index) {
+    if (index >= 0) SelectListedMap(cbMaps->itemData(index).toInt());
+  });
+  connect(lbMaps, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (item) SelectListedMap(item->data(Qt::UserRole).toInt());
+  });
+  connect(mMapListInPanel, &QAction::triggered, this, &TfrmMain::mMapListInPanelClick);
+  connect(miClearCache, &QAction::triggered, this, &TfrmMain::miClearCacheClick);
+  connect(aMUpdateHeader, &QAction::triggered, this, [this](bool checked) {
+    if (mainMap_ && mainMap_->WebMap()) mainMap_->WebMap()->SetHeaderUpdate(checked);
+    UpdateHeaderAction();
+    if (params_) params_->AutoUpdate = checked;
+  });
+  connect(mShowTilesLoadingProcess, &QAction::triggered, this, [this](bool checked) {
+    if (params_) params_->ShowTileLoading = checked;
+    if (mainMap_ && mainMap_->WebMap()) {
+      mainMap_->WebMap()->SetShowTileLoading(checked);
+      mainMap_->PaintBox()->update();
+    }
+  });
+  connect(mAlphaSkin, &QAction::triggered, this, [this](bool checked) {
+    mAlphaSkin->setChecked(skinManager_->SetActive(checked));
+    if (params_) params_->UseAlphaSkin = mAlphaSkin->isChecked();
+  });
+}
+
+void TfrmMain::ConnectMapHandlers() {
+  if (!mainMap_ || !mapsManager_) return;
+  mapsManager_->OnSelectionChanged = [](TMap*, intptr_t) {};
+  mapsManager_->OnMeasure = [this](TMap* map, intptr_t) {
+    try {
+      sbMain->SetPanelText(kMeasurePanel, map->TotalText + ' ' + map->PartText);
+    } catch (...) {
+    }
+  };
+  mainMap_->OnMapMouseMove = [this](double x, double y) { OnMapMouseMove(x, y); };
+  mainMap_->OnMapClick = [this](TMap* map, int, QStringList&, int button, int, double mapX, double mapY) {
+    if (button != kDoubleClickButton) return;
+    map->SetCenter(mapX, mapY);
+    ToolAction(kTagZoomIn)->trigger();
+  };
+}
+
+void TfrmMain::OnMapMouseMove(double x, double y) {
+  if (QCoreApplication::closingDown() || !mainMap_ || !mainMap_->WebMap()) return;
+  try {
+    const TMapParams* entry = mainMap_->WebMap()->CurrentMap();
+    if (!entry) return;
+    double longitude = x, latitude = y;
+    ConvertCoords(entry->ProjKind(), pkGeographic, longitude, latitude);
+    sbMain->SetPanelText(1, LatLonText(longitude, latitude));
+    if (AdminMode && !(mapsManager_ && mapsManager_->Measuring())) {
+      double mx = x, my = y;
+      TileSpaceToMetres(entry->ProjKind(), mx, my);
+      const QLocale locale;
+      sbMain->SetPanelText(kMeasurePanel, QStringLiteral("X: ") + locale.toString(mx, 'f', 2) +
+                                              QStringLiteral("  Y: ") + locale.toString(my, 'f', 2));
+    }
+  } catch (...) {
+  }
+}
+
+void TfrmMain::aGISToolsExecute(int tag) {
+  if (!mainMap_ || !mapsManager_) return;
+  switch (tag) {
+    case kTagZoomIn: mainMap_->ZoomInStep(); break;
+    case kTagZoomOut: mainMap_->ZoomOutStep(); break;
+    case kTagShowAll: mainMap_->FitView(); break;
+    case kTagReload: mainMap_->Reload(); break;
+    case kTagDistance:
+      mapsManager_->SetMeasuring(false);
+      sbMain->SetPanelText(kMeasurePanel, QString());
+      mapsManager_->SetMeasuring(true);
+      mapsManager_->SetModeAll(kModeDistance);
+      break;
+    default:
+      sbMain->SetPanelText(kMeasurePanel, QString());
+      if (mapsManager_->Measuring()) mapsManager_->SetMeasuring(false);
+      mapsManager_->SetModeAll(static_cast<uint8_t>(ModeOfTag(tag)));
+      break;
+  }
+}
+
+void TfrmMain::SelectListedMap(int mapId) {
+  SelectMap(mapId);
+  if (mainMap_ && mainMap_->WebMap() && mainMap_->WebMap()->CurrentMap())
+    cbMaps->setToolTip(platform::FromCp1251(mainMap_->WebMap()->CurrentMap()->Title));
+}
+
+void TfrmMain::SelectMap(int mapId) {
+  if (!mainMap_ || !mainMap_->WebMap() || mapId == mainMap_->WebMap()->MapId() || waitWindow_) return;
+  if (FStarted) {
+    auto* text = new QLabel(QStringLiteral("Выполняется переключение.\nПожалуйста, подождите."));
+    waitWindow_.reset(text);
+    text->setWindowFlags(Qt::Dialog | (AdminMode ? Qt::WindowFlags() : Qt::WindowStaysOnTopHint));
+    text->setWindowTitle(QStringLiteral("Информация"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setMargin(20);
+    text->adjustSize();
+    text->move(geometry().center() - text->rect().center());
+    text->show();
+    QCoreApplication::processEvents();
+    setEnabled(false);
+    if (mapsManager_ && mapsManager_->Measuring()) ToolAction(kTagMove)->trigger();
+  }
+  try {
+    mainMap_->SwitchMap(mapId);
+  } catch (...) {
+    waitWindow_.reset();
+    platform::ShowMessageBox(QString::fromLatin1(kProgramTitle),
+                             QStringLiteral("Невозможно выполнить скрипт. Карта не может быть показана."),
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+  }
+  try {
+    FullReDraw(mainMap_->View());
+  } catch (...) {
+  }
+  setEnabled(true);
+  waitWindow_.reset();
+  UpdateHeaderAction();
+}
+
+void TfrmMain::UpdateHeaderAction() {
+  if (!mainMap_ || !mainMap_->WebMap()) return;
+  const TpvWMS& wms = *mainMap_->WebMap();
+  const int mapId = wms.MapId();
+  const bool headerUpdate = wms.UseHeaderUpdate();
+  aMUpdateHeader->setEnabled(!IsBuiltInMap(mapId));
+  aMUpdateHeader->setChecked(IsBuiltInMap(mapId) || headerUpdate);
+  QString mode;
+  if (headerUpdate)
+    mode = QStringLiteral("заголовок");
+  else if (mapId >= 1 && mapId <= 100)
+    mode = QStringLiteral("сервис");
+  else
+    mode = QStringLiteral("таймаут");
+  sbMain->SetPanelText(kUpdateModePanel, mode);
+}
+
+void TfrmMain::mMapListInPanelClick(bool checked) {
+  pRight->setVisible(checked);
+  cbMaps->setVisible(!checked);
+  if (checked)
+    lbMaps->setCurrentRow(cbMaps->currentIndex());
+  else
+    cbMaps->setCurrentIndex(lbMaps->currentRow());
+  if (params_) params_->UsePanelMapsList = checked;
+}
+
+void TfrmMain::miClearCacheClick() {
+  if (!mainMap_ || !WMSCacheManager) return;
+  const std::string guid = mainMap_->CurrentMapGUID();
+  if (guid.empty()) return;
+  const int answer = platform::ShowMessageBox(
+      QString::fromLatin1(kProgramTitle),
+      QStringLiteral("Удалить из КЭШа все тайлы карты \"%1\"?").arg(cbMaps->toolTip()),
+      platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2, this);
+  if (answer != platform::IDYES) return;
+  try {
+    WMSCacheManager->ClearTiles(WMSCacheManager->GetCacheID(guid));
+  } catch (const std::exception& error) {
+    platform::ShowMessageBox(QString::fromLatin1(kProgramTitle), QString::fromUtf8(error.what()),
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+  }
+}
+
+void TfrmMain::WMMapRefresh(std::uintptr_t wParam) {
+  if (!mainMap_) return;
+  if (wParam == 1) FullReDraw(mainMap_->View());
+  if (wParam == 2 && mainMap_->WebMap()) mainMap_->WebMap()->ClearOtherLevels();
+}
+
+void TfrmMain::WMTileStatus(std::uintptr_t wParam, std::intptr_t lParam) {
+  if (wParam != static_cast<std::uintptr_t>(-2)) return;
+  eLevel->setText(QString::number(lParam));
+  sbMain->SetPanelText(0, QStringLiteral("z") + QString::number(lParam + 1));
+}
+
+}  // namespace pv
