@@ -278,11 +278,7 @@ void TfrmMain::miClearCacheClick() {
   if (!mainMap_ || !WMSCacheManager) return;
   const std::string guid = mainMap_->CurrentMapGUID();
   if (guid.empty()) return;
-  const int answer = platform::ShowMessageBox(
-      QString::fromLatin1(kProgramTitle),
-      QStringLiteral("Удалить из КЭШа все тайлы карты \"%1\"?").arg(cbMaps->toolTip()),
-      platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2, this);
-  if (answer != platform::IDYES) return;
+  // The map is not redrawn: what it shows stays until its tiles are asked for again.
   try {
     WMSCacheManager->ClearTiles(WMSCacheManager->GetCacheID(guid));
   } catch (const std::exception& error) {

@@ -180,7 +180,7 @@ TEST_F(MainWindowCommandsTest, TheDistanceToolMeasuresUntilAnotherToolIsChosen) 
   }
 }
 
-TEST_F(MainWindowCommandsTest, ClearingTheCacheAsksAndDropsOnlyTheCurrentMapsTiles) {
+TEST_F(MainWindowCommandsTest, ClearingTheCacheDropsOnlyTheCurrentMapsTiles) {
   pv::TfrmMain window(nullptr, nullptr);
   Start(window);
   auto* clear = window.findChild<QAction*>("miClearCache");
@@ -198,14 +198,8 @@ TEST_F(MainWindowCommandsTest, ClearingTheCacheAsksAndDropsOnlyTheCurrentMapsTil
   };
 
   const pv_test::MessageLog log;
-  qputenv("PV_MESSAGES_ANSWER", "No");
   clear->trigger();
-  EXPECT_EQ(log.NewLines().size(), 1u) << "the question";
-  EXPECT_TRUE(cached(current));
-  EXPECT_TRUE(cached(other));
-
-  qputenv("PV_MESSAGES_ANSWER", "Yes");
-  clear->trigger();
+  EXPECT_TRUE(log.NewLines().empty()) << "nothing to ask or report";
   EXPECT_FALSE(cached(current));
   EXPECT_TRUE(cached(other));
 }
