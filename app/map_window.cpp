@@ -7,6 +7,7 @@
 #include "webmap/exceptions.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/tiles/wms_layer.h"
+#include "platform/shift_state.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -18,21 +19,6 @@
 #include <cstring>
 
 namespace pv {
-
-namespace {
-
-int32_t KernelShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons held) {
-  int32_t shift = 0;
-  if (modifiers & Qt::ShiftModifier) shift |= 1;
-  if (modifiers & Qt::AltModifier) shift |= 2;
-  if (modifiers & Qt::ControlModifier) shift |= 4;
-  if (held & Qt::LeftButton) shift |= 8;
-  if (held & Qt::RightButton) shift |= 16;
-  if (held & Qt::MiddleButton) shift |= 32;
-  return shift;
-}
-
-}  // namespace
 
 TMapPaintBox::TMapPaintBox(QWidget* parent) : QWidget(parent) {}
 
@@ -345,7 +331,7 @@ void TMap::wheelEvent(QWheelEvent* event) {
   const QPoint global = event->globalPosition().toPoint();
   const PvPoint mousePos{global.x(), global.y()};
   uint8_t handled = 0;
-  MouseWheel(view_, pbMap_, KernelShift(event->modifiers(), event->buttons()), event->angleDelta().y(),
+  MouseWheel(view_, pbMap_, platform::ShiftStateOf(event->modifiers(), event->buttons()), event->angleDelta().y(),
              &mousePos, &handled);
   event->accept();
   pbMap_->update();

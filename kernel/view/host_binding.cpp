@@ -1,6 +1,7 @@
 #include "kernel/view/host_binding.h"
 
 #include "kernel/view/map_view.h"
+#include "platform/shift_state.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -20,14 +21,7 @@ int32_t KernelButton(Qt::MouseButton button) {
 }
 
 int32_t KernelShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons held) {
-  int32_t shift = 0;
-  if (modifiers & Qt::ShiftModifier) shift |= 1;
-  if (modifiers & Qt::AltModifier) shift |= 2;
-  if (modifiers & Qt::ControlModifier) shift |= 4;
-  if (held & Qt::LeftButton) shift |= 8;
-  if (held & Qt::RightButton) shift |= 16;
-  if (held & Qt::MiddleButton) shift |= 32;
-  return shift;
+  return platform::ShiftStateOf(modifiers, held);
 }
 
 HostBinding::HostBinding(TMapView& view, QWidget* host, QWidget* wheel)
