@@ -4,6 +4,8 @@
 #include "platform/cp1251.h"
 #include "webmap/exceptions.h"
 #include "webmap/layer/map_layer.h"
+#include "webmap/projection/coord_convert.h"
+#include "webmap/tiles/wms_layer.h"
 #include "webmap/projection/projection_kinds.h"
 #include "webmap/projection/reproject_layers.h"
 #include "webmap/spatialite/spatial_data_provider.h"
@@ -215,6 +217,31 @@ void ShowDistrict(TMap& map, TApplicationLayers& layers, int32_t uiId) {
     if (layers.DistrictBox(uiId, xmin, ymin, xmax, ymax)) map.FitRect(0, xmin, ymin, xmax, ymax);
   } catch (...) {
   }
+}
+
+void ShowSearchResult(TMap& map, TApplicationLayers& layers, TSearchBox box, TSearchResultView view) {
+  // Map folders (ids above 1000) are shown in their own projection kind.
+  constexpr int kFirstFolderMapId = 1001;
+  const TpvWMS* webMap = map.WebMap();
+  if (webMap && webMap->MapId() >= kFirstFolderMapId) {
+    ConvertCoords(pkGaussKrueger, webMap->ProjKind(), box.xmin, box.ymin);
+    ConvertCoords(pkGaussKrueger, webMap->ProjKind(), box.xmax, box.ymax);
+  }
+  const double x = (box.xmin + box.xmax) / 2;
+  const double y = (box.ymin + box.ymax) / 2;
+  switch (view) {
+    case TSearchResultView::Centre:
+      map.SetView(map.Level(), false, x, y);
+      break;
+    case TSearchResultView::Box:
+      map.FitRect(-1, box.xmin, box.ymin, box.xmax, box.ymax);
+      break;
+    case TSearchResultView::Around:
+      map.FitRect(-1, box.xmin, box.ymin, box.xmax, box.ymax);
+      map.SetView(std::max(map.Level() - 2, 0), false, x, y);
+      break;
+  }
+  layers.PutMarker(x, y);
 }
 
 }  // namespace pv

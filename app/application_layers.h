@@ -100,4 +100,15 @@ void BuildDistrictsMenu(QMenu& menu, const std::vector<TDistrict>& districts);
 // hides them all and fits the view to the whole layer. Errors are ignored.
 void ShowDistrict(TMap& map, TApplicationLayers& layers, int32_t uiId);
 
+// A search result's box in the search service's coordinates (the regional
+// Gauss-Krueger zone for the map folders' maps).
+struct TSearchBox {
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+};
+// How a search result is shown: the centre at the current level, the whole
+// box, or the box's centre two levels closer out than the box would need.
+enum class TSearchResultView { Centre = 0, Box = 1, Around = 2 };
+// Moves the view to the result and puts a marker at its centre.
+void ShowSearchResult(TMap& map, TApplicationLayers& layers, TSearchBox box, TSearchResultView view);
+
 }  // namespace pv

@@ -291,4 +291,33 @@ TEST_F(MainWindowDistricts, TheMenuShowsTheChosenDistrictOnTheButton) {
   EXPECT_EQ(GetCountObjsByUI(districts->View(), districts->Index(), 5), 1);
 }
 
+TEST_F(MainWindowDistricts, SearchResultsMoveTheViewAndLeaveAMarker) {
+  NameDatabase(home.filePath("nowhere/lays.dat"));
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  ASSERT_TRUE(window.Started());
+  window.resize(900, 600);
+  window.show();
+  pv::test::RunUntil([&] { return window.isVisible(); });
+  pv::TMap& map = *window.MainMap();
+  pv::TApplicationLayers& layers = *window.AppLayers();
+  // The built-in maps keep the service's box as it is.
+  const pv::TSearchBox box{100, 100, 140, 120};
+  map.SetView(3, false, 0, 0);
+  pv::ShowSearchResult(map, layers, box, pv::TSearchResultView::Centre);
+  EXPECT_EQ(map.Level(), 3);
+  map.FitRect(-1, box.xmin, box.ymin, box.xmax, box.ymax);
+  const int boxLevel = map.Level();
+  pv::ShowSearchResult(map, layers, box, pv::TSearchResultView::Around);
+  EXPECT_EQ(map.Level(), std::max(boxLevel - 2, 0));
+  const int32_t markers = layers.MarkerLayer()->Index();
+  ASSERT_EQ(GetAmountAllObjects(map.View(), markers), 2);
+  int32_t ids[2] = {};
+  GetAllObjects(map.View(), markers, ids);
+  TPointD point{};
+  ASSERT_TRUE(GetVertexObj(map.View(), markers, ids[1], 0, &point));
+  EXPECT_DOUBLE_EQ(point.x, 120);
+  EXPECT_DOUBLE_EQ(point.y, 110);
+}
+
 }  // namespace
