@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/application_layers.h"
+
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
 #include "app/program_info.h"
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -127,6 +130,16 @@ void TfrmMain::BuildPanels() {
   cbMaps->setFont(bold);
   cbMaps->setMaxVisibleItems(20);
   topLayout->addWidget(cbMaps, 1);
+  bRayons = new QToolButton(pTop);
+  bRayons->setObjectName(QStringLiteral("bRayons"));
+  bRayons->setText(QStringLiteral("Районы"));
+  bRayons->setPopupMode(QToolButton::MenuButtonPopup);
+  pmRayons = new QMenu(bRayons);
+  pmRayons->setObjectName(QStringLiteral("pmRayons"));
+  bRayons->setMenu(pmRayons);
+  connect(bRayons, &QToolButton::clicked, this, [this] { bRayonsClick(); });
+  connect(pmRayons, &QMenu::triggered, this, [this](QAction* item) { mRayonsClick(item); });
+  topLayout->addWidget(bRayons);
   clientLayout->addWidget(pTop);
 
   auto* middle = new QWidget(client);

@@ -17,9 +17,11 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QToolButton;
 
 namespace pv {
 
+class TApplicationLayers;
 class TCommandChannel;
 class TDM;
 class TMap;
@@ -51,6 +53,10 @@ class TfrmMain : public QMainWindow {
   bool ProjLoaded() const { return FProjLoaded; }
   TStatusBar* StatusBar() const { return sbMain; }
   TMap* MainMap() const { return mainMap_.get(); }
+  // The districts, route and marker layers; null before the start-up made them.
+  TApplicationLayers* AppLayers() const { return appLayers_.get(); }
+  QMenu* DistrictsMenu() const { return pmRayons; }
+  QToolButton* DistrictsButton() const { return bRayons; }
   // The menu items and the level box that only the administrator mode shows.
   bool AdminItemsVisible() const;
   // Switches the main map to another catalogue entry; nothing for the
@@ -80,11 +86,19 @@ class TfrmMain : public QMainWindow {
   // The main map window in the map panel; a failure ends the program.
   void CreateMainMap();
   void ShowServerState(bool serverRunning);
+  // The districts with their menu, then the route and the marker layers; a
+  // districts failure is reported and the rest goes on.
+  void CreateApplicationLayers();
+  // A district chosen from the menu, and the button that shows the last one.
+  void mRayonsClick(QAction* item);
+  void bRayonsClick();
   // WM_USER + 10 from the local server: wParam 1 a request starts, 2 it ends.
   void WMServerActivity(std::uintptr_t wParam);
   // The base-map list and its panel copy from the catalogue, with the saved map selected.
   void FillMapLists();
   void FormShow();
+  // The view on the whole districts layer, when it holds any.
+  void FitToDistricts();
   // The main map's centre, level and base map into the settings.
   void SavePosition();
   void FormCloseQuery();
@@ -128,6 +142,9 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TMap> mainMap_;
   // The local server; it reads the catalogue and the settings, so it goes first.
   std::unique_ptr<TDM> server_;
+  // Layers of the main map; freed before it.
+  std::unique_ptr<TApplicationLayers> appLayers_;
+  int rayonsTag_ = 0;  // the district the button shows
   // Window messages reach this window until it starts to go away.
   std::unique_ptr<platform::MessageReceiver> receiver_;
   platform::WindowHandle handle_;
@@ -155,6 +172,8 @@ class TfrmMain : public QMainWindow {
   QWidget* pTop = nullptr;
   QLineEdit* eLevel = nullptr;
   QComboBox* cbMaps = nullptr;
+  QToolButton* bRayons = nullptr;
+  QMenu* pmRayons = nullptr;
   QWidget* pMap = nullptr;
   QWidget* pRight = nullptr;
   QListWidget* lbMaps = nullptr;

@@ -1,5 +1,6 @@
 // The main window's start-up and shut-down.
 #include "app/admin_switch.h"
+#include "app/application_layers.h"
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
 #include "app/main_window.h"
@@ -14,6 +15,7 @@
 #include "platform/message_box.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/layer/map_layer.h"
 #include "webmap/tiles/wms_layer.h"
 #include "webmap/catalog/program_maps_folder.h"
 #include "webmap/globals.h"
@@ -31,6 +33,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QToolButton>
 
 namespace pv {
 
@@ -113,6 +116,7 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   catalog_->LoadMaps(ProgramMapsFolder(ProgramDir), false, params_->LoadAsLayerMaps);
   FillMapLists();
 
+  CreateApplicationLayers();
   // The map window's distance layer; no edit layer.
   try {
     if (mainMap_) mainMap_->CreateDistanceLayer();
@@ -196,6 +200,41 @@ void TfrmMain::FillMapLists() {
   UpdateHeaderAction();
 }
 
+void TfrmMain::CreateApplicationLayers() {
+  if (!mainMap_) return;
+  appLayers_ = std::make_unique<TApplicationLayers>(mainMap_->View());
+  try {
+    TDistrictsTarget target;
+    target.databaseFile = LocalPath(ProgramDir + params_->LaysFileName);
+    if (const TpvWMS* webMap = mainMap_->WebMap(); webMap && webMap->CurrentMap()) {
+      target.epsg = webMap->CurrentMap()->EPSG;
+      target.projKind = webMap->ProjKind();
+    }
+    target.labelScaleMin = mainMap_->Resolution(5);
+    target.labelScaleMax = mainMap_->Resolution(12);
+    appLayers_->LoadDistricts(target);
+    BuildDistrictsMenu(*pmRayons, appLayers_->Districts());
+  } catch (...) {
+    platform::ShowMessageBox(QString::fromLatin1(kProgramTitle), QStringLiteral("Ошибка при загрузке слоя районов."),
+                             platform::MB_OK | platform::MB_ICONERROR, this);
+  }
+  try {
+    appLayers_->CreateRouteLayer();
+    appLayers_->CreateMarkerLayer();
+  } catch (...) {
+  }
+}
+
+void TfrmMain::mRayonsClick(QAction* item) {
+  rayonsTag_ = item->data().toInt();
+  if (mainMap_ && appLayers_) ShowDistrict(*mainMap_, *appLayers_, rayonsTag_);
+  bRayons->setText(item->text());
+}
+
+void TfrmMain::bRayonsClick() {
+  if (rayonsTag_ >= 0 && mainMap_ && appLayers_) ShowDistrict(*mainMap_, *appLayers_, rayonsTag_);
+}
+
 void TfrmMain::ShowServerState(bool serverRunning) {
   if (serverRunning && params_ && !params_->LastUrl.isEmpty())
     sbMain->SetServerLed(QColor(0, 128, 0), QStringLiteral("Сервер запущен. Порт %1").arg(params_->Port));
@@ -208,9 +247,21 @@ void TfrmMain::FormShow() {
   if (!FStarted || !mainMap_ || !params_) return;
   if (params_->UsePanelMapsList && !mMapListInPanel->isChecked()) mMapListInPanel->trigger();
   FPositionShown = true;
-  // The saved position, in degrees; without one the view stays as start-up left it.
+  // The saved position, in degrees; without one the districts are shown whole.
   if (params_->PositionX != 0 && params_->PositionY != 0)
     mainMap_->ShowPosition(params_->PositionX, params_->PositionY, params_->PositionZ);
+  else
+    FitToDistricts();
+}
+
+void TfrmMain::FitToDistricts() {
+  // Without districts (no database) the view stays where the start-up left it.
+  const TMapLayer* districts = appLayers_ ? appLayers_->DistrictsLayer() : nullptr;
+  const int32_t index = districts ? districts->Index() : -1;
+  if (index >= 0 && GetAmountAllObjects(mainMap_->View(), index) > 0)
+    mainMap_->FitLayer(index);
+  else
+    mainMap_->RefreshTiles();
 }
 
 void TfrmMain::SavePosition() {
@@ -266,6 +317,11 @@ void TfrmMain::FormDestroy() {
   try {
     Params = nullptr;
     params_.reset();
+  } catch (...) {
+  }
+  // The program's own layers go while their map view still exists.
+  try {
+    appLayers_.reset();
   } catch (...) {
   }
   try {

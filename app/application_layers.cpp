@@ -1,0 +1,247 @@
+#include "app/application_layers.h"
+
+#include "app/map_window.h"
+#include "platform/cp1251.h"
+#include "webmap/exceptions.h"
+#include "webmap/layer/map_layer.h"
+#include "webmap/projection/coord_convert.h"
+#include "webmap/tiles/wms_layer.h"
+#include "webmap/projection/projection_kinds.h"
+#include "webmap/projection/reproject_layers.h"
+#include "webmap/spatialite/spatial_data_provider.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+#include <algorithm>
+#include <array>
+
+namespace pv {
+
+namespace {
+
+constexpr int32_t kGeographicSrid = 4326;
+constexpr int32_t kNativeSrid = 28416;
+constexpr int32_t kCaptionField = 1;
+constexpr int32_t kPointType = 1;  // CreateObj's type mask of a point
+
+// A layer parameter and its value, numbered as TMapLayer::SetParam takes them.
+struct TParamValue {
+  int number;
+  double value;
+};
+
+void SetParams(TMapLayer& layer, std::initializer_list<TParamValue> values) {
+  for (const TParamValue& value : values) layer.SetParam(value.number, value.value);
+}
+
+void SetFontSymbol(TMapLayer& layer, int32_t style, int32_t number, int32_t size, pv_colorref color) {
+  SetDrawSymbol(layer.View(), layer.Index(), "Arial", style, number, size, color);
+}
+
+int32_t CreatePoint(TMapLayer& layer, double x, double y) {
+  const TPointD point{x, y};
+  return CreateObj(layer.View(), layer.Index(), &point, 1, 1 << kPointType);
+}
+
+std::vector<int32_t> ObjectIds(PvMapView* view, int32_t index) {
+  const int32_t count = GetAmountAllObjects(view, index);
+  std::vector<int32_t> ids(static_cast<size_t>(std::max(count, 0)));
+  if (!ids.empty() && !GetAllObjects(view, index, ids.data())) ids.clear();
+  return ids;
+}
+
+std::vector<int32_t> ObjectIdsByUI(PvMapView* view, int32_t index, int32_t uiId) {
+  const int32_t count = GetCountObjsByUI(view, index, uiId);
+  std::vector<int32_t> ids(static_cast<size_t>(std::max(count, 0)));
+  if (!ids.empty()) GetObjsByUI(view, index, uiId, ids.data());
+  return ids;
+}
+
+}  // namespace
+
+std::vector<TDistrictsMenuEntry> DistrictsMenuLayout(const std::vector<TDistrict>& districts) {
+  std::vector<TDistrictsMenuEntry> entries;
+  if (districts.empty()) return entries;
+  for (int i = 0; i < static_cast<int>(districts.size()); ++i) entries.push_back({i});
+  // std::string compares its bytes as unsigned: Windows-1251 capitals sort before small letters.
+  std::stable_sort(entries.begin(), entries.end(), [&](const TDistrictsMenuEntry& a, const TDistrictsMenuEntry& b) {
+    return districts[static_cast<size_t>(a.district)].caption < districts[static_cast<size_t>(b.district)].caption;
+  });
+  const size_t third = districts.size() / 3;
+  // A short list has fewer items than the second break's place: it goes last.
+  for (const size_t place : {third + 1, third * 2 + 3})
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(std::min(place, entries.size())),
+                   TDistrictsMenuEntry{-1});
+  return entries;
+}
+
+void BuildDistrictsMenu(QMenu& menu, const std::vector<TDistrict>& districts) {
+  for (const TDistrictsMenuEntry& entry : DistrictsMenuLayout(districts)) {
+    if (entry.district < 0) {
+      menu.addSeparator();
+      continue;
+    }
+    const TDistrict& district = districts[static_cast<size_t>(entry.district)];
+    QAction* item = menu.addAction(platform::FromCp1251(district.caption));
+    item->setData(district.uiId);
+  }
+}
+
+TApplicationLayers::TApplicationLayers(PvMapView* view) : view_(view) {}
+
+// Route, marker, districts.
+TApplicationLayers::~TApplicationLayers() {
+  route_.reset();
+  marker_.reset();
+  districts_.reset();
+}
+
+void TApplicationLayers::CreateRouteLayer() {
+  route_ = std::make_unique<TMapLayer>(view_, true, std::string(), kRouteLayerName);
+  if (route_->Index() < 0) return;
+  route_->SetParam(2, 0);
+  SetFontSymbol(*route_, 0, 149, 24, 255);
+  SetDrawPen(view_, route_->Index(), 0xFF0000, 2, 2);
+  SetParams(*route_, {{3, 1}, {13, kCaptionField}, {14, 4}, {19, 255}, {20, 7}, {121, 512}, {15, 7}});
+}
+
+void TApplicationLayers::CreateMarkerLayer() {
+  marker_ = std::make_unique<TMapLayer>(view_, true, std::string(), kMarkerLayerName);
+  if (marker_->Index() < 0) return;
+  marker_->SetParam(2, 0);
+  SetFontSymbol(*marker_, 0, 149, 24, 0x8000);
+}
+
+void TApplicationLayers::LoadDistricts(const TDistrictsTarget& target) {
+  // SQLite would make an empty database in the program folder for a missing one.
+  if (!QFileInfo(target.databaseFile).isFile())
+    throw EProgramError("No districts database \"" + target.databaseFile.toStdString() + '"');
+  TSpatialDataProvider provider(target.databaseFile.toStdString());
+  if (!districts_) districts_ = std::make_unique<TMapLayer>(view_, false, std::string(), kDistrictsLayerName);
+  if (districts_->Index() < 0) throw EProgramError("The districts layer could not be created");
+  districts_->SetParam(2, 0);
+  if (target.epsg != kDistrictsNativeEpsg) {
+    provider.LoadTable(kDistrictsTable, *districts_, false, kGeographicSrid);
+    ReprojectLayer(pkGeographic, target.projKind, view_, districts_->Index());
+  } else {
+    provider.LoadTable(kDistrictsTable, *districts_, false, kNativeSrid);
+  }
+  SetParams(*districts_, {{1, 1},
+                          {4, 1},
+                          {26, 13062653},
+                          {28, 4},
+                          {27, 0x40000002},
+                          {112, 255},
+                          {23, 1},
+                          {3, 1},
+                          {13, kCaptionField}});
+  districts_->SetParam(16, "Arial");
+  SetParams(*districts_,
+            {{19, 255}, {20, 12}, {121, 513}, {17, target.labelScaleMin}, {18, target.labelScaleMax}});
+  districts_->SetAllVisible(false);
+  CasheUI(view_, districts_->Index(), -1);
+}
+
+std::vector<TDistrict> TApplicationLayers::Districts() const {
+  std::vector<TDistrict> districts;
+  if (!districts_) return districts;
+  const int32_t index = districts_->Index();
+  for (const int32_t id : ObjectIds(view_, index))
+    districts.push_back({districts_->GetFieldValue(kCaptionField, id), districts_->GetObjectUI(id)});
+  return districts;
+}
+
+int32_t TApplicationLayers::ShowDistrictObjects(int32_t uiId) {
+  if (!districts_) return -1;
+  districts_->SetAllVisible(false);
+  if (uiId != 0) districts_->SetVisibleByUI(uiId, true);
+  return districts_->Index();
+}
+
+bool TApplicationLayers::DistrictBox(int32_t uiId, double& xmin, double& ymin, double& xmax, double& ymax) const {
+  if (!districts_) return false;
+  const int32_t index = districts_->Index();
+  bool found = false;
+  for (const int32_t id : ObjectIdsByUI(view_, index, uiId)) {
+    double box[4];
+    if (!GetRectObj(view_, index, id, &box[0], &box[1], &box[2], &box[3])) continue;
+    xmin = found ? std::min(xmin, box[0]) : box[0];
+    ymin = found ? std::min(ymin, box[1]) : box[1];
+    xmax = found ? std::max(xmax, box[2]) : box[2];
+    ymax = found ? std::max(ymax, box[3]) : box[3];
+    found = true;
+  }
+  return found;
+}
+
+void TApplicationLayers::ClearRoute() {
+  if (!route_) return;
+  route_->DeleteAllObjects();
+  FullReDraw(view_);
+}
+
+void TApplicationLayers::ClearMarker() {
+  if (!marker_) return;
+  marker_->DeleteAllObjects();
+  FullReDraw(view_);
+}
+
+void TApplicationLayers::AddRoutePoint(int32_t pointNo, double x, double y) {
+  if (!route_) return;
+  route_->DeleteObjectsByUI(pointNo);
+  const int32_t id = CreatePoint(*route_, x, y);
+  if (id >= 0) {
+    route_->SetFieldValue(0, id, std::to_string(pointNo));
+    route_->SetFieldValue(1, id, platform::ToCp1251(pointNo == 1 ? QStringLiteral("от") : QStringLiteral("до")));
+  }
+  FullReDraw(view_);
+}
+
+void TApplicationLayers::PutMarker(double x, double y) {
+  if (!marker_) return;
+  CreatePoint(*marker_, x, y);
+  FullReDraw(view_);
+}
+
+void ShowDistrict(TMap& map, TApplicationLayers& layers, int32_t uiId) {
+  try {
+    const int32_t index = layers.ShowDistrictObjects(uiId);
+    if (index < 0) return;
+    if (uiId == 0) {
+      map.FitLayer(index);
+      return;
+    }
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    if (layers.DistrictBox(uiId, xmin, ymin, xmax, ymax)) map.FitRect(0, xmin, ymin, xmax, ymax);
+  } catch (...) {
+  }
+}
+
+void ShowSearchResult(TMap& map, TApplicationLayers& layers, TSearchBox box, TSearchResultView view) {
+  // Map folders (ids above 1000) are shown in their own projection kind.
+  constexpr int kFirstFolderMapId = 1001;
+  const TpvWMS* webMap = map.WebMap();
+  if (webMap && webMap->MapId() >= kFirstFolderMapId) {
+    ConvertCoords(pkGaussKrueger, webMap->ProjKind(), box.xmin, box.ymin);
+    ConvertCoords(pkGaussKrueger, webMap->ProjKind(), box.xmax, box.ymax);
+  }
+  const double x = (box.xmin + box.xmax) / 2;
+  const double y = (box.ymin + box.ymax) / 2;
+  switch (view) {
+    case TSearchResultView::Centre:
+      map.SetView(map.Level(), false, x, y);
+      break;
+    case TSearchResultView::Box:
+      map.FitRect(-1, box.xmin, box.ymin, box.xmax, box.ymax);
+      break;
+    case TSearchResultView::Around:
+      map.FitRect(-1, box.xmin, box.ymin, box.xmax, box.ymax);
+      map.SetView(std::max(map.Level() - 2, 0), false, x, y);
+      break;
+  }
+  layers.PutMarker(x, y);
+}
+
+}  // namespace pv
