@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/event_loop.h"
 #include "support/message_log.h"
 
@@ -138,10 +140,10 @@ class ApplicationLayers : public ::testing::Test {
   }
   TPointD FirstVertex(const pv::TMapLayer& layer) {
     const int32_t index = layer.Index();
-    int32_t id = 0;
-    GetAllObjects(view, index, &id);
-    TPointD points[4];
-    EXPECT_TRUE(GetVertexObj(view, index, id, 0, points));
+    std::vector<int32_t> ids(static_cast<size_t>(GetAmountAllObjects(view, index)));
+    if (ids.empty() || !GetAllObjects(view, index, ids.data())) return {0, 0};
+    std::vector<TPointD> points(static_cast<size_t>(std::max(GetNumVertexObj(view, index, ids[0], 0), 1)));
+    EXPECT_TRUE(GetVertexObj(view, index, ids[0], 0, points.data()));
     return points[0];
   }
 
