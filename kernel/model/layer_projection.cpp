@@ -155,15 +155,29 @@ void TLayer::ScaleObjects(double fx, double fy) {
   if (!IsEmptyBox(extent)) ScaleBox(extent, fx, fy);
 }
 
-int TLayer::SetFromProj(const TProjInfo& proj) {
-  if (!srcProj) {
-    srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
-    return 0;
+namespace {
+
+// How a layer's record meets another: the layer had none (it takes the other
+// and nothing converts), the two cannot convert (plain units against a
+// projection), or both are plain units, or both projections.
+enum class ProjMeeting { Adopted, Incompatible, BothPlain, BothProjected };
+
+ProjMeeting Meet(std::unique_ptr<TProjInfo>& layerProj, const TProjInfo& other) {
+  if (!layerProj) {
+    layerProj = std::make_unique<TProjInfo>(CloneProjInfo(other));
+    return ProjMeeting::Adopted;
   }
-  const bool layerPlain = srcProj->type == PROJ_PLAIN;
-  const bool givenPlain = proj.type == PROJ_PLAIN;
-  if (layerPlain != givenPlain) return 0;
-  if (layerPlain) {
+  const bool layerPlain = layerProj->type == PROJ_PLAIN;
+  if (layerPlain != (other.type == PROJ_PLAIN)) return ProjMeeting::Incompatible;
+  return layerPlain ? ProjMeeting::BothPlain : ProjMeeting::BothProjected;
+}
+
+}  // namespace
+
+int TLayer::SetFromProj(const TProjInfo& proj) {
+  const ProjMeeting meeting = Meet(srcProj, proj);
+  if (meeting == ProjMeeting::Adopted || meeting == ProjMeeting::Incompatible) return 0;
+  if (meeting == ProjMeeting::BothPlain) {
     if (proj.unitSize != srcProj->unitSize) {
       const double f = proj.unitSize / srcProj->unitSize;
       ScaleObjects(f, f);
@@ -177,14 +191,9 @@ int TLayer::SetFromProj(const TProjInfo& proj) {
 }
 
 int TLayer::SetProj(const TProjInfo& proj) {
-  if (!srcProj) {
-    srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
-    return 0;
-  }
-  const bool layerPlain = srcProj->type == PROJ_PLAIN;
-  const bool givenPlain = proj.type == PROJ_PLAIN;
-  if (layerPlain != givenPlain) return 0;
-  if (layerPlain) {
+  const ProjMeeting meeting = Meet(srcProj, proj);
+  if (meeting == ProjMeeting::Adopted || meeting == ProjMeeting::Incompatible) return 0;
+  if (meeting == ProjMeeting::BothPlain) {
     if (proj.unitSize != srcProj->unitSize) {
       const double f = srcProj->unitSize / proj.unitSize;
       ScaleObjects(f, f);
