@@ -13,6 +13,7 @@
 #include "platform/window_messages.h"
 #include "webmap/cache/cache_status.h"
 #include "webmap/cache/tile_cache.h"
+#include "webmap/catalog/map_source_kind.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/catalog/script_map_entry.h"
 #include "webmap/converters.h"
@@ -223,7 +224,7 @@ void TLoadingThread::ServeOne() {
   }
   if (Cancelled()) return;
 
-  if (map->URLBase(0).empty() && mapId < kFirstMapFolderId) {
+  if (map->URLBase(0).empty() && MapSourceKindOf(mapId) != MapSourceKind::kMapFolder) {
     ReportNotLoaded(false);
     RaiseError(TileErrorText(kServerError, request.key));
     return;
@@ -258,7 +259,7 @@ void TLoadingThread::TakePendingChanges(TMapParams& map) {
     appliedConnectTimeoutMs_ = timeout;
   }
   if (resetHeadersPending_.exchange(false)) ResetHeaders();
-  if (compilePending_.exchange(false) && map.Id >= kFirstMapFolderId && !map.ScriptText.empty()) {
+  if (compilePending_.exchange(false) && MapSourceKindOf(map.Id) == MapSourceKind::kMapFolder && !map.ScriptText.empty()) {
     try {
       CompileMapScript(script_, map);
     } catch (...) {
@@ -281,13 +282,13 @@ void TLoadingThread::ResetHeaders() {
 }
 
 std::string TLoadingThread::BuildPath(TMapParams& map) {
-  const int id = map.Id;
-  if (id >= 1 && id <= 100) return WmsRequestPath(current_, map);
-  if (id >= 101 && id <= 200) {
+  const MapSourceKind kind = MapSourceKindOf(map.Id);
+  if (kind == MapSourceKind::kWmsService) return WmsRequestPath(current_, map);
+  if (kind == MapSourceKind::kBuiltIn) {
     const std::string token = MetaDataWebTool ? MetaDataWebTool->TileServerToken() : std::string();
     return TileServerPath(current_, token);
   }
-  if (id >= kFirstMapFolderId && id <= kLastScriptMapId) {
+  if (kind == MapSourceKind::kMapFolder) {
     if (!map.ScriptUsable || !script_.IsCompiled()) throw EScriptFail();
     std::string url;
     try {
@@ -303,14 +304,14 @@ std::string TLoadingThread::BuildPath(TMapParams& map) {
 }
 
 void TLoadingThread::Download(TMapParams& map, const std::string& path) {
-  const int mapId = map.Id;
+  const bool mapFolder = MapSourceKindOf(map.Id) == MapSourceKind::kMapFolder;
   const int bases = map.URLBaseCount();
   bool attemptDue = true;
   bool invalidAnswerRetried = false;
   while (attemptDue && !Cancelled()) {
     bytes_.clear();
     lastHeader_.Clear();
-    if (mapId < kFirstMapFolderId && bases > 1)
+    if (!mapFolder && bases > 1)
       baseIndex_ = std::uniform_int_distribution<int>(0, bases - 1)(random_);
     if (layer_.RequestDelayMs() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(layer_.RequestDelayMs()));
     if (layer_.UseHeaderUpdate()) {
@@ -324,7 +325,7 @@ void TLoadingThread::Download(TMapParams& map, const std::string& path) {
       }
     }
     std::string url;
-    if (mapId >= kFirstMapFolderId) {
+    if (mapFolder) {
       const std::string head = script_.RequestHead();
       if (!head.empty()) SetOnlyHeaders(ParseRequestHead(head));
       url = path;

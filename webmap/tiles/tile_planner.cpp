@@ -1,5 +1,7 @@
 #include "webmap/tiles/tile_planner.h"
 
+#include "webmap/catalog/map_source_kind.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -98,7 +100,8 @@ bool PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool col
   if ((x1 - x0 + 1) > kMaxPlannedTiles / (y1 - y0 + 1)) return false;
 
   const std::vector<TTileIndex> order = columnOrder ? ColumnOrder(x0, y0, x1, y1) : RingOrder(x0, y0, x1, y1);
-  const bool rowsFromBottom = source.mapId >= 1 && source.mapId <= 500;
+  const MapSourceKind kind = MapSourceKindOf(source.mapId);
+  const bool rowsFromBottom = kind == MapSourceKind::kWmsService || kind == MapSourceKind::kBuiltIn;
   for (const TTileIndex& t : order) {
     TQueueElement e;
     e.left = grid.xmin + static_cast<double>(t.x) * tw;

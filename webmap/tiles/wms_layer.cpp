@@ -12,6 +12,7 @@
 #include "platform/cp1251.h"
 #include "platform/window_messages.h"
 #include "webmap/cache/tile_cache.h"
+#include "webmap/catalog/map_source_kind.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/globals.h"
 #include "webmap/tiles/loading_thread.h"
@@ -74,14 +75,13 @@ void TpvWMS::SetMapId(int id) {
   level_ = 0;
   if (pool_) {
     pool_->ResetHeaders();
-    if (id >= kFirstMapFolderId && !map.ScriptText.empty()) pool_->CompileScripts();
+    if (MapSourceKindOf(id) == MapSourceKind::kMapFolder && !map.ScriptText.empty()) pool_->CompileScripts();
   }
 }
 
 bool TpvWMS::UseHeaderUpdate() const {
   const TMapParams* map = map_.load();
-  const int id = mapId_;
-  return (headerUpdate_ && map && map->LastModifyUpdateEngine) || (id >= 101 && id <= 500);
+  return (headerUpdate_ && map && map->LastModifyUpdateEngine) || MapSourceKindOf(mapId_) == MapSourceKind::kBuiltIn;
 }
 
 bool TpvWMS::UpdateView(double left, double bottom, double right, double top) {
