@@ -21,7 +21,7 @@ TFailureKind ClassifyFailure(const std::string& errorText);
 
 // Empty when the answer passes; otherwise the start of the error text
 // ("Неверный формат данных." or "Неполная загрузка файла.", UTF-8). Answers
-// of maps with ids up to 1000 must have the type "image/" + extension; an
+// for any map but a map folder must have the type "image/" + extension; an
 // answer with a Content-Length must have that many bytes.
 std::string CheckTileAnswer(int mapId, const std::string& ext, const THttpReplyHeader& header,
                             std::size_t bodyBytes);
