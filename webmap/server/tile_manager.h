@@ -5,7 +5,7 @@
 // lock; downloads run outside it, several at once.
 #include "webmap/script/script_support.h"
 #include "webmap/server/tile_engine.h"
-#include "webmap/server/tile_fetch.h"
+#include "webmap/web/tile_fetch.h"
 
 #include <atomic>
 #include <memory>
