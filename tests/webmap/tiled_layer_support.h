@@ -92,6 +92,17 @@ class TiledLayerFixture : public ::testing::Test {
     for (const auto& [key, id] : layer->ShownTiles()) keys.insert(key);
     return keys;
   }
+  // A request for the one level-0 tile of a map whose grid is one tile.
+  pv::TQueueElement LevelZeroTile() const {
+    const pv::TTileGrid grid = layer->Grid();
+    pv::TQueueElement tile;
+    tile.key = "0-0-0.png";
+    tile.left = grid.xmin;
+    tile.bottom = grid.ymin;
+    tile.right = grid.xmax;
+    tile.top = grid.ymax;
+    return tile;
+  }
   int32_t StaleMark(int32_t objectId) const { return GetUIObjById(view, layer->LayerIndex(), objectId); }
 
   QTemporaryDir dir;

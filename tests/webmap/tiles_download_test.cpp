@@ -321,13 +321,7 @@ TEST_F(TileDownloads, ReloadFetchesEveryTileAndARefreshAfterClearingAsksForNothi
 TEST_F(TileDownloads, AKeyShownAgainReplacesItsObject) {
   SwitchToAlpha();
   ASSERT_FALSE(layer->UseHeaderUpdate());
-  const pv::TTileGrid grid = layer->Grid();
-  pv::TQueueElement tile;
-  tile.key = "0-0-0.png";
-  tile.left = grid.xmin;
-  tile.bottom = grid.ymin;
-  tile.right = grid.xmax;
-  tile.top = grid.ymax;
+  const pv::TQueueElement tile = LevelZeroTile();
   ASSERT_TRUE(layer->ShowTile(tile, PngBytes(Qt::green)));
   ASSERT_TRUE(layer->ShowTile(tile, PngBytes(Qt::red)));
   EXPECT_EQ(layer->ShownTiles().size(), 1u);

@@ -297,12 +297,7 @@ TEST_F(TiledLayer, AStaleTileKeepsItsPlaceholderUnlessHeaderUpdatingApplies) {
     // The threads block in their first window-thread call, as nothing runs those here.
     layer->UpdateView(grid.xmin, grid.ymin, grid.xmax, grid.ymax);
     ASSERT_EQ(layer->Placeholders().size(), 1u);
-    pv::TQueueElement tile;
-    tile.key = "0-0-0.png";
-    tile.left = grid.xmin;
-    tile.bottom = grid.ymin;
-    tile.right = grid.xmax;
-    tile.top = grid.ymax;
+    pv::TQueueElement tile = LevelZeroTile();
     tile.stale = true;
     ASSERT_TRUE(layer->ShowTile(tile, PngBytes()));
     const auto shown = layer->ShownTiles();
