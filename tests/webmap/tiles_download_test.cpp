@@ -263,6 +263,18 @@ TEST_F(TileDownloads, APreLoadReportsEachLevelAndTheRequestsLeftAndStopsWhenAbor
   EXPECT_EQ(progress.messages.front(), (Message{1, 0}));
   EXPECT_EQ(server.RequestCount(), 5u);
 
+  // Over the boxes of a layer's objects: the objects still to do, then each level as above.
+  pv::TMapLayer objects(view, true, "", "boxes");
+  for (const double left : {0.1, 0.6}) {
+    const TPointD outline[5] = {{left, 0.1}, {left, 0.3}, {left + 0.2, 0.3}, {left + 0.2, 0.1}, {left, 0.1}};
+    ASSERT_GE(CreateObj(view, objects.Index(), outline, 5, 1 << 8), 0);
+  }
+  progress.messages.clear();
+  layer->PreLoadLayerObjects(0, 0, false, objects.Index());
+  PumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(progress.Sorted(), (std::vector<Message>{{1, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 1}}));
+  EXPECT_EQ(progress.messages.front(), (Message{3, 1}));
+
   progress.messages.clear();
   server.Hang();
   progress.onMessage = [&](std::uintptr_t what) {
