@@ -4,6 +4,7 @@
 // event channel to the host and the binding to the host's widget.
 #include "kernel/include/polvex.h"
 #include "kernel/model/feature.h"
+#include "kernel/model/view_transform.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
@@ -156,9 +157,13 @@ class TMapView {
 
   // --- transform, extents and scale ---
   PvSize SurfaceSize() const;
-  double K() const { return k_; }
-  double X0() const { return x0_; }
-  double Y0() const { return y0_; }
+  double K() const { return transform_.k; }
+  double X0() const { return transform_.x0; }
+  double Y0() const { return transform_.y0; }
+  // Map units to window pixels and back.
+  const TViewTransform& Transform() const { return transform_; }
+  // Map units to off-screen bitmap pixels and back (the window's, shifted).
+  const TViewTransform& HideTransform() const { return hideTransform_; }
   // Places the transform directly (k > 0 and finite; otherwise nothing).
   void SetTransform(double k, double x0, double y0);
   bool HasExtent() const { return !noExtent_; }
@@ -405,12 +410,11 @@ class TMapView {
   bool noExtent_ = true;
   TRectD mapExtent_ = EmptyRectD();
   TRectD fullMapRect_ = EmptyRectD();
-  double k_ = 1.0;
-  double invK_ = 1.0;
-  double x0_ = 0.0, y0_ = 0.0;
-  double savedK_ = -1.0, savedX0_ = 0.0, savedY0_ = 0.0;
+  TViewTransform transform_;
+  // The transform before the last scale change; k of -1 while none is kept.
+  TViewTransform savedTransform_{-1.0, 0.0, 0.0};
   bool largeMap_ = false;
-  double xh_ = 0.0, yh_ = 0.0;
+  TViewTransform hideTransform_;
   double hideOffsetX_ = 0.0, hideOffsetY_ = 0.0;
   double angleA_ = 0.0, angleB_ = 0.0;
   double cosA_ = 1.0, sinA_ = 0.0, cosB_ = 1.0, sinB_ = 0.0;

@@ -213,7 +213,7 @@ bool TMapView::IsVisibleAtScale(const TLayer& layer) const {
     lo = InvertScale(lo, width);
     hi = InvertScale(hi, width);
   }
-  return lo <= k_ && k_ <= hi;
+  return lo <= transform_.k && transform_.k <= hi;
 }
 
 int32_t TMapView::AddAssocBmp(std::string_view name, const QImage* canvas, int32_t width,

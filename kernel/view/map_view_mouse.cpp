@@ -171,8 +171,7 @@ void TMapView::PanStep(PvPoint point) {
   const double dx = static_cast<double>(Offset(point.x, pressPoint_.x));
   const double dy = static_cast<double>(Offset(point.y, pressPoint_.y));
   pressPoint_ = point;
-  x0_ += dx;
-  y0_ += dy;
+  transform_ = transform_.Shifted(dx, dy);
   ClampToMapExtent();
   // With an off-screen bitmap of window size the pan only copies what it holds;
   // the release renders the rest.

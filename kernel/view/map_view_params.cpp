@@ -82,7 +82,7 @@ void KeepSaneValues(TMapViewParam& p, const TMapViewParam& current, TPointD cent
 void TMapView::GetMapViewParam(TMapViewParam& param) const {
   param = options_;
   param.Mode = mode_;
-  param.Scale = k_;
+  param.Scale = transform_.k;
   if (HasDevice()) {
     const PvSize s = SurfaceSize();
     const TPointD centre = WindowToMap(s.width / 2.0, s.height / 2.0);
@@ -100,8 +100,7 @@ void TMapView::SetMapViewParam(TMapViewParam& param) {
       HasDevice() ? WindowToMap(surface.width / 2.0, surface.height / 2.0) : TPointD{0.0, 0.0};
   KeepSaneValues(param, options_, centre);
 
-  const double savedX0 = x0_;
-  const double savedY0 = y0_;
+  const TViewTransform saved = transform_;
   const auto mode = static_cast<uint8_t>(param.Mode & 0xFF);
   if (mode != mode_) ChangeMode(mode);
   options_.ClampToExtent = Abs(param.ClampToExtent);
@@ -118,17 +117,19 @@ void TMapView::SetMapViewParam(TMapViewParam& param) {
   }
 
   if (!HasDevice()) {
-    x0_ = y0_ = 0.0;
+    transform_.x0 = transform_.y0 = 0.0;
   } else {
-    x0_ = surface.width / 2.0 - param.Scale * param.CenterX;
-    y0_ = surface.height / 2.0 + param.Scale * param.CenterY;
-    if (param.Scale == k_) {
+    const TViewTransform placed = TViewTransform::Placing(param.Scale, {param.CenterX, param.CenterY},
+                                                          {surface.width / 2.0, surface.height / 2.0});
+    transform_.x0 = placed.x0;
+    transform_.y0 = placed.y0;
+    if (param.Scale == transform_.k) {
       ClampToMapExtent();
     } else if (TrySetScale(param.Scale)) {
       ClampToMapExtent();
     } else {
-      x0_ = savedX0;
-      y0_ = savedY0;
+      transform_.x0 = saved.x0;
+      transform_.y0 = saved.y0;
       ClampToMapExtent();
       const TPointD restored = WindowToMap(surface.width / 2.0, surface.height / 2.0);
       param.CenterX = restored.x;

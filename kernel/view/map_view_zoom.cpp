@@ -75,12 +75,13 @@ void TMapView::FixupScope(const TRectD& rect) {
 
 void TMapView::ZoomAt(int32_t px, int32_t py, double factor) {
   if (!std::isfinite(factor)) return;
-  const double oldK = k_;
-  double k = k_ * factor;
+  const double oldK = transform_.k;
+  double k = oldK * factor;
   if (!TrySetScale(k) || k == oldK) return;
+  // The map point under (px, py) stays there.
   const double ratio = k / oldK;
-  x0_ = (x0_ - px) * ratio + px;
-  y0_ = (y0_ - py) * ratio + py;
+  transform_.x0 = (transform_.x0 - px) * ratio + px;
+  transform_.y0 = (transform_.y0 - py) * ratio + py;
   ClampToMapExtent();
   SendScaleChanged();
   ClearHideBitmap();
@@ -104,14 +105,11 @@ void TMapView::ZoomRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inv
 }
 
 void TMapView::RestoreLastScalePos() {
-  if (!(savedK_ > 0.0)) return;
-  k_ = savedK_;
-  invK_ = 1.0 / k_;
+  if (!(savedTransform_.k > 0.0)) return;
+  transform_ = savedTransform_;
   dirty_ = true;
-  x0_ = savedX0_;
-  y0_ = savedY0_;
   ClampToMapExtent();
-  savedK_ = -1.0;
+  savedTransform_.k = -1.0;
   SendScaleChanged();
 }
 
