@@ -132,16 +132,8 @@ class TMapView {
   // The id of the edit layer, -1 without one.
   int32_t EditLayerId() const;
   int32_t GetLayIndexById(int32_t id) const;
-  void MoveLayerAfter(int32_t index);
-  void MoveLayerBefore(int32_t index);
-  bool MoveLayerAfterExt(int32_t from, int32_t to);
-  bool MoveLayerBeforeExt(int32_t from, int32_t to);
-  bool MoveLayersAfter(int32_t to, int32_t count);
-  bool MoveLayersBefore(int32_t to, int32_t count);
-  void ReverseLayes();
-  // Moves one layer between two indices inside the list, keeping the current
-  // and the edit layer on their layers.
-  void MoveLayer(int32_t from, int32_t to);
+  // Reorders the list: order[newIndex] = oldIndex. Current and edit follow their layers.
+  void ReorderLayers(const std::vector<int32_t>& order);
   // The table field indices the readers take while a layer is opened
   // (empty outside AddLayerWithFieldSelection).
   bool HasFieldSelection() const { return fieldSelectionOn_; }
@@ -166,6 +158,11 @@ class TMapView {
   const TViewTransform& HideTransform() const { return hideTransform_; }
   // Places the transform directly (k > 0 and finite; otherwise nothing).
   void SetTransform(double k, double x0, double y0);
+  // Moves the origin to (x0, y0) at the current scale.
+  void SetOrigin(double x0, double y0) {
+    transform_.x0 = x0;
+    transform_.y0 = y0;
+  }
   bool HasExtent() const { return !noExtent_; }
   bool IsLargeMap() const { return largeMap_; }
   const TRectD& MapExtent() const { return mapExtent_; }
@@ -197,16 +194,6 @@ class TMapView {
   void ClampToMapExtent();
   void SaveLastScalePos();
   void SendScaleChanged();
-  // The exported fitting functions; none of them redraws.
-  void FixupLayers();
-  void FixupLayer(int32_t index);
-  void FixupSelObjLayer(int32_t index);
-  void FixupSelObj();
-  void FixupScope(const TRectD& rect);
-  // Zooms by factor about a window point and redraws.
-  void ZoomAt(int32_t px, int32_t py, double factor);
-  // End of a zoom-rectangle drag (x1 <= x2, y1 <= y2 window pixels): in or out by mode.
-  void ZoomRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool invert);
   void RestoreLastScalePos();
   // Map units per centimetre of screen at scale k; 1e308 for 0 or a non-finite k.
   double ChangeScalePresentation(double k) const;
@@ -350,10 +337,6 @@ class TMapView {
   bool OpenLayerFile(std::string_view fileName);
   // The end of every add: fit the first layer, else recompute the extent.
   void AfterLayersAdded(bool listWasEmpty);
-  // Reorders the list: order[newIndex] = oldIndex. Current and edit follow their layers.
-  void ReorderLayers(const std::vector<int32_t>& order);
-  // Fits a rectangle, centres it on success, and reports the scale.
-  void FitCentreAndReport(const TRectD& rect);
 
   friend class HostBinding;
 

@@ -1,6 +1,7 @@
 // The wheel zoom, the Esc key and keyboard scrolling of the view.
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_modes.h"
+#include "kernel/view/zooming.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -57,7 +58,7 @@ void TMapView::WheelZoom(PvPoint at, int32_t delta) {
   // A divisor of 0 would make every notch an infinite zoom.
   const double divisor =
       options_.WheelDivisor != 0 ? static_cast<double>(options_.WheelDivisor) : kDefaultWheelDivisor;
-  ZoomAt(at.x, at.y, std::exp(std::log(ZoomBase()) * direction * delta / divisor));
+  ZoomAt(*this, at.x, at.y, std::exp(std::log(ZoomBase()) * direction * delta / divisor));
   if (band) RedrawBandAfterMove();
 }
 
