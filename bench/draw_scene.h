@@ -119,8 +119,8 @@ inline polvex::TLayerDrawContext ImageDrawContext(platform::Canvas& canvas, QIma
   polvex::TLayerDrawContext context;
   context.canvas = &canvas;
   context.pixels = &image;
-  context.k = 1;
-  context.yh = kHeight;
+  context.transform.k = 1;
+  context.transform.y0 = kHeight;
   context.surfaceWidth = kWidth;
   context.surfaceHeight = kHeight;
   context.clientRect = {0, 0, kWidth, kHeight};

@@ -60,7 +60,7 @@ void TLayer::DrawLabels() {
     lower = InvertScale(lower, drawContext.surfaceWidth);
     upper = InvertScale(upper, drawContext.surfaceWidth);
   }
-  const double k = drawContext.k;
+  const double k = drawContext.transform.k;
   if (!(lower <= k && k <= upper)) return;
   PrepareDraw();
   platform::Canvas& canvas = *drawContext.canvas;
@@ -82,8 +82,8 @@ void TLayer::DrawLabels() {
     GetFeaDrawPoint(object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && param.labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = TruncToInt(px + k * object.labelDx);
-    py = TruncToInt(py - k * object.labelDy);
+    px = TruncToInt(px + drawPass.transform.ToPixelLength(object.labelDx));
+    py = TruncToInt(py - drawPass.transform.ToPixelLength(object.labelDy));
 
     QStringList lines;
     int cx = 0, cy = 0;
@@ -159,9 +159,9 @@ TRectD TLayer::GetLabelRect(const TFeatureM& object) const {
   double x = 0, y = 0;
   GetLabelAnchor(object, x, y);
   // Without a scale there is no pixel size: the rectangle shrinks to its centre.
-  const double k = drawContext.k;
-  const double halfWidth = k > 0 ? object.labelHalfWidth / k : 0.0;
-  const double halfHeight = k > 0 ? object.labelHalfHeight / k : 0.0;
+  const TViewTransform& t = drawContext.transform;
+  const double halfWidth = t.k > 0 ? t.ToMapLength(object.labelHalfWidth) : 0.0;
+  const double halfHeight = t.k > 0 ? t.ToMapLength(object.labelHalfHeight) : 0.0;
   return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
 }
 

@@ -288,7 +288,7 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
   town->labelHalfHeight = 4;
   town->labelDx = 5;
   town->labelDy = -3;
-  layer->drawContext.k = 2;
+  layer->drawContext.transform.k = 2;
   layer->param.labelPosition = 1 | 4;  // position and gap do not move the rectangle
   layer->param.labelGap = 30;
   const TRectD r = layer->GetLabelRect(*town);
@@ -296,7 +296,7 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
   EXPECT_DOUBLE_EQ(r.xmax, 110);
   EXPECT_DOUBLE_EQ(r.ymin, 95);
   EXPECT_DOUBLE_EQ(r.ymax, 99);
-  layer->drawContext.k = 0;  // no scale: no division by zero
+  layer->drawContext.transform.k = 0;  // no scale: no division by zero
   const TRectD flat = layer->GetLabelRect(*town);
   EXPECT_DOUBLE_EQ(flat.xmin, 105);
   EXPECT_DOUBLE_EQ(flat.xmax, 105);
