@@ -114,16 +114,16 @@ inline void AddSceneShapes(polvex::TLayer& target, const Scene& scene, bool regi
   layer->param.selectedLast = 0;
 }
 
-// A drawing pass straight into the whole benchmark image, at one pixel per map unit.
+// A drawing pass straight into the whole image, at one pixel per map unit.
 inline polvex::TLayerDrawContext ImageDrawContext(platform::Canvas& canvas, QImage& image) {
   polvex::TLayerDrawContext context;
   context.canvas = &canvas;
   context.pixels = &image;
   context.k = 1;
-  context.yh = kHeight;
-  context.surfaceWidth = kWidth;
-  context.surfaceHeight = kHeight;
-  context.clientRect = {0, 0, kWidth, kHeight};
+  context.yh = image.height();
+  context.surfaceWidth = image.width();
+  context.surfaceHeight = image.height();
+  context.clientRect = {0, 0, image.width(), image.height()};
   return context;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_view_link.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/view/view_services.h"
 #include "platform/cp1251.h"
@@ -84,7 +85,7 @@ void TLayer::InitDefaults() {
   uniformFontName[0] = '\0';
   CopyToField(labelFontName, "Arial");
 
-  param = DefaultLayerViewParam();
+  param = DefaultLayerViewParam(ViewScalesAsWidth(view));
   if (const TIdBrush* b = FindBrush(defBrush)) {
     param.uniformBrushFore = b->foreColor;
     param.uniformBrushBack = b->backColor;
