@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_view_link.h"
 #include "kernel/model/small_helpers.h"
-#include "kernel/view/view_services.h"
+#include "kernel/model/view_services.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 

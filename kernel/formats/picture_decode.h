@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kernel/model/picture_size_rule.h"
+#include "kernel/formats/picture_size_rule.h"
 
 namespace polvex {
 

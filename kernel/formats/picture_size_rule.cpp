@@ -1,4 +1,4 @@
-#include "kernel/model/picture_size_rule.h"
+#include "kernel/formats/picture_size_rule.h"
 
 #include <algorithm>
 #include <csetjmp>
