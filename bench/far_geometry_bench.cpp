@@ -29,7 +29,7 @@ struct Case {
 const Case kCases[] = {
     {"Line200", polvex::FT_POLYLINE, {{0, 50}, {200, 50}}},
     {"LineTo1e308", polvex::FT_POLYLINE, {{0, 0}, {1e308, 1e308}}},
-    {"LineTo1e8", polvex::FT_POLYLINE, {{0, 0}, {1e8, 0}}},
+    {"LineTo1e8", polvex::FT_POLYLINE, {{0, 50}, {1e8, 50}}},
     {"RegionVertexAt1e300", polvex::FT_REGION, {{20, 20}, {1e300, 50}, {20, 80}, {20, 20}}},
 };
 

@@ -110,8 +110,7 @@ void Canvas::StrokeRings(QPainter& painter, std::span<const QPoint> points, std:
   if (!pen_.IsThin()) {
     painter.setPen(ToQPen(pen_));
     painter.setBrush(Qt::NoBrush);
-    // Cut where the pen's round ends cannot reach the surface.
-    const QRect reach = GrownBox(surface, pen_.width + 2);
+    const QRect reach = GrownBox(surface, kCutReach + pen_.width);
     std::size_t start = 0;
     for (int count : counts) {
       const std::span<const QPoint> ring = points.subspan(start, static_cast<std::size_t>(count));
@@ -228,7 +227,7 @@ void Canvas::PolyPolygon(std::span<const QPoint> points, std::span<const int> co
   if (!painter) return;
   QPainterPath path;
   path.setFillRule(fillMode_ == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  const QRect reach = GrownBox(SurfaceBox(), 2);
+  const QRect reach = GrownBox(SurfaceBox(), kCutReach);
   const bool cut = !AllInside(points.first(used), reach);
   std::size_t start = 0;
   for (int count : counts) {

@@ -3,8 +3,7 @@
 // far outside the surface costs nothing: a polyline keeps the pieces of its
 // segments that cross the box, a ring becomes the part of its area inside the
 // box. Points are int, the cuts are computed in double, so nothing overflows.
-// The box should exceed the surface by the pen's reach: what lies on the
-// surface is then drawn exactly as from the uncut figure.
+// The box should exceed the surface by at least the pen's reach.
 #include <QPoint>
 #include <QPolygonF>
 #include <QRect>
@@ -14,6 +13,11 @@
 #include <vector>
 
 namespace platform {
+
+// How far beyond the surface figures go to QPainter as they are. Only what
+// reaches farther is cut, so the cut points lie so far out that the edges
+// crossing the surface keep their course to well below a pixel's rounding.
+inline constexpr int kCutReach = 1 << 14;
 
 // Whether every point lies in the box (then nothing needs cutting).
 bool AllInside(std::span<const QPoint> points, const QRect& box);

@@ -9,16 +9,18 @@
 
 namespace polvex {
 
-inline bool IsFinitePoint(const TPointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+// Whether the first `count` numbers are all finite (true for a count below 1).
+inline bool AllFiniteValues(const double* values, int64_t count) {
+  for (int64_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[i])) return false;
+  return true;
+}
 
 // Whether the first `count` points (and, when given, `count` x/y/z triples) are all finite.
-inline bool AllFinite(const TPointD* points, int32_t count, const double* xyz = nullptr) {
-  for (int32_t i = 0; i < count; ++i)
-    if (!IsFinitePoint(points[i])) return false;
-  if (xyz)
-    for (int32_t i = 0; i < count * 3; ++i)
-      if (!std::isfinite(xyz[i])) return false;
-  return true;
+inline bool AllFinite(const TPointD* points, int64_t count, const double* xyz = nullptr) {
+  for (int64_t i = 0; i < count; ++i)
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return false;
+  return !xyz || AllFiniteValues(xyz, count * 3);
 }
 
 }  // namespace polvex

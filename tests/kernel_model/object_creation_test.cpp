@@ -118,7 +118,7 @@ TEST_F(ObjectCreation, NonFiniteCoordinatesMakeNothing) {
         EXPECT_EQ(CreateObjFromPoints(*layer, badLast, count, type, 300), -1) << type << " " << bad;
       }
       const TPointD good[] = {{0, 1}, {5, 5}, {9, 1}};
-      const double xyz[] = {0, 1, 2, 5, 5, bad, 9, 1, 2};
+      const double xyz[] = {0, 1, bad, 5, 5, 2, 9, 1, 2};
       EXPECT_EQ(CreateObjFromPoints(*layer, good, count, type, 300, xyz), -1) << type << " " << bad;
     }
     EXPECT_EQ(CreateEllipseObj(*layer, 0, 0, bad, 4, 300), -1) << bad;

@@ -115,20 +115,29 @@ TEST(FarGeometry, DashPhaseRunsOnOutsideTheBox) {
   }
 }
 
+// Pixels whose colour differs between two pictures of one size.
+int Differences(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
 QImage White() {
   QImage image(200, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
   return image;
 }
 
-// Wide pens and fills go to QPainter cut to the surface; the same figure
-// painted uncut by QPainter itself gives the same pixels.
+// Wide pens and fills reaching far beyond the surface go to QPainter cut; the
+// same figure painted uncut by QPainter itself (its vertices still within the
+// range QPainter rasterises exactly) gives the same pixels.
 TEST(FarGeometry, CutWidePensAndFillsPaintWhatTheWholeFigurePaints) {
   const std::vector<std::vector<QPoint>> figures = {
-      {{20, 20}, {5000, 90}, {30, 80}},
-      {{-3000, 10}, {100, 50}, {180, -4000}, {190, 95}},
-      {{20, 20}, {8000, 50}, {20, 80}},
-      {{-900, -900}, {900, 60}, {-900, 900}},
+      {{20, 20}, {30000, 90}, {30, 80}},
+      {{-25000, 10}, {100, 50}, {180, -30000}, {190, 95}},
+      {{20, 20}, {30000, 50}, {20, 80}},
+      {{-30000, -30000}, {30000, 60}, {-30000, 30000}},
   };
   for (const std::vector<QPoint>& figure : figures) {
     for (int width : {3, 8}) {
@@ -147,7 +156,7 @@ TEST(FarGeometry, CutWidePensAndFillsPaintWhatTheWholeFigurePaints) {
         painter.setPen(ToQPen(pen));
         painter.drawPolyline(QPolygon(QList<QPoint>(figure.begin(), figure.end())));
       }
-      EXPECT_EQ(cut, whole) << "width " << width << ", first vertex " << figure[0].x();
+      EXPECT_EQ(Differences(cut, whole), 0) << "width " << width << ", first vertex " << figure[0].x();
     }
     QImage cut = White(), whole = White();
     {
@@ -164,7 +173,7 @@ TEST(FarGeometry, CutWidePensAndFillsPaintWhatTheWholeFigurePaints) {
       path.closeSubpath();
       painter.fillPath(path, QColor(0, 255, 0));
     }
-    EXPECT_EQ(cut, whole) << "fill, first vertex " << figure[0].x();
+    EXPECT_EQ(Differences(cut, whole), 0) << "fill, first vertex " << figure[0].x();
   }
 }
 
