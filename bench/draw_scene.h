@@ -3,7 +3,10 @@
 // with a hole) and 100 000 polylines scattered over a 2000 x 1600 surface at
 // one pixel per map unit, in eight pen and brush styles, and the layer that
 // holds them.
+#include <benchmark/benchmark.h>
+
 #include <QColor>
+#include <QImage>
 
 #include <cmath>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
+#include "platform/canvas.h"
 
 namespace bench {
 
@@ -125,6 +129,17 @@ inline polvex::TLayerDrawContext ImageDrawContext(platform::Canvas& canvas, QIma
   context.surfaceHeight = image.height();
   context.clientRect = {0, 0, image.width(), image.height()};
   return context;
+}
+
+// Times one drawing pass per iteration on a white image.
+template <typename Pass>
+void TimeDrawing(benchmark::State& state, QImage& image, platform::Canvas& canvas, Pass&& pass) {
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    pass();
+    canvas.Flush();
+    benchmark::DoNotOptimize(image.constBits());
+  }
 }
 
 inline std::unique_ptr<polvex::TLayer> BuildLayer(const Scene& scene, int32_t& counter) {

@@ -4,7 +4,6 @@
 // case's time over the 200-pixel line's: drawing should cost what is visible.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -46,12 +45,7 @@ void DrawFar(benchmark::State& state) {
   QImage image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
   platform::Canvas canvas(&image);
   layer->SetDrawContext(bench::ImageDrawContext(canvas, image));
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    layer->Draw();
-    canvas.Flush();
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  bench::TimeDrawing(state, image, canvas, [&] { layer->Draw(); });
   state.SetLabel(c.name);
 }
 
@@ -60,16 +54,11 @@ BENCHMARK(DrawFar)->DenseRange(0, static_cast<int>(std::size(kCases)) - 1)->Unit
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto line = reporter.Time("DrawFar/0");
-  for (size_t i = 1; i < std::size(kCases); ++i) {
-    const auto far = reporter.Time("DrawFar/" + std::to_string(i));
-    if (line && far && *line > 0) std::printf("%s / Line200: %.2f\n", kCases[i].name, *far / *line);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+    const auto line = reporter.Time("DrawFar/0");
+    for (size_t i = 1; i < std::size(kCases); ++i) {
+      const auto far = reporter.Time("DrawFar/" + std::to_string(i));
+      if (line && far && *line > 0) std::printf("%s / Line200: %.2f\n", kCases[i].name, *far / *line);
+    }
+  });
 }

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -96,12 +95,7 @@ void LayerLabels(benchmark::State& state) {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   platform::Canvas canvas(&image);
   layer->SetDrawContext(bench::ImageDrawContext(canvas, image));
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    layer->DrawLabels();
-    canvas.Flush();
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  bench::TimeDrawing(state, image, canvas, [&] { layer->DrawLabels(); });
 }
 
 void PlainQPainter(benchmark::State& state) {
@@ -131,17 +125,12 @@ BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* arg : {"0", "1"}) {
-    const auto ours = reporter.Time(std::string("LayerLabels/") + arg);
-    const auto plain = reporter.Time(std::string("PlainQPainter/") + arg);
-    if (ours && plain && *plain > 0)
-      std::printf("ratio ours/plain, %s: %.3f\n", *arg == '0' ? "no collisions" : "half colliding", *ours / *plain);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+    for (const char* arg : {"0", "1"}) {
+      const auto ours = reporter.Time(std::string("LayerLabels/") + arg);
+      const auto plain = reporter.Time(std::string("PlainQPainter/") + arg);
+      if (ours && plain && *plain > 0)
+        std::printf("ratio ours/plain, %s: %.3f\n", *arg == '0' ? "no collisions" : "half colliding", *ours / *plain);
+    }
+  });
 }

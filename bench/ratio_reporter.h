@@ -3,6 +3,9 @@
 // print its ratios against the baseline measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QGuiApplication>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -26,5 +29,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> times_;
 };
+
+// Runs the program's benchmarks offscreen (unless a platform is set), then
+// hands the kept times to `printRatios`.
+template <typename PrintRatios>
+int RunBenchmarks(int argc, char** argv, PrintRatios&& printRatios) {
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printRatios(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace bench
