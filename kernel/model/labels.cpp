@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/model/label_placement.h"
+#include "kernel/model/placed_labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/text_draw.h"
@@ -67,7 +68,7 @@ void TLayer::DrawLabels() {
   const TLabelLook look = SetupLabelCanvas();
   const bool checkOverlaps = param.labelsOverlap == 0;
   const bool multiLine = param.multiLineLabels != 0;
-  std::vector<TLabelQuad> placed;
+  PlacedLabels placed;
   const platform::TColorRef textColor = param.labelColor, haloColor = param.labelBgColor;
 
   for (cursor = 0; cursor < static_cast<int32_t>(objects.size()); ++cursor) {
@@ -105,8 +106,8 @@ void TLayer::DrawLabels() {
 
     if (checkOverlaps) {
       TLabelQuad quad = BuildLabelQuad(px, py, cx, cy, angle);
-      if (LabelCollides(quad, placed)) continue;
-      placed.push_back(quad);
+      if (placed.Collides(quad)) continue;
+      placed.Add(quad);
     }
 
     if (multiLine) {

@@ -85,7 +85,7 @@ void TLayer::InitDefaults() {
   uniformFontName[0] = '\0';
   CopyToField(labelFontName, "Arial");
 
-  param = DefaultLayerViewParam();
+  param = DefaultLayerViewParam(ViewScalesAsWidth(view));
   if (const TIdBrush* b = FindBrush(defBrush)) {
     param.uniformBrushFore = b->foreColor;
     param.uniformBrushBack = b->backColor;

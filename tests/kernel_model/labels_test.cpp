@@ -166,13 +166,15 @@ TEST_F(Labels, OverlappingLabelsAreDroppedUnlessAllowed) {
   EXPECT_EQ(texts(), (std::vector<QString>{"First", "Second", "Apart"}));
 }
 
-TEST_F(Labels, ASmallLabelWhollyInsideALargerOneIsStillDrawn) {
+// A label lying wholly inside a placed one shares no edge crossing with it and
+// would still hide under it: it is dropped like any overlapping label.
+TEST_F(Labels, ASmallLabelWhollyInsideALargerOneIsDropped) {
   layer->param.multiLineLabels = 1;
   Point(100, 100, "WWWWWWWW\\nWWWWWWWW\\nWWWWWWWW");
   Point(100, 100, ".");
   const auto& writes = Draw();
-  ASSERT_EQ(writes.size(), 4u);
-  EXPECT_EQ(writes[3].text, ".");
+  ASSERT_EQ(writes.size(), 3u);
+  for (const auto& write : writes) EXPECT_EQ(write.text, "WWWWWWWW");
 }
 
 TEST_F(Labels, DrawnLabelsDoNotOverlap) {

@@ -229,6 +229,26 @@ TEST_F(LayerList, MapExtentTakesOnlyLayersShownAtTheCurrentScale) {
   }
 }
 
+// A view that gives scales as shown widths hands new layers limits that run
+// the other way, so that a layer made there is shown at every scale.
+TEST_F(LayerList, NewLayersTakeTheScaleDefaultsOfTheViewsPresentation) {
+  for (int32_t asWidth : {0, 1}) {
+    SCOPED_TRACE(asWidth);
+    TMapViewParam p;
+    view_->GetMapViewParam(p);
+    p.ScaleAsWidth = asWidth;
+    view_->SetMapViewParam(p);
+    const int32_t id = view_->CreateLay("new" + std::to_string(asWidth), kBox, 2, 0, 0, {});
+    const polvex::TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
+    const double open = 1e14;
+    EXPECT_EQ(layer.param.labelScaleMin, asWidth ? open : 0.0);  // offset 72
+    EXPECT_EQ(layer.param.labelScaleMax, asWidth ? 0.0 : open);  // offset 80
+    EXPECT_EQ(layer.param.scaleMin, asWidth ? open : 0.0);       // offset 152
+    EXPECT_EQ(layer.param.scaleMax, asWidth ? 0.0 : open);       // offset 160
+    EXPECT_TRUE(view_->IsVisibleAtScale(layer));
+  }
+}
+
 // A file that exists, with the given name, in a folder of the test.
 std::string MakeFile(const QTemporaryDir& dir, const char* name) {
   const QString path = dir.filePath(name);
