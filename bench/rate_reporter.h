@@ -23,15 +23,18 @@ class RateReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> rates;
 };
 
-// "what: numerator's rate / denominator's rate", with both rates; nothing
-// when either benchmark did not run.
+// "what: numerator's rate / denominator's rate", with both rates and the
+// microseconds an item of the numerator takes more; nothing when either
+// benchmark did not run.
 inline void PrintRatio(const RateReporter& reporter, const char* what, const char* numerator,
                        const char* denominator) {
   const auto a = reporter.rates.find(numerator);
   const auto b = reporter.rates.find(denominator);
   if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
-  std::printf("%s: %.3f (%s %.0f/s, %s %.0f/s)\n", what, a->second / b->second, numerator, a->second, denominator,
+  std::printf("%s: %.3f (%s %.0f/s, %s %.0f/s)", what, a->second / b->second, numerator, a->second, denominator,
               b->second);
+  if (a->second > 0) std::printf(", %.1f us added per item", 1e6 / a->second - 1e6 / b->second);
+  std::printf("\n");
 }
 
 }  // namespace pv_bench

@@ -204,10 +204,11 @@ int main(int argc, char** argv) {
   setting = &local;
   pv_bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  pv_bench::PrintRatio(reporter, "tile reads, cache rate / raw rate", "BM_CacheRead/iterations:20000",
-             "BM_RawRead/iterations:20000");
-  pv_bench::PrintRatio(reporter, "tile writes, cache time / raw time",
-             "BM_RawWrite/iterations:20000", "BM_CacheWrite/iterations:20000");
+  pv_bench::PrintRatio(reporter, "tile reads, cache / raw", "BM_CacheRead/iterations:20000",
+                       "BM_RawRead/iterations:20000");
+  // The time a write takes through the cache over the raw time is 1 / this.
+  pv_bench::PrintRatio(reporter, "tile writes, cache / raw", "BM_CacheWrite/iterations:20000",
+                       "BM_RawWrite/iterations:20000");
   setting = nullptr;
   benchmark::Shutdown();
   return 0;
