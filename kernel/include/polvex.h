@@ -203,9 +203,20 @@ PV_API double ChangeScalePresentation(PvMapView *view, double k) PV_NOEXCEPT;
 PV_API void SetView3D(PvMapView *view, double a, double b, const double *centre) PV_NOEXCEPT;
 PV_API void SetViewRel3D(PvMapView *view, double da, double db, const double *shift) PV_NOEXCEPT;
 
-/* An attribute field definition: MapInfo type (1 character, 2 integer, 3 small
- * integer, 4 decimal, 5 float, 6 date, 7 logical), width and decimals. Names
- * given to the kernel are copied; names it gives out point into its storage. */
+/* The MapInfo types of attribute fields. */
+enum PvFieldType {
+  PV_FIELD_CHARACTER = 1,
+  PV_FIELD_INTEGER = 2,
+  PV_FIELD_SMALL_INTEGER = 3,
+  PV_FIELD_DECIMAL = 4,
+  PV_FIELD_FLOAT = 5,
+  PV_FIELD_DATE = 6,
+  PV_FIELD_LOGICAL = 7
+};
+
+/* An attribute field definition: its type (a PvFieldType), width and decimals.
+ * Names given to the kernel are copied; names it gives out point into its
+ * storage. */
 typedef struct PvFieldSpec {
   const char *name;
   int32_t type, width, decimals;
