@@ -7,18 +7,18 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 
 namespace pv::fuzz {
 
 void StartQtApplication() {
-  static std::unique_ptr<QApplication> app;
-  if (app) return;
+  if (QCoreApplication::instance()) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
   static char name[] = "fuzz";
   static char* argv[] = {name, nullptr};
-  app = std::make_unique<QApplication>(argc, argv);
+  // Kept to the end of the process: the targets' views and servers are never
+  // torn down, and Qt must not go before them.
+  new QApplication(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 }
 

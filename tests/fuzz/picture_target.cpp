@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > INT_MAX) return 0;
-  if (CreateLay(view, "pictures", 0, 0, 100, 100, 2, 0, 0, nullptr, 0) != 0) std::abort();
+  if (CreateLay(view, "pictures", 0, 0, 100, 100, 2, 0, 0, nullptr, 0) < 0) std::abort();
   const auto bytes = static_cast<int32_t>(size);
   CreatePictureObjFromBuffer(view, 0, data, bytes, 0, 0, 10, 10);
   CreatePictureObjFromJPGBuffer(view, 0, data, bytes, 0, 0, 10, 10);

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > INT_MAX) return 0;
-  if (CreateLay(view, "wkb", 0, 0, 100, 100, 2, 0, 0, nullptr, 0) != 0) std::abort();
+  if (CreateLay(view, "wkb", 0, 0, 100, 100, 2, 0, 0, nullptr, 0) < 0) std::abort();
   const int32_t id = SetOGRObj(view, 0, data, static_cast<int32_t>(size));
   if (id >= 0) {
     const std::vector<uint8_t> first = Written(id);
