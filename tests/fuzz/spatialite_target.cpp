@@ -5,6 +5,7 @@
 // Input: rows separated by "\n--\n"; each row is one byte choosing the
 // attribute's kind (NULL, integer, real, text, blob), the attribute's bytes up
 // to the first zero byte, then the geometry blob.
+#include "tests/fuzz/fuzz_map_view.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "webmap/exceptions.h"
@@ -13,7 +14,6 @@
 #include "webmap/spatialite/spatialite_database.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -23,7 +23,6 @@ namespace {
 constexpr std::string_view kRowSeparator = "\n--\n";
 
 struct Database {
-  PvMapView* view = nullptr;
   std::unique_ptr<pv::TSpatiaLiteDatabase> writer;
   std::unique_ptr<pv::TSpatialDataProvider> reader;
 };
@@ -47,10 +46,8 @@ void InsertRow(std::string_view row) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pv::fuzz::StartQtApplication();
+  pv::fuzz::MapView();
   database = new Database;
-  database->view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
-  if (!database->view) std::abort();
   const std::string file = (pv::fuzz::ScratchFolder() / "districts.sqlite").string();
   database->writer = std::make_unique<pv::TSpatiaLiteDatabase>(file);
   database->writer->RunSQL("create table t (PKUID integer primary key, VAL, Geometry blob)");
@@ -67,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rest.remove_prefix(cut + kRowSeparator.size());
   }
   InsertRow(rest);
-  pv::TMapLayer layer(database->view, false, std::string(), "rayons");
+  pv::TMapLayer layer(pv::fuzz::MapView(), false, std::string(), "rayons");
   try {
     database->reader->LoadTable("t", layer, true, 0);
   } catch (const pv::EProgramError&) {
