@@ -322,4 +322,44 @@ TEST_F(MainWindowDistricts, SearchResultsMoveTheViewAndLeaveAMarker) {
   EXPECT_DOUBLE_EQ(point.y, 110);
 }
 
+// The sample districts of the build under a saved base map of 10 levels: the
+// names' upper scale limit is the map's last level, not a load error.
+TEST_F(MainWindowDistricts, AMapOfFewerLevelsThanTheLabelLimitsStillGetsItsDistricts) {
+  QTemporaryDir program;
+  const QString previousProgramDir = pv::ProgramDir;
+  pv::ProgramDir = program.path() + '/';
+  ASSERT_TRUE(QDir(program.path()).mkpath("data"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PV_BIN_DIR "/data/lays.dat"), program.filePath("data/lays.dat")));
+  const QString folder = program.filePath("Maps/Ten");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile params(folder + "/params.txt");
+  ASSERT_TRUE(params.open(QIODevice::WriteOnly));
+  params.write("[PARAMS]\r\nGUID={A0000000-0000-4000-8000-00000000000A}\r\nname=Ten\r\n"
+               "DefURLBase=http://127.0.0.1:9/ten/\r\nEPSG=3857\r\nLevelsCount=10\r\nOutput=1\r\n");
+  params.close();
+  QFile script(folder + "/GetUrlScript.txt");
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("begin\r\n  ResultURL := GetURLBase + IntToStr(GetZ);\r\nend.\r\n");
+  script.close();
+  const QString config = pv::UserConfigPath();
+  QDir().mkpath(QFileInfo(config).path());
+  QFile out(config);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("[Map]\r\nMapID={A0000000-0000-4000-8000-00000000000A}\r\n");
+  out.close();
+
+  pv_test::MessageLog messages;
+  {
+    pv::TfrmMain window(nullptr, nullptr);
+    window.FormCreate({});
+    ASSERT_EQ(window.MainMap()->Resolutions().size(), 10u) << "the saved map is current";
+    EXPECT_TRUE(messages.NewLines().empty());
+    ASSERT_NE(window.AppLayers(), nullptr);
+    EXPECT_EQ(window.AppLayers()->Districts().size(), 30u);
+    // Ten districts per column, and the two column breaks.
+    EXPECT_EQ(window.DistrictsMenu()->actions().size(), 32);
+  }
+  pv::ProgramDir = previousProgramDir;
+}
+
 }  // namespace

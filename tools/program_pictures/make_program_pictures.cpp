@@ -1,6 +1,7 @@
 // Draws the program's pictures into PNG files:
 //   imTavrix.png     773 x 168, the picture of the splash window
 //   tavrix_icon.png  64 x 64, the window icon
+//   menu_arrow.png   9 x 6, the drop-down arrow of the skin's split buttons
 // Usage: make_program_pictures <output folder>
 #include <QDir>
 #include <QFont>
@@ -136,6 +137,17 @@ QImage Icon() {
   return image;
 }
 
+QImage MenuArrow() {
+  QImage image(9, 6, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(40, 44, 52));
+  painter.drawPolygon(QPolygonF({QPointF(0, 0.5), QPointF(9, 0.5), QPointF(4.5, 5.5)}));
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +159,8 @@ int main(int argc, char** argv) {
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
   const bool saved = Banner().save(out.filePath(QStringLiteral("imTavrix.png"))) &&
-                     Icon().save(out.filePath(QStringLiteral("tavrix_icon.png")));
+                     Icon().save(out.filePath(QStringLiteral("tavrix_icon.png"))) &&
+                     MenuArrow().save(out.filePath(QStringLiteral("menu_arrow.png")));
   if (!saved) std::fprintf(stderr, "cannot write into %s\n", argv[1]);
   return saved ? 0 : 1;
 }
