@@ -6,7 +6,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
-#include "kernel/view/view_services.h"
+#include "kernel/model/view_services.h"
 
 namespace polvex {
 

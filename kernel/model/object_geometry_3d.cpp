@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_view_link.h"
+#include "kernel/model/view_services.h"
 
 namespace polvex {
 

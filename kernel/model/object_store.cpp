@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "kernel/model/layer.h"
-#include "kernel/view/view_services.h"
+#include "kernel/model/view_services.h"
 
 namespace polvex {
 

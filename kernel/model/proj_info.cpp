@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "kernel/model/byte_image.h"
+#include "kernel/formats/byte_image.h"
 
 namespace polvex {
 

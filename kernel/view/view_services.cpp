@@ -1,4 +1,4 @@
-#include "kernel/view/view_services.h"
+#include "kernel/model/view_services.h"
 
 #include "kernel/view/map_view.h"
 #include "platform/cp1251.h"
@@ -21,6 +21,15 @@ int32_t ViewEventMask(const TMapView* view) {
 int ShowViewError(TMapView* view, std::string_view text, std::string_view caption, unsigned flags) {
   if (view) return view->ShowError(nullptr, text, caption, flags);
   return platform::ShowMessageBox(platform::FromCp1251(caption), platform::FromCp1251(text), flags);
+}
+
+void RecalcViewMapExtent(TMapView* view) {
+  if (view) view->RecalcMapExtent();
+}
+
+TPointD ProjectInView3D(const TMapView* view, double x, double y, double z) {
+  // Outside a view: the starting 3-D view, which looks along the y axis.
+  return view ? view->Project3D(x, y, z) : TPointD{x, z};
 }
 
 }  // namespace polvex

@@ -1,7 +1,7 @@
 #include "demo_host/demo_map_window.h"
 
 #include "demo_host/generated_layers.h"
-#include "kernel/view/live_views.h"
+#include "kernel/api/live_views.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

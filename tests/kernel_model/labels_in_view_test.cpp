@@ -2,7 +2,7 @@
 // below the layers of the level above.
 #include <gtest/gtest.h>
 
-#include "kernel/view/live_views.h"
+#include "kernel/api/live_views.h"
 #include "kernel_view/square_map_fixture.h"
 
 namespace polvex {

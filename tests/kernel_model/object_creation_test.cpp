@@ -10,7 +10,7 @@
 #include "kernel/model/buffer_zone.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_reshape.h"
-#include "kernel/model/picture_decode.h"
+#include "kernel/formats/picture_decode.h"
 #include "layer_fixture.h"
 
 namespace polvex {

@@ -1,5 +1,5 @@
 #include "kernel/model/layer_view_param.h"
-#include "kernel/model/record_images.h"
+#include "kernel/formats/record_images.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "kernel/view/map_view.h"
-#include "kernel/view/view_services.h"
+#include "kernel/model/view_services.h"
 #include "kernel_view/event_recorder.h"
 #include "platform/cp1251.h"
 #include "platform/scoped_env.h"

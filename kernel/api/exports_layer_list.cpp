@@ -1,7 +1,7 @@
 // Exported functions: layers entering, leaving and moving in the view's list,
 // the current and the edit layer, ids.
 #include "kernel/model/layer.h"
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 
 #include <string>
 #include <vector>

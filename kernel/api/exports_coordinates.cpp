@@ -1,5 +1,5 @@
 // Exported functions: coordinates, extents, scale and zoom, the 3-D view.
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 
 #include <cmath>
 

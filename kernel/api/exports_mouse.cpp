@@ -1,6 +1,6 @@
 // Exported functions: the mouse handlers called directly, the Esc key,
 // keyboard scrolling and the pointer position.
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 
 #include <QObject>
 

@@ -1,5 +1,5 @@
 // Exported functions of the event channel.
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 
 using polvex::TMapView;
 using polvex::WithView;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "kernel/model/style_operations.h"
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 
 using polvex::TBrushAttrs;
 using polvex::TLayer;

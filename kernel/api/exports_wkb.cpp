@@ -2,7 +2,7 @@
 #include "kernel/formats/wkb_geometry.h"
 #include "kernel/formats/wkb_objects.h"
 #include "kernel/model/layer.h"
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 #include "platform/message_box.h"
 
 using polvex::TLayer;

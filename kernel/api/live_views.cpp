@@ -1,4 +1,4 @@
-#include "kernel/view/live_views.h"
+#include "kernel/api/live_views.h"
 
 #include "kernel/view/map_view.h"
 

@@ -6,8 +6,8 @@
 #include "kernel/model/buffer_zone.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_reshape.h"
-#include "kernel/model/picture_decode.h"
-#include "kernel/view/export_guard.h"
+#include "kernel/formats/picture_decode.h"
+#include "kernel/api/export_guard.h"
 
 using polvex::TLayer;
 using polvex::TMapView;

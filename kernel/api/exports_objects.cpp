@@ -2,7 +2,7 @@
 // fields and values, and user ids. Each checks the layer index and hands the
 // call to the layer; a bad index gives the function's failure value.
 #include "kernel/model/layer.h"
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/view/brush_sample.h"
 #include "kernel/view/canvas_styles.h"
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 #include "kernel/view/special_figures.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"

@@ -1,10 +1,14 @@
 #pragma once
 // What the parts of the kernel below the view (layers, objects, styles) use of
-// the view that holds them: its event channel and its error report. Every
-// function accepts a null view: events are then dropped and errors shown as a
-// message box.
+// the view that holds them: its event channel, its error report, the map extent
+// to be recomputed after a layer extent changed, and its 3-D projection. Declared
+// here and implemented by the view, so the model never includes the view. Every
+// function accepts a null view (a layer outside any view): events are then
+// dropped and errors shown as a message box.
 #include <cstdint>
 #include <string_view>
+
+#include "kernel/model/geometry_types.h"
 
 namespace polvex {
 
@@ -20,5 +24,8 @@ int32_t ViewEventMask(const TMapView* view);
 // as events, else a message box. Texts are Windows-1251. Returns the button pressed
 // (the platform message-box codes; IDOK when sent as an event).
 int ShowViewError(TMapView* view, std::string_view text, std::string_view caption, unsigned flags);
+void RecalcViewMapExtent(TMapView* view);
+// The plane point of (x, y, z) under the view's current 3-D transform.
+TPointD ProjectInView3D(const TMapView* view, double x, double y, double z);
 
 }  // namespace polvex

@@ -1,4 +1,4 @@
-#include "kernel/model/picture_decode.h"
+#include "kernel/formats/picture_decode.h"
 
 #include <QBuffer>
 #include <QByteArray>

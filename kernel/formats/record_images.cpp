@@ -1,6 +1,6 @@
-#include "kernel/model/record_images.h"
+#include "kernel/formats/record_images.h"
 
-#include "kernel/model/byte_image.h"
+#include "kernel/formats/byte_image.h"
 
 namespace polvex {
 

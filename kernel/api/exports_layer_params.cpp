@@ -2,7 +2,7 @@
 // extent, user-id cache and field definitions; the view's named bitmaps and
 // the DICOM frame count.
 #include "kernel/model/layer.h"
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 
 #include <cstring>
 

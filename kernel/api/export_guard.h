@@ -2,7 +2,7 @@
 // The frame of every exported function: the view looked up by its handle, the
 // work done, and any exception turned into the function's failure value, so
 // nothing is ever thrown into the host.
-#include "kernel/view/live_views.h"
+#include "kernel/api/live_views.h"
 #include "kernel/view/map_view.h"
 
 #include <type_traits>

@@ -1,5 +1,5 @@
 // Exported functions: making and ending views, their options and host binding.
-#include "kernel/view/export_guard.h"
+#include "kernel/api/export_guard.h"
 
 using polvex::Guarded;
 using polvex::TMapView;
