@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/message_log.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -92,6 +94,35 @@ TEST_F(MainWindowMapsTest, UnknownSavedMapLeavesTheFirstSelected) {
   ASSERT_TRUE(maps);
   EXPECT_EQ(maps->currentIndex(), 0);
   EXPECT_EQ(maps->currentText(), "Tavrix (яркая)");
+}
+
+// A map folder whose script does not compile: the switch says so at once.
+TEST_F(MainWindowMapsTest, SwitchingToAMapWhoseScriptDoesNotCompileIsReported) {
+  const QString folder = program_.filePath("maps/Unfinished");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile params(folder + "/params.txt");
+  ASSERT_TRUE(params.open(QIODevice::WriteOnly));
+  params.write("[PARAMS]\r\nGUID={C0000000-0000-4000-8000-00000000000C}\r\nname=Unfinished\r\n"
+               "DefURLBase=http://127.0.0.1:9/unfinished/\r\nEPSG=3785\r\nExt=.png\r\nLevelsCount=19\r\n");
+  params.close();
+  QFile script(folder + "/GetUrlScript.txt");
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("begin\r\n  ResultURL := GetURLBase + ;\r\n");
+  script.close();
+
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  ASSERT_TRUE(window.Started());
+  const auto* maps = window.findChild<QComboBox*>("cbMaps");
+  const int index = maps->findText("Unfinished");
+  QStringList titles;
+  for (int i = 0; i < maps->count(); ++i) titles << maps->itemText(i);
+  ASSERT_GE(index, 0) << titles.join(", ").toStdString();
+  const pv_test::MessageLog log;
+  window.SelectMap(maps->itemData(index).toInt());
+  EXPECT_EQ(log.NewLines(),
+            (std::vector<std::string>{"Tavrix | Невозможно выполнить скрипт. Карта не может быть показана."}));
+  EXPECT_TRUE(window.isEnabled());
 }
 
 }  // namespace

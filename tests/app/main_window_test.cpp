@@ -1,13 +1,17 @@
 #include "app/main_window.h"
 
+#include "app/map_window.h"
+
 #include "app/program_termination.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
 #include "app/status_bar.h"
 #include "app/user_config.h"
 #include "platform/ini_file.h"
+#include "webmap/cache/tile_cache.h"
 #include "webmap/globals.h"
 #include "webmap/params.h"
+#include "webmap/tiles/wms_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,22 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
     EXPECT_TRUE(splashAlive.isNull()) << "showing the main window frees the splash";
     window.close();
     EXPECT_EQ(shown.last(), QStringLiteral("Остановка сервера"));
+  }
+}
+
+// The view settings and the cache limits reach the main map's tiled layer and
+// the tile cache during the start-up.
+TEST_F(MainWindowTest, StartUpHandsTheSettingsToTheTiledLayerAndTheCache) {
+  for (const bool showLoading : {true, false}) {
+    WriteFile(pv::UserConfigPath(), QByteArray("[View]\r\nShowTileLoading=") + (showLoading ? "1" : "0") + "\r\n");
+    pv::TfrmMain window(nullptr, nullptr);
+    window.FormCreate({});
+    ASSERT_TRUE(window.MainMap() && window.MainMap()->WebMap());
+    EXPECT_EQ(window.MainMap()->WebMap()->ShowTileLoading(), showLoading);
+    ASSERT_TRUE(pv::WMSCacheManager);
+    EXPECT_EQ(pv::WMSCacheManager->MaxSize(), std::int64_t{pv::Params->MaxCacheSize} << 20);
+    EXPECT_EQ(pv::WMSCacheManager->DeleteBatch(), 950);
+    ResetGlobals();
   }
 }
 

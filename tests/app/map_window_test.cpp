@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <cmath>
+
 #include <cstring>
 #include <vector>
 
@@ -124,6 +126,32 @@ TEST_F(MapWindowTest, WheelTurnsGoToTheKernelAndEndOnALevel) {
   ASSERT_TRUE(WaitFor([&] { return map->Level() >= 1; }));
   EXPECT_EQ(announcedLevels_.back(), map->Level());
   EXPECT_DOUBLE_EQ(KernelScale(*map), map->Resolution(map->Level()));
+}
+
+// One notch (120) is one level; the kernel zooms at once and the window then
+// settles on the level whose scale is nearest (1.41 to 1, 5.66 to 4).
+TEST_F(MapWindowTest, WheelNotchesMoveByLevelsAndPartTurnsSettleOnTheNearest) {
+  pv::TMap* map = AddMap();
+  const QPointF at(200, 150);
+  struct Case {
+    int startLevel;
+    int turns;
+    int delta;
+    double zoomedScale;  // right after the turns
+    int level;           // once settled
+  };
+  for (const Case& c : {Case{0, 3, 120, 8, 3}, {0, 1, 60, std::sqrt(2.0), 0}, {3, 1, -120, 4, 2},
+                        {3, 1, -60, 8 / std::sqrt(2.0), 2}}) {
+    map->SetView(c.startLevel, false, 512, 512);
+    for (int i = 0; i < c.turns; ++i) {
+      QWheelEvent turn(at, map->mapToGlobal(at), QPoint(), QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(map, &turn);
+    }
+    EXPECT_NEAR(KernelScale(*map), c.zoomedScale, 1e-5) << c.turns << " x " << c.delta;
+    EXPECT_TRUE(WaitFor([&] { return map->Level() == c.level && KernelScale(*map) == map->Resolution(c.level); }))
+        << c.turns << " x " << c.delta << ": level " << map->Level() << ", scale " << KernelScale(*map);
+  }
 }
 
 TEST_F(MapWindowTest, ZoomStepsMoveOneLevelAndStopAtTheEnds) {
