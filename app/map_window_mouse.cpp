@@ -50,6 +50,8 @@ void TMap::pbMapMouseMove(QMouseEvent* event) {
 }
 
 void TMap::pbMapMouseUp(QMouseEvent* event) {
+  // A left release is the box's click first, then its mouse-up.
+  if (event->button() == Qt::LeftButton) pbMapClick();
   labelsVisible_ = true;
   pbMap_->update();
   if (dragging_) {
@@ -71,7 +73,6 @@ void TMap::pbMapMouseUp(QMouseEvent* event) {
     ConvertCoords(entry_->ProjKind(), pkGeographic, x, y);
     manager_->OnMapPoint(x, y);
   }
-  pbMapClick();
 }
 
 void TMap::pbMapMouseEnter() {

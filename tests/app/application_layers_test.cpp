@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "support/event_loop.h"
+#include "support/map_folder.h"
 #include "support/message_log.h"
 
 #include <QAction>
@@ -330,17 +331,11 @@ TEST_F(MainWindowDistricts, AMapOfFewerLevelsThanTheLabelLimitsStillGetsItsDistr
   pv::ProgramDir = program.path() + '/';
   ASSERT_TRUE(QDir(program.path()).mkpath("data"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(PV_BIN_DIR "/data/lays.dat"), program.filePath("data/lays.dat")));
-  const QString folder = program.filePath("Maps/Ten");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QFile params(folder + "/params.txt");
-  ASSERT_TRUE(params.open(QIODevice::WriteOnly));
-  params.write("[PARAMS]\r\nGUID={A0000000-0000-4000-8000-00000000000A}\r\nname=Ten\r\n"
-               "DefURLBase=http://127.0.0.1:9/ten/\r\nEPSG=3857\r\nLevelsCount=10\r\nOutput=1\r\n");
-  params.close();
-  QFile script(folder + "/GetUrlScript.txt");
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("begin\r\n  ResultURL := GetURLBase + IntToStr(GetZ);\r\nend.\r\n");
-  script.close();
+  ASSERT_TRUE(pv_test::WriteMapFolder(
+      program.filePath("Maps/Ten"),
+      "[PARAMS]\r\nGUID={A0000000-0000-4000-8000-00000000000A}\r\nname=Ten\r\n"
+      "DefURLBase=http://127.0.0.1:9/ten/\r\nEPSG=3857\r\nLevelsCount=10\r\nOutput=1\r\n",
+      "begin\r\n  ResultURL := GetURLBase + IntToStr(GetZ);\r\nend.\r\n"));
   const QString config = pv::UserConfigPath();
   QDir().mkpath(QFileInfo(config).path());
   QFile out(config);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/map_folder.h"
 #include "support/message_log.h"
 
 #include <QComboBox>
@@ -98,26 +99,18 @@ TEST_F(MainWindowMapsTest, UnknownSavedMapLeavesTheFirstSelected) {
 
 // A map folder whose script does not compile: the switch says so at once.
 TEST_F(MainWindowMapsTest, SwitchingToAMapWhoseScriptDoesNotCompileIsReported) {
-  const QString folder = program_.filePath("maps/Unfinished");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QFile params(folder + "/params.txt");
-  ASSERT_TRUE(params.open(QIODevice::WriteOnly));
-  params.write("[PARAMS]\r\nGUID={C0000000-0000-4000-8000-00000000000C}\r\nname=Unfinished\r\n"
-               "DefURLBase=http://127.0.0.1:9/unfinished/\r\nEPSG=3785\r\nExt=.png\r\nLevelsCount=19\r\n");
-  params.close();
-  QFile script(folder + "/GetUrlScript.txt");
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("begin\r\n  ResultURL := GetURLBase + ;\r\n");
-  script.close();
+  ASSERT_TRUE(pv_test::WriteMapFolder(
+      program_.filePath("maps/Unfinished"),
+      "[PARAMS]\r\nGUID={C0000000-0000-4000-8000-00000000000C}\r\nname=Unfinished\r\n"
+      "DefURLBase=http://127.0.0.1:9/unfinished/\r\nEPSG=3785\r\nExt=.png\r\nLevelsCount=19\r\n",
+      "begin\r\n  ResultURL := GetURLBase + ;\r\n"));
 
   pv::TfrmMain window(nullptr, nullptr);
   window.FormCreate({});
   ASSERT_TRUE(window.Started());
   const auto* maps = window.findChild<QComboBox*>("cbMaps");
   const int index = maps->findText("Unfinished");
-  QStringList titles;
-  for (int i = 0; i < maps->count(); ++i) titles << maps->itemText(i);
-  ASSERT_GE(index, 0) << titles.join(", ").toStdString();
+  ASSERT_GE(index, 0);
   const pv_test::MessageLog log;
   window.SelectMap(maps->itemData(index).toInt());
   EXPECT_EQ(log.NewLines(),

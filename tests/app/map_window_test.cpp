@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <string>
 
 #include <cstring>
 #include <vector>
@@ -282,6 +283,26 @@ TEST_F(MapWindowTest, ClicksInPlaceReachThePointAndClickHandlers) {
   SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {120, 80});
   SendMouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {120, 80});
   EXPECT_EQ(clicks.size(), 3u);
+}
+
+// The left release is a click before it is a mouse-up: the click handler
+// hears of it first, and a measuring click counts even when the pointer moved.
+TEST_F(MapWindowTest, ALeftReleaseRunsTheClickBeforeTheReleaseSteps) {
+  entry_.SetProjKind(1);
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  std::vector<std::string> heard;
+  manager_.OnMapPoint = [&](double, double) { heard.push_back("point"); };
+  map->OnMapClick = [&](pv::TMap*, int, QStringList&, int, int, double, double) { heard.push_back("click"); };
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {120, 80});
+  EXPECT_EQ(heard, (std::vector<std::string>{"click", "point"}));
+
+  map->CreateDistanceLayer();
+  manager_.SetMeasuring(true);
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {123, 80});
+  EXPECT_NE(map->LastLon, 0) << "the measuring point was taken";
 }
 
 TEST_F(MapWindowTest, MeasuredLengthBecomesTheDistanceTextsOnlyInTheDistanceMode) {
