@@ -215,6 +215,7 @@ void TfrmMain::aGISToolsExecute(int tag) {
       mapsManager_->SetModeAll(static_cast<uint8_t>(ModeOfTag(tag)));
       break;
   }
+  mainMap_->UpdateCursor();
 }
 
 void TfrmMain::SelectListedMap(int mapId) {

@@ -196,6 +196,7 @@ void TfrmMain::CreateMainMap() {
     mainMap_->InitMapView();
     mainMap_->show();
     mainMap_->FocusOnEnter = true;
+    mainMap_->DistanceCursor = true;
     mainMap_->SetupWebMap(LocalPath(params_->CacheFileName), -1, 4, 2);
     mainMap_->WebMap()->SetConnectTimeout(params_->LoadingTimeout);
     mainMap_->DistanceBox = false;

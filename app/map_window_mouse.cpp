@@ -1,5 +1,6 @@
 // The mouse on a map window: pans, clicks and the distance tool's texts.
 #include "app/map_window.h"
+#include "app/map_cursors.h"
 #include "app/map_window_manager.h"
 #include "app/map_window_modes.h"
 #include "webmap/catalog/map_params.h"
@@ -35,6 +36,7 @@ void TMap::pbMapMouseDown(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     dragging_ = true;
     savedCursor_ = pbMap_->cursor();
+    pbMap_->setCursor(MapCursor(kCursorMoveHand));
   }
   lastButton_ = KernelButton(event->button());
   if (!hasFocus()) setFocus();
@@ -75,7 +77,13 @@ void TMap::pbMapMouseUp(QMouseEvent* event) {
   }
 }
 
+void TMap::UpdateCursor() {
+  if (!view_) return;
+  if (const int number = CursorNumberOfMode(MouseMode(), DistanceCursor)) pbMap_->setCursor(MapCursor(number));
+}
+
 void TMap::pbMapMouseEnter() {
+  UpdateCursor();
   if (FocusOnEnter && isVisible() && !hasFocus()) setFocus();
 }
 

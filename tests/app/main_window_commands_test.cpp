@@ -2,6 +2,7 @@
 // on a started window with the built-in maps.
 #include "app/main_window.h"
 
+#include "app/map_cursors.h"
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
 #include "app/map_window_modes.h"
@@ -170,7 +171,13 @@ TEST_F(MainWindowCommandsTest, TheDistanceToolMeasuresUntilAnotherToolIsChosen) 
     pv::MapsManager->OnMeasure(map, 0);
     EXPECT_EQ(window.StatusBar()->PanelText(3), QStringLiteral("1,5 км (200 м)")) << c.tag;
 
+    EXPECT_EQ(map->PaintBox()->cursor().pixmap().toImage(), pv::MapCursor(pv::kCursorDistance).pixmap().toImage())
+        << "the main map shows the distance cursor";
+
     window.ToolAction(c.tag)->trigger();
+    EXPECT_EQ(map->PaintBox()->cursor().pixmap().toImage(),
+              pv::MapCursor(pv::CursorNumberOfMode(c.mode, true)).pixmap().toImage())
+        << c.tag;
     EXPECT_FALSE(pv::MapsManager->Measuring()) << c.tag;
     EXPECT_EQ(map->MouseMode(), c.mode) << c.tag;
     EXPECT_TRUE(window.ToolAction(c.tag)->isChecked()) << c.tag;

@@ -3,6 +3,8 @@
 // labels it draws over the map.
 #include "map_window_test_support.h"
 
+#include "app/map_cursors.h"
+
 #include "platform/window_messages.h"
 #include "webmap/exceptions.h"
 #include "webmap/globals.h"
@@ -303,6 +305,44 @@ TEST_F(MapWindowTest, ALeftReleaseRunsTheClickBeforeTheReleaseSteps) {
   SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {120, 80});
   SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {123, 80});
   EXPECT_NE(map->LastLon, 0) << "the measuring point was taken";
+}
+
+bool SameCursor(const QCursor& a, const QCursor& b) {
+  return a.shape() == b.shape() && (a.shape() != Qt::BitmapCursor || (a.pixmap().toImage() == b.pixmap().toImage() &&
+                                                                       a.hotSpot() == b.hotSpot()));
+}
+
+TEST_F(MapWindowTest, TheCursorFollowsTheMouseMode) {
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  struct Case {
+    int mode;
+    bool distanceCursor;
+    int cursor;  // 0: left as it was
+  };
+  for (const Case& c : {Case{0, false, pv::kCursorMoveHand}, {1, false, pv::kCursorZoomIn},
+                        {2, false, pv::kCursorZoomOut}, {5, false, pv::kCursorInfo},
+                        {7, true, pv::kCursorDistance}, {7, false, pv::kCursorSelect},
+                        {11, true, pv::kCursorDistance}, {3, true, pv::kCursorSelect},
+                        {16, false, pv::kCursorSelect}, {8, false, pv::kCursorArrow}, {4, false, 0}}) {
+    box->setCursor(Qt::WaitCursor);
+    ChangeMode(map->View(), static_cast<uint8_t>(c.mode));
+    ASSERT_EQ(map->MouseMode(), c.mode) << "the kernel takes mode " << c.mode;
+    map->DistanceCursor = c.distanceCursor;
+    map->UpdateCursor();
+    const QCursor expected = c.cursor ? pv::MapCursor(c.cursor) : QCursor(Qt::WaitCursor);
+    EXPECT_TRUE(SameCursor(box->cursor(), expected)) << "mode " << c.mode;
+  }
+  EXPECT_EQ(pv::MapCursor(pv::kCursorArrow).shape(), Qt::ArrowCursor);
+  EXPECT_EQ(pv::MapCursor(pv::kCursorSelect).shape(), Qt::BitmapCursor) << "the program's own picture";
+
+  // A right press shows the moving hand until the release.
+  ChangeMode(map->View(), 1);
+  map->UpdateCursor();
+  SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {120, 80});
+  EXPECT_TRUE(SameCursor(box->cursor(), pv::MapCursor(pv::kCursorMoveHand)));
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {120, 80});
+  EXPECT_TRUE(SameCursor(box->cursor(), pv::MapCursor(pv::kCursorZoomIn)));
 }
 
 TEST_F(MapWindowTest, MeasuredLengthBecomesTheDistanceTextsOnlyInTheDistanceMode) {
