@@ -4,7 +4,9 @@
 //    written in C++; the ratio is printed at the end.
 // 2. Requests per second of the local server for q=t tiles relayed from an
 //    upstream on 127.0.0.1, against the upstream alone, both driven by the
-//    same kind of client in one run; the ratio is printed at the end.
+//    same kind of client in one run, once with an upstream that answers at
+//    once and once with one that answers after 2 ms; the ratios and the time
+//    the relay adds to each tile are printed at the end.
 // Everything stays on 127.0.0.1; every loop is bounded by the benchmark's
 // own time limit.
 #include "webmap/catalog/metadata_web_tool.h"
@@ -20,8 +22,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -32,6 +36,8 @@
 namespace {
 
 constexpr char kGuid[] = "{b3000000-0000-4000-8000-0000000000b3}";
+constexpr char kSlowGuid[] = "{b3000000-0000-4000-8000-0000000000b4}";
+constexpr auto kSlowUpstreamDelay = std::chrono::milliseconds(2);
 
 // A map-folder script of the usual kind: a server number chosen from the
 // column, put into the base by a regular expression, and an address built
@@ -128,7 +134,8 @@ BENCHMARK(BM_NativeTileUrl);
 class TileServers {
  public:
   TileServers() {
-    upstream_.Get(R"(/tiles/\d+/\d+/\d+\.png)", [](const httplib::Request&, httplib::Response& response) {
+    upstream_.Get(R"(/(tiles|slow)/\d+/\d+/\d+\.png)", [](const httplib::Request& request, httplib::Response& response) {
+      if (request.matches[1] == "slow") std::this_thread::sleep_for(kSlowUpstreamDelay);
       response.set_content(std::string(2048, '\x42'), "image/png");
     });
     upstream_.set_tcp_nodelay(true);
@@ -136,15 +143,8 @@ class TileServers {
     upstreamThread_ = std::thread([this] { upstream_.listen_after_bind(); });
     while (!upstream_.is_running()) std::this_thread::yield();
 
-    const QString folder = dir_.filePath(QStringLiteral("Relay"));
-    std::filesystem::create_directories(folder.toStdString());
-    std::ofstream(folder.toStdString() + "/params.txt")
-        << "[PARAMS]\r\nGUID=" << kGuid << "\r\nname=Relay\r\nDefURLBase=http://127.0.0.1:" << upstreamPort_
-        << "/tiles/\r\nEPSG=3857\r\nExt=.png\r\nLevelMin=1\r\nLevelsCount=19\r\n";
-    std::ofstream(folder.toStdString() + "/GetUrlScript.txt")
-        << "begin\r\n  ResultURL := GetURLBase + IntToStr(GetZ) + '/' + IntToStr(GetX) + '/' + IntToStr(GetY) + "
-           "'.png';\r\nend.\r\n";
-    catalog_.LoadMapFolder(folder.toStdString(), false);
+    AddMapFolder("Relay", kGuid, "tiles");
+    AddMapFolder("RelaySlow", kSlowGuid, "slow");
 
     params_ = pv::MakeStored<pv::TParams>(dir_.filePath(QStringLiteral("config.ini")));
     server_ = std::make_unique<pv::TDM>(catalog_, *params_);
@@ -164,6 +164,19 @@ class TileServers {
   int ServerPort() const { return params_->Port; }
 
  private:
+  // A map folder whose script asks the upstream for tiles under /path/.
+  void AddMapFolder(const char* name, const char* guid, const char* path) {
+    const std::string folder = dir_.filePath(QString::fromLatin1(name)).toStdString();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/params.txt") << "[PARAMS]\r\nGUID=" << guid << "\r\nname=" << name
+                                          << "\r\nDefURLBase=http://127.0.0.1:" << upstreamPort_ << "/" << path
+                                          << "/\r\nEPSG=3857\r\nExt=.png\r\nLevelMin=1\r\nLevelsCount=19\r\n";
+    std::ofstream(folder + "/GetUrlScript.txt")
+        << "begin\r\n  ResultURL := GetURLBase + IntToStr(GetZ) + '/' + IntToStr(GetX) + '/' + IntToStr(GetY) + "
+           "'.png';\r\nend.\r\n";
+    catalog_.LoadMapFolder(folder, false);
+  }
+
   QTemporaryDir dir_;
   httplib::Server upstream_;
   int upstreamPort_ = 0;
@@ -175,16 +188,17 @@ class TileServers {
 
 TileServers* servers = nullptr;
 
-void RequestTiles(benchmark::State& state, int port, bool relayed) {
+// Tiles from the upstream alone (guid null) or relayed by the local server.
+void RequestTiles(benchmark::State& state, int port, const char* guid, const char* upstreamPath) {
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
   int x = 0;
   for (auto _ : state) {
     const int column = x & 7;
-    const std::string target = relayed ? "/?q=t&p=" + httplib::detail::encode_query_param(kGuid) +
-                                             "&x=" + std::to_string(column) + "&y=2&z=3"
-                                       : "/tiles/4/" + std::to_string(column) + "/2.png";
+    const std::string target = guid ? "/?q=t&p=" + httplib::detail::encode_query_param(guid) +
+                                          "&x=" + std::to_string(column) + "&y=2&z=3"
+                                    : "/" + std::string(upstreamPath) + "/4/" + std::to_string(column) + "/2.png";
     auto reply = client.Get(target.c_str());
     if (!reply || reply->status != 200 || reply->body.size() != 2048) {
       state.SkipWithError("a tile request failed");
@@ -195,11 +209,17 @@ void RequestTiles(benchmark::State& state, int port, bool relayed) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_UpstreamTile(benchmark::State& state) { RequestTiles(state, servers->UpstreamPort(), false); }
+void BM_UpstreamTile(benchmark::State& state) { RequestTiles(state, servers->UpstreamPort(), nullptr, "tiles"); }
 BENCHMARK(BM_UpstreamTile)->UseRealTime();
 
-void BM_RelayedTile(benchmark::State& state) { RequestTiles(state, servers->ServerPort(), true); }
+void BM_RelayedTile(benchmark::State& state) { RequestTiles(state, servers->ServerPort(), kGuid, nullptr); }
 BENCHMARK(BM_RelayedTile)->UseRealTime();
+
+void BM_UpstreamSlowTile(benchmark::State& state) { RequestTiles(state, servers->UpstreamPort(), nullptr, "slow"); }
+BENCHMARK(BM_UpstreamSlowTile)->UseRealTime();
+
+void BM_RelayedSlowTile(benchmark::State& state) { RequestTiles(state, servers->ServerPort(), kSlowGuid, nullptr); }
+BENCHMARK(BM_RelayedSlowTile)->UseRealTime();
 
 // Keeps the rates so that the ratios can be printed after the table.
 class RateReporter : public benchmark::ConsoleReporter {
@@ -218,8 +238,10 @@ void PrintRatio(const RateReporter& reporter, const char* what, const char* nume
   const auto a = reporter.rates.find(numerator);
   const auto b = reporter.rates.find(denominator);
   if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
-  std::printf("%s: %.3f (%s %.0f/s, %s %.0f/s)\n", what, a->second / b->second, numerator, a->second, denominator,
+  std::printf("%s: %.3f (%s %.0f/s, %s %.0f/s)", what, a->second / b->second, numerator, a->second, denominator,
               b->second);
+  if (a->second > 0) std::printf(", %.1f us added per item", 1e6 / a->second - 1e6 / b->second);
+  std::printf("\n");
 }
 
 }  // namespace
@@ -235,6 +257,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "script / C++ URL computations", "BM_ScriptTileUrl", "BM_NativeTileUrl");
   PrintRatio(reporter, "relayed / upstream tile requests", "BM_RelayedTile/real_time", "BM_UpstreamTile/real_time");
+  PrintRatio(reporter, "relayed / upstream tile requests, 2 ms upstream", "BM_RelayedSlowTile/real_time",
+             "BM_UpstreamSlowTile/real_time");
   servers = nullptr;
   benchmark::Shutdown();
   return 0;

@@ -4,6 +4,8 @@
 #include "webmap/params.h"
 #include "webmap/server/local_server.h"
 
+#include "support/upstream_tiles.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -22,87 +24,10 @@
 
 namespace {
 
+using pv::test::Upstream;
+
 constexpr char kAlphaGuid[] = "{a1000000-0000-4000-8000-00000000000a}";
 constexpr char kGammaGuid[] = "{c0000000-0000-4000-8000-00000000000c}";
-constexpr char kTileBytes[] = "\x89PNG\r\n\x1a\n\0tile";
-
-// What the upstream answers.
-enum class Upstream { Image, NotFound, Html, Oversized, Stall };
-
-class UpstreamTiles {
- public:
-  UpstreamTiles() {
-    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-      Upstream mode;
-      {
-        std::unique_lock lock(mutex_);
-        seen_.push_back(request);
-        changed_.notify_all();
-        mode = mode_;
-        if (mode == Upstream::Stall && !changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; }))
-          stallRanOut_ = true;
-      }
-      switch (mode) {
-        case Upstream::Image:
-          response.set_content(std::string(kTileBytes, sizeof kTileBytes - 1), "image/png");
-          break;
-        case Upstream::NotFound:
-          response.status = 404;
-          response.set_content("no such tile", "text/plain");
-          break;
-        case Upstream::Html:
-          response.set_content("<html><script>alert(1)</script></html>", "text/html");
-          break;
-        case Upstream::Stall:
-        case Upstream::Oversized:
-          response.set_content(std::string(9 * 1024 * 1024, 'x'), "image/png");
-          break;
-      }
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~UpstreamTiles() {
-    Release();
-    server_.stop();
-    thread_.join();
-  }
-
-  std::string Base(const std::string& folder) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + folder + "/";
-  }
-  void Answer(Upstream mode) {
-    const std::lock_guard guard(mutex_);
-    mode_ = mode;
-  }
-  std::vector<httplib::Request> Seen() {
-    const std::lock_guard guard(mutex_);
-    return seen_;
-  }
-  void WaitForRequest() {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return !seen_.empty(); });
-  }
-  // Lets a stalled answer go; false when it had already given up waiting.
-  bool Release() {
-    const std::lock_guard guard(mutex_);
-    released_ = true;
-    changed_.notify_all();
-    return !stallRanOut_;
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool released_ = false;
-  bool stallRanOut_ = false;
-  Upstream mode_ = Upstream::Image;
-  std::vector<httplib::Request> seen_;
-};
 
 // A port of 127.0.0.1 that something else holds while this object lives.
 class BusyPort {
@@ -174,7 +99,7 @@ class LocalServer : public testing::Test {
   QTemporaryDir dir_;
   std::unique_ptr<pv::TParams> params_;
   pv::TMetaDataWebTool catalog_;
-  UpstreamTiles upstream_;
+  pv::test::UpstreamTiles upstream_;
   QObject windowThread_;
   ActivityLog activity_;
   platform::MessageReceiver receiver_{&windowThread_, [this](unsigned message, std::uintptr_t wParam, std::intptr_t) {
@@ -220,16 +145,21 @@ TEST_F(LocalServer, BusyConfiguredPortLeavesTheServerOff) {
   EXPECT_EQ(server.TileManager(), nullptr);
 }
 
-TEST_F(LocalServer, NoReachableInterfaceNoServer) {
+TEST_F(LocalServer, WithoutANetworkItListensOnTheLoopbackAndOffersNothing) {
   pv::TLocalServerOptions onlyLoopback;
   onlyLoopback.interfaces = {{"127.0.0.1", pv::ifUp | pv::ifLoopback}, {"192.0.2.11", pv::ifBroadcast}};
   for (const pv::TLocalServerOptions& options : {pv::TLocalServerOptions{}, onlyLoopback}) {
+    params_->Port = 0;
     params_->LastUrl = QStringLiteral("http://192.0.2.10:1024/");
     pv::TDM server(catalog_, *params_);
     server.StartServer(options);
-    EXPECT_FALSE(server.Active());
+    ASSERT_TRUE(server.Active());
+    EXPECT_TRUE(params_->ServerUrls.empty());
     EXPECT_TRUE(params_->LastUrl.isEmpty());
-    EXPECT_EQ(server.TileManager(), nullptr);
+    EXPECT_NE(server.TileManager(), nullptr);
+    auto ping = Get("/?q=ping");
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->body, "ONLINE");
   }
 }
 
@@ -287,7 +217,7 @@ TEST_F(LocalServer, TileIsRelayedWithTheScriptsTileValuesAndCorners) {
   auto tile = Get(TileQuery(kAlphaGuid, "1", "2", "3"));
   ASSERT_TRUE(tile);
   EXPECT_EQ(tile->status, 200);
-  EXPECT_EQ(tile->body, std::string(kTileBytes, sizeof kTileBytes - 1));
+  EXPECT_EQ(tile->body, pv::test::TileBytes());
   EXPECT_EQ(tile->get_header_value("Content-Type"), "image/png");
   EXPECT_EQ(tile->get_header_value("X-Content-Type-Options"), "nosniff");
 
@@ -346,7 +276,11 @@ TEST_F(LocalServer, OnlyImagesOfBoundedSizePass) {
     int status;
   };
   const Case cases[] = {
-      {Upstream::NotFound, 404}, {Upstream::Html, 404}, {Upstream::Oversized, 404}, {Upstream::Image, 200}};
+      {Upstream::NotFound, 404},
+      {Upstream::Html, 404},
+      {Upstream::Oversized, 404},
+      {Upstream::Image, 200},
+  };
   for (const Case& c : cases) {
     upstream_.Answer(c.answer);
     auto reply = Get(TileQuery(kAlphaGuid, "0", "0", "0"));

@@ -2,7 +2,7 @@
 // offers, and the request head that goes with a relayed tile.
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/server/server_urls.h"
-#include "webmap/server/tile_fetch.h"
+#include "webmap/web/tile_fetch.h"
 #include "webmap/server/tile_request.h"
 
 #include <gtest/gtest.h>

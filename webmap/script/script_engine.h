@@ -36,6 +36,9 @@ class Script {
   bool IsCompiled() const { return program_ != nullptr; }
   // Runs the main block. Throws ScriptRuntimeError or ScriptLimitError.
   void Execute();
+  // Runs from now on end with ScriptLimitError soon after the flag is raised;
+  // the flag must outlive the object (null: none).
+  void SetStopFlag(const std::atomic<bool>* flag) { context_.SetStopFlag(flag); }
 
   // A declared variable; throws std::out_of_range for an unknown name.
   const Value& Variable(std::string_view name) const;

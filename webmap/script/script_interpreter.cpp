@@ -78,8 +78,14 @@ class Interpreter {
     return place;
   }
 
+  // A copy of a value, with the string bytes copied charged to the run.
+  Value Copied(const Value& value) {
+    if (value.IsString()) context_.ChargeBytes(value.Str().size());
+    return value;
+  }
+
   Value Read(const Place& place) {
-    Value current = *place.root;
+    Value current = Copied(*place.root);
     for (const Value& index : place.path) current = ElementOf(current, index);
     return current;
   }
@@ -120,7 +126,7 @@ class Interpreter {
 
   Value ElementOf(const Value& base, const Value& index) {
     if (base.IsString()) return Value(std::string(1, base.Str()[StringPosition(base.Str(), index)]));
-    if (base.IsArray()) return base.Array().items[ArrayPosition(base.Array(), index)];
+    if (base.IsArray()) return Copied(base.Array().items[ArrayPosition(base.Array(), index)]);
     throw ScriptRuntimeError("Array or string expected", "EVariantInvalidOpError");
   }
 
@@ -156,6 +162,7 @@ class Interpreter {
         const auto& w = static_cast<const WhileStmt&>(s);
         while (ToBool(Eval(*w.condition))) {
           context_.Step();
+          context_.CheckTime();
           Flow flow = w.body ? Exec(*w.body) : Flow::Normal;
           if (flow == Flow::Break) break;
           if (flow == Flow::Exit) return flow;
@@ -166,6 +173,7 @@ class Interpreter {
         const auto& r = static_cast<const RepeatStmt&>(s);
         for (;;) {
           context_.Step();
+          context_.CheckTime();
           Flow flow = ExecList(r.body);
           if (flow == Flow::Break) break;
           if (flow == Flow::Exit) return flow;
@@ -206,6 +214,7 @@ class Interpreter {
     if (f.downward ? from < to : from > to) return Flow::Normal;
     for (std::int64_t i = from;; f.downward ? --i : ++i) {
       context_.Step();
+      context_.CheckTime();
       Write(Resolve(*f.variable), Value(i));
       Flow flow = f.body ? Exec(*f.body) : Flow::Normal;
       if (flow == Flow::Break) break;
@@ -246,8 +255,8 @@ class Interpreter {
   Value Eval(const Expr& e) {
     Nesting nesting(context_);
     switch (e.kind) {
-      case ExprKind::Literal: return static_cast<const LiteralExpr&>(e).value;
-      case ExprKind::Variable: return Slot(static_cast<const VariableExpr&>(e));
+      case ExprKind::Literal: return Copied(static_cast<const LiteralExpr&>(e).value);
+      case ExprKind::Variable: return Copied(Slot(static_cast<const VariableExpr&>(e)));
       case ExprKind::Index: {
         const auto& ix = static_cast<const IndexExpr&>(e);
         Value base = Eval(*ix.base);
@@ -311,6 +320,7 @@ class Interpreter {
 
   Value Call(const CallExpr& c) {
     context_.Step();
+    context_.CheckTime();
     if (c.builtin) return CallBuiltin(c);
     return CallRoutine(c);
   }

@@ -3,6 +3,8 @@
 
 #include <pcre2.h>
 
+#include <algorithm>
+
 #include "platform/cp1251.h"
 #include "webmap/script/script_errors.h"
 
@@ -10,7 +12,10 @@ namespace pv::script {
 namespace {
 
 constexpr std::size_t kCacheSize = 16;
-constexpr std::uint32_t kMatchLimit = 1'000'000;
+// A match is tried with growing limits on the matcher's internal calls; each
+// limit that did not suffice was used up and is charged to the run's steps.
+constexpr std::uint32_t kMatchLimits[] = {4'096, 65'536, 1'000'000};
+constexpr std::uint32_t kMatchCallsPerStep = 16;
 constexpr std::uint32_t kDepthLimit = 10'000;
 constexpr std::size_t kHeapLimitKiB = 20 * 1024;
 
@@ -61,11 +66,7 @@ struct RegexCache::Compiled {
 struct RegexCache::MatchState {
   std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> context{
       pcre2_match_context_create(nullptr), &pcre2_match_context_free};
-  MatchState() {
-    pcre2_set_match_limit(context.get(), kMatchLimit);
-    pcre2_set_depth_limit(context.get(), kDepthLimit);
-    pcre2_set_heap_limit(context.get(), kHeapLimitKiB);
-  }
+  MatchState() { pcre2_set_heap_limit(context.get(), kHeapLimitKiB); }
 };
 
 RegexCache::RegexCache() : state_(std::make_unique<MatchState>()) {}
@@ -101,11 +102,23 @@ namespace {
 
 using MatchData = std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)>;
 
-// >0 on a match, 0 on none; limits and errors throw.
-int Match(const pcre2_code* code, const std::string& subject, std::size_t start, pcre2_match_data* data,
-          pcre2_match_context* context) {
-  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start,
-                       PCRE2_NO_UTF_CHECK, data, context);
+// >0 on a match, 0 on none; limits and errors throw. The matcher's work is
+// bounded by what is left of the run's step budget and charged to it.
+int Match(RunContext& run, const pcre2_code* code, const std::string& subject, std::size_t start,
+          pcre2_match_data* data, pcre2_match_context* context) {
+  int rc = PCRE2_ERROR_MATCHLIMIT;
+  for (const std::uint32_t wanted : kMatchLimits) {
+    const std::uint64_t affordable = std::max<std::uint64_t>(run.RemainingSteps() * kMatchCallsPerStep, 1);
+    const auto limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(wanted, affordable));
+    pcre2_set_match_limit(context, limit);
+    pcre2_set_depth_limit(context, std::min(limit, kDepthLimit));
+    rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), start, PCRE2_NO_UTF_CHECK,
+                     data, context);
+    run.CheckTime();
+    if (rc != PCRE2_ERROR_MATCHLIMIT && rc != PCRE2_ERROR_DEPTHLIMIT) break;
+    // The limit was used up and is charged; one that the budget cut short ends the run.
+    run.Step(limit < wanted ? run.RemainingSteps() + 1 : limit / kMatchCallsPerStep);
+  }
   if (rc == PCRE2_ERROR_NOMATCH) return 0;
   if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT)
     throw ScriptLimitError("Regular expression too costly to match");
@@ -130,7 +143,7 @@ std::string RegexCache::MatchSubString(RunContext& context, const std::string& s
   std::string text = platform::Cp1251ToUtf8(subject);
   context.ChargeBytes(text.size());
   MatchData data(pcre2_match_data_create_from_pattern(compiled.code.get(), nullptr), &pcre2_match_data_free);
-  int matched = Match(compiled.code.get(), text, 0, data.get(), state_->context.get());
+  int matched = Match(context, compiled.code.get(), text, 0, data.get(), state_->context.get());
   if (matched == 0) return {};
   return platform::Utf8ToCp1251(Group(text, pcre2_get_ovector_pointer(data.get()), matched, static_cast<std::size_t>(id)));
 }
@@ -146,7 +159,7 @@ std::string RegexCache::ReplaceAll(RunContext& context, const std::string& subje
   std::size_t at = 0;
   bool any = false;
   while (at <= text.size()) {
-    int matched = Match(compiled.code.get(), text, at, data.get(), state_->context.get());
+    int matched = Match(context, compiled.code.get(), text, at, data.get(), state_->context.get());
     if (matched == 0) break;
     any = true;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());

@@ -1,6 +1,9 @@
 #pragma once
 // What one run of a script may spend, and the counters that enforce it.
-// Going past a limit throws ScriptLimitError, which scripts cannot catch.
+// Going past a limit, the run's deadline or a raised stop flag throws
+// ScriptLimitError, which scripts cannot catch.
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -16,6 +19,7 @@ struct ScriptLimits {
   int maxCallDepth = 100;                      // nested calls of script routines
   int maxNesting = 1500;                       // nested evaluation of statements and expressions
   std::size_t maxArrayElements = 1u << 20;     // elements of one array
+  std::chrono::milliseconds maxRunTime{3000};  // wall-clock time of one run
 };
 
 class RunContext {
@@ -27,12 +31,22 @@ class RunContext {
     steps_ = 0;
     nesting_ = 0;
     callDepth_ = 0;
+    deadline_ = std::chrono::steady_clock::now() + limits_.maxRunTime;
+  }
+
+  // A flag another thread raises to end the run at its next time check; null: none.
+  void SetStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
+  // Made at loop back-edges, calls and after costly library work.
+  void CheckTime() const {
+    if (stopFlag_ && stopFlag_->load(std::memory_order_relaxed)) throw ScriptLimitError("Script stopped");
+    if (std::chrono::steady_clock::now() > deadline_) throw ScriptLimitError("Script ran out of time");
   }
 
   void Step(std::uint64_t count = 1) {
     steps_ += count;
     if (steps_ > limits_.maxSteps) throw ScriptLimitError("Script step budget exhausted");
   }
+  std::uint64_t RemainingSteps() const { return steps_ < limits_.maxSteps ? limits_.maxSteps - steps_ : 0; }
   // Work proportional to the bytes handled counts against the step budget too.
   void ChargeBytes(std::size_t bytes) { Step(bytes / 256); }
   void CheckStringSize(std::size_t bytes) const {
@@ -64,6 +78,8 @@ class RunContext {
   std::uint64_t steps_ = 0;
   int nesting_ = 0;
   int callDepth_ = 0;
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+  const std::atomic<bool>* stopFlag_ = nullptr;
   std::mt19937 random_;
 };
 

@@ -3,6 +3,7 @@
 // addresses: it declares the variables and functions map-folder scripts use,
 // compiles the source's script once and runs it once per tile. One object per
 // thread (each download thread, each engine of the local tile server).
+#include <atomic>
 #include <functional>
 #include <span>
 #include <string>
@@ -63,6 +64,9 @@ class TScriptSupport {
   // message is "Ошибка при компилировании скрипта." LF CR and the error.
   void Compile(TScriptMapEntry& entry);
   bool IsCompiled() const { return script_.IsCompiled(); }
+  // Runs end soon after the flag is raised, as a failed run; the flag must
+  // outlive the object (null: none).
+  void SetStopFlag(const std::atomic<bool>* flag) { script_.SetStopFlag(flag); }
 
   // The address of tile (x, y counted from the top, level z from 0), or "" when
   // the script fails in any way.

@@ -1,15 +1,12 @@
 #include "webmap/server/local_server.h"
 
-#include "platform/cp1251.h"
-#include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/catalog/script_map_entry.h"
 #include "webmap/params.h"
+#include "webmap/server/request_answer.h"
 #include "webmap/server/server_urls.h"
-#include "webmap/server/tile_request.h"
+#include "webmap/server/worker_pool.h"
 
 #include <httplib.h>
-
-#include <QByteArray>
 
 #include <sys/socket.h>
 
@@ -19,11 +16,21 @@ namespace pv {
 namespace {
 
 constexpr int kLastPort = 65535;
+constexpr char kLoopbackAddress[] = "127.0.0.1";
 // Requests are GETs: nothing of a body is wanted.
 constexpr size_t kMaxRequestPayload = 64 * 1024;
 // How long an idle kept-alive connection may hold a server thread; it also
 // bounds how long stopping waits for one.
 constexpr time_t kKeepAliveSeconds = 1;
+// Requests on one kept-alive connection before the server closes it.
+constexpr size_t kKeepAliveMaxRequests = 100;
+// How long a client may leave a started request unfinished, and how long an
+// answer may wait for the client to take it, before the connection is dropped.
+constexpr time_t kReadTimeoutSeconds = 2;
+constexpr time_t kWriteTimeoutSeconds = 5;
+// Connection workers of one listener: well above the clients of a local
+// network, so that idle or dribbling connections leave workers free.
+constexpr size_t kMaxWorkers = 128;
 
 // Sends "request started" now and "request ended" when it goes.
 class TActivityNotice {
@@ -39,17 +46,20 @@ class TActivityNotice {
   platform::WindowHandle window_;
 };
 
-void NotFound(httplib::Response& response) {
-  response.status = 404;
-  response.body.clear();
-  response.headers.erase("Content-Type");
-}
+// The library's server with a listen queue long enough for bursts of
+// connections: with the library's own five, connections beyond it wait for
+// the client's SYN retry, a second or more.
+class TListeningServer : public httplib::Server {
+ public:
+  // After binding: Linux takes a second listen() as the new queue length.
+  void WidenListenQueue() { ::listen(svr_sock_, SOMAXCONN); }
+};
 
 }  // namespace
 
 // One listening socket with the thread that accepts on it.
 struct TDM::Listener {
-  httplib::Server server;
+  TListeningServer server;
   std::thread thread;
   std::atomic<bool> finished{false};
 
@@ -98,6 +108,7 @@ bool TDM::BindAll(const std::vector<std::string>& addresses, int port) {
       for (auto& other : bound) other->Close();
       return false;
     }
+    listener->server.WidenListenQueue();
     bound.push_back(std::move(listener));
   }
   listeners_ = std::move(bound);
@@ -108,12 +119,10 @@ void TDM::StartServer(const TLocalServerOptions& options) {
   if (Active() || stopping_.load()) return;
   try {
     std::vector<std::string> addresses = options.bindAddresses;
-    if (addresses.empty())
+    if (addresses.empty()) {
       for (const TLocalAddress& address : options.interfaces)
         if (IsReachableAddress(address)) addresses.push_back(address.address);
-    if (options.interfaces.empty() || addresses.empty()) {
-      params_.LastUrl.clear();
-      return;
+      addresses.push_back(kLoopbackAddress);
     }
 
     int port = 0;
@@ -132,8 +141,8 @@ void TDM::StartServer(const TLocalServerOptions& options) {
     }
     params_.Port = port;
     OfferServerUrls(options.interfaces, port, params_.ServerUrls, params_.LastUrl);
-    if (!params_.LastUrl.isEmpty())
-      manager_ = std::make_unique<TGetTileManager>(catalog_, params_.Timeout, MakeCornerProjection());
+    manager_ = std::make_unique<TGetTileManager>(catalog_, params_.Timeout, MakeCornerProjection(),
+                                                 options.scriptLimits);
     Listen();
   } catch (...) {
     params_.LastUrl.clear();
@@ -147,6 +156,10 @@ void TDM::Listen() {
     httplib::Server& server = listener->server;
     server.set_payload_max_length(kMaxRequestPayload);
     server.set_keep_alive_timeout(kKeepAliveSeconds);
+    server.set_keep_alive_max_count(kKeepAliveMaxRequests);
+    server.set_read_timeout(kReadTimeoutSeconds);
+    server.set_write_timeout(kWriteTimeoutSeconds);
+    server.new_task_queue = [] { return new TWorkerPool(kMaxWorkers); };
     server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
       httpserver1CommandGet(request, response);
     });
@@ -167,38 +180,10 @@ void TDM::Stop() {
 }
 
 void TDM::httpserver1CommandGet(const httplib::Request& request, httplib::Response& response) {
-  NotFound(response);
+  response.status = 404;
   if (stopping_.load()) return;
   const TActivityNotice notice(notifyWindow_);
-  response.set_header("Server", "MapProviderServer");
-  response.set_header("X-Content-Type-Options", "nosniff");
-  try {
-    Answer(request, response);
-  } catch (...) {
-    NotFound(response);
-  }
-}
-
-void TDM::Answer(const httplib::Request& request, httplib::Response& response) {
-  const std::string query = request.get_param_value("q");
-  if (query == "ping") {
-    response.set_content("ONLINE", "text/plain; charset=utf-8");
-    response.status = 200;
-  } else if (query == "p") {
-    const QByteArray json = platform::FromCp1251(catalog_.GetProvidersJSON()).toUtf8();
-    response.set_content(json.constData(), static_cast<size_t>(json.size()), "application/json; charset=utf-8");
-    response.status = 200;
-  } else if (query == "t") {
-    const std::string guid = request.get_param_value("p");
-    const auto x = ParseTileNumber(request.get_param_value("x"));
-    const auto y = ParseTileNumber(request.get_param_value("y"));
-    const auto z = ParseTileNumber(request.get_param_value("z"));
-    if (!manager_ || !IsBracedGuid(guid) || !x || !y || !z) return;
-    const TTileReply reply = manager_->GetTile(guid, *x, *y, *z);
-    if (reply.status != 200) return;
-    response.set_content(reply.body, reply.contentType);
-    response.status = 200;
-  }
+  AnswerRequest(catalog_, manager_.get(), request, response);
 }
 
 }  // namespace pv

@@ -32,10 +32,13 @@ struct TLocalServerOptions {
   // The machine's IPv4 interfaces; they give the offered addresses.
   std::vector<TLocalAddress> interfaces;
   // Where the server listens. Empty: every interface address that is up and
-  // not the loopback, so the server is reachable exactly where it is offered.
+  // not the loopback (those are offered), and the loopback address, so that
+  // programs of this machine reach it too, with or without a network.
   std::vector<std::string> bindAddresses;
   // Where the search for a free port starts when none is configured.
   int firstPort = kFirstServerPort;
+  // What one run of a map's tile-URL script may spend, its time included.
+  script::ScriptLimits scriptLimits;
 };
 
 class TDM {
@@ -52,12 +55,12 @@ class TDM {
   void StartServer();
   // Port: the configured Port when it lies in 1..65534 (one try), else the
   // first port from firstPort upward where every bind address is free. Then
-  // Port, ServerUrls and LastUrl are set; the tile proxy exists only while
-  // LastUrl is not empty. Without interfaces or bind addresses nothing starts.
+  // Port, ServerUrls and LastUrl are set (only reachable interfaces are
+  // offered); the tile proxy exists while the server listens.
   void StartServer(const TLocalServerOptions& options);
 
   // The stopping flag: requests from now on get 404 at once, and the proxy's
-  // downloads under way are cut short. The listeners stay open.
+  // script runs and downloads under way are cut short. The listeners stay open.
   void BeginStop();
   // BeginStop, then the listeners are closed and their threads joined, and
   // the proxy goes.
@@ -73,7 +76,6 @@ class TDM {
   bool BindAll(const std::vector<std::string>& addresses, int port);
   void Listen();
   void httpserver1CommandGet(const httplib::Request& request, httplib::Response& response);
-  void Answer(const httplib::Request& request, httplib::Response& response);
 
   const TMetaDataWebTool& catalog_;
   TParams& params_;

@@ -7,8 +7,10 @@
 
 namespace pv {
 
-TGetTileEngine::TGetTileEngine(TMapParams& map, TCornerProjection projection)
-    : map_(map), script_(std::move(projection)) {
+TGetTileEngine::TGetTileEngine(TMapParams& map, TCornerProjection projection, const script::ScriptLimits& limits,
+                               const std::atomic<bool>& stopFlag)
+    : map_(map), script_(std::move(projection), limits) {
+  script_.SetStopFlag(&stopFlag);
   if (!map_.ScriptUsable) return;
   try {
     CompileMapScript(script_, map_);
@@ -17,9 +19,13 @@ TGetTileEngine::TGetTileEngine(TMapParams& map, TCornerProjection projection)
   }
 }
 
-std::string TGetTileEngine::GetURL(int x, int y, int z) {
+TTileAddress TGetTileEngine::GetURL(int x, int y, int z) {
+  const std::lock_guard guard(lock_);
   if (!map_.ScriptUsable || !script_.IsCompiled()) return {};
-  return script_.GetTileURL(x, y, z);
+  TTileAddress address;
+  address.url = script_.GetTileURL(x, y, z);
+  address.requestHead = script_.RequestHead();
+  return address;
 }
 
 }  // namespace pv

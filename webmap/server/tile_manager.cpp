@@ -11,62 +11,58 @@ namespace {
 // stalled upstream cannot hold a server thread for good.
 constexpr int kDownloadIdleMs = 30000;
 
+// The calling server worker's client: its connection to an upstream stays
+// open between tiles. Lives as long as the worker thread.
+THttpClient& WorkerClient() {
+  thread_local THttpClient client;
+  return client;
+}
+
 }  // namespace
 
 TGetTileManager::TGetTileManager(const TMetaDataWebTool& catalog, int connectTimeoutMs,
-                                 TCornerProjection projection)
-    : catalog_(catalog), connectTimeoutMs_(connectTimeoutMs), projection_(std::move(projection)) {}
+                                 TCornerProjection projection, const script::ScriptLimits& scriptLimits)
+    : catalog_(catalog),
+      connectTimeoutMs_(connectTimeoutMs),
+      projection_(std::move(projection)),
+      scriptLimits_(scriptLimits) {}
 
 TGetTileManager::~TGetTileManager() { Stop(); }
 
-void TGetTileManager::Stop() {
-  stopped_.store(true);
-  const std::lock_guard guard(clientsLock_);
-  for (THttpClient* client : activeClients_) client->Abort();
-}
+void TGetTileManager::Stop() { stopped_.store(true); }
 
 int TGetTileManager::EngineCount() const {
   const std::lock_guard guard(lock_);
   return static_cast<int>(engines_.size());
 }
 
-TGetTileEngine& TGetTileManager::GetEngine(TMapParams& map) {
+TGetTileEngine* TGetTileManager::EngineFor(std::string_view guid, int x, int y, int z) {
+  const std::lock_guard guard(lock_);
+  // Maps that are not offered get no engine and never run their script.
+  TMapParams* map = catalog_.GetScriptMapByGUID(guid);
+  if (!map || !IsServedTile(*map, x, y, z)) return nullptr;
   for (const auto& engine : engines_)
-    if (&engine->Map() == &map) return *engine;
-  return *engines_.emplace_back(std::make_unique<TGetTileEngine>(map, projection_));
+    if (&engine->Map() == map) return engine.get();
+  return engines_.emplace_back(std::make_unique<TGetTileEngine>(*map, projection_, scriptLimits_, stopped_)).get();
 }
 
 TTileReply TGetTileManager::GetTile(std::string_view guid, int x, int y, int z) {
   if (Stopped() || !IsBracedGuid(guid)) return {};
-  std::string url;
-  std::string requestHead;
-  {
-    const std::lock_guard guard(lock_);
-    // Maps that are not offered get no engine and never run their script.
-    TMapParams* map = catalog_.GetScriptMapByGUID(guid);
-    if (!map || !IsServedTile(*map, x, y, z)) return {};
-    TGetTileEngine& engine = GetEngine(*map);
-    url = engine.GetURL(x, y, z);
-    requestHead = engine.RequestHead();
-  }
-  if (Stopped() || url.empty()) return {};
-  return Download(url, requestHead);
+  TGetTileEngine* engine = EngineFor(guid, x, y, z);
+  if (!engine) return {};
+  const TTileAddress address = engine->GetURL(x, y, z);
+  if (Stopped() || address.url.empty()) return {};
+  return Download(address.url, address.requestHead);
 }
 
 TTileReply TGetTileManager::Download(const std::string& url, const std::string& requestHead) {
-  THttpClient client;
+  THttpClient& client = WorkerClient();
+  client.ClearRequestHeaders();
   ApplyRequestHead(client, requestHead);
   client.SetTimeouts(connectTimeoutMs_, kDownloadIdleMs);
-  {
-    const std::lock_guard guard(clientsLock_);
-    if (Stopped()) return {};
-    activeClients_.insert(&client);
-  }
+  // Set before every use: the shared client never reads a flag of a proxy that has gone.
+  client.SetStopFlag(&stopped_);
   TTileReply reply = FetchTile(client, url);
-  {
-    const std::lock_guard guard(clientsLock_);
-    activeClients_.erase(&client);
-  }
   if (Stopped()) return {};
   return reply;
 }

@@ -1,16 +1,17 @@
 #pragma once
 // The tile proxy of the local server: runs a served map's tile-URL script for
 // the requested tile and relays the tile from the address it gives. Engines
-// (one per map, made on first demand) and script runs are serialised by one
-// lock; downloads run outside it, several at once.
+// (one per map, made on first demand under the proxy's lock) run their
+// scripts under their own locks, so maps do not wait on each other; downloads
+// run outside any lock, over one kept-alive upstream connection per server
+// worker thread.
 #include "webmap/script/script_support.h"
 #include "webmap/server/tile_engine.h"
-#include "webmap/server/tile_fetch.h"
+#include "webmap/web/tile_fetch.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -18,18 +19,19 @@ namespace pv {
 
 class TMapParams;
 class TMetaDataWebTool;
-class THttpClient;
 
 class TGetTileManager {
  public:
   // connectTimeoutMs: the downloads' connect time-out (0: libcurl's own).
-  TGetTileManager(const TMetaDataWebTool& catalog, int connectTimeoutMs, TCornerProjection projection);
+  // scriptLimits: what one script run may spend, its time included.
+  TGetTileManager(const TMetaDataWebTool& catalog, int connectTimeoutMs, TCornerProjection projection,
+                  const script::ScriptLimits& scriptLimits = {});
   ~TGetTileManager();
   TGetTileManager(const TGetTileManager&) = delete;
   TGetTileManager& operator=(const TGetTileManager&) = delete;
 
-  // Sets the stop flag and cuts short the downloads under way; later tiles get
-  // 404 at once.
+  // Sets the stop flag: running scripts end at their next check, downloads
+  // under way are cut short, later tiles get 404 at once.
   void Stop();
   bool Stopped() const { return stopped_.load(); }
 
@@ -43,18 +45,18 @@ class TGetTileManager {
   int EngineCount() const;
 
  private:
-  // Under lock_: the engine of the catalogue's map, made on first demand.
-  TGetTileEngine& GetEngine(TMapParams& map);
+  // The engine of the served map with that GUID whose grid holds the tile,
+  // made on first demand; null when there is none.
+  TGetTileEngine* EngineFor(std::string_view guid, int x, int y, int z);
   TTileReply Download(const std::string& url, const std::string& requestHead);
 
   const TMetaDataWebTool& catalog_;
   const int connectTimeoutMs_;
   const TCornerProjection projection_;
+  const script::ScriptLimits scriptLimits_;
   std::vector<std::unique_ptr<TGetTileEngine>> engines_;
   mutable std::mutex lock_;
   std::atomic<bool> stopped_{false};
-  std::mutex clientsLock_;
-  std::set<THttpClient*> activeClients_;
 };
 
 }  // namespace pv

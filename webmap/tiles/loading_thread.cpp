@@ -18,7 +18,7 @@
 #include "webmap/converters.h"
 #include "webmap/exceptions.h"
 #include "webmap/globals.h"
-#include "webmap/server/tile_fetch.h"
+#include "webmap/web/tile_fetch.h"
 #include "webmap/tiles/loading_threads_manager.h"
 #include "webmap/tiles/tile_address.h"
 #include "webmap/tiles/wms_layer.h"

@@ -143,7 +143,8 @@ int THttpClient::Progress(void* data, long long, long long downloaded, long long
                           long long uploaded) {
   auto& transfer = *static_cast<Transfer*>(data);
   const auto now = Clock::now();
-  if (transfer.client->abortRequested_.load()) {
+  const std::atomic<bool>* stopFlag = transfer.client->stopFlag_;
+  if (transfer.client->abortRequested_.load() || (stopFlag && stopFlag->load())) {
     transfer.aborted = true;
     return 1;
   }
@@ -167,6 +168,10 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
   lastError_.clear();
   if (!handle_) {
     lastError_ = "the HTTP client could not be created";
+    return false;
+  }
+  if (stopFlag_ && stopFlag_->load()) {
+    lastError_ = "the request was aborted";
     return false;
   }
 

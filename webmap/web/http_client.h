@@ -35,6 +35,7 @@ class THttpClient {
   // An empty value removes the header from the requests.
   void SetRequestHeader(const std::string& name, const std::string& value);
   std::string RequestHeader(const std::string& name) const;
+  void ClearRequestHeaders() { requestHeaders_.clear(); }
 
   // Connect time-out and the longest a request may go without any data
   // moving. 0 or less: no idle limit, and libcurl's own connect limit.
@@ -50,6 +51,9 @@ class THttpClient {
 
   // Cuts short the request that runs now; safe from any thread.
   void Abort() { abortRequested_.store(true); }
+  // Requests are cut short, or not begun, while the flag is raised; the flag
+  // must outlive the requests made from now on (null: none).
+  void SetStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
   // Why the last request failed; empty after a success.
   const std::string& LastError() const { return lastError_; }
 
@@ -66,6 +70,7 @@ class THttpClient {
   long idleTimeoutMs_ = 0;
   std::size_t maxBodyBytes_ = 0;
   std::atomic<bool> abortRequested_{false};
+  const std::atomic<bool>* stopFlag_ = nullptr;
   std::string lastError_;
 };
 

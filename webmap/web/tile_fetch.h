@@ -1,6 +1,6 @@
 #pragma once
-// Downloading one tile for the local server: the map script's request head
-// becomes the request's headers, and only an image of bounded size passes.
+// Downloading one tile: a map script's request head becomes the request's
+// headers, and only an image of bounded size passes.
 #include <cstddef>
 #include <string>
 #include <string_view>

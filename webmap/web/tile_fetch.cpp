@@ -1,4 +1,4 @@
-#include "webmap/server/tile_fetch.h"
+#include "webmap/web/tile_fetch.h"
 
 #include "webmap/web/http_client.h"
 

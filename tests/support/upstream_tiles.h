@@ -1,0 +1,96 @@
+#pragma once
+// A tile server on 127.0.0.1 for the local server's tests to relay from: it
+// records every request and answers as the test tells it.
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pv::test {
+
+// The bytes of every image the upstream gives.
+inline std::string TileBytes() { return std::string("\x89PNG\r\n\x1a\n\0tile", 12); }
+
+// What the upstream answers.
+enum class Upstream { Image, NotFound, Html, Oversized, Stall };
+
+class UpstreamTiles {
+ public:
+  UpstreamTiles() {
+    server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+      Upstream mode;
+      {
+        std::unique_lock lock(mutex_);
+        seen_.push_back(request);
+        changed_.notify_all();
+        mode = mode_;
+        if (mode == Upstream::Stall && !changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; }))
+          stallRanOut_ = true;
+      }
+      switch (mode) {
+        case Upstream::Image:
+          response.set_content(TileBytes(), "image/png");
+          break;
+        case Upstream::NotFound:
+          response.status = 404;
+          response.set_content("no such tile", "text/plain");
+          break;
+        case Upstream::Html:
+          response.set_content("<html><script>alert(1)</script></html>", "text/html");
+          break;
+        case Upstream::Stall:
+        case Upstream::Oversized:
+          response.set_content(std::string(9 * 1024 * 1024, 'x'), "image/png");
+          break;
+      }
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~UpstreamTiles() {
+    Release();
+    server_.stop();
+    thread_.join();
+  }
+
+  std::string Base(const std::string& folder) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + folder + "/";
+  }
+  void Answer(Upstream mode) {
+    const std::lock_guard guard(mutex_);
+    mode_ = mode;
+  }
+  std::vector<httplib::Request> Seen() {
+    const std::lock_guard guard(mutex_);
+    return seen_;
+  }
+  void WaitForRequest() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return !seen_.empty(); });
+  }
+  // Lets a stalled answer go; false when it had already given up waiting.
+  bool Release() {
+    const std::lock_guard guard(mutex_);
+    released_ = true;
+    changed_.notify_all();
+    return !stallRanOut_;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+  bool stallRanOut_ = false;
+  Upstream mode_ = Upstream::Image;
+  std::vector<httplib::Request> seen_;
+};
+
+}  // namespace pv::test

@@ -1,0 +1,186 @@
+// The local server under slow scripts, stalled downloads, idle clients and
+// malformed requests: other maps and other clients keep being answered,
+// stopping returns promptly, and nothing malformed gets a 200.
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/params.h"
+#include "webmap/server/local_server.h"
+
+#include "support/raw_connection.h"
+#include "support/upstream_tiles.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kSlowGuid[] = "{5a000000-0000-4000-8000-00000000005a}";
+constexpr char kQuickGuid[] = "{9b000000-0000-4000-8000-00000000009b}";
+// A generous bound on what must be prompt: a hang guard, not a measurement.
+constexpr auto kHangGuard = std::chrono::seconds(10);
+
+constexpr char kRelayScript[] =
+    "begin\r\n"
+    "  ResultURL := GetURLBase + IntToStr(GetZ) + '/' + IntToStr(GetX) + '/' + IntToStr(GetY) + '.png';\r\n"
+    "end.\r\n";
+// Runs until the run's deadline ends it.
+constexpr char kEndlessScript[] = "begin\r\n  while True do ;\r\nend.\r\n";
+
+class ServerUnderLoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    ASSERT_TRUE(dir_.isValid());
+    AddMap("Slow", kSlowGuid, kEndlessScript);
+    AddMap("Quick", kQuickGuid, kRelayScript);
+    params_ = pv::MakeStored<pv::TParams>(dir_.filePath(QStringLiteral("config.ini")));
+  }
+
+  // Every script may run until its deadline: only the clock or stopping ends it.
+  void Start(std::chrono::milliseconds scriptDeadline) {
+    pv::TLocalServerOptions options;
+    options.interfaces = {{"192.0.2.10", pv::ifUp | pv::ifBroadcast}};
+    options.bindAddresses = {"127.0.0.1"};
+    options.scriptLimits.maxSteps = std::numeric_limits<std::uint64_t>::max();
+    options.scriptLimits.maxRunTime = scriptDeadline;
+    server_ = std::make_unique<pv::TDM>(catalog_, *params_);
+    server_->StartServer(options);
+    ASSERT_TRUE(server_->Active());
+  }
+
+  httplib::Result Get(const std::string& target) const {
+    httplib::Client client("127.0.0.1", params_->Port);
+    client.set_connection_timeout(std::chrono::seconds(5));
+    client.set_read_timeout(std::chrono::seconds(60));
+    return client.Get(target.c_str());
+  }
+
+  static std::string TileOf(const char* guid) {
+    return "/?q=t&p=" + httplib::detail::encode_query_param(guid) + "&x=1&y=1&z=2";
+  }
+
+  // Asks in the background; the status lands in `status` (-1: no answer).
+  std::thread AskInBackground(const std::string& target, std::atomic<int>& status) const {
+    return std::thread([this, target, &status] {
+      const auto reply = Get(target);
+      status.store(reply ? reply->status : -1);
+    });
+  }
+
+  QTemporaryDir dir_;
+  pv::test::UpstreamTiles upstream_;
+  pv::TMetaDataWebTool catalog_;
+  std::unique_ptr<pv::TParams> params_;
+  std::unique_ptr<pv::TDM> server_;
+
+ private:
+  void AddMap(const std::string& name, const char* guid, const char* script) {
+    const std::filesystem::path folder = std::filesystem::path(dir_.path().toStdString()) / name;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "params.txt") << "[PARAMS]\r\nGUID=" << guid << "\r\nname=" << name
+                                         << "\r\nDefURLBase=" << upstream_.Base(name)
+                                         << "\r\nEPSG=3857\r\nExt=.png\r\nLevelMin=1\r\nLevelsCount=19\r\n";
+    std::ofstream(folder / "GetUrlScript.txt") << script;
+    catalog_.LoadMapFolder(folder, false);
+  }
+};
+
+TEST_F(ServerUnderLoad, ASlowMapDoesNotHoldUpAnotherMapsTile) {
+  Start(std::chrono::seconds(2));
+  std::atomic<int> slowStatus{0};
+  std::thread slow = AskInBackground(TileOf(kSlowGuid), slowStatus);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the slow script is running by now
+
+  const auto quick = Get(TileOf(kQuickGuid));
+  ASSERT_TRUE(quick);
+  EXPECT_EQ(quick->status, 200);
+  EXPECT_EQ(quick->body, pv::test::TileBytes());
+  EXPECT_EQ(slowStatus.load(), 0) << "the quick tile waited for the slow script";
+  slow.join();
+  EXPECT_EQ(slowStatus.load(), 404) << "a script that runs out of time gives no tile";
+}
+
+TEST_F(ServerUnderLoad, StopReturnsPromptlyWhileAScriptOrADownloadRuns) {
+  struct Case {
+    const char* what;
+    const char* guid;
+  };
+  for (const Case& c : {Case{"script running", kSlowGuid}, Case{"download stalled", kQuickGuid}}) {
+    SCOPED_TRACE(c.what);
+    upstream_.Answer(pv::test::Upstream::Stall);
+    Start(std::chrono::minutes(5));
+    std::atomic<int> status{0};
+    std::thread asking = AskInBackground(TileOf(c.guid), status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    const auto start = Clock::now();
+    server_->Stop();
+    EXPECT_LT(Clock::now() - start, kHangGuard);
+    asking.join();
+    EXPECT_NE(status.load(), 200);
+  }
+}
+
+TEST_F(ServerUnderLoad, IdleHalfRequestsLeavePingAnswering) {
+  Start(std::chrono::seconds(2));
+  std::vector<std::unique_ptr<pv::test::RawConnection>> idle;
+  for (int i = 0; i < 64; ++i) {
+    idle.push_back(std::make_unique<pv::test::RawConnection>(params_->Port));
+    ASSERT_TRUE(idle.back()->Connected());
+    ASSERT_TRUE(idle.back()->Send("GET /?q=pi"));
+  }
+  const auto start = Clock::now();
+  const auto ping = Get("/?q=ping");
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->body, "ONLINE");
+  // Without enough workers the ping waits for the idle clients' time-outs.
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(ServerUnderLoad, MalformedRequestsAreRefusedAndFreeTheirWorker) {
+  Start(std::chrono::seconds(2));
+  std::string manyHeaders = "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  for (int i = 0; i < 5000; ++i) manyHeaders += "X-Line-" + std::to_string(i) + ": v\r\n";
+  manyHeaders += "\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+  };
+  const Case cases[] = {
+      {"negative length", "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: -1\r\n\r\n"},
+      {"absurd length", "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 99999999999999999999\r\n\r\n"},
+      {"body announced, not sent", "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n"},
+      {"posted body not sent", "POST /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n"},
+      {"chunked body not sent", "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"},
+      {"thousands of header lines", manyHeaders},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pv::test::RawConnection connection(params_->Port);
+    ASSERT_TRUE(connection.Connected());
+    connection.Send(c.request);
+    const std::string head = connection.ReadHead();
+    // A 4xx status line, or the connection closed without an answer.
+    if (!head.empty()) {
+      EXPECT_EQ(head.substr(0, 10), "HTTP/1.1 4") << head.substr(0, 40);
+    }
+  }
+  const auto ping = Get("/?q=ping");
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->body, "ONLINE");
+}
+
+}  // namespace
