@@ -16,7 +16,7 @@ constexpr platform::TColorRef kWhite = 0x00FFFFFF;
 constexpr platform::TColorRef kBlack = 0x00000000;
 constexpr std::array<std::pair<int, int>, 4> kOutlineOffsets = {{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
 
-int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
+using platform::TruncToInt;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relS
   platform::GdiFont& font = canvas.Font();
   if (!keepFont) {
     font.style = symbol.style & kFontStyleMask;
-    font.height = PointsToFontHeight(Trunc(symbol.size * relSymbolSize));
+    font.height = PointsToFontHeight(TruncToInt(symbol.size * relSymbolSize));
     font.name = platform::FromCp1251(symbol.name);
     font.angle = 0;
     canvas.Brush().pattern = QImage();
@@ -49,15 +49,15 @@ void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relS
     return;
   }
   int cornerX = x + ox, cornerY = y + oy;
-  RotatePointDeg(x, y, cornerX, cornerY, Trunc(-angle));
+  RotatePointDeg(x, y, cornerX, cornerY, TruncToInt(-angle));
   const QString face = font.name;
   if (outline) {
     font.color = outlineColor;
     for (const auto& [dx, dy] : kOutlineOffsets)
-      DrawSymbolText(canvas, cornerX + dx, cornerY + dy, kSymbolCharset, Trunc(angle), face, cy, text);
+      DrawSymbolText(canvas, cornerX + dx, cornerY + dy, kSymbolCharset, TruncToInt(angle), face, cy, text);
   }
   font.color = symbol.color;
-  DrawSymbolText(canvas, cornerX, cornerY, kSymbolCharset, Trunc(angle), face, cy, text);
+  DrawSymbolText(canvas, cornerX, cornerY, kSymbolCharset, TruncToInt(angle), face, cy, text);
 }
 
 }  // namespace polvex

@@ -11,7 +11,7 @@ namespace polvex {
 
 namespace {
 
-int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
+using platform::TruncToInt;
 
 // Adds without wrapping round: far anchors stay far.
 int AddSaturated(int a, int b) { return platform::ClampToInt(static_cast<long long>(a) + b); }
@@ -31,7 +31,7 @@ QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle) {
   if (!(position & (kLabelRight | kLabelLeft))) dx -= cx / 2;
   if (!(position & (kLabelAbove | kLabelBelow))) dy -= cy / 2;
   int x = platform::ClampToInt(dx), y = platform::ClampToInt(dy);
-  if (angle != 0) RotateVecDeg(x, y, Trunc(-angle * 180 / std::numbers::pi));
+  if (angle != 0) RotateVecDeg(x, y, TruncToInt(-angle * 180 / std::numbers::pi));
   return {x, y};
 }
 

@@ -22,11 +22,7 @@ namespace {
 
 constexpr int kFarPixels = 1 << 24;
 
-int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
-
-bool BoxesMeet(const TRectD& a, const TRectD& b) {
-  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
-}
+using platform::TruncToInt;
 
 }  // namespace
 
@@ -76,7 +72,7 @@ void TLayer::DrawLabels() {
 
   for (cursor = 0; cursor < static_cast<int32_t>(objects.size()); ++cursor) {
     const TFeatureM& object = *objects[static_cast<size_t>(cursor)];
-    if (object.state != 0 || object.type == FT_NONE || !BoxesMeet(object.box, drawPass.extent)) continue;
+    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, drawPass.extent)) continue;
     QString text;
     if (!LabelTextOf(object, look.capitals, text)) continue;
     if (param.hideZeroLabels != 0 && text == QStringLiteral("0")) continue;
@@ -86,8 +82,8 @@ void TLayer::DrawLabels() {
     GetFeaDrawPoint(object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && param.labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = Trunc(px + k * object.labelDx);
-    py = Trunc(py - k * object.labelDy);
+    px = TruncToInt(px + k * object.labelDx);
+    py = TruncToInt(py - k * object.labelDy);
 
     QStringList lines;
     int cx = 0, cy = 0;
@@ -102,8 +98,8 @@ void TLayer::DrawLabels() {
       cy = canvas.TextHeight(text);
     }
     const QPoint offset = PlaceLabel(param.labelPosition, param.labelGap, cx, cy, angle);
-    px = Trunc(static_cast<double>(px) + offset.x());
-    py = Trunc(static_cast<double>(py) + offset.y());
+    px = TruncToInt(static_cast<double>(px) + offset.x());
+    py = TruncToInt(static_cast<double>(py) + offset.y());
     // A label pushed this far by its offset can never be seen; its corners would not fit the pixel range.
     if (std::abs(px) > kFarPixels || std::abs(py) > kFarPixels) continue;
 
@@ -116,7 +112,7 @@ void TLayer::DrawLabels() {
     if (multiLine) {
       const int lineHeight = cy / static_cast<int>(lines.size());
       for (int i = 0; i < lines.size(); ++i) {
-        const int y = Trunc(py + static_cast<double>(i) * lineHeight);
+        const int y = TruncToInt(py + static_cast<double>(i) * lineHeight);
         if (look.halo) DrawHaloText(canvas, lines[i], px, y, textColor, haloColor);
         else WriteText(canvas, px, y, lines[i]);
       }
@@ -124,7 +120,7 @@ void TLayer::DrawLabels() {
       if (look.halo) DrawHaloText(canvas, text, px, py, textColor, haloColor);
       else WriteText(canvas, px, py, text);
     } else {
-      const int degrees = Trunc(angle * 180 / std::numbers::pi);
+      const int degrees = TruncToInt(angle * 180 / std::numbers::pi);
       const QString face = canvas.Font().name;
       const int height = std::abs(canvas.Font().height);
       if (look.halo)

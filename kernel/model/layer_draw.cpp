@@ -10,10 +10,6 @@ namespace polvex {
 
 namespace {
 
-bool BoxesMeet(const TRectD& a, const TRectD& b) {
-  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
-}
-
 // The drawing surface in map units.
 TRectD SurfaceExtent(const TLayerDrawContext& c) {
   const double k = c.k > 0 ? c.k : 1.0;
@@ -70,7 +66,7 @@ void TLayer::Draw() {
   if (!drawContext.canvas || isRaster) return;
   PrepareDraw();
   VisitInDrawOrder([&](TFeatureM& object) {
-    if (!BoxesMeet(object.box, drawPass.extent)) return;
+    if (!RectsMeet(object.box, drawPass.extent)) return;
     cur = &object;
     DrawCurObj();
   });
@@ -95,7 +91,7 @@ void TLayer::DrawLastObjAs(int32_t type) {
   if (!drawContext.canvas || objects.empty()) return;
   PrepareDraw();
   TFeatureM& last = *objects.back();
-  if (!BoxesMeet(last.box, drawPass.extent)) return;
+  if (!RectsMeet(last.box, drawPass.extent)) return;
   cur = &last;
   DrawCurObjAs(type);
 }
@@ -124,7 +120,7 @@ void TLayer::CallAddDrawFunctions(int32_t layerIndex) {
   // By index: a callback that adds objects must not invalidate the walk.
   for (size_t i = 0; i < objects.size(); ++i) {
     const TFeatureM& object = *objects[i];
-    if (object.state != 0 || object.type == FT_NONE || !BoxesMeet(object.box, extent)) continue;
+    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, extent)) continue;
     int32_t column = 0, row = 0;
     double angle = 0;
     GetFeaDrawPoint(object, column, row, angle);

@@ -21,11 +21,7 @@ constexpr double kSafePixelLimit = 65536.0;
 constexpr int32_t kSingleCallVertices = 3000;
 constexpr int32_t kSingleCallVerticesThinPen = 16000;
 
-bool BoxesMeet(const TRectD& a, const TRectD& b) {
-  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
-}
-
-int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
+using platform::TruncToInt;
 
 // Pattern pens stand in as dashed lines of the pen's colour and width until a
 // pattern is drawn by the pattern rasterizer.
@@ -66,7 +62,7 @@ void Report(TLayer& layer, const char* utf8) { layer.ShowError(platform::Utf8ToC
 }  // namespace
 
 QPoint TLayer::ToPixel(double x, double y) const {
-  return QPoint(Trunc(drawPass.k * x + drawPass.xh + 0.5), Trunc(drawPass.yh - drawPass.k * y + 0.5));
+  return QPoint(TruncToInt(drawPass.k * x + drawPass.xh + 0.5), TruncToInt(drawPass.yh - drawPass.k * y + 0.5));
 }
 
 void TLayer::DrawCurObjAs(int32_t type) {
@@ -178,14 +174,14 @@ void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
   platform::Canvas& canvas = *drawContext.canvas;
   std::vector<QPoint>& points = drawPass.points;
   for (const TPartM& part : object.parts) {
-    if (part.points.empty() || !BoxesMeet(part.box, drawPass.extent)) continue;
+    if (part.points.empty() || !RectsMeet(part.box, drawPass.extent)) continue;
     points.clear();
     bool overflow = false;
     for (const TPointD& p : part.points) {
       const double cx = drawPass.k * p.x + drawPass.xh + 0.5, cy = drawPass.yh - drawPass.k * p.y + 0.5;
       if (drawContext.largeMap && !(std::abs(cx) <= kSafePixelLimit && std::abs(cy) <= kSafePixelLimit))
         overflow = true;
-      points.emplace_back(Trunc(cx), Trunc(cy));
+      points.emplace_back(TruncToInt(cx), TruncToInt(cy));
     }
     if (!FindPenBmp(object.penBmp)) Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
     if (!overflow) {
@@ -198,7 +194,8 @@ void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
       double x0 = drawPass.k * part.points[i - 1].x + drawPass.xh, y0 = drawPass.yh - drawPass.k * part.points[i - 1].y;
       double x1 = drawPass.k * part.points[i].x + drawPass.xh, y1 = drawPass.yh - drawPass.k * part.points[i].y;
       if (!ClipSegment(x0, y0, x1, y1, -1.0, hiX, hiY)) continue;
-      const QPoint segment[] = {QPoint(Trunc(x0 + 0.5), Trunc(y0 + 0.5)), QPoint(Trunc(x1 + 0.5), Trunc(y1 + 0.5))};
+      const QPoint segment[] = {QPoint(TruncToInt(x0 + 0.5), TruncToInt(y0 + 0.5)),
+                                QPoint(TruncToInt(x1 + 0.5), TruncToInt(y1 + 0.5))};
       canvas.Polyline(segment);
     }
   }
@@ -232,9 +229,9 @@ void TLayer::DrawPolygonAdv(const TFeatureM& object, int32_t type) {
           overflow = true;
           break;
         }
-        points.emplace_back(Trunc(cx), Trunc(cy));
+        points.emplace_back(TruncToInt(cx), TruncToInt(cy));
       } else {
-        points.emplace_back(Trunc(k * p.x + xh), Trunc(yh - k * p.y));
+        points.emplace_back(TruncToInt(k * p.x + xh), TruncToInt(yh - k * p.y));
       }
     }
     if (overflow) break;

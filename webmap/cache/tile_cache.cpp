@@ -4,6 +4,7 @@
 #include "webmap/cache/cache_schema.h"
 #include "webmap/cache/cache_status.h"
 #include "webmap/cache/sqlite_database.h"
+#include "webmap/catalog/map_source_kind.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/exceptions.h"
 #include "webmap/user_files.h"
@@ -21,8 +22,6 @@ std::unique_ptr<TWMSCacheManager> WMSCacheManager;
 namespace {
 
 constexpr int kFirstCacheId = 1000;
-// Map ids above this expire by age.
-constexpr int kLastAgelessMapId = 1000;
 constexpr int kDefaultExpiryDays = 180;
 constexpr std::int64_t kMiB = 1048576;
 constexpr int kMaxDeleteBatch = 1000;
@@ -136,7 +135,7 @@ void TWMSCacheManager::CreateTilesTable(const std::string& cacheId) {
 TTileState TWMSCacheManager::GetTileState(const std::string& cacheId, int mapId, int level, int column, int row) {
   const std::string table = TableOf(cacheId);
   const bool headerMode = headerUpdate_;
-  const bool agesOut = mapId > kLastAgelessMapId;
+  const bool agesOut = MapSourceKindOf(mapId) == MapSourceKind::kMapFolder;
   TTileState state;
   std::lock_guard guard(lock_);
   auto query = db_->Prepare("SELECT old, strftime('%d-%m-%Y %H:%M:%S', modtime), "

@@ -60,8 +60,8 @@ class TWMSCacheManager {
   std::string AddMapAlias(const std::string& guid);
   void CreateTilesTable(const std::string& cacheId);
 
-  // The map id chooses the freshness rule: ids above 1000 (map folders)
-  // expire by age after the catalogue entry's expiry days.
+  // The map id chooses the freshness rule: map folders expire by age after
+  // the catalogue entry's expiry days.
   TTileState GetTileState(const std::string& cacheId, int mapId, int level, int column, int row);
   // Appends the tile's bytes; false when there are none, or when the tile is
   // outdated and outdated tiles are not asked for.

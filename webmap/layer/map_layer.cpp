@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/program_info.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "webmap/layer/layer_param_fields.h"
+#include "webmap/program_identity.h"
 
 #include <QString>
 
