@@ -13,7 +13,11 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
 #include <QMenu>
+#include <QToolButton>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <array>
@@ -79,15 +83,49 @@ std::vector<TDistrictsMenuEntry> DistrictsMenuLayout(const std::vector<TDistrict
 }
 
 void BuildDistrictsMenu(QMenu& menu, const std::vector<TDistrict>& districts) {
-  for (const TDistrictsMenuEntry& entry : DistrictsMenuLayout(districts)) {
+  const std::vector<TDistrictsMenuEntry> layout = DistrictsMenuLayout(districts);
+  if (layout.empty()) return;
+  // The names stand in a grid: each break starts a new column behind a bar
+  // (a break with no name after it has no column to start).
+  auto* grid = new QWidget;
+  auto* columns = new QGridLayout(grid);
+  columns->setContentsMargins(2, 2, 2, 2);
+  columns->setSpacing(0);
+  int column = 0;
+  int row = 0;
+  bool breakPending = false;
+  for (const TDistrictsMenuEntry& entry : layout) {
     if (entry.district < 0) {
-      menu.addSeparator();
+      breakPending = true;
       continue;
     }
+    if (breakPending) {
+      auto* bar = new QFrame;
+      bar->setFrameShape(QFrame::VLine);
+      bar->setFrameShadow(QFrame::Sunken);
+      columns->addWidget(bar, 0, ++column, -1, 1);
+      ++column;
+      row = 0;
+      breakPending = false;
+    }
     const TDistrict& district = districts[static_cast<size_t>(entry.district)];
-    QAction* item = menu.addAction(platform::FromCp1251(district.caption));
+    auto* item = new QAction(platform::FromCp1251(district.caption), &menu);
     item->setData(district.uiId);
+    // A chosen name closes the menu and reaches its handlers as an item of it.
+    QObject::connect(item, &QAction::triggered, &menu, [&menu, item] {
+      menu.hide();
+      emit menu.triggered(item);
+    });
+    auto* name = new QToolButton;
+    name->setDefaultAction(item);
+    name->setAutoRaise(true);
+    name->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    columns->addWidget(name, row++, column);
   }
+  auto* names = new QWidgetAction(&menu);
+  names->setDefaultWidget(grid);
+  menu.addAction(names);
 }
 
 TApplicationLayers::TApplicationLayers(PvMapView* view) : view_(view) {}

@@ -94,8 +94,10 @@ class TApplicationLayers {
   std::unique_ptr<TMapLayer> route_;
 };
 
-// Fills the menu with the districts (see DistrictsMenuLayout); each item's
-// data is the district's user id. Nothing for no districts.
+// Fills the menu with the districts in the columns of DistrictsMenuLayout: one
+// widget item holding a grid of names, each with an action whose data is the
+// district's user id; a chosen name is the menu's triggered action. Nothing
+// for no districts.
 void BuildDistrictsMenu(QMenu& menu, const std::vector<TDistrict>& districts);
 
 // Shows the district of the user id alone and brings it into view, or for 0

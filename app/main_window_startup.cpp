@@ -235,8 +235,13 @@ void TfrmMain::FillMapLists() {
     if (saved) position = FListAll ? catalog_->IndexOfId(saved->Id) : catalog_->ListIndexOfId(saved->Id);
   }
   cbMaps->setCurrentIndex(position >= 0 && position < cbMaps->count() ? position : 0);
-  // The map window starts on catalogue entry 0; a saved map is switched to.
-  if (saved && cbMaps->currentIndex() >= 0) SelectMap(cbMaps->currentData().toInt());
+  // The map window starts on catalogue entry 0; a saved map is switched to
+  // without tiles of its own: FormShow's position is the first refresh.
+  if (saved && cbMaps->currentIndex() >= 0) {
+    mainMap_->HoldTiles(true);
+    SelectMap(cbMaps->currentData().toInt());
+    mainMap_->HoldTiles(false);
+  }
   cbMaps->setToolTip(cbMaps->currentText());
   // The header-update item and cell follow the stored mode from the start.
   UpdateHeaderAction();

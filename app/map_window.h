@@ -118,8 +118,12 @@ class TMap : public QWidget {
   void FitRect(int step, double xmin, double ymin, double xmax, double ymax);
   void FitLayer(int32_t layerIndex);
   void FitView();
-  // Announces the level and plans the tiles of the visible rectangle.
+  // Announces the level and plans the tiles of the visible rectangle; nothing
+  // while the tiles are held.
   void RefreshTiles();
+  // Held, the window's moves plan no tiles until a refresh after the release
+  // (a start-up switch waits for the saved position to be shown).
+  void HoldTiles(bool held) { tilesHeld_ = held; }
   // Fetches every visible tile again; later refreshes read the cache again.
   void Reload();
 
@@ -199,6 +203,7 @@ class TMap : public QWidget {
   bool ready_ = false;
   bool scrollSnap_ = true;
   bool reload_ = false;
+  bool tilesHeld_ = false;
   TMapViewParam param_{};
   PvMapView* view_ = nullptr;
   std::vector<double> resolutions_;

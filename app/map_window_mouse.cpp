@@ -52,7 +52,10 @@ void TMap::pbMapMouseMove(QMouseEvent* event) {
 }
 
 void TMap::pbMapMouseUp(QMouseEvent* event) {
-  // A left release is the box's click first, then its mouse-up.
+  // A left release is the box's click first, then its mouse-up. The pointer
+  // is where the button came up: while a measured line goes on, the kernel
+  // keeps the presses to itself and the press position is the line's start.
+  lastPos_ = event->position().toPoint();
   if (event->button() == Qt::LeftButton) pbMapClick();
   labelsVisible_ = true;
   pbMap_->update();
@@ -103,10 +106,11 @@ bool TMap::DistanceToolOn() const { return manager_ && manager_->Measuring(); }
 
 void TMap::pbMapClick() {
   if (OnMapClick && lastPos_ == pressPos_) FireMapClick();
-  // Each click of the distance tool adds the leg from the last point.
+  // Each click of the distance tool adds the leg from the last point to the
+  // clicked one; the press that starts a new line cleared the measure.
   if (!DistanceToolOn() || !entry_ || entry_->ProjKind() == pkGaussKrueger) return;
   double lon = 0, lat = 0;
-  WindowToMapXY(view_, &lon, &lat, pressPos_.x(), pressPos_.y());
+  WindowToMapXY(view_, &lon, &lat, lastPos_.x(), lastPos_.y());
   ConvertCoords(entry_->ProjKind(), pkGeographic, lon, lat);
   if (LastLon != 0 || LastLat != 0) Distance += GeodesicDistance(LastLon, LastLat, lon, lat);
   LastLon = lon;

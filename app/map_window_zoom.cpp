@@ -23,7 +23,7 @@ void SendLevel(platform::WindowHandle target, int level) {
 }  // namespace
 
 void TMap::RefreshTiles() {
-  if (!ready_) return;
+  if (!ready_ || tilesHeld_) return;
   if (NotifyStatus) SendLevel(StatusWnd, level_);
   SendLevel(LevelWnd, level_);
   EndReload();

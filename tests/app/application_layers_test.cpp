@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "support/event_loop.h"
 #include "support/map_folder.h"
@@ -25,9 +27,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <string>
 #include <vector>
@@ -45,6 +49,39 @@ std::vector<std::string> LayoutCaptions(const std::vector<TDistrict>& districts)
   for (const pv::TDistrictsMenuEntry& entry : pv::DistrictsMenuLayout(districts))
     captions.push_back(entry.district < 0 ? "-" : districts[static_cast<size_t>(entry.district)].caption);
   return captions;
+}
+
+// The names of the districts menu column by column, as its grid lays them out.
+struct MenuColumns {
+  std::vector<QStringList> captions;
+  std::vector<QList<int>> ids;
+  std::vector<QToolButton*> names;  // every name's button, column by column
+};
+
+MenuColumns ReadMenuColumns(const QMenu& menu) {
+  MenuColumns read;
+  if (menu.actions().isEmpty()) return read;
+  auto* names = qobject_cast<QWidgetAction*>(menu.actions().constFirst());
+  auto* grid = names ? qobject_cast<QGridLayout*>(names->defaultWidget()->layout()) : nullptr;
+  if (!grid) return read;
+  std::map<std::pair<int, int>, QToolButton*> byPlace;  // (column, row)
+  for (int i = 0; i < grid->count(); ++i) {
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(i, &row, &column, &rows, &columns);
+    if (auto* name = qobject_cast<QToolButton*>(grid->itemAt(i)->widget())) byPlace[{column, row}] = name;
+  }
+  int lastColumn = -1;
+  for (const auto& [place, name] : byPlace) {
+    if (place.first != lastColumn) {
+      read.captions.emplace_back();
+      read.ids.emplace_back();
+      lastColumn = place.first;
+    }
+    read.captions.back() << name->text();
+    read.ids.back() << name->defaultAction()->data().toInt();
+    read.names.push_back(name);
+  }
+  return read;
 }
 
 TEST(DistrictsMenu, ThirtyDistrictsMakeThreeColumns) {
@@ -83,17 +120,21 @@ TEST(DistrictsMenu, ShortListsGetTheirBreaksAtTheEnd) {
   }
 }
 
-TEST(DistrictsMenu, ItemsCarryTheUserIds) {
+TEST(DistrictsMenu, NamesStandInColumnsAndCarryTheUserIds) {
   QMenu menu;
+  QList<int> chosen;
+  QObject::connect(&menu, &QMenu::triggered, [&](QAction* item) { chosen << item->data().toInt(); });
   pv::BuildDistrictsMenu(menu, {{Cp("Юг"), 7}, {Cp("Север"), 3}, {Cp("Запад"), 9}});
-  QStringList captions;
-  QList<int> ids;
-  for (QAction* item : menu.actions()) {
-    captions << (item->isSeparator() ? "-" : item->text());
-    ids << (item->isSeparator() ? -1 : item->data().toInt());
-  }
-  EXPECT_EQ(captions, (QStringList{"Запад", "Север", "-", "Юг", "-"}));
-  EXPECT_EQ(ids, (QList<int>{9, 3, -1, 7, -1}));
+  const MenuColumns columns = ReadMenuColumns(menu);
+  EXPECT_EQ(columns.captions, (std::vector<QStringList>{{"Запад", "Север"}, {"Юг"}}));
+  EXPECT_EQ(columns.ids, (std::vector<QList<int>>{{9, 3}, {7}}));
+  ASSERT_EQ(columns.names.size(), 3u);
+  columns.names[2]->click();
+  EXPECT_EQ(chosen, (QList<int>{7})) << "a name is chosen as an item of the menu";
+
+  QMenu none;
+  pv::BuildDistrictsMenu(none, {});
+  EXPECT_TRUE(none.actions().isEmpty());
 }
 
 // Three districts in the regional Gauss-Krueger system; one table-less database.
@@ -283,12 +324,12 @@ TEST_F(MainWindowDistricts, TheMenuShowsTheChosenDistrictOnTheButton) {
   pv::TfrmMain window(nullptr, nullptr);
   window.FormCreate({});
   EXPECT_TRUE(messages.NewLines().empty());
-  QStringList captions;
-  for (QAction* item : window.DistrictsMenu()->actions()) captions << (item->isSeparator() ? "-" : item->text());
-  EXPECT_EQ(captions, (QStringList{"Восток", "Север", "-", "Юг", "-"}));
+  const MenuColumns columns = ReadMenuColumns(*window.DistrictsMenu());
+  EXPECT_EQ(columns.captions, (std::vector<QStringList>{{"Восток", "Север"}, {"Юг"}}));
   window.show();
   pv::test::RunUntil([&] { return window.isVisible(); });
-  window.DistrictsMenu()->actions()[1]->trigger();
+  ASSERT_EQ(columns.names.size(), 3u);
+  columns.names[1]->click();
   EXPECT_EQ(window.DistrictsButton()->text(), QStringLiteral("Север"));
   pv::TMapLayer* districts = window.AppLayers()->DistrictsLayer();
   EXPECT_EQ(GetCountObjsByUI(districts->View(), districts->Index(), 5), 1);
@@ -351,8 +392,10 @@ TEST_F(MainWindowDistricts, AMapOfFewerLevelsThanTheLabelLimitsStillGetsItsDistr
     EXPECT_TRUE(messages.NewLines().empty());
     ASSERT_NE(window.AppLayers(), nullptr);
     EXPECT_EQ(window.AppLayers()->Districts().size(), 30u);
-    // Ten districts per column, and the two column breaks.
-    EXPECT_EQ(window.DistrictsMenu()->actions().size(), 32);
+    // Eleven, eleven and eight names side by side.
+    std::vector<qsizetype> heights;
+    for (const QStringList& column : ReadMenuColumns(*window.DistrictsMenu()).captions) heights.push_back(column.size());
+    EXPECT_EQ(heights, (std::vector<qsizetype>{11, 11, 8}));
   }
   pv::ProgramDir = previousProgramDir;
 }

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/event_loop.h"
 #include "support/map_folder.h"
 #include "support/message_log.h"
+#include "support/upstream_tiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,6 +43,14 @@ class MainWindowMapsTest : public ::testing::Test {
     qputenv("TAVRIX_HOME", previousHome_);
   }
 
+  // False when the user's settings file could not be written.
+  static bool WriteUserConfig(const QByteArray& text) {
+    const QString config = pv::UserConfigPath();
+    QDir().mkpath(QFileInfo(config).absolutePath());
+    QFile file(config);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+  }
+
   QTemporaryDir home_;
   QTemporaryDir program_;
   QByteArray previousHome_;
@@ -48,12 +58,7 @@ class MainWindowMapsTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowMapsTest, ListedMapsFillTheListsAndTheSavedMapIsSelected) {
-  const QString config = pv::UserConfigPath();
-  QDir().mkpath(QFileInfo(config).absolutePath());
-  QFile file(config);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[Map]\nMapID={d1000000-0000-4000-8000-00000000000e}\n");
-  file.close();
+  ASSERT_TRUE(WriteUserConfig("[Map]\nMapID={d1000000-0000-4000-8000-00000000000e}\n"));
 
   QStringList shown;
   pv::TfrmMain window(nullptr, nullptr);
@@ -82,12 +87,7 @@ TEST_F(MainWindowMapsTest, ListedMapsFillTheListsAndTheSavedMapIsSelected) {
 }
 
 TEST_F(MainWindowMapsTest, UnknownSavedMapLeavesTheFirstSelected) {
-  const QString config = pv::UserConfigPath();
-  QDir().mkpath(QFileInfo(config).absolutePath());
-  QFile file(config);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[Map]\nMapID={00000000-0000-0000-0000-000000000000}\n");
-  file.close();
+  ASSERT_TRUE(WriteUserConfig("[Map]\nMapID={00000000-0000-0000-0000-000000000000}\n"));
 
   pv::TfrmMain window(nullptr, nullptr);
   window.FormCreate({});
@@ -116,6 +116,34 @@ TEST_F(MainWindowMapsTest, SwitchingToAMapWhoseScriptDoesNotCompileIsReported) {
   EXPECT_EQ(log.NewLines(),
             (std::vector<std::string>{"Tavrix | Невозможно выполнить скрипт. Карта не может быть показана."}));
   EXPECT_TRUE(window.isEnabled());
+}
+
+// A start on a saved map folder and position asks only for the tiles at the
+// saved level: the switch to the saved map plans none at the start level 0.
+TEST_F(MainWindowMapsTest, AStartOnASavedMapFetchesOnlyTheSavedLevelsTiles) {
+  pv::test::UpstreamTiles upstream;
+  ASSERT_TRUE(pv_test::WriteMapFolder(
+      program_.filePath("maps/Upstream"),
+      "[PARAMS]\r\nGUID={C0000000-0000-4000-8000-0000000000AB}\r\nname=Upstream\r\nDefURLBase=" +
+          QByteArray::fromStdString(upstream.Base("up")) + "\r\nEPSG=3785\r\nExt=.png\r\nLevelsCount=19\r\n",
+      "begin\r\n  ResultURL := GetURLBase + IntToStr(GetZ) + '/' + IntToStr(GetX) + '/' + IntToStr(GetY) + '.png';\r\n"
+      "end.\r\n"));
+  ASSERT_TRUE(WriteUserConfig(
+      "[Map]\nMapID={C0000000-0000-4000-8000-0000000000AB}\nPositionX=92.8\nPositionY=56.0\nPositionZ=5\n"));
+
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  ASSERT_TRUE(window.Started());
+  window.resize(900, 600);
+  window.show();
+  // Level 5 is z 6 in this folder's addresses, level 0 z 1.
+  const auto asked = [&](const std::string& level) {
+    for (const auto& request : upstream.Seen())
+      if (request.path.rfind("/up/" + level + "/", 0) == 0) return true;
+    return false;
+  };
+  ASSERT_TRUE(pv::test::RunUntil([&] { return asked("6"); })) << "the saved level's tiles are fetched";
+  EXPECT_FALSE(asked("1")) << "no tile of level 0";
 }
 
 }  // namespace

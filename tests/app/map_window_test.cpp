@@ -4,12 +4,15 @@
 #include "map_window_test_support.h"
 
 #include "app/map_cursors.h"
+#include "app/map_window_modes.h"
 
 #include "platform/window_messages.h"
 #include "webmap/exceptions.h"
 #include "webmap/globals.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/projection/coord_convert.h"
+#include "webmap/projection/geodesic.h"
+#include "webmap/projection/projection_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <cstring>
 #include <vector>
@@ -305,6 +309,51 @@ TEST_F(MapWindowTest, ALeftReleaseRunsTheClickBeforeTheReleaseSteps) {
   SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {120, 80});
   SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {123, 80});
   EXPECT_NE(map->LastLon, 0) << "the measuring point was taken";
+}
+
+// A measured line goes on click by click (the kernel keeps those presses to
+// itself): every leg adds up, and only the press of a new line clears it.
+TEST_F(MapWindowTest, TheDistanceToolClearsOnlyWhenANewLineStarts) {
+  for (const int kind : {1, 2}) {
+    entry_.SetProjKind(kind);
+    pv::TMap* map = AddMap();
+    QWidget* box = map->PaintBox();
+    map->CreateDistanceLayer();
+    manager_.SetMeasuring(true);
+    manager_.SetModeAll(pv::kModeDistance);
+    const auto click = [&](QPoint at) {
+      SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, at);
+      SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+    };
+    const auto degrees = [&](QPoint at) {
+      double lon = 0, lat = 0;
+      WindowToMapXY(map->View(), &lon, &lat, at.x(), at.y());
+      pv::ConvertCoords(kind, pv::pkGeographic, lon, lat);
+      return std::pair{lon, lat};
+    };
+    const auto leg = [&](QPoint from, QPoint to) {
+      const auto [lon1, lat1] = degrees(from);
+      const auto [lon2, lat2] = degrees(to);
+      return pv::GeodesicDistance(lon1, lat1, lon2, lat2);
+    };
+    const QPoint a{100, 100}, b{200, 100}, c{200, 180};
+    click(a);
+    click(b);
+    click(c);
+    const double expected = leg(a, b) + leg(b, c);
+    ASSERT_GT(expected, 0) << "kind " << kind;
+    EXPECT_NEAR(map->Distance, expected, expected * 1e-9) << "kind " << kind;
+    EXPECT_DOUBLE_EQ(map->LastLon, degrees(c).first) << "kind " << kind;
+
+    click(c);  // a click on the last point ends the line
+    EXPECT_NEAR(map->Distance, expected, expected * 1e-9) << "kind " << kind << ": the ended line is still shown";
+    SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, a);
+    EXPECT_EQ(map->Distance, 0) << "kind " << kind << ": a new line starts";
+    SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, a);
+    EXPECT_DOUBLE_EQ(map->LastLon, degrees(a).first) << "kind " << kind;
+    manager_.SetMeasuring(false);
+    manager_.Remove(map);
+  }
 }
 
 bool SameCursor(const QCursor& a, const QCursor& b) {
