@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/map_params.h"
+#include "webmap/catalog/map_source_kind.h"
 #include "webmap/converters.h"
 #include "webmap/globals.h"
 #include "webmap/params.h"
@@ -80,7 +81,7 @@ int ModeOfTag(int tag) {
 }
 
 // Built-in maps always update by headers.
-bool IsBuiltInMap(int mapId) { return mapId > 100 && mapId <= 500; }
+bool IsBuiltInMap(int mapId) { return MapSourceKindOf(mapId) == MapSourceKind::kBuiltIn; }
 
 QString LatLonText(double longitude, double latitude) {
   return QString(latitude >= 0 ? 'N' : 'S') + QStringLiteral(": ") +
@@ -257,7 +258,7 @@ void TfrmMain::UpdateHeaderAction() {
   QString mode;
   if (headerUpdate)
     mode = QStringLiteral("заголовок");
-  else if (mapId >= 1 && mapId <= 100)
+  else if (MapSourceKindOf(mapId) == MapSourceKind::kWmsService)
     mode = QStringLiteral("сервис");
   else
     mode = QStringLiteral("таймаут");

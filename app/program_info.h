@@ -1,10 +1,9 @@
 #pragma once
 // The program's name, caption and version.
+#include "webmap/program_identity.h"
 
 namespace pv {
 
-inline constexpr char kProgramTitle[] = "Tavrix";
 inline constexpr char kMainCaption[] = "Карта Тарвенского края";
-inline constexpr char kProgramVersion[] = "1.0.0.0";
 
 }  // namespace pv

@@ -11,6 +11,21 @@ function(pv_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Every source below a folder, but the files named after it; empty while
+# nothing there is compiled yet.
+function(pv_glob_tree out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+  if(ARGN)
+    list(REMOVE_ITEM found ${ARGN})
+  endif()
+  set(compiled ${found})
+  list(FILTER compiled INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(NOT compiled)
+    set(found "")
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest executable per test folder, registered with CTest.
 # Every test needs the fixture step, which writes build/fixtures/.
 function(pv_add_test_suite name dir)

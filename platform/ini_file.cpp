@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include "platform/ascii_text.h"
 #include "platform/cp1251.h"
 #include "platform/number_format.h"
 
@@ -15,13 +16,6 @@
 
 namespace platform {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 // Windows-1251 case folding: ASCII letters, the Cyrillic alphabet and Ё.
 unsigned char FoldCase(unsigned char c) {
@@ -108,19 +102,19 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
 
 IniFile::Line IniFile::Parse(std::string text, std::string end) {
   Line line{std::move(text), std::move(end), Kind::Other, {}, {}};
-  const std::string_view trimmed = Trim(line.text);
+  const std::string_view trimmed = Trimmed(line.text);
   if (trimmed.empty() || trimmed.front() == ';') return line;
   if (trimmed.front() == '[') {
     const auto close = trimmed.find(']');
     line.kind = Kind::Section;
-    line.name = Trim(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    line.name = Trimmed(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     return line;
   }
   const auto equals = trimmed.find('=');
   if (equals == std::string_view::npos) return line;
   line.kind = Kind::Key;
-  line.name = Trim(trimmed.substr(0, equals));
-  std::string_view value = Trim(trimmed.substr(equals + 1));
+  line.name = Trimmed(trimmed.substr(0, equals));
+  std::string_view value = Trimmed(trimmed.substr(equals + 1));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
   line.value = value;
@@ -143,7 +137,7 @@ std::optional<size_t> IniFile::FindKey(std::string_view section, std::string_vie
   const auto start = FindSection(section);
   if (!start) return std::nullopt;
   const size_t end = SectionEnd(*start);
-  const std::string_view wanted = Trim(key);
+  const std::string_view wanted = Trimmed(key);
   for (size_t i = *start + 1; i < end; ++i)
     if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, wanted)) return i;
   return std::nullopt;
@@ -219,12 +213,12 @@ void IniFile::WriteRaw(std::string_view section, std::string_view key, std::stri
     // After the section's last key or other non-blank line, before the blank
     // lines that separate it from the next section.
     size_t at = SectionEnd(*start);
-    while (at > *start + 1 && Trim(lines_[at - 1].text).empty()) --at;
-    InsertLine(at, std::string(Trim(key)) + "=" + oneLineValue);
+    while (at > *start + 1 && Trimmed(lines_[at - 1].text).empty()) --at;
+    InsertLine(at, std::string(Trimmed(key)) + "=" + oneLineValue);
   } else {
-    if (!lines_.empty() && !Trim(lines_.back().text).empty()) InsertLine(lines_.size(), "");
-    InsertLine(lines_.size(), "[" + std::string(Trim(section)) + "]");
-    InsertLine(lines_.size(), std::string(Trim(key)) + "=" + oneLineValue);
+    if (!lines_.empty() && !Trimmed(lines_.back().text).empty()) InsertLine(lines_.size(), "");
+    InsertLine(lines_.size(), "[" + std::string(Trimmed(section)) + "]");
+    InsertLine(lines_.size(), std::string(Trimmed(key)) + "=" + oneLineValue);
   }
   Save();
 }

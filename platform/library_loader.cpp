@@ -1,12 +1,13 @@
 #include "platform/library_loader.h"
 
+#include "platform/ascii_text.h"
+
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -25,12 +26,6 @@ constexpr NameMapping kNameTable[] = {
     {"shapelib.dll", {"libshp.so.2", "libshp.so.4", "libshp.so"}},
     {"proj.dll", {"libproj.so.25", "libproj.so", ""}},
 };
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 // Only the file name counts: a folder in the name never widens the search.
 std::string_view FileNamePart(std::string_view name) {
@@ -75,7 +70,7 @@ std::string LoadedFileOf(void* handle, const std::string& fallback) {
 
 std::vector<std::string> LinuxNamesFor(std::string_view windowsName) {
   const std::string_view fileName = FileNamePart(windowsName);
-  const std::string lower = Lower(fileName);
+  const std::string lower = AsciiLowered(fileName);
   for (const NameMapping& mapping : kNameTable) {
     if (mapping.windowsName != lower) continue;
     std::vector<std::string> names;
@@ -88,7 +83,7 @@ std::vector<std::string> LinuxNamesFor(std::string_view windowsName) {
   if (base.empty()) return {};
   std::vector<std::string> names;
   AddOnce(names, "lib" + std::string(base) + ".so");
-  AddOnce(names, "lib" + Lower(base) + ".so");
+  AddOnce(names, "lib" + AsciiLowered(base) + ".so");
   return names;
 }
 

@@ -56,5 +56,7 @@ std::string IntToStr(long long value);
 long long RoundHalfEven(double value);
 long long TruncSaturated(double value);
 int ClampToInt(long long value);
+// Trunc into the int range: saturating at its ends, 0 for NaN.
+int TruncToInt(double value);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // StrToFloat and StrToInt without the C locale.
 #include "platform/number_format.h"
 
+#include "platform/ascii_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,12 +14,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Reads [sign] digits [separator digits] [(E|e) [sign] digits]; at least one
 // mantissa digit. Returns the same number spelled with '.' for from_chars,

@@ -36,4 +36,6 @@ int ClampToInt(long long value) {
   return static_cast<int>(value);
 }
 
+int TruncToInt(double value) { return ClampToInt(TruncSaturated(value)); }
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kernel/model/geometry.h"
+#include "kernel/model/symbol_charset.h"
 #include "kernel/model/text_draw.h"
 #include "platform/cp1251.h"
 #include "platform/number_format.h"
@@ -16,23 +17,23 @@ constexpr platform::TColorRef kWhite = 0x00FFFFFF;
 constexpr platform::TColorRef kBlack = 0x00000000;
 constexpr std::array<std::pair<int, int>, 4> kOutlineOffsets = {{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
 
-int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
+using platform::TruncToInt;
 
 }  // namespace
 
 void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relSymbolSize, int x, int y, double angle,
                     bool keepFont) {
   if (symbol.number <= 0 || symbol.number > 0xFFFF) return;
-  const QString text(QChar(static_cast<char16_t>(symbol.number)));
   platform::GdiFont& font = canvas.Font();
   if (!keepFont) {
     font.style = symbol.style & kFontStyleMask;
-    font.height = PointsToFontHeight(Trunc(symbol.size * relSymbolSize));
+    font.height = PointsToFontHeight(TruncToInt(symbol.size * relSymbolSize));
     font.name = platform::FromCp1251(symbol.name);
     font.angle = 0;
     canvas.Brush().pattern = QImage();
     canvas.Brush().style = platform::BrushStyle::Clear;
   }
+  const QString text = SymbolCharacter(font.name, symbol.number, platform::ToQFont(font));
   const int cx = canvas.TextWidth(text), cy = canvas.TextHeight(text);
   if (cx <= 0 || cy <= 0) return;
   const int ox = -cx / 2, oy = -cy / 2;
@@ -49,15 +50,15 @@ void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relS
     return;
   }
   int cornerX = x + ox, cornerY = y + oy;
-  RotatePointDeg(x, y, cornerX, cornerY, Trunc(-angle));
+  RotatePointDeg(x, y, cornerX, cornerY, TruncToInt(-angle));
   const QString face = font.name;
   if (outline) {
     font.color = outlineColor;
     for (const auto& [dx, dy] : kOutlineOffsets)
-      DrawSymbolText(canvas, cornerX + dx, cornerY + dy, kSymbolCharset, Trunc(angle), face, cy, text);
+      DrawSymbolText(canvas, cornerX + dx, cornerY + dy, kSymbolCharset, TruncToInt(angle), face, cy, text);
   }
   font.color = symbol.color;
-  DrawSymbolText(canvas, cornerX, cornerY, kSymbolCharset, Trunc(angle), face, cy, text);
+  DrawSymbolText(canvas, cornerX, cornerY, kSymbolCharset, TruncToInt(angle), face, cy, text);
 }
 
 }  // namespace polvex

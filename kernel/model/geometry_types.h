@@ -18,6 +18,11 @@ inline constexpr double kGeoInfinity = 1e308;
 
 inline constexpr TRectD EmptyRectD() { return {kGeoInfinity, kGeoInfinity, -kGeoInfinity, -kGeoInfinity}; }
 
+// Whether two rectangles share a point (touching edges count).
+constexpr bool RectsMeet(const TRectD& a, const TRectD& b) {
+  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
+}
+
 // Widens a box by one point.
 inline void WidenRectD(TRectD& box, double x, double y) {
   if (x < box.xmin) box.xmin = x;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/model/label_placement.h"
+#include "kernel/model/placed_labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/text_draw.h"
@@ -22,11 +23,7 @@ namespace {
 
 constexpr int kFarPixels = 1 << 24;
 
-int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
-
-bool BoxesMeet(const TRectD& a, const TRectD& b) {
-  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
-}
+using platform::TruncToInt;
 
 }  // namespace
 
@@ -64,19 +61,19 @@ void TLayer::DrawLabels() {
     lower = InvertScale(lower, drawContext.surfaceWidth);
     upper = InvertScale(upper, drawContext.surfaceWidth);
   }
-  const double k = drawContext.k;
+  const double k = drawContext.transform.k;
   if (!(lower <= k && k <= upper)) return;
   PrepareDraw();
   platform::Canvas& canvas = *drawContext.canvas;
   const TLabelLook look = SetupLabelCanvas();
   const bool checkOverlaps = param.labelsOverlap == 0;
   const bool multiLine = param.multiLineLabels != 0;
-  std::vector<TLabelQuad> placed;
+  PlacedLabels placed;
   const platform::TColorRef textColor = param.labelColor, haloColor = param.labelBgColor;
 
   for (cursor = 0; cursor < static_cast<int32_t>(objects.size()); ++cursor) {
     const TFeatureM& object = *objects[static_cast<size_t>(cursor)];
-    if (object.state != 0 || object.type == FT_NONE || !BoxesMeet(object.box, drawPass.extent)) continue;
+    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, drawPass.extent)) continue;
     QString text;
     if (!LabelTextOf(object, look.capitals, text)) continue;
     if (param.hideZeroLabels != 0 && text == QStringLiteral("0")) continue;
@@ -86,8 +83,8 @@ void TLayer::DrawLabels() {
     GetFeaDrawPoint(object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && param.labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = Trunc(px + k * object.labelDx);
-    py = Trunc(py - k * object.labelDy);
+    px = TruncToInt(px + drawPass.transform.ToPixelLength(object.labelDx));
+    py = TruncToInt(py - drawPass.transform.ToPixelLength(object.labelDy));
 
     QStringList lines;
     int cx = 0, cy = 0;
@@ -102,21 +99,21 @@ void TLayer::DrawLabels() {
       cy = canvas.TextHeight(text);
     }
     const QPoint offset = PlaceLabel(param.labelPosition, param.labelGap, cx, cy, angle);
-    px = Trunc(static_cast<double>(px) + offset.x());
-    py = Trunc(static_cast<double>(py) + offset.y());
+    px = TruncToInt(static_cast<double>(px) + offset.x());
+    py = TruncToInt(static_cast<double>(py) + offset.y());
     // A label pushed this far by its offset can never be seen; its corners would not fit the pixel range.
     if (std::abs(px) > kFarPixels || std::abs(py) > kFarPixels) continue;
 
     if (checkOverlaps) {
       TLabelQuad quad = BuildLabelQuad(px, py, cx, cy, angle);
-      if (LabelCollides(quad, placed)) continue;
-      placed.push_back(quad);
+      if (placed.Collides(quad)) continue;
+      placed.Add(quad);
     }
 
     if (multiLine) {
       const int lineHeight = cy / static_cast<int>(lines.size());
       for (int i = 0; i < lines.size(); ++i) {
-        const int y = Trunc(py + static_cast<double>(i) * lineHeight);
+        const int y = TruncToInt(py + static_cast<double>(i) * lineHeight);
         if (look.halo) DrawHaloText(canvas, lines[i], px, y, textColor, haloColor);
         else WriteText(canvas, px, y, lines[i]);
       }
@@ -124,7 +121,7 @@ void TLayer::DrawLabels() {
       if (look.halo) DrawHaloText(canvas, text, px, py, textColor, haloColor);
       else WriteText(canvas, px, py, text);
     } else {
-      const int degrees = Trunc(angle * 180 / std::numbers::pi);
+      const int degrees = TruncToInt(angle * 180 / std::numbers::pi);
       const QString face = canvas.Font().name;
       const int height = std::abs(canvas.Font().height);
       if (look.halo)
@@ -163,9 +160,9 @@ TRectD TLayer::GetLabelRect(const TFeatureM& object) const {
   double x = 0, y = 0;
   GetLabelAnchor(object, x, y);
   // Without a scale there is no pixel size: the rectangle shrinks to its centre.
-  const double k = drawContext.k;
-  const double halfWidth = k > 0 ? object.labelHalfWidth / k : 0.0;
-  const double halfHeight = k > 0 ? object.labelHalfHeight / k : 0.0;
+  const TViewTransform& t = drawContext.transform;
+  const double halfWidth = t.k > 0 ? t.ToMapLength(object.labelHalfWidth) : 0.0;
+  const double halfHeight = t.k > 0 ? t.ToMapLength(object.labelHalfHeight) : 0.0;
   return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
 }
 

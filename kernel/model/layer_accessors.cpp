@@ -7,6 +7,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/view_services.h"
+#include "platform/ascii_text.h"
 
 namespace polvex {
 
@@ -36,7 +37,7 @@ int TLayer::HasUIField() const {
 int32_t TLayer::ReadUIFea(const TFeatureM& object) const {
   const int32_t index = param.uiField;
   if (index < 0 || index >= static_cast<int32_t>(object.values.size())) return -1;
-  const std::string_view text = TrimText(object.values[index]);
+  const std::string_view text = platform::TrimmedControls(object.values[index]);
   if (!IsIntegerStr(text) || text == "-") return -1;
   int32_t value = -1;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);

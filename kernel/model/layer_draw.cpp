@@ -10,14 +10,13 @@ namespace polvex {
 
 namespace {
 
-bool BoxesMeet(const TRectD& a, const TRectD& b) {
-  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
-}
-
 // The drawing surface in map units.
 TRectD SurfaceExtent(const TLayerDrawContext& c) {
-  const double k = c.k > 0 ? c.k : 1.0;
-  return {(0 - c.xh) / k, (c.yh - c.surfaceHeight) / k, (c.surfaceWidth - c.xh) / k, c.yh / k};
+  TViewTransform t = c.transform;
+  if (!(t.k > 0)) t.k = 1.0;
+  const TPointD bottomLeft = t.ToMap(0, c.surfaceHeight);
+  const TPointD topRight = t.ToMap(c.surfaceWidth, 0);
+  return {bottomLeft.x, bottomLeft.y, topRight.x, topRight.y};
 }
 
 // Geometry classes in the order a by-class pass draws them: areas and pictures,
@@ -34,13 +33,12 @@ int TLayer::IsVisibleLay() const {
     lower = InvertScale(lower, drawContext.surfaceWidth);
     upper = InvertScale(upper, drawContext.surfaceWidth);
   }
-  return (lower <= drawContext.k && drawContext.k <= upper) ? 1 : 0;
+  const double k = drawContext.transform.k;
+  return (lower <= k && k <= upper) ? 1 : 0;
 }
 
 void TLayer::PrepareDraw() {
-  drawPass.k = drawContext.k;
-  drawPass.xh = drawContext.xh;
-  drawPass.yh = drawContext.yh;
+  drawPass.transform = drawContext.transform;
   drawPass.extent = SurfaceExtent(drawContext);
   lastPenBmp = lastBrushBmp = lastSymbBmp = -1;
   lastType = -1;
@@ -70,7 +68,7 @@ void TLayer::Draw() {
   if (!drawContext.canvas || isRaster) return;
   PrepareDraw();
   VisitInDrawOrder([&](TFeatureM& object) {
-    if (!BoxesMeet(object.box, drawPass.extent)) return;
+    if (!RectsMeet(object.box, drawPass.extent)) return;
     cur = &object;
     DrawCurObj();
   });
@@ -95,7 +93,7 @@ void TLayer::DrawLastObjAs(int32_t type) {
   if (!drawContext.canvas || objects.empty()) return;
   PrepareDraw();
   TFeatureM& last = *objects.back();
-  if (!BoxesMeet(last.box, drawPass.extent)) return;
+  if (!RectsMeet(last.box, drawPass.extent)) return;
   cur = &last;
   DrawCurObjAs(type);
 }
@@ -124,7 +122,7 @@ void TLayer::CallAddDrawFunctions(int32_t layerIndex) {
   // By index: a callback that adds objects must not invalidate the walk.
   for (size_t i = 0; i < objects.size(); ++i) {
     const TFeatureM& object = *objects[i];
-    if (object.state != 0 || object.type == FT_NONE || !BoxesMeet(object.box, extent)) continue;
+    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, extent)) continue;
     int32_t column = 0, row = 0;
     double angle = 0;
     GetFeaDrawPoint(object, column, row, angle);

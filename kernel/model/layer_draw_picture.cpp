@@ -9,7 +9,7 @@ namespace polvex {
 
 namespace {
 
-int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
+using platform::TruncToInt;
 
 bool SameRect(const TRectD& a, const TRectD& b) {
   return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
@@ -30,10 +30,10 @@ void TLayer::DrawPictureObj(const TFeatureM& object) {
   QRect source(0, 0, picture.width(), picture.height());
   if (!SameRect(visible, box)) {
     if (p.pixelWidth == 0 || p.pixelHeight == 0) return;
-    const int left = Trunc((visible.xmin - p.originX) / p.pixelWidth);
-    const int top = Trunc((visible.ymax - p.originY) / p.pixelHeight);
-    const int right = Trunc((visible.xmax - p.originX) / p.pixelWidth);
-    const int bottom = Trunc((visible.ymin - p.originY) / p.pixelHeight);
+    const int left = TruncToInt((visible.xmin - p.originX) / p.pixelWidth);
+    const int top = TruncToInt((visible.ymax - p.originY) / p.pixelHeight);
+    const int right = TruncToInt((visible.xmax - p.originX) / p.pixelWidth);
+    const int bottom = TruncToInt((visible.ymin - p.originY) / p.pixelHeight);
     source = QRect(QPoint(std::min(left, right), std::min(top, bottom)),
                    QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
     source = source.intersected(picture.rect());

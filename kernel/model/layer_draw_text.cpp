@@ -21,7 +21,7 @@ constexpr uint32_t kTextCapitals = 0x400;
 // Text objects are written with the default character set.
 constexpr uint8_t kTextCharset = 1;
 
-int Trunc(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
+using platform::TruncToInt;
 
 }  // namespace
 
@@ -31,24 +31,24 @@ void TLayer::DrawTextObj() {
   const size_t n = t.lines.size();
   if (n == 0) return;
   const TPointD at = cur->parts[0].points[0];
-  const int a = Trunc(t.angle);
+  const int a = TruncToInt(t.angle);
   const QPoint anchor = ToPixel(at.x, at.y);
-  const int blockHeight = Trunc(t.height * drawPass.k);
+  const int blockHeight = TruncToInt(drawPass.transform.ToPixelLength(t.height));
   if (blockHeight < 1) return;
   const double c = std::cos(a * std::numbers::pi / 180), s = std::sin(a * std::numbers::pi / 180);
   int bx = anchor.x(), by = anchor.y();
   if (a == 0) {
     by = ToPixel(at.x, at.y + t.height).y();
   } else {
-    bx = Trunc(anchor.x() - blockHeight * s);
-    by = Trunc(anchor.y() - blockHeight * c);
+    bx = TruncToInt(anchor.x() - blockHeight * s);
+    by = TruncToInt(anchor.y() - blockHeight * c);
   }
   int h = blockHeight;
   if (n > 1) {
     // A negative spacing code could make the divisor zero or negative: nothing sensible to draw then.
     const double lineUnits = static_cast<double>(n) + (static_cast<double>(n) - 1) * t.spacing * 0.5;
     if (!(lineUnits > 0)) return;
-    h = Trunc(blockHeight / lineUnits - 1.0);
+    h = TruncToInt(blockHeight / lineUnits - 1.0);
     if (h < 1) return;
   }
 
@@ -92,12 +92,12 @@ void TLayer::DrawTextObj() {
   widths.reserve(n);
   for (const QString& line : lines) widths.push_back(canvas.TextWidth(line));
   const int widest = *std::max_element(widths.begin(), widths.end());
-  const int step = Trunc((t.spacing * 0.5 + 1.0) * h);
-  const int stepX = a == 0 ? 0 : Trunc(step * s), stepY = a == 0 ? step : Trunc(step * c);
+  const int step = TruncToInt((t.spacing * 0.5 + 1.0) * h);
+  const int stepX = a == 0 ? 0 : TruncToInt(step * s), stepY = a == 0 ? step : TruncToInt(step * c);
   for (size_t i = 0; i < n; ++i) {
     const int o = t.justification == 1 ? (widest - widths[i]) / 2 : t.justification == 2 ? widest - widths[i] : 0;
     if (a == 0) writeLine(lines[i], bx + o, by);
-    else writeLine(lines[i], Trunc(bx + o * c), Trunc(by - o * s));
+    else writeLine(lines[i], TruncToInt(bx + o * c), TruncToInt(by - o * s));
     bx += stepX;
     by += stepY;
   }

@@ -1,5 +1,7 @@
 #include "kernel/model/small_helpers.h"
 
+#include "platform/ascii_text.h"
+
 #include <cstdlib>
 
 namespace polvex {
@@ -10,15 +12,8 @@ int IsDigitChar(char c) { return (c >= '0' && c <= '9') ? 1 : 0; }
 
 int IsDigitStr(std::string_view s) { return (!s.empty() && IsDigitChar(s[0])) ? 1 : 0; }
 
-std::string_view TrimText(std::string_view s) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 int IsIntegerStr(std::string_view s) {
-  s = TrimText(s);
+  s = platform::TrimmedControls(s);
   if (s.empty()) return 0;
   if (s[0] != '-' && !IsDigitChar(s[0])) return 0;
   for (size_t i = 1; i < s.size(); ++i)

@@ -40,7 +40,4 @@ bool CopyToField(char (&field)[N], std::string_view text) {
   return text.size() > n;
 }
 
-// Blanks and control characters off both ends.
-std::string_view TrimText(std::string_view s);
-
 }  // namespace polvex

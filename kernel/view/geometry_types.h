@@ -13,9 +13,4 @@ struct PvSize {
 // Valid when strictly wider and higher than nothing.
 constexpr bool IsValid(const TRectD& r) { return r.xmin < r.xmax && r.ymin < r.ymax; }
 
-// Whether two rectangles share a point (touching edges count).
-constexpr bool RectsMeet(const TRectD& a, const TRectD& b) {
-  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
-}
-
 }  // namespace polvex

@@ -97,7 +97,7 @@ TEST(DistrictsMenu, ItemsCarryTheUserIds) {
 
 // Three districts in the regional Gauss-Krueger system; one table-less database.
 void MakeDistrictsDatabase(const QString& file, bool withTable) {
-  pv::TSpatiaLiteDatabase db(file.toStdString());
+  pv::TSpatiaLiteDatabase db(file.toStdString(), pv::TSQLiteOpen::CreateIfMissing);
   db.RunSQL("select InitSpatialMetadata(1)");
   if (!withTable) return;
   db.RunSQL("create table gr_rayons (PKUID integer primary key, ID integer, NAME text)");

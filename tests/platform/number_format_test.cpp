@@ -247,6 +247,10 @@ TEST(NumberRounding, RoundsHalfToEvenTruncatesAndSaturates) {
   EXPECT_EQ(ClampToInt(1LL << 40), std::numeric_limits<int>::max());
   EXPECT_EQ(ClampToInt(-(1LL << 40)), std::numeric_limits<int>::min());
   EXPECT_EQ(ClampToInt(-5), -5);
+  EXPECT_EQ(TruncToInt(-2.9), -2);
+  EXPECT_EQ(TruncToInt(3e9), std::numeric_limits<int>::max());
+  EXPECT_EQ(TruncToInt(-kInf), std::numeric_limits<int>::min());
+  EXPECT_EQ(TruncToInt(kNaN), 0);
 }
 
 TEST(NumberLocale, TheUsersLocaleGivesTheFirstSeparator) {

@@ -19,6 +19,7 @@
 namespace pv {
 
 class TSQLiteDatabase;
+class TTileStatementCache;
 
 // What the cache knows of one tile.
 struct TTileState {
@@ -60,8 +61,8 @@ class TWMSCacheManager {
   std::string AddMapAlias(const std::string& guid);
   void CreateTilesTable(const std::string& cacheId);
 
-  // The map id chooses the freshness rule: ids above 1000 (map folders)
-  // expire by age after the catalogue entry's expiry days.
+  // The map id chooses the freshness rule: map folders expire by age after
+  // the catalogue entry's expiry days.
   TTileState GetTileState(const std::string& cacheId, int mapId, int level, int column, int row);
   // Appends the tile's bytes; false when there are none, or when the tile is
   // outdated and outdated tiles are not asked for.
@@ -104,6 +105,8 @@ class TWMSCacheManager {
   std::string AddMapAliasLocked(const std::string& utf8Guid);
 
   std::unique_ptr<TSQLiteDatabase> db_;
+  // Kept statements of the tile tables; they go before the connection.
+  std::unique_ptr<TTileStatementCache> statements_;
   QString fileName_;
   std::int64_t maxSize_ = kDefaultMaxSize;
   int deleteBatch_ = kDefaultDeleteBatch;

@@ -1,11 +1,11 @@
 #include "webmap/catalog/metadata_web_tool.h"
 
-#include "app/program_info.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 #include "webmap/catalog/folder_listing.h"
 #include "webmap/catalog/map_folder_reader.h"
 #include "webmap/catalog/providers_json.h"
+#include "webmap/program_identity.h"
 #include "webmap/projection/coord_convert.h"
 #include "webmap/projection/proj4_coord_converter.h"
 #include "webmap/projection/projection_kinds.h"
@@ -24,8 +24,6 @@ namespace {
 bool SameText(std::string_view a, std::string_view b) {
   return platform::FromCp1251(a).compare(platform::FromCp1251(b), Qt::CaseInsensitive) == 0;
 }
-
-bool IsScriptMapId(int id) { return id >= kFirstMapFolderId && id <= kLastScriptMapId; }
 
 QString PathText(const std::filesystem::path& path) { return QFile::decodeName(path.string().c_str()); }
 
@@ -89,7 +87,7 @@ TMapParams* TMetaDataWebTool::GetMapByGUID(std::string_view guid) const {
 
 TMapParams* TMetaDataWebTool::GetScriptMapByGUID(std::string_view guid) const {
   for (const auto& map : maps_)
-    if (IsScriptMapId(map->Id) && SameText(map->GUID, guid)) return map.get();
+    if (MapSourceKindOf(map->Id) == MapSourceKind::kMapFolder && SameText(map->GUID, guid)) return map.get();
   return nullptr;
 }
 
@@ -118,7 +116,7 @@ std::vector<TMapTitle> TMetaDataWebTool::GetListedTitles() const {
 std::vector<const TMapParams*> TMetaDataWebTool::GetProviderMaps() const {
   std::vector<const TMapParams*> providers;
   for (const auto& map : maps_)
-    if (IsScriptMapId(map->Id) && map->Served()) providers.push_back(map.get());
+    if (MapSourceKindOf(map->Id) == MapSourceKind::kMapFolder && map->Served()) providers.push_back(map.get());
   return providers;
 }
 

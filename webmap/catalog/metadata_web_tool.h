@@ -4,6 +4,7 @@
 // Filled on the window thread during start-up, read afterwards by every
 // thread without a lock. It is a plain object: it never runs a thread.
 #include "webmap/catalog/map_params.h"
+#include "webmap/catalog/map_source_kind.h"
 #include "webmap/catalog/tile_server_settings.h"
 #include "webmap/web/custom_web_tool.h"
 
@@ -20,9 +21,6 @@
 namespace pv {
 
 class TProj4CoordConverter;
-
-inline constexpr int kFirstMapFolderId = 1100;
-inline constexpr int kLastScriptMapId = 2000;
 
 // A title with the map id it belongs to.
 using TMapTitle = std::pair<std::string, int>;

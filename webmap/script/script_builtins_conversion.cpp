@@ -6,6 +6,7 @@
 #include "webmap/script/script_builtin.h"
 #include "webmap/script/script_errors.h"
 #include "webmap/script/script_format.h"
+#include "platform/ascii_text.h"
 #include "platform/number_format.h"
 #include "webmap/script/script_value_conversion.h"
 
@@ -40,8 +41,7 @@ Value StrToIntOf(const Value& v, bool wide) {
 }
 
 std::optional<bool> TextToBool(const std::string& text) {
-  std::string upper;
-  for (char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = platform::AsciiUppered(text);
   if (upper == "TRUE") return true;
   if (upper == "FALSE") return false;
   if (auto d = platform::TryStrToFloat(text, platform::DecimalSeparator())) return *d != 0;

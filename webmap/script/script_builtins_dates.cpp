@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/ascii_text.h"
 #include "webmap/script/script_builtin.h"
 #include "webmap/script/script_errors.h"
 #include "webmap/script/script_value_conversion.h"
@@ -109,11 +110,11 @@ std::string FormatDateTimeText(const std::string& format, double dateTime) {
   std::size_t i = 0;
   auto run = [&](char c) {
     std::size_t n = 0;
-    while (i + n < format.size() && std::tolower(static_cast<unsigned char>(format[i + n])) == c) ++n;
+    while (i + n < format.size() && platform::AsciiLower(format[i + n]) == c) ++n;
     return n;
   };
   while (i < format.size()) {
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
+    char c = platform::AsciiLower(format[i]);
     if (format[i] == '\'' || format[i] == '"') {
       char quote = format[i++];
       while (i < format.size() && format[i] != quote) out += format[i++];

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/ascii_text.h"
 #include "webmap/script/script_builtin.h"
 #include "webmap/script/script_errors.h"
 #include "webmap/script/script_type.h"
@@ -10,8 +11,8 @@
 namespace pv::script {
 namespace {
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+using platform::AsciiLower;
+using platform::AsciiUpper;
 
 // Windows-1251 Cyrillic: А-Я 0xC0-0xDF / а-я 0xE0-0xFF, Ё 0xA8 / ё 0xB8.
 char AnsiUpper(char c) {

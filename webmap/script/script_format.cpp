@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "webmap/script/script_errors.h"
+#include "platform/ascii_text.h"
 #include "platform/number_format.h"
 #include "webmap/script/script_value_conversion.h"
 
@@ -115,7 +116,7 @@ std::string FormatText(RunContext& context, std::string_view format, std::span<c
       if (!readNumber(precision)) precision = 0;
     }
     if (i >= format.size()) BadFormat(format);
-    char type = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i++])));
+    char type = platform::AsciiLower(format[i++]);
     const Value& arg = takeArg();
     std::string piece;
     switch (type) {
@@ -135,8 +136,7 @@ std::string FormatText(RunContext& context, std::string_view format, std::span<c
         char buffer[32];
         auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, type == 'x' ? 16 : 10);
         piece.assign(buffer, r.ptr);
-        if (type == 'x')
-          for (char& ch : piece) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (type == 'x') piece = platform::AsciiUppered(piece);
         if (precision > 0 && static_cast<int>(piece.size()) < precision)
           piece.insert(0, static_cast<std::size_t>(precision) - piece.size(), '0');
         if (negative) piece.insert(0, 1, '-');

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "webmap/script/script_errors.h"
+#include "platform/ascii_text.h"
 #include "platform/number_format.h"
 
 namespace pv::script {
@@ -78,13 +79,7 @@ bool ToBool(const Value& value) {
     case ValueKind::Double: return value.Double() != 0;
     case ValueKind::String: {
       const std::string& s = value.Str();
-      auto equalsIgnoringCase = [&s](const char* word) {
-        std::size_t n = std::char_traits<char>::length(word);
-        if (s.size() != n) return false;
-        for (std::size_t i = 0; i < n; ++i)
-          if (std::tolower(static_cast<unsigned char>(s[i])) != word[i]) return false;
-        return true;
-      };
+      auto equalsIgnoringCase = [&s](const char* word) { return platform::EqualsNoCase(s, word); };
       if (equalsIgnoringCase("true")) return true;
       if (equalsIgnoringCase("false")) return false;
       if (auto d = platform::TryStrToFloat(s, platform::DecimalSeparator())) return *d != 0;

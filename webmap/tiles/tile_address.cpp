@@ -1,11 +1,11 @@
 #include "webmap/tiles/tile_address.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <string_view>
 
+#include "platform/ascii_text.h"
 #include "webmap/catalog/map_params.h"
+#include "webmap/catalog/map_source_kind.h"
 #include "webmap/web/http_client.h"
 
 namespace pv {
@@ -15,13 +15,6 @@ std::string Shortest(double value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view part) {
-  const auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
-  return it != text.end();
 }
 
 }  // namespace
@@ -38,23 +31,27 @@ std::string WmsRequestPath(const TQueueElement& request, const TMapParams& map) 
 }
 
 TFailureKind ClassifyFailure(const std::string& errorText) {
-  if (ContainsNoCase(errorText, "timed out")) return TFailureKind::TimedOut;
-  static constexpr std::string_view kInvalid[] = {"weird server reply", "HTTP/0.9", "header without colon",
-                                                  "invalid status line", "unsupported HTTP version"};
+  if (platform::ContainsNoCase(errorText, "timed out")) return TFailureKind::TimedOut;
+  static constexpr std::string_view kInvalid[] = {"weird server reply",  "HTTP/0.9",
+                                                  "header without colon", "invalid status line",
+                                                  "unsupported HTTP version", "empty reply from server"};
   for (std::string_view text : kInvalid)
-    if (ContainsNoCase(errorText, text)) return TFailureKind::InvalidAnswer;
+    if (platform::ContainsNoCase(errorText, text)) return TFailureKind::InvalidAnswer;
+  static constexpr std::string_view kCutShort[] = {"transfer closed with", "bytes missing"};
+  for (std::string_view text : kCutShort)
+    if (platform::ContainsNoCase(errorText, text)) return TFailureKind::CutShort;
   return TFailureKind::Other;
 }
 
 std::string CheckTileAnswer(int mapId, const std::string& ext, const THttpReplyHeader& header,
                             std::size_t bodyBytes) {
-  if (mapId <= 1000 && header.Value("Content-Type") != "image/" + ext) return "Неверный формат данных.";
+  if (MapSourceKindOf(mapId) != MapSourceKind::kMapFolder && header.Value("Content-Type") != "image/" + ext) return "Неверный формат данных.";
   const std::string length = header.Value("Content-Length");
   if (!length.empty()) {
     std::size_t expected = 0;
     const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), expected);
     if (error != std::errc() || end != length.data() + length.size() || expected != bodyBytes)
-      return "Неполная загрузка файла.";
+      return kIncompleteAnswer;
   }
   return {};
 }

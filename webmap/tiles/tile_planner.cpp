@@ -1,6 +1,9 @@
 #include "webmap/tiles/tile_planner.h"
 
+#include "webmap/catalog/map_source_kind.h"
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace pv {
@@ -69,6 +72,15 @@ std::string TileKey(int level, std::int64_t column, std::int64_t row, const std:
   return std::to_string(level) + "-" + std::to_string(column) + "-" + std::to_string(row) + "." + ext;
 }
 
+std::optional<int> LevelOfKey(const std::string& key) {
+  const std::size_t dash = key.find('-');
+  if (dash == std::string::npos || dash == 0) return std::nullopt;
+  int level = 0;
+  const auto [end, error] = std::from_chars(key.data(), key.data() + dash, level);
+  if (error != std::errc() || end != key.data() + dash) return std::nullopt;
+  return level;
+}
+
 bool PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool columnOrder,
                double left, double bottom, double right, double top, std::deque<TQueueElement>& queue) {
   if (!std::isfinite(left) || !std::isfinite(bottom) || !std::isfinite(right) || !std::isfinite(top))
@@ -98,7 +110,8 @@ bool PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool col
   if ((x1 - x0 + 1) > kMaxPlannedTiles / (y1 - y0 + 1)) return false;
 
   const std::vector<TTileIndex> order = columnOrder ? ColumnOrder(x0, y0, x1, y1) : RingOrder(x0, y0, x1, y1);
-  const bool rowsFromBottom = source.mapId >= 1 && source.mapId <= 500;
+  const MapSourceKind kind = MapSourceKindOf(source.mapId);
+  const bool rowsFromBottom = kind == MapSourceKind::kWmsService || kind == MapSourceKind::kBuiltIn;
   for (const TTileIndex& t : order) {
     TQueueElement e;
     e.left = grid.xmin + static_cast<double>(t.x) * tw;

@@ -1,6 +1,6 @@
 #include "webmap/util/program_version.h"
 
-#include "app/program_info.h"
+#include "webmap/program_identity.h"
 
 namespace pv {
 

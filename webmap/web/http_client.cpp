@@ -1,9 +1,10 @@
 #include "webmap/web/http_client.h"
 
+#include "platform/ascii_text.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <memory>
 #include <mutex>
@@ -13,18 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
+std::string_view Trimmed(std::string_view text) { return platform::Trimmed(text, " \t\r\n"); }
 
 void InitialiseCurlOnce() {
   static std::once_flag once;
@@ -81,7 +71,7 @@ void THttpReplyHeader::Clear() {
 
 std::string THttpReplyHeader::Value(std::string_view name) const {
   for (const auto& [fieldName, value] : fields)
-    if (SameName(fieldName, name)) return value;
+    if (platform::EqualsNoCase(fieldName, name)) return value;
   return {};
 }
 
@@ -115,13 +105,13 @@ THttpClient::~THttpClient() {
 }
 
 void THttpClient::SetRequestHeader(const std::string& name, const std::string& value) {
-  std::erase_if(requestHeaders_, [&](const auto& entry) { return SameName(entry.first, name); });
+  std::erase_if(requestHeaders_, [&](const auto& entry) { return platform::EqualsNoCase(entry.first, name); });
   if (!value.empty()) requestHeaders_.emplace(name, value);
 }
 
 std::string THttpClient::RequestHeader(const std::string& name) const {
   for (const auto& [headerName, value] : requestHeaders_)
-    if (SameName(headerName, name)) return value;
+    if (platform::EqualsNoCase(headerName, name)) return value;
   return {};
 }
 
@@ -180,6 +170,8 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
     const std::string line = name + ": " + value;
     headers.reset(curl_slist_append(headers.release(), line.c_str()));
   }
+  // Only the headers set here go out: libcurl would add its own Accept and Expect.
+  if (RequestHeader("Accept").empty()) headers.reset(curl_slist_append(headers.release(), "Accept:"));
   headers.reset(curl_slist_append(headers.release(), "Expect:"));
 
   Transfer transfer{this, Clock::now()};

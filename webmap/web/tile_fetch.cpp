@@ -1,26 +1,14 @@
 #include "webmap/web/tile_fetch.h"
 
+#include "platform/ascii_text.h"
 #include "webmap/web/http_client.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace pv {
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 bool IsImageType(std::string_view contentType) {
   constexpr std::string_view kImage = "image/";
-  if (contentType.size() <= kImage.size()) return false;
-  return std::equal(kImage.begin(), kImage.end(), contentType.begin(), [](char want, char got) {
-    return want == std::tolower(static_cast<unsigned char>(got));
-  });
+  return contentType.size() > kImage.size() && platform::StartsWithNoCase(contentType, kImage);
 }
 
 }  // namespace
@@ -33,9 +21,9 @@ std::vector<std::pair<std::string, std::string>> ParseRequestHead(std::string_vi
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string_view name = Trimmed(line.substr(0, colon));
+    const std::string_view name = platform::Trimmed(line.substr(0, colon));
     if (name.empty()) continue;
-    fields.emplace_back(std::string(name), std::string(Trimmed(line.substr(colon + 1))));
+    fields.emplace_back(std::string(name), std::string(platform::Trimmed(line.substr(colon + 1))));
   }
   return fields;
 }

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The layer check on a small tree: it must name exactly the wrong-way
+# includes and pass a tree that has none.
+set -euo pipefail
+check="$(cd "$(dirname "$0")" && pwd)/check_include_layers.sh"
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+
+# "<file> <include line>" — one include per file, each a case of its own.
+cases='
+kernel/model/layer.h                 #include "kernel/include/polvex.h"
+kernel/model/up_to_view.cpp          #include "kernel/view/map_view.h"
+kernel/model/up_to_api_relative.cpp  #include "../api/export_guard.h"
+kernel/model/same_folder.cpp         #include "layer.h"
+kernel/view/map_view.h               #include "kernel/model/layer.h"
+kernel/view/up_to_api.cpp            #  include <kernel/api/export_guard.h>
+kernel/api/export_guard.h            #include "kernel/view/map_view.h"
+kernel/formats/up_to_webmap.cpp      #include "webmap/params.h"
+kernel/roads/up_to_app.cpp           #include "app/main_window.h"
+webmap/params.h                      #include "polvex.h"
+webmap/up_to_app.cpp                 #include "app/main_window.h"
+webmap/commented_out.cpp             // #include "app/main_window.h"
+app/main_window.h                    #include "webmap/params.h"
+platform/up_to_kernel.h              #include "polvex.h"
+platform/up_to_shims.cpp             #include "shims/stand_in.h"
+platform/system_header.cpp           #include <QString>
+'
+expected='kernel/formats/up_to_webmap.cpp:1: includes webmap/params.h
+kernel/model/up_to_api_relative.cpp:1: includes kernel/api/export_guard.h
+kernel/model/up_to_view.cpp:1: includes kernel/view/map_view.h
+kernel/roads/up_to_app.cpp:1: includes app/main_window.h
+kernel/view/up_to_api.cpp:1: includes kernel/api/export_guard.h
+platform/up_to_kernel.h:1: includes kernel/include/polvex.h
+platform/up_to_shims.cpp:1: includes shims/stand_in.h
+webmap/up_to_app.cpp:1: includes app/main_window.h'
+
+while read -r file include; do
+  [ -n "$file" ] || continue
+  mkdir -p "$tree/$(dirname "$file")"
+  printf '%s\n' "$include" > "$tree/$file"
+done <<<"$cases"
+mkdir -p "$tree/kernel/include" "$tree/shims" && touch "$tree/kernel/include/polvex.h" "$tree/shims/stand_in.h"
+
+status=0
+reported=$("$check" "$tree" 2>/dev/null) || status=$?
+if [ "$status" -ne 1 ] || [ "$reported" != "$expected" ]; then
+  echo "wrong-way tree: exit $status, reported:" >&2
+  echo "$reported" >&2
+  echo "expected:" >&2
+  echo "$expected" >&2
+  exit 1
+fi
+
+# Without the wrong-way files the same tree passes.
+find "$tree" -name 'up_to_*' -delete
+if ! "$check" "$tree"; then
+  echo "a tree without wrong-way includes failed the check" >&2
+  exit 1
+fi
+echo "layer check: names every wrong-way include and passes a clean tree"
