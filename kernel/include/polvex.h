@@ -545,6 +545,57 @@ PV_API int32_t UpdateOGRObj(PvMapView *view, int32_t index, int32_t id, const vo
 PV_API pv_bool GetOGRObjById(PvMapView *view, int32_t index, int32_t id, const uint8_t **buffer,
                              int32_t *size) PV_NOEXCEPT;
 
+/* Polygons for boolean operations on areas: contours, each with a hole flag
+   (non-zero for a hole) and its vertices. A contour made from an object part is
+   closed (its first vertex repeated); contours the clip returns are open.
+   Polygons the kernel hands out (GetGPCObjById, GPCClip) are the kernel's: pass
+   them back to its functions and free each with DeleteGPCObj; the kernel only
+   reads the polygons a host builds. Operations: 0 difference (subject minus
+   clip), 1 intersection, 2 exclusive-or, 3 union; both operands are filled
+   even-odd, and each outer contour of a result is followed by its holes. */
+typedef struct PvGpcContour {
+  int32_t num_vertices;
+  TPointD *vertex;
+} PvGpcContour;
+
+typedef struct PvGpcPolygon {
+  int32_t num_contours;
+  int32_t *hole;
+  PvGpcContour *contour;
+} PvGpcPolygon;
+
+/* The area object as a polygon; null for another type or an unknown id. */
+PV_API PvGpcPolygon *GetGPCObjById(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+/* A new region, one part per non-empty contour, open contours closed; its id,
+   or -1 for a polygon without contours. SetGPCObjAdv puts containing parts
+   before the parts inside them. */
+PV_API int32_t SetGPCObj(PvMapView *view, int32_t index, const PvGpcPolygon *polygon) PV_NOEXCEPT;
+PV_API int32_t SetGPCObjAdv(PvMapView *view, int32_t index, const PvGpcPolygon *polygon) PV_NOEXCEPT;
+PV_API void DeleteGPCObj(PvGpcPolygon *polygon) PV_NOEXCEPT;
+/* A new polygon; null for an unknown operation, an unreadable operand or when
+   memory runs out. */
+PV_API PvGpcPolygon *GPCClip(const PvGpcPolygon *subject, const PvGpcPolygon *clip,
+                             int32_t operation) PV_NOEXCEPT;
+/* 1 for a polygon without contours (and for null). */
+PV_API pv_bool IsGPCEmpty(const PvGpcPolygon *polygon) PV_NOEXCEPT;
+
+/* Answers of a Web Feature Service: an XSD schema of one feature type and a
+   GML 2 document of its features (points, line strings, polygons), as files or
+   as zero-terminated texts. ReadWFSLay... make a new layer in geographic WGS 84
+   ("Wfs.tab" from memory, else the data file's name with ".tab") and return its
+   id; AddWFSObjs... add the features to the layer at the index and return that
+   layer's id. -1 when a document cannot be read or a path in it is missing;
+   what was read stays. ringMode 0: inner boundaries are holes; otherwise a ring
+   inside an earlier one is a hole. Texts arrive in Windows-1251. */
+PV_API int32_t ReadWFSLay(PvMapView *view, const char *schemaFile, const char *dataFile,
+                          int32_t ringMode) PV_NOEXCEPT;
+PV_API int32_t ReadWFSLayFromMemory(PvMapView *view, const char *schema, const char *data,
+                                    int32_t ringMode) PV_NOEXCEPT;
+PV_API int32_t AddWFSObjs(PvMapView *view, int32_t index, const char *dataFile,
+                          int32_t ringMode) PV_NOEXCEPT;
+PV_API int32_t AddWFSObjsFromMemory(PvMapView *view, int32_t index, const char *data,
+                                    int32_t ringMode) PV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif
