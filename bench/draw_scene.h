@@ -3,7 +3,10 @@
 // with a hole) and 100 000 polylines scattered over a 2000 x 1600 surface at
 // one pixel per map unit, in eight pen and brush styles, and the layer that
 // holds them.
+#include <benchmark/benchmark.h>
+
 #include <QColor>
+#include <QImage>
 
 #include <cmath>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
+#include "platform/canvas.h"
 
 namespace bench {
 
@@ -114,17 +118,28 @@ inline void AddSceneShapes(polvex::TLayer& target, const Scene& scene, bool regi
   layer->param.selectedLast = 0;
 }
 
-// A drawing pass straight into the whole benchmark image, at one pixel per map unit.
+// A drawing pass straight into the whole image, at one pixel per map unit.
 inline polvex::TLayerDrawContext ImageDrawContext(platform::Canvas& canvas, QImage& image) {
   polvex::TLayerDrawContext context;
   context.canvas = &canvas;
   context.pixels = &image;
-  context.k = 1;
-  context.yh = kHeight;
-  context.surfaceWidth = kWidth;
-  context.surfaceHeight = kHeight;
-  context.clientRect = {0, 0, kWidth, kHeight};
+  context.transform.k = 1;
+  context.transform.y0 = image.height();
+  context.surfaceWidth = image.width();
+  context.surfaceHeight = image.height();
+  context.clientRect = {0, 0, image.width(), image.height()};
   return context;
+}
+
+// Times one drawing pass per iteration on a white image.
+template <typename Pass>
+void TimeDrawing(benchmark::State& state, QImage& image, platform::Canvas& canvas, Pass&& pass) {
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    pass();
+    canvas.Flush();
+    benchmark::DoNotOptimize(image.constBits());
+  }
 }
 
 inline std::unique_ptr<polvex::TLayer> BuildLayer(const Scene& scene, int32_t& counter) {

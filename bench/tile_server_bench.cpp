@@ -14,6 +14,8 @@
 #include "webmap/params.h"
 #include "webmap/server/local_server.h"
 
+#include "rate_reporter.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -221,29 +223,6 @@ BENCHMARK(BM_UpstreamSlowTile)->UseRealTime();
 void BM_RelayedSlowTile(benchmark::State& state) { RequestTiles(state, servers->ServerPort(), kSlowGuid, nullptr); }
 BENCHMARK(BM_RelayedSlowTile)->UseRealTime();
 
-// Keeps the rates so that the ratios can be printed after the table.
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto counter = run.counters.find("items_per_second");
-      if (counter != run.counters.end()) rates[run.benchmark_name()] = counter->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> rates;
-};
-
-void PrintRatio(const RateReporter& reporter, const char* what, const char* numerator, const char* denominator) {
-  const auto a = reporter.rates.find(numerator);
-  const auto b = reporter.rates.find(denominator);
-  if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
-  std::printf("%s: %.3f (%s %.0f/s, %s %.0f/s)", what, a->second / b->second, numerator, a->second, denominator,
-              b->second);
-  if (a->second > 0) std::printf(", %.1f us added per item", 1e6 / a->second - 1e6 / b->second);
-  std::printf("\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,12 +232,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TileServers local;
   servers = &local;
-  RateReporter reporter;
+  pv_bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "script / C++ URL computations", "BM_ScriptTileUrl", "BM_NativeTileUrl");
-  PrintRatio(reporter, "relayed / upstream tile requests", "BM_RelayedTile/real_time", "BM_UpstreamTile/real_time");
-  PrintRatio(reporter, "relayed / upstream tile requests, 2 ms upstream", "BM_RelayedSlowTile/real_time",
-             "BM_UpstreamSlowTile/real_time");
+  pv_bench::PrintRatio(reporter, "script / C++ URL computations", "BM_ScriptTileUrl", "BM_NativeTileUrl");
+  pv_bench::PrintRatio(reporter, "relayed / upstream tile requests", "BM_RelayedTile/real_time",
+                       "BM_UpstreamTile/real_time");
+  pv_bench::PrintRatio(reporter, "relayed / upstream tile requests, 2 ms upstream", "BM_RelayedSlowTile/real_time",
+                       "BM_UpstreamSlowTile/real_time");
   servers = nullptr;
   benchmark::Shutdown();
   return 0;

@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include "platform/bitmap.h"
+#include "platform/segment_clip.h"
 #include "platform/thin_lines.h"
 
 #include <QFontMetrics>
@@ -105,16 +106,26 @@ void Canvas::StrokeRings(QPainter& painter, std::span<const QPoint> points, std:
                          bool closed) {
   if (!pen_.Draws()) return;
   painter.setCompositionMode(CompositionModeFor(pen_.mode));
+  const QRect surface = SurfaceBox();
   if (!pen_.IsThin()) {
     painter.setPen(ToQPen(pen_));
     painter.setBrush(Qt::NoBrush);
+    const QRect reach = GrownBox(surface, kCutReach + pen_.width);
     std::size_t start = 0;
     for (int count : counts) {
-      const QPolygon ring(QList<QPoint>(points.begin() + static_cast<std::ptrdiff_t>(start),
-                                        points.begin() + static_cast<std::ptrdiff_t>(start) + count));
-      if (closed) painter.drawPolygon(ring);
-      else painter.drawPolyline(ring);
+      const std::span<const QPoint> ring = points.subspan(start, static_cast<std::size_t>(count));
       start += static_cast<std::size_t>(count);
+      if (!AllInside(ring, reach)) {
+        for (const QPolygonF& piece : ClipPolyline(ring, closed, reach)) {
+          painter.drawPolyline(piece);
+          rasterisedPoints_ += static_cast<std::size_t>(piece.size());
+        }
+        continue;
+      }
+      const QPolygon whole(QList<QPoint>(ring.begin(), ring.end()));
+      if (closed) painter.drawPolygon(whole);
+      else painter.drawPolyline(whole);
+      rasterisedPoints_ += ring.size();
     }
     return;
   }
@@ -128,13 +139,14 @@ void Canvas::StrokeRings(QPainter& painter, std::span<const QPoint> points, std:
   for (int count : counts) {
     const std::span<const QPoint> ring = points.subspan(start, static_cast<std::size_t>(count));
     if (solid) {
-      for (std::size_t i = 0; i + 1 < ring.size(); ++i) AppendLinePixels(ring[i], ring[i + 1], drawn);
-      if (closed && ring.size() > 1) AppendLinePixels(ring.back(), ring.front(), drawn);
+      for (std::size_t i = 0; i + 1 < ring.size(); ++i) AppendLinePixels(ring[i], ring[i + 1], surface, drawn);
+      if (closed && ring.size() > 1) AppendLinePixels(ring.back(), ring.front(), surface, drawn);
     } else {
-      RasteriseThinPolyline(ring, closed, dashes, drawn, gaps);
+      RasteriseThinPolyline(ring, closed, surface, dashes, drawn, gaps);
     }
     start += static_cast<std::size_t>(count);
   }
+  rasterisedPoints_ += drawn.size() + gaps.size();
   if (CanSetPixelsDirect()) {
     // A plain copy onto our own image: the pixels are set directly, which is
     // what the painter would do point by point, without its per-point cost.
@@ -148,6 +160,17 @@ void Canvas::StrokeRings(QPainter& painter, std::span<const QPoint> points, std:
     painter.setPen(QPen(ColorRefToQColor(backgroundColor_), 1));
     painter.drawPoints(gaps.data(), static_cast<int>(gaps.size()));
   }
+}
+
+QRect Canvas::SurfaceBox() const {
+  if (!external_) return image_ ? image_->rect() : QRect();
+  const QPaintDevice* device = external_->device();
+  if (!device) return QRect();
+  bool invertible = false;
+  const QTransform toUser = external_->deviceTransform().inverted(&invertible);
+  if (!invertible) return QRect();
+  // A pixel more each way: the painter's rounding must not lose an edge pixel.
+  return toUser.mapRect(QRectF(0, 0, device->width(), device->height())).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 bool Canvas::CanSetPixelsDirect() const {
@@ -204,11 +227,15 @@ void Canvas::PolyPolygon(std::span<const QPoint> points, std::span<const int> co
   if (!painter) return;
   QPainterPath path;
   path.setFillRule(fillMode_ == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  const QRect reach = GrownBox(SurfaceBox(), kCutReach);
+  const bool cut = !AllInside(points.first(used), reach);
   std::size_t start = 0;
   for (int count : counts) {
-    path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(points.begin() + static_cast<std::ptrdiff_t>(start),
-                                                     points.begin() + static_cast<std::ptrdiff_t>(start) + count))));
+    const std::span<const QPoint> ring = points.subspan(start, static_cast<std::size_t>(count));
+    const QPolygonF polygon = cut ? ClipRing(ring, reach) : QPolygonF(QPolygon(QList<QPoint>(ring.begin(), ring.end())));
+    path.addPolygon(polygon);
     path.closeSubpath();
+    rasterisedPoints_ += static_cast<std::size_t>(polygon.size());
     start += static_cast<std::size_t>(count);
   }
   FillPath(*painter, path);

@@ -94,6 +94,10 @@ class Canvas {
   // The painter drawing on the surface, for a host that draws on it itself
   // (null when there is nothing to draw on). Valid until the next Flush.
   QPainter* HostPainter() { return Begin(); }
+  // How many points strokes and fills have handed to the rasteriser so far:
+  // pixels of thin pens, vertices of what QPainter draws. Figures are cut to
+  // the surface first, so this follows what is visible, not how far a vertex lies.
+  std::size_t RasterisedPoints() const { return rasterisedPoints_; }
 
  private:
   class Scope;
@@ -102,6 +106,8 @@ class Canvas {
   void FillPath(QPainter& painter, const QPainterPath& path);
   void StrokeRings(QPainter& painter, std::span<const QPoint> points, std::span<const int> counts, bool closed);
   void DrawImage(const QRect& target, const Bitmap& bitmap);
+  // The surface in drawing coordinates (empty when there is nothing to draw on).
+  QRect SurfaceBox() const;
   bool CanSetPixelsDirect() const;
   void SetPixelsDirect(const std::vector<QPoint>& pixels, TColorRef color);
 
@@ -116,6 +122,7 @@ class Canvas {
   PolyFillMode fillMode_ = ALTERNATE;
   QPoint penPos_;
   std::vector<QPoint> drawnPixels_, gapPixels_;  // reused by thin-pen strokes
+  std::size_t rasterisedPoints_ = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 # Safe to run again; fast when nothing changed.
 #   SETUP_SKIP_BUILD=1   install only
 #   SETUP_ASAN=1         build into build-asan/ with AddressSanitizer
+#   SETUP_EXTRA_PACKAGES more Debian packages to install when missing
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -18,6 +19,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev xvfb xauth locales
   fonts-dejavu-core fonts-liberation2 gdal-bin dcmtk
 )
+read -r -a extra_packages <<<"${SETUP_EXTRA_PACKAGES:-}"
+packages+=("${extra_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,9 @@
 #include "kernel/api/live_views.h"
 #include "kernel/view/map_view.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <type_traits>
 
 namespace polvex {
@@ -61,5 +64,9 @@ void WithLayer(PvMapView* handle, int32_t index, Body&& body) noexcept {
     if (TLayer* layer = view.LayerAt(index)) body(view, *layer);
   });
 }
+
+// The host's picture surface and painting canvas behind their interface types.
+inline QImage* PictureOf(PvPicture* picture) { return reinterpret_cast<QImage*>(picture); }
+inline QPainter* CanvasOf(PvCanvas* canvas) { return reinterpret_cast<QPainter*>(canvas); }
 
 }  // namespace polvex

@@ -1,5 +1,6 @@
 // Exported functions: coordinates, extents, scale and zoom, the 3-D view.
 #include "kernel/api/export_guard.h"
+#include "kernel/view/zooming.h"
 
 #include <cmath>
 
@@ -73,27 +74,27 @@ void GetMapExtent(PvMapView* view, double* xmin, double* ymin, double* xmax, dou
 }
 
 void FixupLayers(PvMapView* view) noexcept {
-  WithView(view, [&](TMapView& v) { v.FixupLayers(); });
+  WithView(view, [&](TMapView& v) { polvex::FixupLayers(v); });
 }
 
 void FixupLayer(PvMapView* view, int32_t index) noexcept {
-  WithView(view, [&](TMapView& v) { v.FixupLayer(index); });
+  WithView(view, [&](TMapView& v) { polvex::FixupLayer(v, index); });
 }
 
 void FixupSelObjLayer(PvMapView* view, int32_t index) noexcept {
-  WithView(view, [&](TMapView& v) { v.FixupSelObjLayer(index); });
+  WithView(view, [&](TMapView& v) { polvex::FixupSelObjLayer(v, index); });
 }
 
 void FixupSelObj(PvMapView* view) noexcept {
-  WithView(view, [&](TMapView& v) { v.FixupSelObj(); });
+  WithView(view, [&](TMapView& v) { polvex::FixupSelObj(v); });
 }
 
 void FixupScope(PvMapView* view, double xmin, double ymin, double xmax, double ymax) noexcept {
-  WithView(view, [&](TMapView& v) { v.FixupScope({xmin, ymin, xmax, ymax}); });
+  WithView(view, [&](TMapView& v) { polvex::FixupScope(v, {xmin, ymin, xmax, ymax}); });
 }
 
 void ZoomIn(PvMapView* view, int32_t windowX, int32_t windowY, double factor) noexcept {
-  WithView(view, [&](TMapView& v) { v.ZoomAt(windowX, windowY, factor); });
+  WithView(view, [&](TMapView& v) { polvex::ZoomAt(v, windowX, windowY, factor); });
 }
 
 void RestoreLastScalePos(PvMapView* view) noexcept {

@@ -17,7 +17,7 @@ namespace {
 
 // Window pixels to map units at the view's scale.
 double ToMap(const TMapView& view, double d, pv_bool inPixels) {
-  return inPixels && view.K() > 0 ? d / view.K() : d;
+  return inPixels && view.K() > 0 ? view.Transform().ToMapLength(d) : d;
 }
 
 int32_t ArcPoints(const TMapView& view) { return view.Options().ArcPoints; }

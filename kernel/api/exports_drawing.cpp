@@ -32,8 +32,8 @@ void ChangeCanvas(PvMapView* handle, Change change) {
   });
 }
 
-QPainter* PainterOf(void* painter) {
-  auto* p = static_cast<QPainter*>(painter);
+QPainter* PainterOf(PvCanvas* painter) {
+  QPainter* p = polvex::CanvasOf(painter);
   return p && p->isActive() ? p : nullptr;
 }
 
@@ -64,7 +64,7 @@ void OnPaint(PvMapView* view, void* sender) noexcept {
   WithView(view, [&](TMapView& v) { v.OnPaint(static_cast<QObject*>(sender)); });
 }
 
-void CopyScreen(PvMapView* view, void* painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+void CopyScreen(PvMapView* view, PvCanvas* painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                 float factor) noexcept {
   WithView(view, [&](TMapView& v) { v.CopyScreen(PainterOf(painter), x1, y1, x2, y2, factor); });
 }
@@ -135,18 +135,18 @@ void SetFontName(PvMapView* view, const char* fontName) noexcept {
   ChangeCanvas(view, [&](platform::Canvas& c) { c.Font().name = platform::FromCp1251(fontName); });
 }
 
-pv_bool CreateBrushBitmap(PvMapView* view, void* bitmap, pv_colorref color, pv_colorref background,
+pv_bool CreateBrushBitmap(PvMapView* view, PvPicture* bitmap, pv_colorref color, pv_colorref background,
                           int32_t pattern, pv_bool transparent) noexcept {
   return WithView<pv_bool>(view, 0, [&](TMapView& v) -> pv_bool {
     if (!bitmap && pattern >= 1) return 0;
     QImage sample = BrushSample(v, color, background, pattern, transparent);
     if (sample.isNull() || !bitmap) return 0;
-    *static_cast<QImage*>(bitmap) = std::move(sample);
+    *polvex::PictureOf(bitmap) = std::move(sample);
     return 1;
   });
 }
 
-pv_bool CreateBrushBitmapOnCanvas(PvMapView* view, void* painter, pv_colorref color,
+pv_bool CreateBrushBitmapOnCanvas(PvMapView* view, PvCanvas* painter, pv_colorref color,
                                   pv_colorref background, int32_t pattern,
                                   pv_bool transparent) noexcept {
   return WithView<pv_bool>(view, 0, [&](TMapView& v) -> pv_bool {
@@ -159,7 +159,7 @@ pv_bool CreateBrushBitmapOnCanvas(PvMapView* view, void* painter, pv_colorref co
   });
 }
 
-pv_bool DrawSpecialLine(PvMapView* view, void* painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+pv_bool DrawSpecialLine(PvMapView* view, PvCanvas* painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                         pv_colorref penColor, int32_t penPattern, int32_t penWidth) noexcept {
   return WithView<pv_bool>(view, 0, [&](TMapView& v) -> pv_bool {
     QPainter* target = PainterOf(painter);
@@ -168,7 +168,7 @@ pv_bool DrawSpecialLine(PvMapView* view, void* painter, int32_t x1, int32_t y1, 
   });
 }
 
-pv_bool DrawSpecialRect(PvMapView* view, void* painter, int32_t left, int32_t top, int32_t right,
+pv_bool DrawSpecialRect(PvMapView* view, PvCanvas* painter, int32_t left, int32_t top, int32_t right,
                         int32_t bottom, pv_colorref brushColor, pv_colorref brushBackground,
                         int32_t brushPattern, pv_bool transparent, pv_colorref penColor,
                         int32_t penPattern, int32_t penWidth) noexcept {

@@ -2,6 +2,7 @@
 // the current and the edit layer, ids.
 #include "kernel/model/layer.h"
 #include "kernel/api/export_guard.h"
+#include "kernel/view/layer_moves.h"
 
 #include <string>
 #include <vector>
@@ -112,33 +113,33 @@ int32_t GetLayIndexById(PvMapView* view, int32_t layerId) noexcept {
 }
 
 void MoveLayerAfter(PvMapView* view, int32_t index) noexcept {
-  WithView(view, [&](TMapView& v) { v.MoveLayerAfter(index); });
+  WithView(view, [&](TMapView& v) { polvex::MoveLayerAfter(v, index); });
 }
 
 void MoveLayerBefore(PvMapView* view, int32_t index) noexcept {
-  WithView(view, [&](TMapView& v) { v.MoveLayerBefore(index); });
+  WithView(view, [&](TMapView& v) { polvex::MoveLayerBefore(v, index); });
 }
 
 pv_bool MoveLayerAfterExt(PvMapView* view, int32_t from, int32_t to) noexcept {
-  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return v.MoveLayerAfterExt(from, to) ? 1 : 0; });
+  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return polvex::MoveLayerAfterExt(v, from, to) ? 1 : 0; });
 }
 
 pv_bool MoveLayerBeforeExt(PvMapView* view, int32_t from, int32_t to) noexcept {
   return WithView<pv_bool>(view, 0,
-                           [&](TMapView& v) { return v.MoveLayerBeforeExt(from, to) ? 1 : 0; });
+                           [&](TMapView& v) { return polvex::MoveLayerBeforeExt(v, from, to) ? 1 : 0; });
 }
 
 pv_bool MoveLayersAfter(PvMapView* view, int32_t to, int32_t count) noexcept {
-  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return v.MoveLayersAfter(to, count) ? 1 : 0; });
+  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return polvex::MoveLayersAfter(v, to, count) ? 1 : 0; });
 }
 
 pv_bool MoveLayersBefore(PvMapView* view, int32_t to, int32_t count) noexcept {
   return WithView<pv_bool>(view, 0,
-                           [&](TMapView& v) { return v.MoveLayersBefore(to, count) ? 1 : 0; });
+                           [&](TMapView& v) { return polvex::MoveLayersBefore(v, to, count) ? 1 : 0; });
 }
 
 void ReverseLayes(PvMapView* view) noexcept {
-  WithView(view, [&](TMapView& v) { v.ReverseLayes(); });
+  WithView(view, [&](TMapView& v) { polvex::ReverseLayes(v); });
 }
 
 }  // extern "C"

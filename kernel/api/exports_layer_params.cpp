@@ -126,11 +126,11 @@ pv_bool CasheUI(PvMapView* view, int32_t index, pv_bool on) noexcept {
                             [&](TMapView&, TLayer& layer) { return layer.CasheUI(on ? 1 : 0); });
 }
 
-int32_t AddAssocBmp(PvMapView* view, const char* name, void* canvasImage, int32_t width,
+int32_t AddAssocBmp(PvMapView* view, const char* name, PvPicture* canvasImage, int32_t width,
                     int32_t height) noexcept {
   if (!name) return -1;
   return WithView<int32_t>(view, -1, [&](TMapView& v) {
-    return v.AddAssocBmp(name, static_cast<const QImage*>(canvasImage), width, height);
+    return v.AddAssocBmp(name, polvex::PictureOf(canvasImage), width, height);
   });
 }
 

@@ -48,9 +48,9 @@ PvMapView* CreateMapViewByWindow(void* deviceImage) noexcept {
   return CreateMapByDC(deviceImage);
 }
 
-PvMapView* CreateMapViewByCanvas(void* canvasImage) noexcept {
+PvMapView* CreateMapViewByCanvas(PvPicture* canvasImage) noexcept {
   return Guarded<PvMapView*>(nullptr, [&] {
-    return polvex::AdoptView(TMapView::CreateOnImage(static_cast<QImage*>(canvasImage), false));
+    return polvex::AdoptView(TMapView::CreateOnImage(polvex::PictureOf(canvasImage), false));
   });
 }
 

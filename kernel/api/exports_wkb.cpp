@@ -15,15 +15,16 @@ namespace {
 
 constexpr size_t kBigPart = 1000000;
 
-// Copies the host's bytes into the view's buffer and reads them. Parts of more
-// than a million points are announced and still read.
+// Copies the host's bytes into the view's buffer and reads them. A broken
+// geometry of a known kind is announced; parts of more than a million points
+// are announced and still read.
 WkbStatus ReadHostWkb(TMapView& view, const void* wkb, int32_t size, WkbGeometry& geometry) {
   if (!wkb || size <= 0) return WkbStatus::Truncated;
   std::vector<uint8_t>& buffer = view.WkbBuffer();
   const auto* bytes = static_cast<const uint8_t*>(wkb);
   buffer.assign(bytes, bytes + size);
   const WkbStatus status = polvex::ReadWkb(buffer.data(), buffer.size(), geometry);
-  if (status == WkbStatus::Truncated && geometry.type == polvex::kWkbMultiPolygon)
+  if (polvex::IsRefusedStructure(status))
     platform::ShowMessageBox(QStringLiteral("Error"), QStringLiteral("OGR Object is not correct!"));
   if (status == WkbStatus::Ok && geometry.largestPart > kBigPart)
     platform::ShowMessageBox(QString(), QStringLiteral("Very big size of arrays"));
@@ -50,7 +51,8 @@ int32_t UpdateOGRObj(PvMapView* view, int32_t index, int32_t id, const void* wkb
       case WkbStatus::Ok:
         return polvex::UpdateObjFromWkb(layer, id, geometry);
       case WkbStatus::Truncated:
-        return geometry.type == polvex::kWkbMultiPolygon ? -1 : 0;
+      case WkbStatus::Malformed:
+        return -1;
       case WkbStatus::UnknownType:
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "platform/cp1251.h"
 
@@ -18,34 +19,38 @@ namespace {
 
 constexpr qint64 kMaxPictureFileBytes = 512LL * 1024 * 1024;
 
-bool AcceptableSize(long long width, long long height) {
-  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-         width * height <= kMaxPicturePixels;
-}
-
 struct JpegError {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  bool endedEarly = false;
 };
 
 void JpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-void JpegQuiet(j_common_ptr, int) {}
+// Data that ends before the picture does is an error, not a grey remainder.
+void JpegStopAtEarlyEnd(j_common_ptr info, int level) {
+  if (level >= 0 || info->err->msg_code != JWRN_JPEG_EOF) return;
+  reinterpret_cast<JpegError*>(info->err)->endedEarly = true;
+  JpegErrorExit(info);
+}
 
-// Decodes into image; false on any error of the decoder. Nothing with a
-// destructor is made between setjmp and the decoder's calls.
-bool DecodeJpegInto(const uint8_t* data, size_t size, QImage& image) {
+// Decodes into image; false on any error of the decoder (endedEarly tells
+// whether the data stopped short). Nothing with a destructor is made between
+// setjmp and the decoder's calls.
+bool DecodeJpegInto(const uint8_t* data, size_t size, QImage& image, bool& endedEarly) {
   jpeg_decompress_struct info{};
   JpegError error{};
+  endedEarly = false;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = JpegErrorExit;
-  error.manager.emit_message = JpegQuiet;
+  error.manager.emit_message = JpegStopAtEarlyEnd;
   jpeg_create_decompress(&info);
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&info);
+    endedEarly = error.endedEarly;
     return false;
   }
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !AcceptableSize(info.image_width, info.image_height) ||
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || !AcceptablePictureSize(info.image_width, info.image_height) ||
       info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
     jpeg_destroy_decompress(&info);
     return false;
@@ -70,9 +75,9 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, QImage& image) {
 
 QImage ReadWith(QImageReader& reader) {
   const QSize size = reader.size();
-  if (size.isValid() && !AcceptableSize(size.width(), size.height())) return {};
+  if (size.isValid() && !AcceptablePictureSize(size.width(), size.height())) return {};
   QImage picture = reader.read();
-  if (picture.isNull() || !AcceptableSize(picture.width(), picture.height())) return {};
+  if (picture.isNull() || !AcceptablePictureSize(picture.width(), picture.height())) return {};
   return picture.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -85,17 +90,19 @@ QByteArray ReadWholeFile(const QString& path) {
 }  // namespace
 
 QImage DecodeJpegBuffer(const uint8_t* data, size_t size) {
-  if (!data || size < 1) return {};
+  if (!data || size < 1 || CheckJpegSize(data, size) == JpegSizeCheck::Refused) return {};
   QImage image;
-  if (!DecodeJpegInto(data, size, image)) {
+  bool endedEarly = false;
+  if (!DecodeJpegInto(data, size, image, endedEarly)) {
     // CMYK and other kinds the fast path leaves out still decode the slow way.
-    return DecodePictureBuffer(data, size);
+    return endedEarly ? QImage() : DecodePictureBuffer(data, size);
   }
   return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage DecodePictureBuffer(const uint8_t* data, size_t size) {
   if (!data || size < 1 || size > static_cast<size_t>(kMaxPictureFileBytes)) return {};
+  if (CheckJpegSize(data, size) == JpegSizeCheck::Refused) return {};
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);

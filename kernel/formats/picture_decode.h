@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace polvex {
+#include "kernel/formats/picture_size_rule.h"
 
-// Larger pictures are refused before their pixels are allocated.
-inline constexpr int kMaxPictureSide = 32768;
-inline constexpr long long kMaxPicturePixels = 64LL * 1024 * 1024;
+namespace polvex {
 
 QImage DecodeJpegBuffer(const uint8_t* data, size_t size);
 QImage DecodePictureBuffer(const uint8_t* data, size_t size);

@@ -35,7 +35,14 @@ enum class WkbStatus {
   Ok,
   UnknownType,  // not one of the five 2-D kinds (also Z/M/SRID kinds and big-endian type words)
   Truncated,    // a count or offset runs past the end of the bytes
+  Malformed,    // a coordinate is NaN or infinite, or a collection's member header is not
+                // a little-endian member of the collection's kind
 };
+
+// Whether the bytes were refused as a broken geometry of a known kind.
+inline bool IsRefusedStructure(WkbStatus status) {
+  return status == WkbStatus::Truncated || status == WkbStatus::Malformed;
+}
 
 // Reads one geometry. Numbers are little-endian whatever the order marker says.
 WkbStatus ReadWkb(const uint8_t* data, size_t size, WkbGeometry& out);

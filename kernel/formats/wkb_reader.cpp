@@ -1,6 +1,7 @@
 // Reading Well-Known Binary with a cursor that never steps past the end.
 #include "kernel/formats/wkb_geometry.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace polvex {
@@ -27,24 +28,35 @@ class WkbCursor {
     pos_ += 4;
     return true;
   }
+  bool ReadByte(uint8_t& value) {
+    if (Left() < 1) return false;
+    value = data_[pos_++];
+    return true;
+  }
+  // A coordinate; NaN and infinities are refused (marked malformed).
   bool ReadDouble(double& value) {
     if (Left() < 8) return false;
     uint64_t bits = 0;
     for (int i = 7; i >= 0; --i) bits = bits << 8 | data_[pos_ + static_cast<size_t>(i)];
     std::memcpy(&value, &bits, sizeof value);
     pos_ += 8;
-    return true;
+    if (!std::isfinite(value)) malformed_ = true;
+    return !malformed_;
   }
+  // Marks bytes that are all there but not a geometry the kernel takes.
+  bool Refuse() {
+    malformed_ = true;
+    return false;
+  }
+  bool Malformed() const { return malformed_; }
   // A point count followed by that many points; the count is checked against
   // the bytes left before anything is reserved.
   bool ReadPoints(std::vector<TPointD>& points) {
     uint32_t n = 0;
     if (!ReadUInt32(n) || n > Left() / kPointSize) return false;
     points.resize(n);
-    for (TPointD& p : points) {
-      ReadDouble(p.x);
-      ReadDouble(p.y);
-    }
+    for (TPointD& p : points)
+      if (!ReadDouble(p.x) || !ReadDouble(p.y)) return false;
     return true;
   }
   // A count of items that each take at least `itemSize` bytes.
@@ -54,6 +66,7 @@ class WkbCursor {
   const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;
+  bool malformed_ = false;
 };
 
 bool ReadPart(WkbCursor& cursor, int32_t hole, WkbGeometry& out) {
@@ -74,13 +87,21 @@ bool ReadRings(WkbCursor& cursor, WkbGeometry& out) {
   return true;
 }
 
-// m members, each behind its own 5-byte header.
+// A member's own header: the little-endian marker and the member kind.
+bool ReadMemberHeader(WkbCursor& cursor, uint32_t memberType) {
+  uint8_t order = 0;
+  uint32_t type = 0;
+  if (!cursor.ReadByte(order) || !cursor.ReadUInt32(type)) return false;
+  return order == 1 && type == memberType ? true : cursor.Refuse();
+}
+
+// m members of one kind, each behind its own 5-byte header.
 template <typename ReadMember>
-bool ReadMembers(WkbCursor& cursor, ReadMember&& readMember) {
+bool ReadMembers(WkbCursor& cursor, uint32_t memberType, ReadMember&& readMember) {
   uint32_t members = 0;
   if (!cursor.ReadCount(members, kHeaderSize + 4)) return false;
   for (uint32_t i = 0; i < members; ++i)
-    if (!cursor.Skip(kHeaderSize) || !readMember()) return false;
+    if (!ReadMemberHeader(cursor, memberType) || !readMember()) return false;
   return true;
 }
 
@@ -110,17 +131,17 @@ WkbStatus ReadWkb(const uint8_t* data, size_t size, WkbGeometry& out) {
       complete = ReadRings(cursor, out);
       break;
     case kWkbMultiLineString:
-      complete = ReadMembers(cursor, [&] { return ReadPart(cursor, 0, out); });
+      complete = ReadMembers(cursor, kWkbLineString, [&] { return ReadPart(cursor, 0, out); });
       break;
     case kWkbMultiPolygon:
-      complete = ReadMembers(cursor, [&] { return ReadRings(cursor, out); });
+      complete = ReadMembers(cursor, kWkbPolygon, [&] { return ReadRings(cursor, out); });
       break;
     default:
       return WkbStatus::UnknownType;
   }
   if (complete) return WkbStatus::Ok;
   out.parts.clear();
-  return WkbStatus::Truncated;
+  return cursor.Malformed() ? WkbStatus::Malformed : WkbStatus::Truncated;
 }
 
 }  // namespace polvex

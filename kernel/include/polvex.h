@@ -1,8 +1,9 @@
 /* The Polvex map kernel: a flat C interface over map views, layers and objects.
  * Strings are zero-terminated Windows-1251 text; booleans are int32 (non-zero is
- * true); handles are opaque pointers. Host objects cross as void*: a host control
- * is a QWidget*, a surface that is kept or read a QImage*, a surface only drawn
- * on a QPainter*. */
+ * true); handles are opaque pointers. Host objects cross as pointers: a host
+ * control is a QWidget* (void*), a surface that is kept or read a QImage*
+ * (PvPicture*, or void* where a device may be -1), a surface only drawn on a
+ * QPainter* (PvCanvas*, void* in callbacks). */
 #ifndef POLVEX_H
 #define POLVEX_H
 
@@ -26,6 +27,11 @@ extern "C" {
 #endif
 
 typedef struct PvMapView PvMapView;
+/* A picture surface the kernel keeps or reads (a QImage* here) and a canvas it
+ * only draws on (a QPainter*): two distinct types, so one is never taken for
+ * the other. */
+typedef struct PvPicture PvPicture;
+typedef struct PvCanvas PvCanvas;
 typedef int32_t pv_bool;
 typedef uint32_t pv_colorref; /* 0x00BBGGRR */
 
@@ -123,7 +129,7 @@ PV_API PvMapView *CreateMapViewAdv(void *hostWidget, void *wheelWidget) PV_NOEXC
 PV_API PvMapView *CreateMapView(void *hostWidget) PV_NOEXCEPT;
 PV_API PvMapView *CreateMapByDC(void *deviceImage) PV_NOEXCEPT;
 PV_API PvMapView *CreateMapViewByWindow(void *deviceImage) PV_NOEXCEPT;
-PV_API PvMapView *CreateMapViewByCanvas(void *canvasImage) PV_NOEXCEPT;
+PV_API PvMapView *CreateMapViewByCanvas(PvPicture *canvasImage) PV_NOEXCEPT;
 PV_API pv_bool MapInit(PvMapView *view) PV_NOEXCEPT;
 PV_API pv_bool DeInit(PvMapView *view) PV_NOEXCEPT;
 PV_API void MapFree(PvMapView *view) PV_NOEXCEPT;
@@ -197,9 +203,20 @@ PV_API double ChangeScalePresentation(PvMapView *view, double k) PV_NOEXCEPT;
 PV_API void SetView3D(PvMapView *view, double a, double b, const double *centre) PV_NOEXCEPT;
 PV_API void SetViewRel3D(PvMapView *view, double da, double db, const double *shift) PV_NOEXCEPT;
 
-/* An attribute field definition: MapInfo type (1 character, 2 integer, 3 small
- * integer, 4 decimal, 5 float, 6 date, 7 logical), width and decimals. Names
- * given to the kernel are copied; names it gives out point into its storage. */
+/* The MapInfo types of attribute fields. */
+enum PvFieldType {
+  PV_FIELD_CHARACTER = 1,
+  PV_FIELD_INTEGER = 2,
+  PV_FIELD_SMALL_INTEGER = 3,
+  PV_FIELD_DECIMAL = 4,
+  PV_FIELD_FLOAT = 5,
+  PV_FIELD_DATE = 6,
+  PV_FIELD_LOGICAL = 7
+};
+
+/* An attribute field definition: its type (a PvFieldType), width and decimals.
+ * Names given to the kernel are copied; names it gives out point into its
+ * storage. */
 typedef struct PvFieldSpec {
   const char *name;
   int32_t type, width, decimals;
@@ -260,7 +277,7 @@ PV_API pv_bool CasheUI(PvMapView *view, int32_t index, pv_bool on) PV_NOEXCEPT;
 
 /* A named copy of the top-left width x height pixels of a QImage*; its position
  * in the view's list, -1 without an image or with a size that is not positive. */
-PV_API int32_t AddAssocBmp(PvMapView *view, const char *name, void *canvasImage, int32_t width,
+PV_API int32_t AddAssocBmp(PvMapView *view, const char *name, PvPicture *canvasImage, int32_t width,
                            int32_t height) PV_NOEXCEPT;
 /* Frames of a DICOM file, -1 on failure. */
 PV_API int32_t GetDicomFrameCount(PvMapView *view, const char *fileName) PV_NOEXCEPT;
@@ -287,7 +304,7 @@ PV_API void FullReDraw(PvMapView *view) PV_NOEXCEPT;
 PV_API void OnPaint(PvMapView *view, void *sender) PV_NOEXCEPT;
 /* Copies the map under the window rectangle (x1, y1)-(x2, y2) onto a QPainter*,
  * rendered anew at factor times the resolution unless factor is 1. */
-PV_API void CopyScreen(PvMapView *view, void *painter, int32_t x1, int32_t y1, int32_t x2,
+PV_API void CopyScreen(PvMapView *view, PvCanvas *painter, int32_t x1, int32_t y1, int32_t x2,
                        int32_t y2, float factor) PV_NOEXCEPT;
 PV_API pv_bool SetAddDrawFunction(PvMapView *view, int32_t index, PvObjectDrawFn callback) PV_NOEXCEPT;
 PV_API pv_bool SetAddDrawFunctionAdv(PvMapView *view, int32_t index, PvObjectDrawFn callback,
@@ -309,17 +326,17 @@ PV_API void SetFontName(PvMapView *view, const char *fontName) PV_NOEXCEPT;
 
 /* An 8 x 8 sample of a MapInfo fill pattern, into a QImage* (resized) or drawn
  * at (0, 0) of a QPainter*. 1 made, 0 refused. */
-PV_API pv_bool CreateBrushBitmap(PvMapView *view, void *bitmap, pv_colorref color,
+PV_API pv_bool CreateBrushBitmap(PvMapView *view, PvPicture *bitmap, pv_colorref color,
                                  pv_colorref background, int32_t pattern, pv_bool transparent) PV_NOEXCEPT;
-PV_API pv_bool CreateBrushBitmapOnCanvas(PvMapView *view, void *painter, pv_colorref color,
+PV_API pv_bool CreateBrushBitmapOnCanvas(PvMapView *view, PvCanvas *painter, pv_colorref color,
                                          pv_colorref background, int32_t pattern,
                                          pv_bool transparent) PV_NOEXCEPT;
 /* A line and a framed, filled rectangle on a QPainter* with the kernel's pens
  * and brushes (pen: colour, MapInfo line pattern, width). 1 drawn, 0 refused. */
-PV_API pv_bool DrawSpecialLine(PvMapView *view, void *painter, int32_t x1, int32_t y1, int32_t x2,
+PV_API pv_bool DrawSpecialLine(PvMapView *view, PvCanvas *painter, int32_t x1, int32_t y1, int32_t x2,
                                int32_t y2, pv_colorref penColor, int32_t penPattern,
                                int32_t penWidth) PV_NOEXCEPT;
-PV_API pv_bool DrawSpecialRect(PvMapView *view, void *painter, int32_t left, int32_t top,
+PV_API pv_bool DrawSpecialRect(PvMapView *view, PvCanvas *painter, int32_t left, int32_t top,
                                int32_t right, int32_t bottom, pv_colorref brushColor,
                                pv_colorref brushBackground, int32_t brushPattern,
                                pv_bool transparent, pv_colorref penColor, int32_t penPattern,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kernel/model/geometry.h"
+#include "kernel/model/symbol_charset.h"
 #include "kernel/model/text_draw.h"
 #include "platform/cp1251.h"
 #include "platform/number_format.h"
@@ -23,7 +24,6 @@ using platform::TruncToInt;
 void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relSymbolSize, int x, int y, double angle,
                     bool keepFont) {
   if (symbol.number <= 0 || symbol.number > 0xFFFF) return;
-  const QString text(QChar(static_cast<char16_t>(symbol.number)));
   platform::GdiFont& font = canvas.Font();
   if (!keepFont) {
     font.style = symbol.style & kFontStyleMask;
@@ -33,6 +33,7 @@ void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relS
     canvas.Brush().pattern = QImage();
     canvas.Brush().style = platform::BrushStyle::Clear;
   }
+  const QString text = SymbolCharacter(font.name, symbol.number, platform::ToQFont(font));
   const int cx = canvas.TextWidth(text), cy = canvas.TextHeight(text);
   if (cx <= 0 || cy <= 0) return;
   const int ox = -cx / 2, oy = -cy / 2;

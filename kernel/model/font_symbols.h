@@ -15,7 +15,8 @@ inline constexpr uint8_t kSymbolCharset = 2;
 // degrees counter-clockwise, its size in points scaled by relSymbolSize. With
 // keepFont the canvas font is taken as the previous symbol of the same drawing
 // record left it. Characters outside the 16-bit range, and characters the font
-// gives no extent, are not drawn.
+// gives no extent, are not drawn. Codes of the "Symbol" font are written as the
+// characters they stand for; a character no font here has becomes a mark.
 void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relSymbolSize, int x, int y, double angle,
                     bool keepFont);
 

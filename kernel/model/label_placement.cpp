@@ -16,8 +16,6 @@ using platform::TruncToInt;
 // Adds without wrapping round: far anchors stay far.
 int AddSaturated(int a, int b) { return platform::ClampToInt(static_cast<long long>(a) + b); }
 
-TPointD ToPointD(const QPoint& p) { return {static_cast<double>(p.x()), static_cast<double>(p.y())}; }
-
 }  // namespace
 
 QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle) {
@@ -54,21 +52,6 @@ TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle) {
     quad.bounds.bottom = std::max(quad.bounds.bottom, p.y());
   }
   return quad;
-}
-
-bool LabelCollides(const TLabelQuad& label, const std::vector<TLabelQuad>& placed) {
-  for (const TLabelQuad& other : placed) {
-    TRectI common;
-    if (!IntersectRectI(common, label.bounds, other.bounds)) continue;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        TPointD crossing;
-        if (SegCross(crossing, ToPointD(label.corners[i]), ToPointD(label.corners[i + 1]), ToPointD(other.corners[j]),
-                     ToPointD(other.corners[j + 1])))
-          return true;
-      }
-  }
-  return false;
 }
 
 }  // namespace polvex

@@ -1,12 +1,10 @@
 #pragma once
-// Where a label goes and whether it may be drawn: its corner from the anchor
-// and the position bits, its quadrilateral on screen, and the test against the
-// labels already placed in one layer pass.
+// Where a label goes: its corner from the anchor and the position bits, and
+// its quadrilateral on screen.
 #include <QPoint>
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "kernel/model/geometry_types.h"
 
@@ -33,9 +31,5 @@ QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle);
 // The label's quadrilateral with its top left corner at (px, py), turned about
 // that corner by angle radians counter-clockwise on screen.
 TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle);
-
-// True when the label's bounding rectangle meets a placed one's (touching
-// counts) and one of its first three edges crosses one of that label's.
-bool LabelCollides(const TLabelQuad& label, const std::vector<TLabelQuad>& placed);
 
 }  // namespace polvex

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/model/label_placement.h"
+#include "kernel/model/placed_labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/text_draw.h"
@@ -60,14 +61,14 @@ void TLayer::DrawLabels() {
     lower = InvertScale(lower, drawContext.surfaceWidth);
     upper = InvertScale(upper, drawContext.surfaceWidth);
   }
-  const double k = drawContext.k;
+  const double k = drawContext.transform.k;
   if (!(lower <= k && k <= upper)) return;
   PrepareDraw();
   platform::Canvas& canvas = *drawContext.canvas;
   const TLabelLook look = SetupLabelCanvas();
   const bool checkOverlaps = param.labelsOverlap == 0;
   const bool multiLine = param.multiLineLabels != 0;
-  std::vector<TLabelQuad> placed;
+  PlacedLabels placed;
   const platform::TColorRef textColor = param.labelColor, haloColor = param.labelBgColor;
 
   for (cursor = 0; cursor < static_cast<int32_t>(objects.size()); ++cursor) {
@@ -82,8 +83,8 @@ void TLayer::DrawLabels() {
     GetFeaDrawPoint(object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && param.labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = TruncToInt(px + k * object.labelDx);
-    py = TruncToInt(py - k * object.labelDy);
+    px = TruncToInt(px + drawPass.transform.ToPixelLength(object.labelDx));
+    py = TruncToInt(py - drawPass.transform.ToPixelLength(object.labelDy));
 
     QStringList lines;
     int cx = 0, cy = 0;
@@ -105,8 +106,8 @@ void TLayer::DrawLabels() {
 
     if (checkOverlaps) {
       TLabelQuad quad = BuildLabelQuad(px, py, cx, cy, angle);
-      if (LabelCollides(quad, placed)) continue;
-      placed.push_back(quad);
+      if (placed.Collides(quad)) continue;
+      placed.Add(quad);
     }
 
     if (multiLine) {
@@ -159,9 +160,9 @@ TRectD TLayer::GetLabelRect(const TFeatureM& object) const {
   double x = 0, y = 0;
   GetLabelAnchor(object, x, y);
   // Without a scale there is no pixel size: the rectangle shrinks to its centre.
-  const double k = drawContext.k;
-  const double halfWidth = k > 0 ? object.labelHalfWidth / k : 0.0;
-  const double halfHeight = k > 0 ? object.labelHalfHeight / k : 0.0;
+  const TViewTransform& t = drawContext.transform;
+  const double halfWidth = t.k > 0 ? t.ToMapLength(object.labelHalfWidth) : 0.0;
+  const double halfHeight = t.k > 0 ? t.ToMapLength(object.labelHalfHeight) : 0.0;
   return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
 }
 

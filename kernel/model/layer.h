@@ -192,22 +192,6 @@ class TLayer {
   // The map rectangle of the label centred on its anchor, from the cached half sizes.
   TRectD GetLabelRect(const TFeatureM& object) const;
 
-  // --- Projection ---
-  // mode 0 lon/lat -> grid (to), 1 grid (from) -> lon/lat, 2 grid -> grid, 3 nothing.
-  // A point that cannot be converted keeps its coordinates; the result says so.
-  static bool ConvertPoint(double& x, double& y, ProjHandle* from, ProjHandle* to, int mode);
-  // Objects from the given record into srcProj; false when a handle cannot be made.
-  bool TransformFromProj(TProjInfo& from);
-  // Objects from srcProj into the given record.
-  bool TransformToProj(TProjInfo& to);
-  void ScaleObjects(double fx, double fy);
-  int SetFromProj(const TProjInfo& proj);
-  int SetProj(const TProjInfo& proj);
-  void ReadProj();
-  void InitWorkProj();
-  void InitProj(int32_t projKind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj);
-  void CopyProjState(const TLayer& source) { inWorkProj = source.inWorkProj; }
-
   // --- Object geometry: reading by id ---
   // 1 shifted left by the type code; -1 for an unknown id.
   int32_t GetTypeObj(int32_t objectId);
@@ -448,7 +432,6 @@ class TLayer {
   int ReadTabFile();
   bool LoadRastr();
   bool ReadVectorSource();
-  bool ConvertObjects(TProjInfo& from, TProjInfo& to, int mode);
   // Symbol pictures and drawing.
   bool RenderSymbBmp(TIdSymbBmp& record);
   void PrepareDraw();

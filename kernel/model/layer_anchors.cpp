@@ -62,9 +62,9 @@ void TLayer::GetFeaCenter(const TFeatureM& object, double& x, double& y, double&
 void TLayer::GetFeaDrawPoint(const TFeatureM& object, int32_t& column, int32_t& row, double& angle) const {
   double x = 0, y = 0;
   GetFeaCenter(object, x, y, angle);
-  const double k = drawContext.k;
-  column = platform::ClampToInt(platform::TruncSaturated(k * x + drawContext.xh + 0.5));
-  row = platform::ClampToInt(platform::TruncSaturated(drawContext.yh - k * y + 0.5));
+  const PvPoint pixel = drawContext.transform.ToPixel(x, y);
+  column = pixel.x;
+  row = pixel.y;
 }
 
 int TLayer::GetObjCenter(int32_t objectId, double& x, double& y) {

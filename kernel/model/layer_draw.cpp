@@ -12,8 +12,11 @@ namespace {
 
 // The drawing surface in map units.
 TRectD SurfaceExtent(const TLayerDrawContext& c) {
-  const double k = c.k > 0 ? c.k : 1.0;
-  return {(0 - c.xh) / k, (c.yh - c.surfaceHeight) / k, (c.surfaceWidth - c.xh) / k, c.yh / k};
+  TViewTransform t = c.transform;
+  if (!(t.k > 0)) t.k = 1.0;
+  const TPointD bottomLeft = t.ToMap(0, c.surfaceHeight);
+  const TPointD topRight = t.ToMap(c.surfaceWidth, 0);
+  return {bottomLeft.x, bottomLeft.y, topRight.x, topRight.y};
 }
 
 // Geometry classes in the order a by-class pass draws them: areas and pictures,
@@ -30,13 +33,12 @@ int TLayer::IsVisibleLay() const {
     lower = InvertScale(lower, drawContext.surfaceWidth);
     upper = InvertScale(upper, drawContext.surfaceWidth);
   }
-  return (lower <= drawContext.k && drawContext.k <= upper) ? 1 : 0;
+  const double k = drawContext.transform.k;
+  return (lower <= k && k <= upper) ? 1 : 0;
 }
 
 void TLayer::PrepareDraw() {
-  drawPass.k = drawContext.k;
-  drawPass.xh = drawContext.xh;
-  drawPass.yh = drawContext.yh;
+  drawPass.transform = drawContext.transform;
   drawPass.extent = SurfaceExtent(drawContext);
   lastPenBmp = lastBrushBmp = lastSymbBmp = -1;
   lastType = -1;

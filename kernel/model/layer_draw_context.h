@@ -1,7 +1,7 @@
 #pragma once
-// What a layer needs to draw itself: the surface, the pixel conversion of the
+// What a layer needs to draw itself: the surface, the view transform of the
 // pass and the host's drawing callbacks. The view fills the context; a pass
-// copies the scale and origin it needs, so nothing of it is process-wide.
+// copies the transform, so nothing of it is process-wide.
 #include <QImage>
 #include <QPoint>
 
@@ -10,6 +10,7 @@
 
 #include "kernel/include/polvex.h"
 #include "kernel/model/geometry_types.h"
+#include "kernel/model/view_transform.h"
 
 namespace platform {
 class Canvas;
@@ -28,9 +29,7 @@ struct TLayerDrawContext {
   platform::Canvas* canvas = nullptr;  // where the layer draws
   QImage* pixels = nullptr;            // the 32-bit image symbol samples are copied into
   PvMapView* viewHandle = nullptr;     // handed to the host's callbacks
-  double k = 1.0;                      // pixels per map unit
-  double xh = 0.0;                     // column of the map origin
-  double yh = 0.0;                     // row of the map origin
+  TViewTransform transform;            // map units to the surface's pixels
   int32_t surfaceWidth = 0;
   int32_t surfaceHeight = 0;
   TRectI clientRect = {0, 0, 0, 0};
@@ -41,7 +40,7 @@ struct TLayerDrawContext {
 
 // Per-pass state of a layer: the drawing caches and the reused point buffers.
 struct TLayerDrawPass {
-  double k = 1.0, xh = 0.0, yh = 0.0;
+  TViewTransform transform;
   TRectD extent = EmptyRectD();  // the drawing surface in map units
   std::vector<QPoint> points;
   std::vector<int> partCounts;

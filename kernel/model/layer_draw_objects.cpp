@@ -21,7 +21,6 @@ constexpr double kSafePixelLimit = 65536.0;
 constexpr int32_t kSingleCallVertices = 3000;
 constexpr int32_t kSingleCallVerticesThinPen = 16000;
 
-using platform::TruncToInt;
 
 // Pattern pens stand in as dashed lines of the pen's colour and width until a
 // pattern is drawn by the pattern rasterizer.
@@ -62,7 +61,8 @@ void Report(TLayer& layer, const char* utf8) { layer.ShowError(platform::Utf8ToC
 }  // namespace
 
 QPoint TLayer::ToPixel(double x, double y) const {
-  return QPoint(TruncToInt(drawPass.k * x + drawPass.xh + 0.5), TruncToInt(drawPass.yh - drawPass.k * y + 0.5));
+  const PvPoint pixel = drawPass.transform.ToPixel(x, y);
+  return QPoint(pixel.x, pixel.y);
 }
 
 void TLayer::DrawCurObjAs(int32_t type) {
@@ -173,15 +173,15 @@ void TLayer::DrawPointObj(const TFeatureM& object, int32_t type) {
 void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
   platform::Canvas& canvas = *drawContext.canvas;
   std::vector<QPoint>& points = drawPass.points;
+  const TViewTransform& t = drawPass.transform;
   for (const TPartM& part : object.parts) {
     if (part.points.empty() || !RectsMeet(part.box, drawPass.extent)) continue;
     points.clear();
     bool overflow = false;
     for (const TPointD& p : part.points) {
-      const double cx = drawPass.k * p.x + drawPass.xh + 0.5, cy = drawPass.yh - drawPass.k * p.y + 0.5;
-      if (drawContext.largeMap && !(std::abs(cx) <= kSafePixelLimit && std::abs(cy) <= kSafePixelLimit))
-        overflow = true;
-      points.emplace_back(TruncToInt(cx), TruncToInt(cy));
+      if (drawContext.largeMap && !t.RoundsWithin(p.x, p.y, kSafePixelLimit)) overflow = true;
+      const PvPoint pixel = t.ToPixel(p.x, p.y);
+      points.emplace_back(pixel.x, pixel.y);
     }
     if (!FindPenBmp(object.penBmp)) Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
     if (!overflow) {
@@ -191,11 +191,11 @@ void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
     // Far outside the pixel range: each segment clipped to the surface first.
     const double hiX = drawContext.surfaceWidth + 1.0, hiY = drawContext.surfaceHeight + 1.0;
     for (size_t i = 1; i < part.points.size(); ++i) {
-      double x0 = drawPass.k * part.points[i - 1].x + drawPass.xh, y0 = drawPass.yh - drawPass.k * part.points[i - 1].y;
-      double x1 = drawPass.k * part.points[i].x + drawPass.xh, y1 = drawPass.yh - drawPass.k * part.points[i].y;
-      if (!ClipSegment(x0, y0, x1, y1, -1.0, hiX, hiY)) continue;
-      const QPoint segment[] = {QPoint(TruncToInt(x0 + 0.5), TruncToInt(y0 + 0.5)),
-                                QPoint(TruncToInt(x1 + 0.5), TruncToInt(y1 + 0.5))};
+      TPointD a = t.ToPixelExact(part.points[i - 1].x, part.points[i - 1].y);
+      TPointD b = t.ToPixelExact(part.points[i].x, part.points[i].y);
+      if (!ClipSegment(a.x, a.y, b.x, b.y, -1.0, hiX, hiY)) continue;
+      const QPoint segment[] = {QPoint(TViewTransform::RoundPixel(a.x), TViewTransform::RoundPixel(a.y)),
+                                QPoint(TViewTransform::RoundPixel(b.x), TViewTransform::RoundPixel(b.y))};
       canvas.Polyline(segment);
     }
   }
@@ -217,21 +217,22 @@ void TLayer::DrawPolygonAdv(const TFeatureM& object, int32_t type) {
   std::vector<int>& counts = drawPass.partCounts;
   points.clear();
   counts.clear();
-  const double k = drawPass.k, xh = drawPass.xh, yh = drawPass.yh;
+  const TViewTransform t = drawPass.transform;
   bool overflow = false;
   std::vector<bool> isHole;  // per converted part
   for (const TPartM& part : object.parts) {
     if (part.points.empty()) continue;
     for (const TPointD& p : part.points) {
       if (drawContext.largeMap) {
-        const double cx = k * p.x + xh + 0.5, cy = yh - k * p.y + 0.5;
-        if (!(std::abs(cx) <= kSafePixelLimit && std::abs(cy) <= kSafePixelLimit)) {
+        if (!t.RoundsWithin(p.x, p.y, kSafePixelLimit)) {
           overflow = true;
           break;
         }
-        points.emplace_back(TruncToInt(cx), TruncToInt(cy));
+        const PvPoint pixel = t.ToPixel(p.x, p.y);
+        points.emplace_back(pixel.x, pixel.y);
       } else {
-        points.emplace_back(TruncToInt(k * p.x + xh), TruncToInt(yh - k * p.y));
+        const PvPoint pixel = t.ToPixelTruncated(p.x, p.y);
+        points.emplace_back(pixel.x, pixel.y);
       }
     }
     if (overflow) break;

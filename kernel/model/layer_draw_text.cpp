@@ -33,7 +33,7 @@ void TLayer::DrawTextObj() {
   const TPointD at = cur->parts[0].points[0];
   const int a = TruncToInt(t.angle);
   const QPoint anchor = ToPixel(at.x, at.y);
-  const int blockHeight = TruncToInt(t.height * drawPass.k);
+  const int blockHeight = TruncToInt(drawPass.transform.ToPixelLength(t.height));
   if (blockHeight < 1) return;
   const double c = std::cos(a * std::numbers::pi / 180), s = std::sin(a * std::numbers::pi / 180);
   int bx = anchor.x(), by = anchor.y();

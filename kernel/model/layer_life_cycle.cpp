@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_projection.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/view_services.h"
 #include "platform/cp1251.h"
@@ -84,7 +85,7 @@ void TLayer::InitDefaults() {
   uniformFontName[0] = '\0';
   CopyToField(labelFontName, "Arial");
 
-  param = DefaultLayerViewParam();
+  param = DefaultLayerViewParam(ViewScalesAsWidth(view));
   if (const TIdBrush* b = FindBrush(defBrush)) {
     param.uniformBrushFore = b->foreColor;
     param.uniformBrushBack = b->backColor;
@@ -141,7 +142,7 @@ int TLayer::OpenLay(bool isNew) {
       isRaster = ReadTabFile();
     }
     if (isRaster) {
-      ReadProj();
+      ReadProj(*this);
       if (!LoadRastr()) {
         ReportOpenError(tabInfo->file);
         return 0;
@@ -165,9 +166,9 @@ int TLayer::InitNewLay(const TRectD& box, int32_t projKind, int32_t zone, int32_
   lastFieldIndex = -1;
   if (fieldSpecs) fields = *fieldSpecs;
   inWorkProj = 0;
-  InitProj(projKind, zone, unitCode, viewProj);
+  InitProj(*this, projKind, zone, unitCode, viewProj);
   const int opened = OpenLay(true);
-  InitWorkProj();
+  InitWorkProj(*this);
   return opened;
 }
 

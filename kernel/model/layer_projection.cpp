@@ -1,4 +1,6 @@
 // A layer's projection records and the conversion of its objects between them.
+#include "kernel/model/layer_projection.h"
+
 #include <cmath>
 
 #include "kernel/model/layer.h"
@@ -31,7 +33,7 @@ void SyncVertices3D(TPartM& part) {
 
 }  // namespace
 
-bool TLayer::ConvertPoint(double& x, double& y, ProjHandle* from, ProjHandle* to, int mode) {
+bool ConvertPoint(double& x, double& y, ProjHandle* from, ProjHandle* to, int mode) {
   ProjUV r{x, y};
   switch (mode) {
     case 0:
@@ -55,14 +57,16 @@ bool TLayer::ConvertPoint(double& x, double& y, ProjHandle* from, ProjHandle* to
   return true;
 }
 
-bool TLayer::ConvertObjects(TProjInfo& from, TProjInfo& to, int mode) {
+namespace {
+
+bool ConvertObjects(TLayer& layer, TProjInfo& from, TProjInfo& to, int mode) {
   if (mode == 3) return true;
   ProjHandle* fromHandle = from.handle.get();
   ProjHandle* toHandle = to.handle.get();
   if ((mode == 0 && !toHandle) || (mode == 1 && !fromHandle) || (mode == 2 && (!fromHandle || !toHandle)))
     return false;
-  extent = EmptyRectD();
-  for (auto& object : objects) {
+  layer.extent = EmptyRectD();
+  for (auto& object : layer.objects) {
     if (object->type == FT_NONE) continue;
     object->box = EmptyRectD();
     for (size_t p = 0; p < object->parts.size(); ++p) {
@@ -71,7 +75,7 @@ bool TLayer::ConvertObjects(TProjInfo& from, TProjInfo& to, int mode) {
       TRectD running = EmptyRectD();
       for (TPointD& pt : part.points) {
         ConvertPoint(pt.x, pt.y, fromHandle, toHandle, mode);
-        WidenRectD(extent, pt.x, pt.y);
+        WidenRectD(layer.extent, pt.x, pt.y);
         WidenRectD(running, pt.x, pt.y);
       }
       SyncVertices3D(part);
@@ -83,8 +87,8 @@ bool TLayer::ConvertObjects(TProjInfo& from, TProjInfo& to, int mode) {
         double rx = anchorBefore.x + text.width, ry = anchorBefore.y;
         ConvertPoint(ux, uy, fromHandle, toHandle, mode);
         ConvertPoint(rx, ry, fromHandle, toHandle, mode);
-        WidenRectD(extent, ux, uy);
-        WidenRectD(extent, rx, ry);
+        WidenRectD(layer.extent, ux, uy);
+        WidenRectD(layer.extent, rx, ry);
         WidenRectD(running, ux, uy);
         WidenRectD(running, rx, ry);
         text.height = std::fabs(uy - anchor.y);
@@ -94,13 +98,16 @@ bool TLayer::ConvertObjects(TProjInfo& from, TProjInfo& to, int mode) {
       WidenRectD(object->box, running);
     }
   }
-  extentEmpty = (extent.xmin >= extent.xmax || extent.ymin >= extent.ymax) ? 1 : 0;
+  const TRectD& e = layer.extent;
+  layer.extentEmpty = (e.xmin >= e.xmax || e.ymin >= e.ymax) ? 1 : 0;
   return true;
 }
 
-bool TLayer::TransformFromProj(TProjInfo& from) {
-  if (!srcProj) return false;
-  TProjInfo& target = *srcProj;
+}  // namespace
+
+bool TransformFromProj(TLayer& layer, TProjInfo& from) {
+  if (!layer.srcProj) return false;
+  TProjInfo& target = *layer.srcProj;
   int mode;
   if (target.type == PROJ_LONGLAT && from.type == PROJ_LONGLAT) {
     mode = 3;
@@ -111,14 +118,14 @@ bool TLayer::TransformFromProj(TProjInfo& from) {
     mode = from.type == PROJ_LONGLAT ? 0 : 2;
   }
   CreateProj4Handle(from);
-  if (!ConvertObjects(from, target, mode)) return false;
-  inWorkProj = 1;
+  if (!ConvertObjects(layer, from, target, mode)) return false;
+  layer.inWorkProj = 1;
   return true;
 }
 
-bool TLayer::TransformToProj(TProjInfo& to) {
-  if (!srcProj) return false;
-  TProjInfo& source = *srcProj;
+bool TransformToProj(TLayer& layer, TProjInfo& to) {
+  if (!layer.srcProj) return false;
+  TProjInfo& source = *layer.srcProj;
   if (!CreateProj4Handle(source)) return false;
   int mode;
   if (source.type == PROJ_LONGLAT && to.type == PROJ_LONGLAT)
@@ -130,13 +137,13 @@ bool TLayer::TransformToProj(TProjInfo& to) {
   else
     mode = 2;
   CreateProj4Handle(to);
-  if (!ConvertObjects(source, to, mode)) return false;
-  inWorkProj = 1;
+  if (!ConvertObjects(layer, source, to, mode)) return false;
+  layer.inWorkProj = 1;
   return true;
 }
 
-void TLayer::ScaleObjects(double fx, double fy) {
-  for (auto& object : objects) {
+void ScaleObjects(TLayer& layer, double fx, double fy) {
+  for (auto& object : layer.objects) {
     for (TPartM& part : object->parts) {
       for (TPointD& pt : part.points) {
         pt.x *= fx;
@@ -152,7 +159,7 @@ void TLayer::ScaleObjects(double fx, double fy) {
     }
   }
   // The layer's extent follows its objects.
-  if (!IsEmptyBox(extent)) ScaleBox(extent, fx, fy);
+  if (!IsEmptyBox(layer.extent)) ScaleBox(layer.extent, fx, fy);
 }
 
 namespace {
@@ -174,59 +181,59 @@ ProjMeeting Meet(std::unique_ptr<TProjInfo>& layerProj, const TProjInfo& other) 
 
 }  // namespace
 
-int TLayer::SetFromProj(const TProjInfo& proj) {
-  const ProjMeeting meeting = Meet(srcProj, proj);
+int SetFromProj(TLayer& layer, const TProjInfo& proj) {
+  const ProjMeeting meeting = Meet(layer.srcProj, proj);
   if (meeting == ProjMeeting::Adopted || meeting == ProjMeeting::Incompatible) return 0;
   if (meeting == ProjMeeting::BothPlain) {
-    if (proj.unitSize != srcProj->unitSize) {
-      const double f = proj.unitSize / srcProj->unitSize;
-      ScaleObjects(f, f);
+    if (proj.unitSize != layer.srcProj->unitSize) {
+      const double f = proj.unitSize / layer.srcProj->unitSize;
+      ScaleObjects(layer, f, f);
     }
-  } else if (!SameProj(*srcProj, proj)) {
+  } else if (!SameProj(*layer.srcProj, proj)) {
     TProjInfo from;
     CopyProjInfo(from, proj);
-    TransformFromProj(from);
+    TransformFromProj(layer, from);
   }
   return 1;
 }
 
-int TLayer::SetProj(const TProjInfo& proj) {
-  const ProjMeeting meeting = Meet(srcProj, proj);
+int SetProj(TLayer& layer, const TProjInfo& proj) {
+  const ProjMeeting meeting = Meet(layer.srcProj, proj);
   if (meeting == ProjMeeting::Adopted || meeting == ProjMeeting::Incompatible) return 0;
   if (meeting == ProjMeeting::BothPlain) {
-    if (proj.unitSize != srcProj->unitSize) {
-      const double f = srcProj->unitSize / proj.unitSize;
-      ScaleObjects(f, f);
-      srcProj->unitSize = proj.unitSize;
+    if (proj.unitSize != layer.srcProj->unitSize) {
+      const double f = layer.srcProj->unitSize / proj.unitSize;
+      ScaleObjects(layer, f, f);
+      layer.srcProj->unitSize = proj.unitSize;
     }
     return 1;
   }
-  if (!SameProj(*srcProj, proj)) {
+  if (!SameProj(*layer.srcProj, proj)) {
     TProjInfo to;
     CopyProjInfo(to, proj);
     // Objects that could not be converted keep the record they are in.
-    if (!TransformToProj(to)) return 1;
+    if (!TransformToProj(layer, to)) return 1;
   }
-  srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
+  layer.srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
   return 1;
 }
 
-void TLayer::ReadProj() {
-  inWorkProj = 0;
-  srcProj = std::make_unique<TProjInfo>();
-  if (kind == LK_PICTURE) *srcProj = MakeProjInfoOfKind(2, 0, kUnitMetre, nullptr, true);
+void ReadProj(TLayer& layer) {
+  layer.inWorkProj = 0;
+  layer.srcProj = std::make_unique<TProjInfo>();
+  if (layer.kind == LK_PICTURE) *layer.srcProj = MakeProjInfoOfKind(2, 0, kUnitMetre, nullptr, true);
 }
 
-void TLayer::InitWorkProj() {
-  if (!srcProj) {
-    workProj.reset();
+void InitWorkProj(TLayer& layer) {
+  if (!layer.srcProj) {
+    layer.workProj.reset();
     return;
   }
-  workProj = std::make_unique<TProjInfo>(CloneProjInfo(*srcProj));
+  layer.workProj = std::make_unique<TProjInfo>(CloneProjInfo(*layer.srcProj));
 }
 
-void TLayer::InitProj(int32_t projKind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj) {
-  srcProj = std::make_unique<TProjInfo>(MakeProjInfoOfKind(projKind, zone, unitCode, viewProj, true));
+void InitProj(TLayer& layer, int32_t projKind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj) {
+  layer.srcProj = std::make_unique<TProjInfo>(MakeProjInfoOfKind(projKind, zone, unitCode, viewProj, true));
 }
 
 }  // namespace polvex

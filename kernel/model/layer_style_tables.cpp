@@ -50,14 +50,15 @@ void TLayer::SetRelSymbolSize(double factor) {
 TRectD TLayer::GetSymbolRect(const TFeatureM& object) {
   if (object.parts.empty() || object.parts[0].points.empty()) return EmptyRectD();
   const TPointD centre = object.parts[0].points[0];
-  const double k = drawContext.k > 0 ? drawContext.k : 1.0;
+  TViewTransform t = drawContext.transform;
+  if (!(t.k > 0)) t.k = 1.0;
   double halfW = 0, halfH = 0;
   const TIdSymbBmp* record = FindSymbBmp(object.symbBmp);
   if (record && record->picture) {
-    halfW = record->picture->width / k * 0.5;
-    halfH = record->picture->height / k * 0.5;
+    halfW = t.ToMapLength(record->picture->width) * 0.5;
+    halfH = t.ToMapLength(record->picture->height) * 0.5;
   } else if (const TIdSymb* symbol = FindSymb(object.symb)) {
-    halfW = halfH = symbol->size / k;
+    halfW = halfH = t.ToMapLength(symbol->size);
   }
   return {centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH};
 }

@@ -1,12 +1,13 @@
 #include "kernel/model/layer_view_param.h"
 
 #include <bit>
+#include <utility>
 
 static_assert(std::endian::native == std::endian::little, "the kernel's records are little-endian");
 
 namespace polvex {
 
-TLayerViewParam DefaultLayerViewParam() {
+TLayerViewParam DefaultLayerViewParam(bool scaleAsWidth) {
   TLayerViewParam p;
   std::memset(&p, 0, sizeof p);
   p.visible = 1;
@@ -27,6 +28,11 @@ TLayerViewParam DefaultLayerViewParam() {
   p.selectedLast = 1;
   p.relSymbolSize = 1.0;
   p.selectionStyled = 1;
+  if (scaleAsWidth) {
+    // Scales given as shown widths run the other way: the open ends swap.
+    std::swap(p.labelScaleMin, p.labelScaleMax);
+    std::swap(p.scaleMin, p.scaleMax);
+  }
   return p;
 }
 

@@ -106,7 +106,8 @@ inline TLayerViewParam LayerViewParamFromBytes(std::span<const uint8_t, 512> byt
 }
 
 // A new layer's record: every byte zero, then the documented defaults. The uniform
-// style fields are filled by the layer from its default styles.
-TLayerViewParam DefaultLayerViewParam();
+// style fields are filled by the layer from its default styles. With scaleAsWidth
+// the scale limits are those of a view that gives scales as shown widths.
+TLayerViewParam DefaultLayerViewParam(bool scaleAsWidth = false);
 
 }  // namespace polvex

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kernel/model/finite_points.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
@@ -77,6 +78,8 @@ std::vector<TPointD> EllipseRing(double x1, double y1, double x2, double y2, int
 }
 
 int32_t CreateEllipseObj(TLayer& layer, double x1, double y1, double x2, double y2, int32_t arcPoints) {
+  const TPointD corners[] = {{x1, y1}, {x2, y2}};
+  if (!AllFinite(corners, 2)) return -1;
   std::vector<TPointD> ring = EllipseRing(x1, y1, x2, y2, arcPoints);
   if (ring.empty()) {
     static const std::string text = platform::Utf8ToCp1251("Попытка записи эллипса с нулевым радиусом");
@@ -90,6 +93,7 @@ int32_t CreateObjFromPoints(TLayer& layer, const TPointD* points, int32_t count,
                             const double* xyz) {
   if (!points || count < 1) return -1;
   if (type < 0 || type == FT_TEXT || type > FT_ELLIPSE) return -1;
+  if (!AllFinite(points, type >= FT_POLYLINE ? count : 1, xyz)) return -1;
   if (type == FT_ELLIPSE && count == 2 && !xyz)
     return CreateEllipseObj(layer, points[0].x, points[0].y, points[1].x, points[1].y, arcPoints);
   if (type >= FT_POLYLINE) {

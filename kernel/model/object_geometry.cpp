@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kernel/model/finite_points.h"
 #include "kernel/model/geometry.h"
 #include "kernel/model/layer.h"
 
@@ -150,7 +151,7 @@ int32_t TLayer::SetPartPoints(TFeatureM& object, int32_t part, const TPointD* po
     DeletePart(object, part);
     return -1;
   }
-  if (!points) return -1;
+  if (!points || !AllFinite(points, std::llabs(int64_t{count}))) return -1;
   std::vector<TPointD> vertices = PartVertices(points, count, object.type == FT_REGION);
   const int32_t used = PlacePart(object, part);
   TPartM& target = object.parts[used];

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kernel/model/finite_points.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/view_services.h"
 
@@ -47,7 +48,7 @@ int32_t TLayer::SetPart3DVertices(TFeatureM& object, int32_t part, const double*
     DeletePart(object, part);
     return -1;
   }
-  if (!xyz) return -1;
+  if (!xyz || !AllFiniteValues(xyz, std::llabs(int64_t{count}) * 3)) return -1;
   std::vector<double> triples = PartTriples(xyz, count, object.type == FT_REGION);
   const int32_t used = PlacePart(object, part);
   TPartM& target = object.parts[used];
@@ -60,6 +61,7 @@ int32_t TLayer::SetPart3DVertices(TFeatureM& object, int32_t part, const double*
 
 int TLayer::SetFea3DVertices(TFeatureM& object, const double* xyz, int32_t count) {
   if (object.parts.empty() || count != object.parts[0].count() || (count > 0 && !xyz)) return 0;
+  if (count > 0 && !AllFiniteValues(xyz, int64_t{count} * 3)) return 0;
   object.parts[0].vertices3D.assign(xyz, xyz + 3 * static_cast<size_t>(count));
   return 1;
 }

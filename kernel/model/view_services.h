@@ -1,8 +1,9 @@
 #pragma once
 // What the parts of the kernel below the view (layers, objects, styles) use of
 // the view that holds them: its event channel, its error report, the map extent
-// to be recomputed after a layer extent changed, and its 3-D projection. Declared
-// here and implemented by the view, so the model never includes the view. Every
+// to be recomputed after a layer extent changed, how it gives scales, and its
+// 3-D projection. Declared here and implemented by the view, so the model never
+// includes the view. Every
 // function accepts a null view (a layer outside any view): events are then
 // dropped and errors shown as a message box.
 #include <cstdint>
@@ -25,6 +26,8 @@ int32_t ViewEventMask(const TMapView* view);
 // (the platform message-box codes; IDOK when sent as an event).
 int ShowViewError(TMapView* view, std::string_view text, std::string_view caption, unsigned flags);
 void RecalcViewMapExtent(TMapView* view);
+// Whether the view gives scales as shown map widths (false for a null view).
+bool ViewScalesAsWidth(const TMapView* view);
 // The plane point of (x, y, z) under the view's current 3-D transform.
 TPointD ProjectInView3D(const TMapView* view, double x, double y, double z);
 

@@ -4,6 +4,7 @@
 // event channel to the host and the binding to the host's widget.
 #include "kernel/include/polvex.h"
 #include "kernel/model/feature.h"
+#include "kernel/model/view_transform.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
@@ -131,16 +132,8 @@ class TMapView {
   // The id of the edit layer, -1 without one.
   int32_t EditLayerId() const;
   int32_t GetLayIndexById(int32_t id) const;
-  void MoveLayerAfter(int32_t index);
-  void MoveLayerBefore(int32_t index);
-  bool MoveLayerAfterExt(int32_t from, int32_t to);
-  bool MoveLayerBeforeExt(int32_t from, int32_t to);
-  bool MoveLayersAfter(int32_t to, int32_t count);
-  bool MoveLayersBefore(int32_t to, int32_t count);
-  void ReverseLayes();
-  // Moves one layer between two indices inside the list, keeping the current
-  // and the edit layer on their layers.
-  void MoveLayer(int32_t from, int32_t to);
+  // Reorders the list: order[newIndex] = oldIndex. Current and edit follow their layers.
+  void ReorderLayers(const std::vector<int32_t>& order);
   // The table field indices the readers take while a layer is opened
   // (empty outside AddLayerWithFieldSelection).
   bool HasFieldSelection() const { return fieldSelectionOn_; }
@@ -156,11 +149,20 @@ class TMapView {
 
   // --- transform, extents and scale ---
   PvSize SurfaceSize() const;
-  double K() const { return k_; }
-  double X0() const { return x0_; }
-  double Y0() const { return y0_; }
+  double K() const { return transform_.k; }
+  double X0() const { return transform_.x0; }
+  double Y0() const { return transform_.y0; }
+  // Map units to window pixels and back.
+  const TViewTransform& Transform() const { return transform_; }
+  // Map units to off-screen bitmap pixels and back (the window's, shifted).
+  const TViewTransform& HideTransform() const { return hideTransform_; }
   // Places the transform directly (k > 0 and finite; otherwise nothing).
   void SetTransform(double k, double x0, double y0);
+  // Moves the origin to (x0, y0) at the current scale.
+  void SetOrigin(double x0, double y0) {
+    transform_.x0 = x0;
+    transform_.y0 = y0;
+  }
   bool HasExtent() const { return !noExtent_; }
   bool IsLargeMap() const { return largeMap_; }
   const TRectD& MapExtent() const { return mapExtent_; }
@@ -192,16 +194,6 @@ class TMapView {
   void ClampToMapExtent();
   void SaveLastScalePos();
   void SendScaleChanged();
-  // The exported fitting functions; none of them redraws.
-  void FixupLayers();
-  void FixupLayer(int32_t index);
-  void FixupSelObjLayer(int32_t index);
-  void FixupSelObj();
-  void FixupScope(const TRectD& rect);
-  // Zooms by factor about a window point and redraws.
-  void ZoomAt(int32_t px, int32_t py, double factor);
-  // End of a zoom-rectangle drag (x1 <= x2, y1 <= y2 window pixels): in or out by mode.
-  void ZoomRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool invert);
   void RestoreLastScalePos();
   // Map units per centimetre of screen at scale k; 1e308 for 0 or a non-finite k.
   double ChangeScalePresentation(double k) const;
@@ -345,10 +337,6 @@ class TMapView {
   bool OpenLayerFile(std::string_view fileName);
   // The end of every add: fit the first layer, else recompute the extent.
   void AfterLayersAdded(bool listWasEmpty);
-  // Reorders the list: order[newIndex] = oldIndex. Current and edit follow their layers.
-  void ReorderLayers(const std::vector<int32_t>& order);
-  // Fits a rectangle, centres it on success, and reports the scale.
-  void FitCentreAndReport(const TRectD& rect);
 
   friend class HostBinding;
 
@@ -405,12 +393,11 @@ class TMapView {
   bool noExtent_ = true;
   TRectD mapExtent_ = EmptyRectD();
   TRectD fullMapRect_ = EmptyRectD();
-  double k_ = 1.0;
-  double invK_ = 1.0;
-  double x0_ = 0.0, y0_ = 0.0;
-  double savedK_ = -1.0, savedX0_ = 0.0, savedY0_ = 0.0;
+  TViewTransform transform_;
+  // The transform before the last scale change; k of -1 while none is kept.
+  TViewTransform savedTransform_{-1.0, 0.0, 0.0};
   bool largeMap_ = false;
-  double xh_ = 0.0, yh_ = 0.0;
+  TViewTransform hideTransform_;
   double hideOffsetX_ = 0.0, hideOffsetY_ = 0.0;
   double angleA_ = 0.0, angleB_ = 0.0;
   double cosA_ = 1.0, sinA_ = 0.0, cosB_ = 1.0, sinB_ = 0.0;

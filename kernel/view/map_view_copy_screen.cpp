@@ -59,7 +59,7 @@ void TMapView::CopyScreenRendered(QPainter& target, const TRectD& area, PvSize s
     layer->SetRelSymbolSize(layer->param.relSymbolSize * factor);
   }
   // The transform and the off-screen size are put back exactly afterwards.
-  const double savedK = k_, savedX0 = x0_, savedY0 = y0_;
+  const TViewTransform savedTransform = transform_;
   const PvSize savedSurface = lastSurfaceSize_;
   const TRectD savedPrevious = prevWindowExtent_, savedMoved = movedWindowExtent_;
 
@@ -101,7 +101,7 @@ void TMapView::CopyScreenRendered(QPainter& target, const TRectD& area, PvSize s
     layers_[i]->param.labelFontSize = saved[i].labelFontSize;
     layers_[i]->SetRelSymbolSize(saved[i].relSymbolSize);
   }
-  SetTransform(savedK, savedX0, savedY0);
+  transform_ = savedTransform;
   lastSurfaceSize_ = savedSurface;
   prevWindowExtent_ = savedPrevious;
   movedWindowExtent_ = savedMoved;

@@ -172,8 +172,7 @@ void TMapView::FullDraw() {
   }
   BeginBusyCursor();
   // The window lies at the centre of the off-screen bitmap.
-  xh_ = x0_ + hideOffsetX_;
-  yh_ = y0_ + hideOffsetY_;
+  hideTransform_ = transform_.Shifted(hideOffsetX_, hideOffsetY_);
   RenderLayers();
   dirty_ = false;
   pannedSinceRender_ = false;

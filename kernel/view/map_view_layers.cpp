@@ -3,6 +3,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/zooming.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
@@ -101,7 +102,7 @@ bool TMapView::OpenLayerFile(std::string_view fileName) {
 
 void TMapView::AfterLayersAdded(bool listWasEmpty) {
   if (listWasEmpty)
-    FixupLayers();
+    FixupLayers(*this);
   else
     RecalcMapExtent();
 }
@@ -213,7 +214,7 @@ bool TMapView::IsVisibleAtScale(const TLayer& layer) const {
     lo = InvertScale(lo, width);
     hi = InvertScale(hi, width);
   }
-  return lo <= k_ && k_ <= hi;
+  return lo <= transform_.k && transform_.k <= hi;
 }
 
 int32_t TMapView::AddAssocBmp(std::string_view name, const QImage* canvas, int32_t width,
@@ -224,6 +225,19 @@ int32_t TMapView::AddAssocBmp(std::string_view name, const QImage* canvas, int32
   const int32_t h = std::min(height, canvas->height());
   assocBitmaps_.push_back({std::string(name), canvas->copy(0, 0, w, h)});
   return static_cast<int32_t>(assocBitmaps_.size()) - 1;
+}
+
+void TMapView::ReorderLayers(const std::vector<int32_t>& order) {
+  std::vector<std::unique_ptr<TLayer>> reordered;
+  reordered.reserve(layers_.size());
+  std::vector<int32_t> newIndexOf(layers_.size(), -1);
+  for (size_t i = 0; i < order.size(); ++i) {
+    reordered.push_back(std::move(layers_[static_cast<size_t>(order[i])]));
+    newIndexOf[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
+  }
+  layers_ = std::move(reordered);
+  if (currentLayer_ >= 0) currentLayer_ = newIndexOf[static_cast<size_t>(currentLayer_)];
+  if (editLayerIndex_ >= 0) editLayerIndex_ = newIndexOf[static_cast<size_t>(editLayerIndex_)];
 }
 
 }  // namespace polvex

@@ -93,8 +93,8 @@ void TMapView::Init() {
   cosA_ = cosB_ = 1.0;
   sinA_ = sinB_ = 0.0;
   centre3D_[0] = centre3D_[1] = centre3D_[2] = 0.0;
-  savedK_ = -1.0;
-  k_ = invK_ = 1.0;
+  savedTransform_.k = -1.0;
+  transform_.k = 1.0;
   if (HasDevice() && !wheelGiven_) FindWheelControl();
   HookHostHandlers();
   simpleCallback_ = nullptr;
@@ -115,13 +115,13 @@ void TMapView::SetDefaults() {
   fieldSelection_.clear();
   mouseButtonDown_ = false;
   queue_ = std::make_unique<std::deque<EventRecord>>();
-  savedK_ = -1.0;
+  savedTransform_.k = -1.0;
   const PvSize surface = SurfaceSize();
   hideOffsetX_ = (hideWidth_ - surface.width) / 2.0;
   hideOffsetY_ = (hideHeight_ - surface.height) / 2.0;
   mapExtent_ = EmptyRectD();
   mode_ = 0;
-  x0_ = y0_ = 0.0;
+  transform_.x0 = transform_.y0 = 0.0;
   options_ = DefaultMapViewParam();
   if (!HasDevice()) {
     options_.SelectFlags = 2;

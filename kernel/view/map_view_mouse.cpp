@@ -2,6 +2,7 @@
 // the method records that hand them to hosts which wire them up themselves.
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_modes.h"
+#include "kernel/view/zooming.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -171,8 +172,7 @@ void TMapView::PanStep(PvPoint point) {
   const double dx = static_cast<double>(Offset(point.x, pressPoint_.x));
   const double dy = static_cast<double>(Offset(point.y, pressPoint_.y));
   pressPoint_ = point;
-  x0_ += dx;
-  y0_ += dy;
+  transform_ = transform_.Shifted(dx, dy);
   ClampToMapExtent();
   // With an off-screen bitmap of window size the pan only copies what it holds;
   // the release renders the rest.
@@ -229,7 +229,7 @@ void TMapView::ReleaseRubberRect(int32_t shift) {
     return;
   }
   if (mode_ == kZoomIn || mode_ == kZoomOut || mode_ == kZoomRectSelect) {
-    ZoomRect(r.left, r.top, r.right, r.bottom, (shift & kAltKey) != 0);
+    ZoomRect(*this, r.left, r.top, r.right, r.bottom, (shift & kAltKey) != 0);
     FullReDraw();
   }
 }
@@ -238,8 +238,8 @@ void TMapView::ClickAction(int32_t shift, PvPoint point) {
   EraseBand();
   const bool alt = shift & kAltKey;
   const double factor = ZoomBase();
-  if (mode_ == kZoomIn) ZoomAt(point.x, point.y, alt ? 1.0 / factor : factor);
-  else if (mode_ == kZoomOut) ZoomAt(point.x, point.y, alt ? factor : 1.0 / factor);
+  if (mode_ == kZoomIn) ZoomAt(*this, point.x, point.y, alt ? 1.0 / factor : factor);
+  else if (mode_ == kZoomOut) ZoomAt(*this, point.x, point.y, alt ? factor : 1.0 / factor);
   clearedAtPress_ = false;
 }
 

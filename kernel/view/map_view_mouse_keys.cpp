@@ -1,6 +1,7 @@
 // The wheel zoom, the Esc key and keyboard scrolling of the view.
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_modes.h"
+#include "kernel/view/zooming.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -25,10 +26,9 @@ double TMapView::ZoomBase() const {
 }
 
 int TMapView::ClampMask() {
-  const double x0 = x0_;
-  const double y0 = y0_;
+  const TViewTransform before = transform_;
   ClampToMapExtent();
-  return (x0_ != x0 ? 1 : 0) | (y0_ != y0 ? 2 : 0);
+  return (transform_.x0 != before.x0 ? 1 : 0) | (transform_.y0 != before.y0 ? 2 : 0);
 }
 
 bool TMapView::OnMouseWheel(QObject*, int32_t, int32_t delta, PvPoint pos, bool& handled) {
@@ -58,7 +58,7 @@ void TMapView::WheelZoom(PvPoint at, int32_t delta) {
   // A divisor of 0 would make every notch an infinite zoom.
   const double divisor =
       options_.WheelDivisor != 0 ? static_cast<double>(options_.WheelDivisor) : kDefaultWheelDivisor;
-  ZoomAt(at.x, at.y, std::exp(std::log(ZoomBase()) * direction * delta / divisor));
+  ZoomAt(*this, at.x, at.y, std::exp(std::log(ZoomBase()) * direction * delta / divisor));
   if (band) RedrawBandAfterMove();
 }
 
@@ -153,8 +153,7 @@ void TMapView::KeyMoving(int32_t dx, int32_t dy, int32_t step) {
     sumY += sy;
     if (std::llabs(sumX) > spanX) sx = 0;
     if (std::llabs(sumY) > spanY) sy = 0;
-    x0_ += static_cast<double>(sx);
-    y0_ += static_cast<double>(sy);
+    transform_ = transform_.Shifted(static_cast<double>(sx), static_cast<double>(sy));
     const int corrected = ClampMask();
     if (corrected & 1) sx = 0;
     if (corrected & 2) sy = 0;

@@ -52,7 +52,6 @@ int32_t Abs(int32_t v) { return v == INT32_MIN ? INT32_MAX : std::abs(v); }
 
 bool IsFinite(double v) { return std::isfinite(v); }
 
-
 // Values that would break the view (non-finite numbers, zero divisors, absurd
 // sizes) are replaced by the view's current ones before anything is applied.
 void KeepSaneValues(TMapViewParam& p, const TMapViewParam& current, TPointD centre) {
@@ -82,7 +81,7 @@ void KeepSaneValues(TMapViewParam& p, const TMapViewParam& current, TPointD cent
 void TMapView::GetMapViewParam(TMapViewParam& param) const {
   param = options_;
   param.Mode = mode_;
-  param.Scale = k_;
+  param.Scale = transform_.k;
   if (HasDevice()) {
     const PvSize s = SurfaceSize();
     const TPointD centre = WindowToMap(s.width / 2.0, s.height / 2.0);
@@ -94,98 +93,112 @@ void TMapView::GetMapViewParam(TMapViewParam& param) const {
   }
 }
 
+namespace {
+
+// Takes a changed fixed extent; whether anything changed.
+bool TakeFixedExtent(TMapViewParam& options, const TMapViewParam& p) {
+  if (Abs(p.FixedExtent) == options.FixedExtent && p.FixedXMin == options.FixedXMin &&
+      p.FixedYMin == options.FixedYMin && p.FixedXMax == options.FixedXMax && p.FixedYMax == options.FixedYMax)
+    return false;
+  options.FixedExtent = Abs(p.FixedExtent);
+  options.FixedXMin = p.FixedXMin;
+  options.FixedYMin = p.FixedYMin;
+  options.FixedXMax = p.FixedXMax;
+  options.FixedYMax = p.FixedYMax;
+  return true;
+}
+
+// Puts the asked centre at the middle of the surface at the asked scale; a scale
+// that cannot be taken leaves the origin as it was and writes back the centre shown.
+void PlaceAtAskedCentre(TMapView& view, TMapViewParam& p, const TViewTransform& before, PvSize surface) {
+  const TPointD middle{surface.width / 2.0, surface.height / 2.0};
+  const TViewTransform placed = TViewTransform::Placing(p.Scale, {p.CenterX, p.CenterY}, middle);
+  view.SetOrigin(placed.x0, placed.y0);
+  if (p.Scale == view.K() || view.TrySetScale(p.Scale)) {
+    view.ClampToMapExtent();
+    return;
+  }
+  view.SetOrigin(before.x0, before.y0);
+  view.ClampToMapExtent();
+  const TPointD restored = view.WindowToMap(middle.x, middle.y);
+  p.CenterX = restored.x;
+  p.CenterY = restored.y;
+  view.SendScaleChanged();
+}
+
+// The view's scale limits; turning ScaleAsWidth over turns every limit between
+// factor and shown width, the layers' too, and writes the view's back.
+void TakeScaleLimits(TMapView& view, TMapViewParam& options, TMapViewParam& p, int width) {
+  options.ScaleMin = p.ScaleMin;
+  options.ScaleMax = p.ScaleMax;
+  if (Abs(p.ScaleAsWidth) == options.ScaleAsWidth) return;
+  options.ScaleAsWidth = Abs(p.ScaleAsWidth);
+  options.ScaleMin = InvertScale(options.ScaleMin, width);
+  options.ScaleMax = InvertScale(options.ScaleMax, width);
+  for (int32_t i = 0; i < view.LayerCount(); ++i) view.LayerAt(i)->InvertScales(width);
+  p.ScaleMin = options.ScaleMin;
+  p.ScaleMax = options.ScaleMax;
+}
+
+void TakeHandlingOptions(TMapViewParam& options, const TMapViewParam& p, bool hasDevice) {
+  options.KeepViewOnResize = Abs(p.KeepViewOnResize);
+  if (hasDevice) options.MouseEnabled = Abs(p.MouseEnabled);
+  options.InfoSetsCurrent = Abs(p.InfoSetsCurrent);
+  options.RasterPalette = p.RasterPalette;
+  options.BusyCursor = Abs(p.BusyCursor);
+  options.WheelReverse = Abs(p.WheelReverse);
+  options.EventMask = p.EventMask;
+  options.ErrorsAsEvents = Abs(p.ErrorsAsEvents);
+}
+
+// A new off-screen size rule resizes the bitmaps; the area shown stays shown.
+void TakeHideSize(TMapView& view, TMapViewParam& options, const TMapViewParam& p) {
+  if (p.HideSizeFactor == options.HideSizeFactor && Abs(p.HideSizeExact) == options.HideSizeExact) return;
+  const bool keepShown = view.HasExtent();
+  const TRectD shown = keepShown ? view.WindowExtent() : TRectD{};
+  options.HideSizeFactor = p.HideSizeFactor;
+  options.HideSizeExact = Abs(p.HideSizeExact);
+  view.AdjustToViewSize();
+  if (!keepShown) return;
+  if (view.FitRect(shown)) view.CentreRect(shown);
+  view.SendScaleChanged();
+}
+
+void TakeDrawingOptions(TMapViewParam& options, const TMapViewParam& p) {
+  options.HideSizeFromBitmaps = Abs(p.HideSizeFromBitmaps);
+  options.DrawingEnabled = Abs(p.DrawingEnabled);
+  options.ZoomFactor = p.ZoomFactor;
+  options.WheelDivisor = p.WheelDivisor;
+  options.ArcPoints = p.ArcPoints;
+  options.KeyMovingTurns3D = p.KeyMovingTurns3D;
+  options.NoRegionMerge = p.NoRegionMerge;
+  options.EditRestrictions = p.EditRestrictions;
+}
+
+}  // namespace
+
 void TMapView::SetMapViewParam(TMapViewParam& param) {
   const PvSize surface = SurfaceSize();
   const TPointD centre =
       HasDevice() ? WindowToMap(surface.width / 2.0, surface.height / 2.0) : TPointD{0.0, 0.0};
   KeepSaneValues(param, options_, centre);
 
-  const double savedX0 = x0_;
-  const double savedY0 = y0_;
+  const TViewTransform before = transform_;
   const auto mode = static_cast<uint8_t>(param.Mode & 0xFF);
   if (mode != mode_) ChangeMode(mode);
   options_.ClampToExtent = Abs(param.ClampToExtent);
+  if (TakeFixedExtent(options_, param)) RecalcMapExtent();
 
-  if (Abs(param.FixedExtent) != options_.FixedExtent || param.FixedXMin != options_.FixedXMin ||
-      param.FixedYMin != options_.FixedYMin || param.FixedXMax != options_.FixedXMax ||
-      param.FixedYMax != options_.FixedYMax) {
-    options_.FixedExtent = Abs(param.FixedExtent);
-    options_.FixedXMin = param.FixedXMin;
-    options_.FixedYMin = param.FixedYMin;
-    options_.FixedXMax = param.FixedXMax;
-    options_.FixedYMax = param.FixedYMax;
-    RecalcMapExtent();
-  }
-
-  if (!HasDevice()) {
-    x0_ = y0_ = 0.0;
-  } else {
-    x0_ = surface.width / 2.0 - param.Scale * param.CenterX;
-    y0_ = surface.height / 2.0 + param.Scale * param.CenterY;
-    if (param.Scale == k_) {
-      ClampToMapExtent();
-    } else if (TrySetScale(param.Scale)) {
-      ClampToMapExtent();
-    } else {
-      x0_ = savedX0;
-      y0_ = savedY0;
-      ClampToMapExtent();
-      const TPointD restored = WindowToMap(surface.width / 2.0, surface.height / 2.0);
-      param.CenterX = restored.x;
-      param.CenterY = restored.y;
-      SendScaleChanged();
-    }
-  }
+  if (HasDevice()) PlaceAtAskedCentre(*this, param, before, surface);
+  else SetOrigin(0.0, 0.0);
 
   // Selected objects take their selection styles from the layers, which look
   // at this flag when they draw.
   options_.SelectFlags = param.SelectFlags;
-
-  options_.ScaleMin = param.ScaleMin;
-  options_.ScaleMax = param.ScaleMax;
-  if (Abs(param.ScaleAsWidth) != options_.ScaleAsWidth) {
-    options_.ScaleAsWidth = Abs(param.ScaleAsWidth);
-    const int n = surface.width;
-    options_.ScaleMin = InvertScale(options_.ScaleMin, n);
-    options_.ScaleMax = InvertScale(options_.ScaleMax, n);
-    for (const auto& layer : layers_) layer->InvertScales(n);
-    param.ScaleMin = options_.ScaleMin;
-    param.ScaleMax = options_.ScaleMax;
-  }
-
-  options_.KeepViewOnResize = Abs(param.KeepViewOnResize);
-  if (HasDevice()) options_.MouseEnabled = Abs(param.MouseEnabled);
-  options_.InfoSetsCurrent = Abs(param.InfoSetsCurrent);
-  options_.RasterPalette = param.RasterPalette;
-  options_.BusyCursor = Abs(param.BusyCursor);
-  options_.WheelReverse = Abs(param.WheelReverse);
-  options_.EventMask = param.EventMask;
-  options_.ErrorsAsEvents = Abs(param.ErrorsAsEvents);
-
-  if (HasDevice() && (param.HideSizeFactor != options_.HideSizeFactor ||
-                      Abs(param.HideSizeExact) != options_.HideSizeExact)) {
-    if (!HasExtent()) {
-      options_.HideSizeFactor = param.HideSizeFactor;
-      options_.HideSizeExact = Abs(param.HideSizeExact);
-      AdjustToViewSize();
-    } else {
-      const TRectD shown = WindowExtent();
-      options_.HideSizeFactor = param.HideSizeFactor;
-      options_.HideSizeExact = Abs(param.HideSizeExact);
-      AdjustToViewSize();
-      if (FitRect(shown)) CentreRect(shown);
-      SendScaleChanged();
-    }
-  }
-
-  options_.HideSizeFromBitmaps = Abs(param.HideSizeFromBitmaps);
-  options_.DrawingEnabled = Abs(param.DrawingEnabled);
-  options_.ZoomFactor = param.ZoomFactor;
-  options_.WheelDivisor = param.WheelDivisor;
-  options_.ArcPoints = param.ArcPoints;
-  options_.KeyMovingTurns3D = param.KeyMovingTurns3D;
-  options_.NoRegionMerge = param.NoRegionMerge;
-  options_.EditRestrictions = param.EditRestrictions;
+  TakeScaleLimits(*this, options_, param, surface.width);
+  TakeHandlingOptions(options_, param, HasDevice());
+  if (HasDevice()) TakeHideSize(*this, options_, param);
+  TakeDrawingOptions(options_, param);
 }
 
 bool TMapView::ChangeMode(uint8_t mode) {

@@ -17,9 +17,7 @@ void TMapView::AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixe
   context.canvas = &canvas;
   context.pixels = &pixels;
   context.viewHandle = reinterpret_cast<PvMapView*>(this);
-  context.k = k_;
-  context.xh = xh_;
-  context.yh = yh_;
+  context.transform = hideTransform_;
   context.surfaceWidth = hideWidth_;
   context.surfaceHeight = hideHeight_;
   context.clientRect = {0, 0, hideWidth_, hideHeight_};

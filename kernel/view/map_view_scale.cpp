@@ -16,40 +16,25 @@ constexpr double kMaxMapPixels = 1e14;
 constexpr double kLargeMapPixels = 10000.0;
 constexpr double kMinFitSize = 1e-14;
 constexpr double kSafePixelRange = 65536.0;
-
-// trunc(v + 0.5) toward zero, saturating at the int range (NaN gives 0).
-int32_t PixelOf(double v) { return platform::ClampToInt(platform::TruncSaturated(v + 0.5)); }
 }  // namespace
 
 void TMapView::SetTransform(double k, double x0, double y0) {
   if (!(k > 0.0) || !std::isfinite(k) || !std::isfinite(x0) || !std::isfinite(y0)) return;
-  k_ = k;
-  invK_ = 1.0 / k;
-  x0_ = x0;
-  y0_ = y0;
+  transform_ = {k, x0, y0};
 }
 
-TPointD TMapView::WindowToMap(double px, double py) const {
-  return {(px - x0_) / k_, (y0_ - py) / k_};
-}
+TPointD TMapView::WindowToMap(double px, double py) const { return transform_.ToMap(px, py); }
 
-PvPoint TMapView::MapToWindow(double x, double y) const {
-  return {PixelOf(k_ * x + x0_), PixelOf(y0_ - k_ * y)};
-}
+PvPoint TMapView::MapToWindow(double x, double y) const { return transform_.ToPixel(x, y); }
 
-TPointD TMapView::HideToMap(double px, double py) const {
-  return {(px - xh_) / k_, (yh_ - py) / k_};
-}
+TPointD TMapView::HideToMap(double px, double py) const { return hideTransform_.ToMap(px, py); }
 
-PvPoint TMapView::MapToHide(double x, double y) const {
-  return {PixelOf(k_ * x + xh_), PixelOf(yh_ - k_ * y)};
-}
+PvPoint TMapView::MapToHide(double x, double y) const { return hideTransform_.ToPixel(x, y); }
 
 bool TMapView::MapToHideSafe(double x, double y, PvPoint& pixel) const {
-  const double px = k_ * x + xh_;
-  const double py = yh_ - k_ * y;
-  pixel = {PixelOf(px), PixelOf(py)};
-  return std::fabs(px) <= kSafePixelRange && std::fabs(py) <= kSafePixelRange;
+  const TPointD exact = hideTransform_.ToPixelExact(x, y);
+  pixel = hideTransform_.ToPixel(x, y);
+  return std::fabs(exact.x) <= kSafePixelRange && std::fabs(exact.y) <= kSafePixelRange;
 }
 
 TRectD TMapView::WindowRectToMap(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
@@ -104,8 +89,8 @@ void TMapView::RecalcMapExtent() {
   }
   noExtent_ = !IsValid(mapExtent_);
   if (layers_.empty() || noExtent_) {
-    k_ = invK_ = 1.0;
-    savedK_ = -1.0;
+    transform_.k = 1.0;
+    savedTransform_.k = -1.0;
   }
   if (!noExtent_) fullMapRect_ = mapExtent_;
 }
@@ -136,7 +121,7 @@ int TMapView::CheckScale(double& k) {
     const double kfit = std::max(s.width / dx, s.height / dy);
     if (k < kfit) k = kfit;
   }
-  if (k == k_) return 0;
+  if (k == transform_.k) return 0;
   if (noExtent_) return -1;
   const double pixels =
       k * std::max(mapExtent_.xmax - mapExtent_.xmin, mapExtent_.ymax - mapExtent_.ymin);
@@ -154,8 +139,7 @@ bool TMapView::TrySetScale(double& k) {
   }
   SaveLastScalePos();
   dirty_ = true;
-  k_ = k;
-  invK_ = 1.0 / k_;
+  transform_.k = k;
   return true;
 }
 
@@ -170,29 +154,31 @@ bool TMapView::FitRect(const TRectD& rect) {
 
 void TMapView::CentreRect(const TRectD& rect) {
   const PvSize s = SurfaceSize();
-  x0_ = (s.width - (rect.xmin + rect.xmax) * k_) / 2.0;
-  y0_ = ((rect.ymin + rect.ymax) * k_ + s.height) / 2.0;
+  const TPointD centre{(rect.xmin + rect.xmax) / 2.0, (rect.ymin + rect.ymax) / 2.0};
+  transform_ = TViewTransform::Placing(transform_.k, centre, {s.width / 2.0, s.height / 2.0});
 }
 
 void TMapView::ClampToMapExtent() {
   if (!options_.ClampToExtent || noExtent_) return;
   const PvSize s = SurfaceSize();
-  x0_ = std::min(x0_, std::trunc(-k_ * mapExtent_.xmin));
-  x0_ = std::max(x0_, std::trunc(s.width - k_ * mapExtent_.xmax));
-  y0_ = std::min(y0_, std::trunc(k_ * mapExtent_.ymax));
-  y0_ = std::max(y0_, std::trunc(s.height + k_ * mapExtent_.ymin));
+  // The origin stays where the extent's edges are at or beyond the surface's.
+  const double k = transform_.k;
+  double& x0 = transform_.x0;
+  double& y0 = transform_.y0;
+  x0 = std::min(x0, std::trunc(-k * mapExtent_.xmin));
+  x0 = std::max(x0, std::trunc(s.width - k * mapExtent_.xmax));
+  y0 = std::min(y0, std::trunc(k * mapExtent_.ymax));
+  y0 = std::max(y0, std::trunc(s.height + k * mapExtent_.ymin));
 }
 
 void TMapView::SaveLastScalePos() {
-  savedK_ = k_;
-  savedX0_ = x0_;
-  savedY0_ = y0_;
+  savedTransform_ = transform_;
 }
 
 void TMapView::SendScaleChanged() {
   // The parameter is pointer-wide: scales past 2147.48 keep their value
   // instead of wrapping, and only the 64-bit range saturates.
-  SendEvent(EV_SCALE_CHANGED, static_cast<intptr_t>(platform::TruncSaturated(k_ * 1e6)));
+  SendEvent(EV_SCALE_CHANGED, static_cast<intptr_t>(platform::TruncSaturated(transform_.k * 1e6)));
 }
 
 }  // namespace polvex

@@ -1,5 +1,4 @@
-// Fitting rectangles into the surface, zooming about a point or a rubber
-// rectangle, undoing the last scale change, and the 3-D view.
+// Undoing the last scale change, the scale as shown, and the 3-D view.
 #include "kernel/model/layer.h"
 #include "kernel/view/map_view.h"
 
@@ -11,18 +10,6 @@ namespace polvex {
 
 namespace {
 
-bool IsFinite(const TRectD& r) {
-  return std::isfinite(r.xmin) && std::isfinite(r.ymin) && std::isfinite(r.xmax) &&
-         std::isfinite(r.ymax);
-}
-
-TRectD SelectionExtent(const TLayer& layer) {
-  TRectD box = EmptyRectD();
-  for (const TFeatureM* object : layer.GetSelObjList())
-    if (object) WidenRectD(box, object->box);
-  return box;
-}
-
 // The remainder after whole turns, keeping the sign.
 double WithinTurn(double angle) {
   const double turns = angle / (2.0 * std::numbers::pi);
@@ -31,87 +18,12 @@ double WithinTurn(double angle) {
 
 }  // namespace
 
-void TMapView::FitCentreAndReport(const TRectD& rect) {
-  if (FitRect(rect)) CentreRect(rect);
-  SendScaleChanged();
-}
-
-void TMapView::FixupLayers() {
-  RecalcMapExtent();
-  if (noExtent_) return;
-  const double halfGrowX = (mapExtent_.xmax - mapExtent_.xmin) * 0.005;
-  const double halfGrowY = (mapExtent_.ymax - mapExtent_.ymin) * 0.005;
-  const TRectD widened{mapExtent_.xmin - halfGrowX, mapExtent_.ymin - halfGrowY,
-                       mapExtent_.xmax + halfGrowX, mapExtent_.ymax + halfGrowY};
-  if (FitRect(widened)) {
-    CentreRect(mapExtent_);
-    SendScaleChanged();
-  }
-}
-
-void TMapView::FixupLayer(int32_t index) {
-  const TLayer* layer = LayerAt(index);
-  if (!layer || layer->extentEmpty) return;
-  FitCentreAndReport(layer->extent);
-}
-
-void TMapView::FixupSelObjLayer(int32_t index) {
-  const TLayer* layer = LayerAt(index);
-  if (!layer || layer->GetSelObjList().empty()) return;
-  FitCentreAndReport(SelectionExtent(*layer));
-}
-
-void TMapView::FixupSelObj() {
-  TRectD box = EmptyRectD();
-  for (const auto& layer : layers_) WidenRectD(box, SelectionExtent(*layer));
-  if (!IsValid(box)) return;
-  FitCentreAndReport(box);
-}
-
-void TMapView::FixupScope(const TRectD& rect) {
-  if (!IsFinite(rect)) return;
-  FitCentreAndReport(rect);
-}
-
-void TMapView::ZoomAt(int32_t px, int32_t py, double factor) {
-  if (!std::isfinite(factor)) return;
-  const double oldK = k_;
-  double k = k_ * factor;
-  if (!TrySetScale(k) || k == oldK) return;
-  const double ratio = k / oldK;
-  x0_ = (x0_ - px) * ratio + px;
-  y0_ = (y0_ - py) * ratio + py;
-  ClampToMapExtent();
-  SendScaleChanged();
-  ClearHideBitmap();
-  FullDraw();
-}
-
-void TMapView::ZoomRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool invert) {
-  // Modes 1 and 17 zoom in unless Alt was down; the other zoom modes the other way round.
-  const bool plainZoomIn = mode_ == 1 || mode_ == 17;
-  const bool zoomIn = plainZoomIn ? !invert : invert;
-  if (zoomIn) {
-    const TRectD rect = WindowRectToMap(x1, y1, x2, y2);
-    FitCentreAndReport(rect);
-    return;
-  }
-  const TRectD shown = WindowExtent();
-  double k = std::min((x2 - x1) / (shown.xmax - shown.xmin), (y2 - y1) / (shown.ymax - shown.ymin));
-  TrySetScale(k);
-  CentreRect(shown);
-  SendScaleChanged();
-}
-
 void TMapView::RestoreLastScalePos() {
-  if (!(savedK_ > 0.0)) return;
-  k_ = savedK_;
-  invK_ = 1.0 / k_;
+  if (!(savedTransform_.k > 0.0)) return;
+  transform_ = savedTransform_;
   dirty_ = true;
-  x0_ = savedX0_;
-  y0_ = savedY0_;
   ClampToMapExtent();
-  savedK_ = -1.0;
+  savedTransform_.k = -1.0;
   SendScaleChanged();
 }
 

@@ -1,6 +1,7 @@
 // Drawing services as a host reaches them through the library: the surface's
 // styles inside its callbacks, brush samples and special figures.
 #include "polvex.h"
+#include "support/host_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,16 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace {
+
+using pv::test::AsCanvas;
+using pv::test::AsPicture;
+
+// A picture surface is not a painting canvas: handing one for the other does not compile.
+static_assert(!std::is_convertible_v<PvPicture*, PvCanvas*> && !std::is_convertible_v<PvCanvas*, PvPicture*>);
+static_assert(!std::is_convertible_v<QImage*, PvPicture*> && !std::is_convertible_v<QPainter*, PvCanvas*>);
 
 constexpr pv_colorref kRedRef = 0x0000FF, kBlueRef = 0xFF0000, kGreenRef = 0x00FF00;
 constexpr QRgb kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
@@ -30,7 +39,7 @@ class DrawingInterface : public ::testing::Test {
  protected:
   DrawingInterface() : surface(200, 100, QImage::Format_RGB32) {
     surface.fill(kWhite);
-    view = CreateMapViewByCanvas(&surface);
+    view = CreateMapViewByCanvas(AsPicture(&surface));
     SetClientRect(view, 0, 0, 200, 100);
   }
   ~DrawingInterface() override { MapFree(view); }
@@ -60,21 +69,21 @@ TEST_F(DrawingInterface, StylesSetInTheFinalMapCallbackReachTheHostsPainter) {
 
 TEST_F(DrawingInterface, BrushSamplesRefuseBadPatternsAndTargets) {
   QImage sample;
-  EXPECT_EQ(CreateBrushBitmap(view, &sample, kRedRef, kGreenRef, 0, 0), 0);
+  EXPECT_EQ(CreateBrushBitmap(view, AsPicture(&sample), kRedRef, kGreenRef, 0, 0), 0);
   EXPECT_EQ(LastMessage(), "Error | Style in CreateBrushBitmap < 1");
   EXPECT_EQ(CreateBrushBitmap(view, nullptr, kRedRef, kGreenRef, 2, 0), 0);
   EXPECT_EQ(CreateBrushBitmapOnCanvas(view, nullptr, kRedRef, kGreenRef, 1, 0), 0);
-  EXPECT_EQ(CreateBrushBitmap(nullptr, &sample, kRedRef, kGreenRef, 1, 0), 0);
+  EXPECT_EQ(CreateBrushBitmap(nullptr, AsPicture(&sample), kRedRef, kGreenRef, 1, 0), 0);
 
   // No fill: an 8 x 8 sample that is all transparent background.
-  ASSERT_EQ(CreateBrushBitmap(view, &sample, kRedRef, kGreenRef, 1, 0), 1);
+  ASSERT_EQ(CreateBrushBitmap(view, AsPicture(&sample), kRedRef, kGreenRef, 1, 0), 1);
   EXPECT_EQ(sample.size(), QSize(8, 8));
   EXPECT_EQ(qAlpha(sample.pixel(3, 3)), 0);
   QImage canvas(10, 10, QImage::Format_RGB32);
   canvas.fill(kGreen);
   {
     QPainter painter(&canvas);
-    EXPECT_EQ(CreateBrushBitmapOnCanvas(view, &painter, kRedRef, kGreenRef, 1, 0), 1);
+    EXPECT_EQ(CreateBrushBitmapOnCanvas(view, AsCanvas(&painter), kRedRef, kGreenRef, 1, 0), 1);
   }
   EXPECT_EQ(At(canvas, 3, 3), kGreen);
 }
@@ -84,20 +93,20 @@ TEST_F(DrawingInterface, SpecialFiguresDrawWithTheKernelsPensAndBrushes) {
   canvas.fill(kWhite);
   QPainter painter(&canvas);
   // Without a layer, a painter or a size nothing is drawn.
-  EXPECT_EQ(DrawSpecialLine(view, &painter, 0, 5, 50, 5, kRedRef, 2, 1), 0);
+  EXPECT_EQ(DrawSpecialLine(view, AsCanvas(&painter), 0, 5, 50, 5, kRedRef, 2, 1), 0);
   AddLayer();
   const struct {
-    void* painter;
+    PvCanvas* painter;
     int32_t left, top, right, bottom, brushPattern;
-  } refused[] = {{nullptr, 0, 0, 10, 10, 2}, {&painter, 5, 0, 5, 10, 2}, {&painter, 0, 5, 10, 5, 2}};
+  } refused[] = {{nullptr, 0, 0, 10, 10, 2}, {AsCanvas(&painter), 5, 0, 5, 10, 2}, {AsCanvas(&painter), 0, 5, 10, 5, 2}};
   for (const auto& r : refused)
     EXPECT_EQ(DrawSpecialRect(view, r.painter, r.left, r.top, r.right, r.bottom, kBlueRef, kWhite,
                               r.brushPattern, 0, kRedRef, 2, 1),
               0);
   EXPECT_EQ(At(canvas, 5, 5), kWhite);
 
-  EXPECT_EQ(DrawSpecialLine(view, &painter, 0, 2, 50, 2, kGreenRef, 2, 1), 1);
-  EXPECT_EQ(DrawSpecialRect(view, &painter, 10, 10, 30, 30, kBlueRef, kWhite, 2, 0, kRedRef, 2, 1), 1);
+  EXPECT_EQ(DrawSpecialLine(view, AsCanvas(&painter), 0, 2, 50, 2, kGreenRef, 2, 1), 1);
+  EXPECT_EQ(DrawSpecialRect(view, AsCanvas(&painter), 10, 10, 30, 30, kBlueRef, kWhite, 2, 0, kRedRef, 2, 1), 1);
   painter.end();
   EXPECT_EQ(At(canvas, 25, 2), kGreen);
   EXPECT_EQ(At(canvas, 10, 20), kRed);   // the frame

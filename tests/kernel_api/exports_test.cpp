@@ -83,6 +83,24 @@ TEST(KernelExports, ExportedSymbolsAreExactlyTheHeaderDeclarations) {
   }
 }
 
+// The interface grows family by family: the names of the list that the built
+// library does not export yet are printed with their count, and the test
+// passes as long as everything built is on the list.
+TEST(KernelExports, SaysWhichInterfaceNamesAreStillMissing) {
+  const std::set<std::string> exported = DefinedDynamicSymbols(POLVEX_LIBRARY);
+  ASSERT_FALSE(exported.empty());
+  const std::vector<std::string> listed = ListedNames();
+  std::vector<std::string> missing;
+  for (const std::string& name : listed)
+    if (!exported.count(name)) missing.push_back(name);
+  EXPECT_EQ(listed.size() - missing.size(), exported.size()) << "the library exports names that are not listed";
+  std::ostringstream report;
+  report << missing.size() << " of " << listed.size() << " interface names are still missing";
+  for (size_t i = 0; i < missing.size(); ++i) report << (i == 0 ? ": " : ", ") << missing[i];
+  std::printf("%s\n", report.str().c_str());
+  ::testing::Test::RecordProperty("MissingInterfaceNames", static_cast<int>(missing.size()));
+}
+
 TEST(KernelExports, NoInterfaceNameClashesWithALibraryTheKernelLoads) {
   const std::vector<std::string> listed = ListedNames();
   std::istringstream ldd(RunCommand(std::string("ldd '") + POLVEX_LIBRARY + "'"));

@@ -2,6 +2,9 @@
 // as a host calls them: an index outside the list gives the function's
 // failure value and leaves every layer and the view as they were.
 #include "polvex.h"
+#include "support/host_objects.h"
+#include "support/byte_fields.h"
+#include "support/index_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using pv::test::AsPicture;
 
 std::vector<int32_t>* codes = nullptr;
 void Collect(PvMapView*, int32_t code, intptr_t) {
@@ -54,13 +59,8 @@ Snapshot Observe(PvMapView* v) {
   return s;
 }
 
-constexpr int64_t kNoResult = -99;
-
-struct IndexCall {
-  const char* name;
-  std::function<int64_t(PvMapView*, int32_t)> call;
-  int64_t failure;
-};
+using pv::test::IndexCall;
+using pv::test::kNoResult;
 
 TEST(LayerInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
   QTemporaryDir dir;
@@ -125,7 +125,7 @@ TEST(LayerInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
   };
 
   QImage surface(200, 100, QImage::Format_RGB32);
-  PvMapView* view = CreateMapViewByCanvas(&surface);
+  PvMapView* view = CreateMapViewByCanvas(AsPicture(&surface));
   ASSERT_NE(view, nullptr);
   SetClientRect(view, 0, 0, 200, 100);
   TMapViewParam options;
@@ -141,15 +141,11 @@ TEST(LayerInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
   SetEventFunctionAdv(view, Collect);
 
   const Snapshot before = Observe(view);
-  for (const IndexCall& c : calls) {
-    for (const int32_t index : {-1, GetAmountLays(view)}) {
-      SCOPED_TRACE(testing::Message() << c.name << "(" << index << ")");
-      EXPECT_EQ(c.call(view, index), c.failure);
-      EXPECT_TRUE(Observe(view) == before);
-      EXPECT_TRUE(events.empty());
-      events.clear();
-    }
-  }
+  pv::test::ExpectRefusedOutsideList(view, calls, [&] {
+    EXPECT_TRUE(Observe(view) == before);
+    EXPECT_TRUE(events.empty());
+    events.clear();
+  });
   // The edit layer is the exception: an index outside the list clears it.
   SetEditLay(view, 1);
   SetEditLay(view, GetAmountLays(view));
@@ -160,13 +156,11 @@ TEST(LayerInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
 }
 
 int32_t WordAt(const std::array<uint8_t, 512>& record, size_t offset) {
-  int32_t value;
-  std::memcpy(&value, record.data() + offset, sizeof value);
-  return value;
+  return pv::test::ValueAt<int32_t>(record.data(), offset);
 }
 
 void SetWordAt(std::array<uint8_t, 512>& record, size_t offset, int32_t value) {
-  std::memcpy(record.data() + offset, &value, sizeof value);
+  pv::test::SetValueAt(record.data(), offset, value);
 }
 
 TEST(LayerInterface, ParameterRecordTakesOnlyFieldIndicesTheLayerHas) {

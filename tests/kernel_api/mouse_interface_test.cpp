@@ -1,6 +1,7 @@
 // The mouse exports on a hostless view: the host calls the handlers itself,
 // the view inverts the band on the host's image and answers position queries.
 #include "polvex.h"
+#include "support/host_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace {
 
+using pv::test::AsPicture;
+
 constexpr QRgb kWhite = 0xFFFFFF;
 
 QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
@@ -18,7 +21,7 @@ class MouseInterface : public ::testing::Test {
  protected:
   MouseInterface() : surface(200, 100, QImage::Format_RGB32) {
     surface.fill(kWhite);
-    view = CreateMapViewByCanvas(&surface);
+    view = CreateMapViewByCanvas(AsPicture(&surface));
     SetClientRect(view, 0, 0, 200, 100);
     EXPECT_GE(CreateLay(view, "plain", 0, 0, 100, 50, 2, 0, 0, nullptr, 0), 0);
   }

@@ -2,6 +2,8 @@
 // them: an index outside the layer list gives each function's failure value
 // and changes nothing; fields made through the interface read back through it.
 #include "polvex.h"
+#include "support/byte_fields.h"
+#include "support/index_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +35,8 @@ Snapshot Observe(PvMapView* v) {
   return s;
 }
 
-constexpr int64_t kNoResult = -99;
-
-struct IndexCall {
-  const char* name;
-  std::function<int64_t(PvMapView*, int32_t)> call;
-  int64_t failure;
-};
+using pv::test::IndexCall;
+using pv::test::kNoResult;
 
 // A double result as a comparable integer: 0.0 -> 0, 1e308 -> 1.
 int64_t Code(double d) { return d == 0.0 ? 0 : d == 1e308 ? 1 : 2; }
@@ -162,13 +159,7 @@ TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
   PvMapView* view = ViewWithTwoLayers();
   const Snapshot before = Observe(view);
   ASSERT_EQ(before.fieldNames.size(), 2u);
-  for (const IndexCall& c : calls) {
-    for (const int32_t index : {-1, GetAmountLays(view)}) {
-      SCOPED_TRACE(testing::Message() << c.name << "(" << index << ")");
-      EXPECT_EQ(c.call(view, index), c.failure);
-      EXPECT_TRUE(Observe(view) == before);
-    }
-  }
+  pv::test::ExpectRefusedOutsideList(view, calls, [&] { EXPECT_TRUE(Observe(view) == before); });
   MapFree(view);
 }
 
@@ -228,8 +219,7 @@ TEST(ObjectsInterface, DeletedObjectsComeBackFromTheStack) {
   ASSERT_EQ(CreateLay(view, "a", 0, 0, 10, 10, 2, 0, 0, nullptr, 0), 0);
   std::array<uint8_t, 512> record;
   GetViewParam(view, 0, record.data());
-  const int32_t on = 1;
-  std::memcpy(record.data() + kKeepDeleted, &on, sizeof on);
+  pv::test::SetValueAt(record.data(), kKeepDeleted, int32_t{1});
   SetViewParam(view, 0, record.data());
   for (int i = 0; i < 6; ++i) ASSERT_EQ(AddPointObject(view, i), i);
 

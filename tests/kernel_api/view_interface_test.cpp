@@ -1,5 +1,6 @@
 // The view's life cycle and event channel as a host reaches them through the library.
 #include "polvex.h"
+#include "support/host_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using pv::test::AsPicture;
 
 struct Delivered {
   int32_t code;
@@ -86,7 +89,7 @@ TEST_F(ViewInterface, MapFreeWithoutDeInitLeavesNoFilterOnTheHost) {
 TEST_F(ViewInterface, QueueIsDrainedAfterTheKeyPostedToTheNamedWidget) {
   HostWidget window;
   QImage image(100, 80, QImage::Format_RGB32);
-  PvMapView* view = CreateMapViewByCanvas(&image);
+  PvMapView* view = CreateMapViewByCanvas(AsPicture(&image));
   SetClientRect(view, 0, 0, 100, 80);
   InitEventMessage(view, &window, 'E');
   TMapViewParam p;
@@ -131,7 +134,7 @@ TEST_F(ViewInterface, UnknownHandlesAndNullOutputsGetTheFailureValues) {
   }
 
   QImage image(8, 8, QImage::Format_RGB32);
-  PvMapView* view = CreateMapViewByCanvas(&image);
+  PvMapView* view = CreateMapViewByCanvas(AsPicture(&image));
   int32_t code = 0;
   EXPECT_EQ(GetMessageParam(view, &code, nullptr), 0);
   EXPECT_EQ(GetMouseUpHandler(nullptr, view), nullptr);

@@ -1,13 +1,17 @@
 // Geometries exchanged as WKB through the library, the way a host calls it.
 #include "polvex.h"
+#include "support/message_log.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -187,6 +191,70 @@ TEST_F(WkbInterface, BadInputIsRefusedWithoutReadingPastIt) {
   EXPECT_EQ(GetTypeObj(view, 0, rectangle), 1 << 8);
   EXPECT_EQ(SetOGRObj(view, 0, nullptr, 21), -1);
   EXPECT_EQ(GetAmountAllObjects(view, 0), 1);
+}
+
+// Geometries whose bytes are all there but that the kernel does not take:
+// coordinates that are not numbers, members of a collection with a foreign
+// byte order or of the wrong kind. Each is refused with the reader's message,
+// creating nothing and changing nothing.
+TEST_F(WkbInterface, NonFiniteCoordinatesAndForeignMembersAreRefusedAndReported) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::vector<std::pair<std::string, Wkb>> cases;
+  for (double bad : {nan, inf, -inf}) {
+    const std::string name = std::isnan(bad) ? "NaN" : bad > 0 ? "+inf" : "-inf";
+    Wkb point, line, ring, lines, polygons;
+    point.Header(1).D(1).D(bad);
+    line.Header(2).Points({{0, 0}, {bad, 5}});
+    ring.Header(3).U32(1).Points({{0, 0}, {10, 0}, {10, bad}, {0, 0}});
+    lines.Header(5).U32(2);
+    lines.Header(2).Points({{0, 0}, {1, 1}});
+    lines.Header(2).Points({{2, 2}, {3, bad}});
+    polygons.Header(6).U32(2);
+    polygons.Header(3).U32(1).Points(kOuter);
+    polygons.Header(3).U32(1).Points({{bad, 0}, {1, 0}, {1, 1}, {bad, 0}});
+    for (auto& [kind, w] : {std::pair{"point ", point}, {"line ", line}, {"polygon ", ring}, {"multiline ", lines},
+                            {"multipolygon ", polygons}})
+      cases.emplace_back(kind + name, w);
+  }
+  auto member = [](uint8_t order, uint32_t collection, uint32_t type) {
+    Wkb w;
+    w.Header(collection).U32(1);
+    w.bytes.push_back(order);
+    w.U32(type);
+    if (type == 2) w.Points(kOther);
+    else w.U32(1).Points(kOther);
+    return w;
+  };
+  cases.emplace_back("big-endian polygon member", member(0, 6, 3));
+  cases.emplace_back("marker 2 line member", member(2, 5, 2));
+  cases.emplace_back("line inside a multipolygon", member(1, 6, 2));
+  cases.emplace_back("polygon inside a multiline", member(1, 5, 3));
+  cases.emplace_back("point inside a multipolygon", member(1, 6, 1));
+  Wkb shortLine;
+  shortLine.Header(2).U32(3).D(0).D(0);
+  cases.emplace_back("line shorter than its count", shortLine);
+
+  Wkb square;
+  square.Header(3).U32(1).Points(kOuter);
+  const int32_t region = SetOGRObj(view, 0, square.bytes.data(), square.Size());
+  const TPointD start[] = {{0, 0}, {5, 5}};
+  const int32_t polyline = CreateObj(view, 0, start, 2, 32);
+  for (const auto& [name, w] : cases) {
+    pv_test::MessageLog log;
+    EXPECT_EQ(SetOGRObj(view, 0, w.bytes.data(), w.Size()), -1) << name;
+    const int32_t target = w.bytes[1] == 2 || w.bytes[1] == 5 ? polyline : region;
+    if (w.bytes[1] != 1) {
+      EXPECT_EQ(UpdateOGRObj(view, 0, target, w.bytes.data(), w.Size()), -1) << name;
+    }
+    const std::vector<std::string> lines = log.NewLines();
+    ASSERT_FALSE(lines.empty()) << name;
+    EXPECT_NE(lines.front().find("OGR Object is not correct!"), std::string::npos) << name;
+  }
+  EXPECT_EQ(GetAmountAllObjects(view, 0), 2);
+  EXPECT_EQ(Written(region), square.bytes);
+  Wkb unchangedLine;
+  unchangedLine.Header(2).Points({{0, 0}, {5, 5}});
+  EXPECT_EQ(Written(polyline), unchangedLine.bytes);
 }
 
 TEST_F(WkbInterface, WritingRefusesOtherKindsAndBadIndexes) {

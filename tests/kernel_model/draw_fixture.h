@@ -93,9 +93,9 @@ inline void AttachSurface(TLayer& layer, QImage& image, platform::Canvas& canvas
   TLayerDrawContext context;
   context.canvas = &canvas;
   context.pixels = &image;
-  context.k = k;
-  context.xh = 0;
-  context.yh = image.height();
+  context.transform.k = k;
+  context.transform.x0 = 0;
+  context.transform.y0 = image.height();
   context.surfaceWidth = image.width();
   context.surfaceHeight = image.height();
   context.clientRect = {0, 0, image.width(), image.height()};

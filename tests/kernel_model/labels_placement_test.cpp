@@ -3,8 +3,11 @@
 
 #include <limits>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "kernel/model/label_placement.h"
+#include "kernel/model/placed_labels.h"
 
 namespace polvex {
 namespace {
@@ -33,7 +36,9 @@ TEST(LabelPlacement, TurnedOffsetsUseWholeDegrees) {
             QPoint(std::numeric_limits<int>::min(), std::numeric_limits<int>::min()));
 }
 
-TEST(LabelPlacement, CollisionsNeedMeetingBoxesAndCrossingEdges) {
+// A label is dropped when it overlaps a placed one: crossing or touching
+// edges on any side, or one lying wholly inside the other.
+TEST(LabelPlacement, LabelsOverlapByAnyEdgeOrByContainment) {
   const TLabelQuad big = BuildLabelQuad(0, 0, 100, 20, 0);
   struct Case {
     const char* what;
@@ -43,12 +48,48 @@ TEST(LabelPlacement, CollisionsNeedMeetingBoxesAndCrossingEdges) {
       {"same place", BuildLabelQuad(0, 0, 100, 20, 0), true},
       {"overlapping", BuildLabelQuad(50, 10, 100, 20, 0), true},
       {"touching edges", BuildLabelQuad(100, 0, 10, 20, 0), true},
-      {"wholly inside", BuildLabelQuad(40, 5, 10, 5, 0), false},
+      {"crossing only the left edge", BuildLabelQuad(-5, 5, 10, 5, 0), true},
+      {"crossing only the top edge", BuildLabelQuad(40, -3, 10, 6, 0), true},
+      {"wholly inside", BuildLabelQuad(40, 5, 10, 5, 0), true},
+      {"holding the placed one", BuildLabelQuad(-10, -10, 200, 60, 0), true},
       {"apart", BuildLabelQuad(0, 40, 100, 20, 0), false},
+      {"boxes meet, label apart", BuildLabelQuad(95, 30, 40, 8, std::numbers::pi / 4), false},
       {"turned across", BuildLabelQuad(50, 30, 40, 8, std::numbers::pi / 2), true},
   };
-  for (const Case& c : cases) EXPECT_EQ(LabelCollides(c.label, {big}), c.collides) << c.what;
-  EXPECT_FALSE(LabelCollides(big, {}));
+  for (const Case& c : cases) {
+    EXPECT_EQ(LabelsOverlap(c.label, big), c.collides) << c.what;
+    PlacedLabels placed;
+    EXPECT_FALSE(placed.Collides(c.label)) << c.what;
+    placed.Add(big);
+    EXPECT_EQ(placed.Collides(c.label), c.collides) << c.what;
+  }
+}
+
+// The grid over placed labels answers as a look at every placed label would,
+// for small, large, turned and far labels.
+TEST(LabelPlacement, PlacedLabelIndexAnswersAsTheWholeList) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> position(-300, 2300), size(5, 120), wide(0, 20);
+  std::uniform_real_distribution<double> angle(-3.2, 3.2);
+  PlacedLabels placed;
+  std::vector<TLabelQuad> all;
+  int collisions = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const int cx = wide(rng) == 0 ? 9000 : size(rng), cy = size(rng) / 4 + 3;
+    const double turn = i % 3 == 0 ? angle(rng) : 0.0;
+    const TLabelQuad label = i == 1500 ? BuildLabelQuad(std::numeric_limits<int>::max() - 5, 10, 50, 10, 0)
+                                       : BuildLabelQuad(position(rng), position(rng) / 2, cx, cy, turn);
+    bool expected = false;
+    for (const TLabelQuad& other : all) expected = expected || LabelsOverlap(label, other);
+    ASSERT_EQ(placed.Collides(label), expected) << i;
+    collisions += expected;
+    if (!expected) {
+      placed.Add(label);
+      all.push_back(label);
+    }
+  }
+  EXPECT_GT(collisions, 100);
+  EXPECT_GT(all.size(), 100u);
 }
 
 }  // namespace

@@ -166,13 +166,15 @@ TEST_F(Labels, OverlappingLabelsAreDroppedUnlessAllowed) {
   EXPECT_EQ(texts(), (std::vector<QString>{"First", "Second", "Apart"}));
 }
 
-TEST_F(Labels, ASmallLabelWhollyInsideALargerOneIsStillDrawn) {
+// A label lying wholly inside a placed one shares no edge crossing with it and
+// would still hide under it: it is dropped like any overlapping label.
+TEST_F(Labels, ASmallLabelWhollyInsideALargerOneIsDropped) {
   layer->param.multiLineLabels = 1;
   Point(100, 100, "WWWWWWWW\\nWWWWWWWW\\nWWWWWWWW");
   Point(100, 100, ".");
   const auto& writes = Draw();
-  ASSERT_EQ(writes.size(), 4u);
-  EXPECT_EQ(writes[3].text, ".");
+  ASSERT_EQ(writes.size(), 3u);
+  for (const auto& write : writes) EXPECT_EQ(write.text, "WWWWWWWW");
 }
 
 TEST_F(Labels, DrawnLabelsDoNotOverlap) {
@@ -288,7 +290,7 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
   town->labelHalfHeight = 4;
   town->labelDx = 5;
   town->labelDy = -3;
-  layer->drawContext.k = 2;
+  layer->drawContext.transform.k = 2;
   layer->param.labelPosition = 1 | 4;  // position and gap do not move the rectangle
   layer->param.labelGap = 30;
   const TRectD r = layer->GetLabelRect(*town);
@@ -296,7 +298,7 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
   EXPECT_DOUBLE_EQ(r.xmax, 110);
   EXPECT_DOUBLE_EQ(r.ymin, 95);
   EXPECT_DOUBLE_EQ(r.ymax, 99);
-  layer->drawContext.k = 0;  // no scale: no division by zero
+  layer->drawContext.transform.k = 0;  // no scale: no division by zero
   const TRectD flat = layer->GetLabelRect(*town);
   EXPECT_DOUBLE_EQ(flat.xmin, 105);
   EXPECT_DOUBLE_EQ(flat.xmax, 105);

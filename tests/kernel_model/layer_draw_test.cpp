@@ -121,7 +121,7 @@ TEST_F(LayerDraw, ScaleLimitsBoundTheVisibleRange) {
     layer->param.scaleLimitsOn = c.on;
     layer->param.scaleMin = c.lower;
     layer->param.scaleMax = c.upper;
-    layer->drawContext.k = c.k;
+    layer->drawContext.transform.k = c.k;
     EXPECT_EQ(layer->IsVisibleLay(), c.visible) << c.lower << ".." << c.upper;
   }
   layer->param.visible = 0;
@@ -132,9 +132,9 @@ TEST_F(LayerDraw, ScaleLimitsBoundTheVisibleRange) {
   layer->drawContext.scaleAsWidth = true;
   layer->param.scaleMin = 400;
   layer->param.scaleMax = 100;
-  layer->drawContext.k = 1;
+  layer->drawContext.transform.k = 1;
   EXPECT_EQ(layer->IsVisibleLay(), 1);
-  layer->drawContext.k = 3;
+  layer->drawContext.transform.k = 3;
   EXPECT_EQ(layer->IsVisibleLay(), 0);
 }
 
@@ -214,7 +214,7 @@ TEST_F(LayerDraw, PicturesLandInTheirBox) {
   // Partly in view: the view shows map x 50 to 250, the picture covers 0 to 100.
   SetUp();
   addPicture({0, 0, 100, 100});
-  layer->drawContext.xh = -50;
+  layer->drawContext.transform.x0 = -50;
   Draw();
   ASSERT_EQ(canvas->calls.size(), 1u);
   EXPECT_EQ(canvas->calls[0].source, QRect(QPoint(50, 0), QPoint(99, 99)));

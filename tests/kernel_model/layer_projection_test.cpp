@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_projection.h"
 #include "layer_fixture.h"
 
 namespace polvex {
@@ -35,7 +36,7 @@ TEST(LayerProjection, MetresDeclaredOnAKilometreLayerDivideByAThousand) {
   TFeatureM* text = AddText(*layer, 3000, 4000, 200, 500);
   layer->extent = {1500, -2500, 3000, 4000};
 
-  EXPECT_EQ(layer->SetFromProj(MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 1);
+  EXPECT_EQ(SetFromProj(*layer, MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 1);
   EXPECT_DOUBLE_EQ(point->parts[0].points[0].x, 1.5);
   EXPECT_DOUBLE_EQ(point->parts[0].points[0].y, -2.5);
   EXPECT_DOUBLE_EQ(point->box.ymin, -2.5);
@@ -45,7 +46,7 @@ TEST(LayerProjection, MetresDeclaredOnAKilometreLayerDivideByAThousand) {
   EXPECT_DOUBLE_EQ(layer->srcProj->unitSize, 1.0);  // the layer keeps its unit
 
   // Making the layer's own unit metres multiplies instead, and the record follows.
-  EXPECT_EQ(layer->SetProj(MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 1);
+  EXPECT_EQ(SetProj(*layer, MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 1);
   EXPECT_DOUBLE_EQ(point->parts[0].points[0].x, 1500);
   EXPECT_DOUBLE_EQ(layer->srcProj->unitSize, 0.001);
 }
@@ -54,8 +55,8 @@ TEST(LayerProjection, PlainAndEarthCoordinatesAreNeverConvertedIntoEachOther) {
   int32_t counter = 0;
   auto layer = NewLayerIn(counter, 2, 0, 7);
   TFeatureM* point = AddPoint(*layer, 39, 55);
-  EXPECT_EQ(layer->SetFromProj(MakeProjInfoOfKind(5, 0, 13, nullptr, true)), 0);
-  EXPECT_EQ(layer->SetProj(MakeProjInfoOfKind(3, 7, 7, nullptr, true)), 0);
+  EXPECT_EQ(SetFromProj(*layer, MakeProjInfoOfKind(5, 0, 13, nullptr, true)), 0);
+  EXPECT_EQ(SetProj(*layer, MakeProjInfoOfKind(3, 7, 7, nullptr, true)), 0);
   EXPECT_EQ(point->parts[0].points[0].x, 39);
   EXPECT_EQ(layer->srcProj->type, PROJ_PLAIN);
 }
@@ -66,7 +67,7 @@ TEST(LayerProjection, LongitudeLatitudeDeclaredOnAGaussKrugerLayer) {
   TFeatureM* point = AddPoint(*layer, 39, 55);
   TFeatureM* text = AddText(*layer, 39, 55, 0.01, 0.02);
 
-  EXPECT_EQ(layer->SetFromProj(MakeProjInfoOfKind(3, 0, 13, nullptr, true)), 1);
+  EXPECT_EQ(SetFromProj(*layer, MakeProjInfoOfKind(3, 0, 13, nullptr, true)), 1);
   EXPECT_NEAR(point->parts[0].points[0].x, 7500000.00, 0.01);
   EXPECT_NEAR(point->parts[0].points[0].y, 6097337.19, 0.01);
   EXPECT_EQ(layer->inWorkProj, 1);
@@ -89,7 +90,7 @@ TEST(LayerProjection, GaussKrugerObjectsConvertedIntoUtm) {
   auto layer = NewLayerIn(counter, 3, 7, 7);
   TFeatureM* point = AddPoint(*layer, 7500000.0, 6097337.1916);
   const TProjInfo utm37 = MakeProjInfoOfKind(4, 37, 7, nullptr, true);
-  EXPECT_EQ(layer->SetProj(utm37), 1);
+  EXPECT_EQ(SetProj(*layer, utm37), 1);
   // No datum shift is applied: the same longitude and latitude on the other grid.
   EXPECT_NEAR(point->parts[0].points[0].x, 500000.00, 0.01);
   EXPECT_NEAR(point->parts[0].points[0].y, 6094791.42, 0.01);
@@ -97,7 +98,7 @@ TEST(LayerProjection, GaussKrugerObjectsConvertedIntoUtm) {
   EXPECT_NE(layer->srcProj->handle, nullptr);
   EXPECT_NE(layer->srcProj->handle.get(), utm37.handle.get());
   // Declaring the layer's own projection changes nothing.
-  EXPECT_EQ(layer->SetFromProj(utm37), 1);
+  EXPECT_EQ(SetFromProj(*layer, utm37), 1);
   EXPECT_NEAR(point->parts[0].points[0].x, 500000.00, 0.01);
 }
 
@@ -106,7 +107,7 @@ TEST(LayerProjection, ARecordWithoutAHandleLeavesTheObjectsAlone) {
   auto layer = NewLayerIn(counter, 3, 7, 7);
   layer->srcProj->ellipsoid = ELLPS_INTERNATIONAL;  // transverse Mercator on it has no definition
   TFeatureM* point = AddPoint(*layer, 39, 55);
-  EXPECT_EQ(layer->SetFromProj(MakeProjInfoOfKind(5, 0, 13, nullptr, true)), 1);
+  EXPECT_EQ(SetFromProj(*layer, MakeProjInfoOfKind(5, 0, 13, nullptr, true)), 1);
   EXPECT_EQ(point->parts[0].points[0].x, 39);
   EXPECT_EQ(layer->inWorkProj, 0);
 }
@@ -114,12 +115,12 @@ TEST(LayerProjection, ARecordWithoutAHandleLeavesTheObjectsAlone) {
 TEST(LayerProjection, APointOutsideTheProjectionKeepsItsCoordinates) {
   double x = 1e30, y = 1e30;
   const TProjInfo gk = MakeProjInfoOfKind(3, 7, 7, nullptr, true);
-  EXPECT_FALSE(TLayer::ConvertPoint(x, y, gk.handle.get(), nullptr, 1));
+  EXPECT_FALSE(ConvertPoint(x, y, gk.handle.get(), nullptr, 1));
   EXPECT_EQ(x, 1e30);
   EXPECT_EQ(y, 1e30);
   x = 7500000.0;
   y = 6097337.1916;
-  EXPECT_TRUE(TLayer::ConvertPoint(x, y, gk.handle.get(), nullptr, 1));
+  EXPECT_TRUE(ConvertPoint(x, y, gk.handle.get(), nullptr, 1));
   EXPECT_NEAR(x, 39.0, 1e-8);
   EXPECT_NEAR(y, 55.0, 1e-8);
 }

@@ -104,12 +104,83 @@ TEST_F(ObjectCreation, PointsWithThreeDimensions) {
   EXPECT_EQ(area->parts[0].vertices3D[9], 1);
 }
 
+// Coordinates that are not finite numbers are refused by every way objects
+// are made, and nothing is made.
+TEST_F(ObjectCreation, NonFiniteCoordinatesMakeNothing) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (double bad : {nan, inf, -inf}) {
+    for (int32_t type : {FT_SYMBOL, FT_POLYLINE, FT_REGION, FT_RECTANGLE, FT_ELLIPSE}) {
+      const TPointD badX[] = {{bad, 1}, {5, 5}, {9, 1}};
+      const TPointD badLast[] = {{0, 1}, {5, 5}, {9, bad}};
+      const int32_t count = type == FT_RECTANGLE || type == FT_ELLIPSE ? 2 : 3;
+      EXPECT_EQ(CreateObjFromPoints(*layer, badX, count, type, 300), -1) << type << " " << bad;
+      if (type != FT_SYMBOL && count == 3) {
+        EXPECT_EQ(CreateObjFromPoints(*layer, badLast, count, type, 300), -1) << type << " " << bad;
+      }
+      const TPointD good[] = {{0, 1}, {5, 5}, {9, 1}};
+      const double xyz[] = {0, 1, bad, 5, 5, 2, 9, 1, 2};
+      EXPECT_EQ(CreateObjFromPoints(*layer, good, count, type, 300, xyz), -1) << type << " " << bad;
+    }
+    EXPECT_EQ(CreateEllipseObj(*layer, 0, 0, bad, 4, 300), -1) << bad;
+  }
+  EXPECT_EQ(Count(), 0u);
+  const TPointD good[] = {{0, 1}, {5, 5}, {9, 1}};
+  EXPECT_GE(CreateObjFromPoints(*layer, good, 3, FT_REGION, 300), 0);
+}
+
 QByteArray Encoded(const QImage& image, const char* format) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, format);
   return bytes;
+}
+
+// Noisy JPEG bytes of a small picture whose frame header is made to declare
+// `side` x `side` pixels, cut to `keep` bytes.
+QByteArray JpegDeclaring(int side, qsizetype keep) {
+  QImage noise(256, 256, QImage::Format_RGB32);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+  QByteArray jpeg = Encoded(noise, "JPG");
+  const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+  if (frame >= 0 && side > 0) {
+    jpeg[frame + 5] = static_cast<char>(side >> 8);
+    jpeg[frame + 6] = static_cast<char>(side & 0xFF);
+    jpeg[frame + 7] = static_cast<char>(side >> 8);
+    jpeg[frame + 8] = static_cast<char>(side & 0xFF);
+  }
+  return jpeg.left(keep);
+}
+
+// Every buffer entry applies one rule: the declared size within the limits
+// and data enough to fill it, checked before the pixels are allocated.
+TEST_F(ObjectCreation, PicturesWhoseDataEndsEarlyAreRefusedByEveryBufferEntry) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool jpegEntryDecodes;
+  };
+  const QByteArray whole = JpegDeclaring(0, 1 << 20);
+  const Case cases[] = {
+      {"whole picture", whole, true},
+      {"1000 bytes declaring 8192 x 8192", JpegDeclaring(8192, 1000), false},
+      {"1000 bytes declaring 4000 x 4000", JpegDeclaring(4000, 1000), false},
+      {"half of the scan data", whole.left(whole.size() / 2), false},
+      {"a picture beyond the pixel limit", JpegDeclaring(9000, 1 << 20), false},
+  };
+  for (const Case& c : cases) {
+    const auto* data = reinterpret_cast<const uint8_t*>(c.bytes.constData());
+    const QImage jpeg = DecodeJpegBuffer(data, static_cast<size_t>(c.bytes.size()));
+    EXPECT_EQ(!jpeg.isNull(), c.jpegEntryDecodes) << c.what;
+    if (c.jpegEntryDecodes) {
+      EXPECT_EQ(jpeg.size(), QSize(256, 256)) << c.what;
+    } else if (c.bytes.size() <= 1000) {
+      EXPECT_TRUE(DecodePictureBuffer(data, static_cast<size_t>(c.bytes.size())).isNull()) << c.what;
+    }
+  }
+  EXPECT_EQ(CheckJpegSize(reinterpret_cast<const uint8_t*>(whole.constData()), static_cast<size_t>(whole.size())),
+            JpegSizeCheck::Acceptable);
 }
 
 TEST_F(ObjectCreation, PicturesFromBuffersAndFiles) {

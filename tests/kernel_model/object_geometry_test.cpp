@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "kernel/model/layer.h"
@@ -254,6 +255,25 @@ TEST_F(ObjectGeometry, ObjectsOnOneHorizontalLineGiveAnEmptyExtent) {
   double x1 = 1, y1 = 1, x2 = 1, y2 = 1;
   layer->GetLayExtent(x1, y1, x2, y2);
   EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{0, 0, 0, 0}));
+}
+
+// Vertex setters refuse coordinates that are not finite numbers and leave the
+// object as it was.
+TEST_F(ObjectGeometry, NonFiniteVerticesAreRefusedAndChangeNothing) {
+  const Points square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  const int32_t id = NewObject(FT_REGION, {square});
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    const Points withBad = {{0, 0}, {bad, 0}, {10, 10}, {0, 0}};
+    EXPECT_EQ(layer->SetVertexObj(id, 0, withBad.data(), 4), 0) << bad;
+    EXPECT_EQ(layer->SetVertexObjAdv(id, -1, withBad.data(), 4, 1), 0) << bad;
+    EXPECT_EQ(layer->SetPartPoints(*layer->GetObjById(id), 0, withBad.data(), -4), -1) << bad;
+    const std::vector<double> xyz = {0, 0, 0, 4, bad, 0, 4, 0, 3};
+    EXPECT_EQ(layer->SetVertex3DObj(id, 0, xyz.data(), 3), -1) << bad;
+    EXPECT_EQ(layer->SetVertex3DObj(id, 0, xyz.data(), -3), -1) << bad;
+  }
+  EXPECT_EQ(layer->GetNumPartsObj(id), 1);
+  EXPECT_EQ(PartPoints(id, 0), square);
+  EXPECT_EQ(layer->GetObjById(id)->box.xmax, 10);
 }
 
 TEST_F(ObjectGeometry, ThreeDimensionalParts) {

@@ -1,5 +1,6 @@
 #include "kernel/model/layer_view_param.h"
 #include "kernel/formats/record_images.h"
+#include "support/byte_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,7 @@
 namespace polvex {
 namespace {
 
-template <class T>
-T At(const uint8_t* bytes, size_t offset) {
-  T v;
-  std::memcpy(&v, bytes + offset, sizeof v);
-  return v;
-}
+using pv::test::ValueAt;
 
 TEST(LayerViewParam, ReadAndWrittenBackGivesTheSameBytes) {
   std::mt19937 random(7);
@@ -23,9 +19,9 @@ TEST(LayerViewParam, ReadAndWrittenBackGivesTheSameBytes) {
   const TLayerViewParam p = LayerViewParamFromBytes(original);
   EXPECT_EQ(LayerViewParamBytes(p), original);
   // The named fields sit where the stored record has them.
-  EXPECT_EQ(p.keepDeleted, At<int32_t>(original.data(), 216));
-  EXPECT_EQ(p.relSymbolSize, At<double>(original.data(), 184));
-  EXPECT_EQ(p.uniformPenPattern, At<uint16_t>(original.data(), 108));
+  EXPECT_EQ(p.keepDeleted, ValueAt<int32_t>(original.data(), 216));
+  EXPECT_EQ(p.relSymbolSize, ValueAt<double>(original.data(), 184));
+  EXPECT_EQ(p.uniformPenPattern, ValueAt<uint16_t>(original.data(), 108));
   EXPECT_EQ(p.labelCharset, original[52]);
 }
 
@@ -39,13 +35,13 @@ TEST(LayerViewParam, DefaultsAtTheirOffsets) {
   const I32 words[] = {{0, 1},   {4, 0},   {16, 0xFFFFFFFF}, {24, 1},          {48, 2},   {56, 11},
                        {60, 0},  {64, 0x00FFFFFF},           {96, 2},          {136, 1},  {144, 1},
                        {168, 0}, {172, 255}, {176, 1},       {196, 0},         {204, 1},  {216, 0}};
-  for (const I32& w : words) EXPECT_EQ(At<uint32_t>(b, w.offset), w.value) << "offset " << w.offset;
+  for (const I32& w : words) EXPECT_EQ(ValueAt<uint32_t>(b, w.offset), w.value) << "offset " << w.offset;
   EXPECT_EQ(b[52], 1);
-  EXPECT_EQ(At<double>(b, 72), 0.0);
-  EXPECT_EQ(At<double>(b, 80), 1e14);
-  EXPECT_EQ(At<double>(b, 152), 0.0);
-  EXPECT_EQ(At<double>(b, 160), 1e14);
-  EXPECT_EQ(At<double>(b, 184), 1.0);
+  EXPECT_EQ(ValueAt<double>(b, 72), 0.0);
+  EXPECT_EQ(ValueAt<double>(b, 80), 1e14);
+  EXPECT_EQ(ValueAt<double>(b, 152), 0.0);
+  EXPECT_EQ(ValueAt<double>(b, 160), 1e14);
+  EXPECT_EQ(ValueAt<double>(b, 184), 1.0);
   for (size_t i = 224; i < 512; ++i) ASSERT_EQ(b[i], 0) << "reserved byte " << i;
 }
 
@@ -81,25 +77,25 @@ TEST(RecordImages, FeatureImageHasItsFieldsAtTheStoredOffsets) {
 
   const auto image = FeatureImage(f);
   const uint8_t* b = image.data();
-  EXPECT_EQ(At<int32_t>(b, 0), 42);
-  EXPECT_EQ(At<int32_t>(b, 4), -1);
-  EXPECT_EQ(At<int32_t>(b, 8), 7);
-  EXPECT_EQ(At<int32_t>(b, 12), 7);  // vertices over all parts
-  EXPECT_EQ(At<int32_t>(b, 16), 2);
-  EXPECT_EQ(At<int32_t>(b, 20), 1);
-  EXPECT_EQ(At<uint32_t>(b, 28), 0x80000001u);
-  for (size_t slot : {24, 32, 36, 40, 44, 92, 108, 124, 172}) EXPECT_EQ(At<uint32_t>(b, slot), 0u) << slot;
-  EXPECT_EQ(At<double>(b, 48), -1.5);
-  EXPECT_EQ(At<double>(b, 72), 4.5);
-  EXPECT_EQ(At<int32_t>(b, 84), 5);
-  EXPECT_EQ(At<int32_t>(b, 104), 9);
-  EXPECT_EQ(At<int32_t>(b, 120), 12);
-  EXPECT_EQ(At<double>(b, 128), 33.25);
-  EXPECT_EQ(At<double>(b, 144), -0.75);
+  EXPECT_EQ(ValueAt<int32_t>(b, 0), 42);
+  EXPECT_EQ(ValueAt<int32_t>(b, 4), -1);
+  EXPECT_EQ(ValueAt<int32_t>(b, 8), 7);
+  EXPECT_EQ(ValueAt<int32_t>(b, 12), 7);  // vertices over all parts
+  EXPECT_EQ(ValueAt<int32_t>(b, 16), 2);
+  EXPECT_EQ(ValueAt<int32_t>(b, 20), 1);
+  EXPECT_EQ(ValueAt<uint32_t>(b, 28), 0x80000001u);
+  for (size_t slot : {24, 32, 36, 40, 44, 92, 108, 124, 172}) EXPECT_EQ(ValueAt<uint32_t>(b, slot), 0u) << slot;
+  EXPECT_EQ(ValueAt<double>(b, 48), -1.5);
+  EXPECT_EQ(ValueAt<double>(b, 72), 4.5);
+  EXPECT_EQ(ValueAt<int32_t>(b, 84), 5);
+  EXPECT_EQ(ValueAt<int32_t>(b, 104), 9);
+  EXPECT_EQ(ValueAt<int32_t>(b, 120), 12);
+  EXPECT_EQ(ValueAt<double>(b, 128), 33.25);
+  EXPECT_EQ(ValueAt<double>(b, 144), -0.75);
   EXPECT_EQ(b[152], 1);
   EXPECT_EQ(b[159], 8);
-  EXPECT_EQ(At<int32_t>(b, 164), 14);
-  EXPECT_EQ(At<int32_t>(b, 168), 3);
+  EXPECT_EQ(ValueAt<int32_t>(b, 164), 14);
+  EXPECT_EQ(ValueAt<int32_t>(b, 168), 3);
 
   TFeatureM back;
   int32_t vertexCount = 0, partCount = 0;
@@ -117,11 +113,11 @@ TEST(RecordImages, PartTextAndFieldImages) {
   part.hole = 1;
   part.box = {0, 0, 4, 0};
   const auto pi = PartImage(part);
-  EXPECT_EQ(At<int32_t>(pi.data(), 0), 3);
-  EXPECT_EQ(At<uint32_t>(pi.data(), 8), 0u);
-  EXPECT_EQ(At<uint32_t>(pi.data(), 12), 0u);
-  EXPECT_EQ(At<int32_t>(pi.data(), 16), 1);
-  EXPECT_EQ(At<double>(pi.data(), 40), 4.0);
+  EXPECT_EQ(ValueAt<int32_t>(pi.data(), 0), 3);
+  EXPECT_EQ(ValueAt<uint32_t>(pi.data(), 8), 0u);
+  EXPECT_EQ(ValueAt<uint32_t>(pi.data(), 12), 0u);
+  EXPECT_EQ(ValueAt<int32_t>(pi.data(), 16), 1);
+  EXPECT_EQ(ValueAt<double>(pi.data(), 40), 4.0);
 
   TTextM text;
   text.lines = {"x"};
@@ -137,21 +133,21 @@ TEST(RecordImages, PartTextAndFieldImages) {
   text.transparent = 1;
   text.style = 0x301;
   const auto ti = TextImage(text);
-  EXPECT_EQ(At<uint32_t>(ti.data(), 0), 0u);
-  EXPECT_EQ(At<uint32_t>(ti.data(), 4), 0u);
-  EXPECT_EQ(At<double>(ti.data(), 8), 12.5);
-  EXPECT_EQ(At<double>(ti.data(), 24), 9.0);
-  EXPECT_EQ(At<uint32_t>(ti.data(), 36), 0x445566u);
-  EXPECT_EQ(At<uint32_t>(ti.data(), 56), 0x301u);
+  EXPECT_EQ(ValueAt<uint32_t>(ti.data(), 0), 0u);
+  EXPECT_EQ(ValueAt<uint32_t>(ti.data(), 4), 0u);
+  EXPECT_EQ(ValueAt<double>(ti.data(), 8), 12.5);
+  EXPECT_EQ(ValueAt<double>(ti.data(), 24), 9.0);
+  EXPECT_EQ(ValueAt<uint32_t>(ti.data(), 36), 0x445566u);
+  EXPECT_EQ(ValueAt<uint32_t>(ti.data(), 56), 0x301u);
   TTextM textBack;
   ReadTextImage(ti, textBack);
   EXPECT_EQ(TextImage(textBack), ti);
 
   field_DB_struct field{"NAME", 1, 40, 0};
   const auto fi = FieldImage(field);
-  EXPECT_EQ(At<uint32_t>(fi.data(), 0), 0u);
-  EXPECT_EQ(At<int32_t>(fi.data(), 4), 1);
-  EXPECT_EQ(At<int32_t>(fi.data(), 8), 40);
+  EXPECT_EQ(ValueAt<uint32_t>(fi.data(), 0), 0u);
+  EXPECT_EQ(ValueAt<int32_t>(fi.data(), 4), 1);
+  EXPECT_EQ(ValueAt<int32_t>(fi.data(), 8), 40);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(SymbolPictures, RelativeSizeRendersPicturesAgain) {
 }
 
 TEST_F(SymbolPictures, SymbolRectFromPictureOrSize) {
-  layer->drawContext.k = 2.0;  // pixels per map unit
+  layer->drawContext.transform.k = 2.0;  // pixels per map unit
   auto point = [&](int32_t symb) {
     TFeatureM* p = testing::AddPoint(*layer, 10, 20);
     p->symb = symb;

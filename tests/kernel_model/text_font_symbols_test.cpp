@@ -2,9 +2,12 @@
 // centred on its point, outlines, rotation.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <cmath>
 
 #include "kernel/model/font_symbols.h"
+#include "kernel/model/symbol_charset.h"
 #include "kernel/model/text_draw.h"
 #include "text_recording_canvas.h"
 
@@ -106,6 +109,37 @@ TEST_F(FontSymbols, KeptFontsAndBadCharacters) {
   canvas.writes.clear();
   for (int32_t number : {0, -5, 0x10000}) DrawFontSymbol(canvas, Symbol(0, 16, number), 1.0, 50, 50, 0, false);
   EXPECT_TRUE(canvas.writes.empty());
+}
+
+// No "Symbol" font is installed here: its codes are written as the Unicode
+// characters they draw, and whatever no font can show becomes the mark, never
+// a missing-glyph box.
+TEST_F(FontSymbols, SymbolFontCodesBecomeUnicodeAndUnknownCharactersAMark) {
+  const QString mark{QChar(kMissingSymbolMark)};
+  const struct {
+    const char* font;
+    int32_t number;
+    QString written;
+  } cases[] = {
+      {"Symbol", 183, QString::fromUtf8("\u2022")},     // the drawing symbol: a bullet
+      {"SYMBOL", 0xF0B7, QString::fromUtf8("\u2022")},  // the private-use form of the same code
+      {"Symbol", 'a', QString::fromUtf8("\u03B1")},
+      {"Symbol", 0xA9, QString::fromUtf8("\u2665")},
+      {"Symbol", 'A', QString::fromUtf8("\u0391")},
+      {"Symbol", 1, mark},     // the selection symbol's code: empty in the font
+      {"Symbol", 0x80, mark},  // a hole in the font's table
+      {"Arial", 'W', "W"},
+      {"Arial", 0xE123, mark},  // private use: no font here has it
+  };
+  for (const auto& c : cases) {
+    canvas.writes.clear();
+    TIdSymb symbol = Symbol(0, 16, c.number);
+    symbol.name = c.font;
+    DrawFontSymbol(canvas, symbol, 1.0, 50, 50, 0, false);
+    ASSERT_EQ(canvas.writes.size(), 1u) << c.font << " " << c.number;
+    EXPECT_EQ(canvas.writes[0].text, c.written) << c.font << " " << c.number;
+    EXPECT_TRUE(QFontMetrics(platform::ToQFont(canvas.writes[0].font)).inFontUcs4(canvas.writes[0].text.toUcs4()[0]));
+  }
 }
 
 TEST(FontSymbolsInLayers, PointObjectsOfFontSymbolsAreDrawnAtTheirPoint) {

@@ -2,6 +2,7 @@
 // with the values a host sees.
 #include "kernel/model/layer.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/zooming.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
 
@@ -78,7 +79,7 @@ TEST_F(ViewOn200x100, PointsConvertByTruncationTowardZeroAndSaturate) {
 TEST_F(ViewOn200x100, FittingAnExtentCentresItAndReportsTheScaleTimesAMillion) {
   AddMapLayer();
   view_->SetTransform(1.0, 0, 0);
-  view_->FixupLayers();
+  FixupLayers(*view_);
   const double k = 200.0 / 101.0;
   EXPECT_DOUBLE_EQ(view_->K(), k);
   ASSERT_EQ(recorder_.Codes(), std::vector<int32_t>{EV_SCALE_CHANGED});
@@ -89,11 +90,11 @@ TEST_F(ViewOn200x100, FittingAnExtentCentresItAndReportsTheScaleTimesAMillion) {
 
   // A rectangle thinner than 1e-14 is not fitted; the scale is reported anyway.
   recorder_.events.clear();
-  view_->FixupScope({10, 10, 10, 20});
+  FixupScope(*view_, {10, 10, 10, 20});
   EXPECT_EQ(recorder_.Codes(), std::vector<int32_t>{EV_SCALE_CHANGED});
   EXPECT_DOUBLE_EQ(view_->K(), k);
   recorder_.events.clear();
-  view_->FixupScope({0, std::nan(""), 10, 20});
+  FixupScope(*view_, {0, std::nan(""), 10, 20});
   EXPECT_TRUE(recorder_.events.empty());
 }
 
@@ -139,8 +140,8 @@ TEST_F(ViewOn200x100, UnchangedOrRefusedScaleOnlySaysSo) {
   EXPECT_TRUE(view_->TrySetScale(same));
   double bad = std::nan("");
   EXPECT_FALSE(view_->TrySetScale(bad));
-  view_->ZoomAt(20, 30, 1.0);
-  view_->ZoomAt(20, 30, std::numeric_limits<double>::infinity());
+  ZoomAt(*view_, 20, 30, 1.0);
+  ZoomAt(*view_, 20, 30, std::numeric_limits<double>::infinity());
   EXPECT_EQ(recorder_.Codes(),
             (std::vector<int32_t>{EV_SCALE_UNCHANGED, EV_SCALE_UNCHANGED, EV_SCALE_UNCHANGED}));
   EXPECT_EQ(view_->K(), k);
@@ -153,7 +154,7 @@ TEST_F(ViewOn200x100, ZoomKeepsThePointUnderTheCursorAndCanBeUndoneOnce) {
   const double x0 = view_->X0();
   const double y0 = view_->Y0();
   const TPointD under = view_->WindowToMap(40, 30);
-  view_->ZoomAt(40, 30, 2.0);
+  ZoomAt(*view_, 40, 30, 2.0);
   EXPECT_DOUBLE_EQ(view_->K(), 2 * k);
   const TPointD still = view_->WindowToMap(40, 30);
   EXPECT_NEAR(still.x, under.x, 1e-9);
@@ -199,7 +200,7 @@ TEST_F(ViewOn200x100, AltReleasedZoomRectangleZoomsTheOtherWay) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " alt " << c.alt);
     view_->SetTransform(1.0, 50, 75);
     ASSERT_TRUE(view_->ChangeMode(c.mode));
-    view_->ZoomRect(50, 25, 150, 75, c.alt);
+    ZoomRect(*view_, 50, 25, 150, 75, c.alt);
     EXPECT_EQ(view_->K() > 1.0, c.zoomsIn);
     EXPECT_DOUBLE_EQ(view_->K(), c.zoomsIn ? 2.0 : 0.5);
   }
@@ -208,7 +209,7 @@ TEST_F(ViewOn200x100, AltReleasedZoomRectangleZoomsTheOtherWay) {
 TEST_F(ViewOn200x100, ClampedViewStopsZoomingOutWhereTheExtentCoversTheSurface) {
   AddMapLayer();
   SetOptions([](TMapViewParam& p) { p.ClampToExtent = 1; });
-  for (int i = 0; i < 5; ++i) view_->ZoomAt(100, 50, 0.5);
+  for (int i = 0; i < 5; ++i) ZoomAt(*view_, 100, 50, 0.5);
   EXPECT_DOUBLE_EQ(view_->K(), 2.0);  // max(200 / 100, 100 / 50)
   const TRectD shown = view_->WindowExtent();
   EXPECT_GE(shown.xmin, 0.0);
@@ -218,8 +219,8 @@ TEST_F(ViewOn200x100, ClampedViewStopsZoomingOutWhereTheExtentCoversTheSurface) 
 TEST_F(ViewOn200x100, FittingAnEmptyLayerDoesNothing) {
   ASSERT_EQ(view_->CreateLay("empty", {1, 1, 0, 0}, 2, 0, 0, {}), 0);
   recorder_.events.clear();
-  view_->FixupLayers();
-  view_->FixupLayer(0);
+  FixupLayers(*view_);
+  FixupLayer(*view_, 0);
   EXPECT_TRUE(recorder_.events.empty());
   EXPECT_EQ(view_->K(), 1.0);
 }

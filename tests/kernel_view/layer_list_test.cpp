@@ -2,6 +2,7 @@
 // edit layer follow every move and deletion, and the events each step sends.
 #include "kernel/model/layer.h"
 #include "kernel/view/format_libraries.h"
+#include "kernel/view/layer_moves.h"
 #include "kernel/view/map_view.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
@@ -110,29 +111,29 @@ TEST_F(LayerList, EveryStepKeepsCurrentAndEditOnTheirLayers) {
        [](TMapView& v) { return int(v.DelLayer(2)); }, 1, {0, 1, 3}, 2, 1, {}},
       {"delete bad index", 1, 1, [](TMapView& v) { return int(v.DelLayer(4)); }, 0,
        {0, 1, 2, 3}, 1, 1, {}},
-      {"move current after 0", 2, 3, [](TMapView& v) { v.MoveLayerAfter(0); return -9; }, -9,
+      {"move current after 0", 2, 3, [](TMapView& v) { MoveLayerAfter(v, 0); return -9; }, -9,
        {0, 2, 1, 3}, 1, 3, {}},
-      {"move current before 3", 0, 1, [](TMapView& v) { v.MoveLayerBefore(3); return -9; }, -9,
+      {"move current before 3", 0, 1, [](TMapView& v) { MoveLayerBefore(v, 3); return -9; }, -9,
        {1, 2, 0, 3}, 2, 0, {}},
       {"move after an index outside the list", 2, 2,
-       [](TMapView& v) { v.MoveLayerAfter(4); return -9; }, -9, {0, 1, 2, 3}, 2, 2, {}},
-      {"move other layer after", 3, 0, [](TMapView& v) { return int(v.MoveLayerAfterExt(0, 2)); },
+       [](TMapView& v) { MoveLayerAfter(v, 4); return -9; }, -9, {0, 1, 2, 3}, 2, 2, {}},
+      {"move other layer after", 3, 0, [](TMapView& v) { return int(MoveLayerAfterExt(v, 0, 2)); },
        1, {1, 2, 0, 3}, 3, 2, {}},
-      {"move other layer before", 1, 2, [](TMapView& v) { return int(v.MoveLayerBeforeExt(3, 0)); },
+      {"move other layer before", 1, 2, [](TMapView& v) { return int(MoveLayerBeforeExt(v, 3, 0)); },
        1, {3, 0, 1, 2}, 2, 3, {}},
-      {"move ext to outside", 1, 2, [](TMapView& v) { return int(v.MoveLayerAfterExt(0, 4)); }, 0,
+      {"move ext to outside", 1, 2, [](TMapView& v) { return int(MoveLayerAfterExt(v, 0, 4)); }, 0,
        {0, 1, 2, 3}, 1, 2, {}},
-      {"block after c-1 refused", 2, 2, [](TMapView& v) { return int(v.MoveLayersAfter(1, 1)); },
+      {"block after c-1 refused", 2, 2, [](TMapView& v) { return int(MoveLayersAfter(v, 1, 1)); },
        0, {0, 1, 2, 3}, 2, 2, {}},
-      {"block of two to the bottom", 2, 0, [](TMapView& v) { return int(v.MoveLayersAfter(-1, 2)); },
+      {"block of two to the bottom", 2, 0, [](TMapView& v) { return int(MoveLayersAfter(v, -1, 2)); },
        1, {2, 3, 0, 1}, 0, 2, {}},
-      {"block past the end refused", 0, 0, [](TMapView& v) { return int(v.MoveLayersAfter(3, 1)); },
+      {"block past the end refused", 0, 0, [](TMapView& v) { return int(MoveLayersAfter(v, 3, 1)); },
        0, {0, 1, 2, 3}, 0, 0, {}},
-      {"block of none refused", 1, 1, [](TMapView& v) { return int(v.MoveLayersBefore(3, 0)); }, 0,
+      {"block of none refused", 1, 1, [](TMapView& v) { return int(MoveLayersBefore(v, 3, 0)); }, 0,
        {0, 1, 2, 3}, 1, 1, {}},
-      {"block before 3", 0, 1, [](TMapView& v) { return int(v.MoveLayersBefore(3, 1)); }, 1,
+      {"block before 3", 0, 1, [](TMapView& v) { return int(MoveLayersBefore(v, 3, 1)); }, 1,
        {1, 2, 3, 0}, 3, 0, {}},
-      {"reverse", 0, 1, [](TMapView& v) { v.ReverseLayes(); return -9; }, -9, {3, 2, 1, 0}, 3, 2,
+      {"reverse", 0, 1, [](TMapView& v) { ReverseLayes(v); return -9; }, -9, {3, 2, 1, 0}, 3, 2,
        {}},
       {"current -1 changes nothing", 1, 1, [](TMapView& v) { v.SetCurrentLay(-1); return -9; }, -9,
        {0, 1, 2, 3}, 1, 1, {}},
@@ -163,10 +164,10 @@ TEST_F(LayerList, WithoutACurrentLayerNothingMoves) {
   view_->SetCurrentLay(0);
   view_->DelLayer(0);
   ASSERT_EQ(view_->GetCurrentLay(), -1);
-  view_->MoveLayerAfter(1);
-  view_->MoveLayerBefore(0);
-  EXPECT_FALSE(view_->MoveLayersAfter(-1, 1));
-  view_->ReverseLayes();
+  MoveLayerAfter(*view_, 1);
+  MoveLayerBefore(*view_, 0);
+  EXPECT_FALSE(MoveLayersAfter(*view_, -1, 1));
+  ReverseLayes(*view_);
   EXPECT_EQ(Ids(), (std::vector<int32_t>{2, 1}));
   EXPECT_EQ(view_->GetCurrentLay(), -1);
 }
@@ -225,6 +226,26 @@ TEST_F(LayerList, MapExtentTakesOnlyLayersShownAtTheCurrentScale) {
     view_->RecalcMapExtent();
     EXPECT_EQ(view_->MapExtent().xmax, c.xmax);
     EXPECT_EQ(view_->IsVisibleAtScale(wide), c.xmax == 300);
+  }
+}
+
+// A view that gives scales as shown widths hands new layers limits that run
+// the other way, so that a layer made there is shown at every scale.
+TEST_F(LayerList, NewLayersTakeTheScaleDefaultsOfTheViewsPresentation) {
+  for (int32_t asWidth : {0, 1}) {
+    SCOPED_TRACE(asWidth);
+    TMapViewParam p;
+    view_->GetMapViewParam(p);
+    p.ScaleAsWidth = asWidth;
+    view_->SetMapViewParam(p);
+    const int32_t id = view_->CreateLay("new" + std::to_string(asWidth), kBox, 2, 0, 0, {});
+    const polvex::TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
+    const double open = 1e14;
+    EXPECT_EQ(layer.param.labelScaleMin, asWidth ? open : 0.0);  // offset 72
+    EXPECT_EQ(layer.param.labelScaleMax, asWidth ? 0.0 : open);  // offset 80
+    EXPECT_EQ(layer.param.scaleMin, asWidth ? open : 0.0);       // offset 152
+    EXPECT_EQ(layer.param.scaleMax, asWidth ? 0.0 : open);       // offset 160
+    EXPECT_TRUE(view_->IsVisibleAtScale(layer));
   }
 }
 

@@ -152,6 +152,84 @@ TEST_F(MapLayer, NumbersReachTheirFields) {
   EXPECT_STREQ(GetFontNameUniform(view, index), "Courier New");
 }
 
+TEST_F(MapLayer, EveryNumberChangesItsOwnFieldOfItsOwnLayerOnly) {
+  layer = std::make_unique<TMapLayer>(view, true, "", "WMS");
+  const int32_t other = InsertOtherLayerFirst();
+  ASSERT_EQ(layer->Index(), 1);
+  const auto otherParams = ParamsOf(view, 0);
+  struct Case {
+    int number;
+    size_t offset;
+    bool isDouble;
+    double value;
+  };
+  // Values the kernel keeps as given: a known style mode, an existing label
+  // field, "no user-id field"; otherwise numbers no field holds at the start.
+  const Case cases[] = {
+      {1, 0, false, 0},        {2, 16, false, 1002},    {3, 20, false, 1003},    {4, 4, false, 2},
+      {7, 144, false, 1007},   {8, 24, false, 1008},    {9, 28, false, 1009},    {10, 32, false, 1010},
+      {11, 64, false, 1011},   {12, 36, false, 1012},   {13, 40, false, 1},      {14, 44, false, 1014},
+      {15, 48, false, 1015},   {17, 72, true, 1017.5},  {18, 80, true, 1018.5},  {19, 60, false, 1019},
+      {20, 56, false, 1020},   {21, 52, false, 1021},   {22, 88, false, 1022},   {23, 96, false, 1023},
+      {24, 92, false, 1024},   {25, 100, false, 1025},  {26, 104, false, 1026},  {27, 108, false, 1027},
+      {28, 112, false, 1028},  {29, 152, true, 1029.5}, {30, 160, true, 1030.5}, {31, 12, false, 1031},
+      {32, 220, false, 1032},  {41, 116, false, 1041},  {42, 120, false, 1042},  {43, 124, false, 1043},
+      {44, 128, false, 1044},  {101, 176, false, 1101}, {102, 168, false, 1102}, {103, 172, false, 1103},
+      {104, 100, false, 1104}, {105, 204, false, 1105}, {106, 184, true, 1106.5}, {107, 196, false, -1},
+      {108, 208, false, 1108}, {109, 212, false, 1109}, {110, 136, false, 1110}, {111, 140, false, 1111},
+      {112, 8, false, 1112},   {121, 192, false, 1121},
+  };
+  ASSERT_EQ(std::size(cases), 46u);
+  for (const Case& c : cases) {
+    const auto before = ParamsOf(view, 1);
+    layer->SetParam(c.number, c.value);
+    const auto after = ParamsOf(view, 1);
+    const size_t size = c.isDouble ? sizeof(double) : sizeof(int32_t);
+    if (c.isDouble)
+      EXPECT_EQ(FieldAt<double>(after, c.offset), c.value) << c.number;
+    else
+      EXPECT_EQ(FieldAt<int32_t>(after, c.offset), static_cast<int32_t>(c.value)) << c.number;
+    EXPECT_NE(std::memcmp(after.data() + c.offset, before.data() + c.offset, size), 0) << c.number << " unchanged";
+    EXPECT_EQ(std::memcmp(after.data(), before.data(), c.offset), 0) << c.number;
+    EXPECT_EQ(std::memcmp(after.data() + c.offset + size, before.data() + c.offset + size, 512 - c.offset - size), 0)
+        << c.number;
+  }
+  EXPECT_EQ(ParamsOf(view, 0), otherParams);
+  EXPECT_EQ(GetLayId(view, 0), other);
+}
+
+TEST_F(MapLayer, UserIdsFindTheLayerAfterAnotherIsInsertedBeforeIt) {
+  layer = std::make_unique<TMapLayer>(view, true, "", "WMS");
+  const int32_t a = AddPoint(), b = AddPoint(), c = AddPoint();
+  ASSERT_TRUE(layer->SetFieldValue(0, a, "7"));
+  ASSERT_TRUE(layer->SetFieldValue(0, b, "8"));
+  ASSERT_TRUE(layer->SetFieldValue(0, c, "7"));
+  // The other layer holds an object of the same user id.
+  TMapLayer other(view, true, "", "Route");
+  const TPointD point{1, 2};
+  const int32_t foreign = CreateObj(view, other.Index(), &point, 1, kPointMask);
+  ASSERT_TRUE(other.SetFieldValue(0, foreign, "7"));
+  MoveLayerBeforeExt(view, other.Index(), 0);
+  ASSERT_EQ(layer->Index(), 1);
+  ASSERT_EQ(other.Index(), 0);
+
+  EXPECT_EQ(layer->GetObjectUI(a), 7);
+  EXPECT_EQ(layer->GetObjectUI(b), 8);
+  layer->SetVisibleByUI(7, false);
+  EXPECT_EQ(IsVisibleObj(view, 1, a), 0);
+  EXPECT_EQ(IsVisibleObj(view, 1, b), 1);
+  EXPECT_EQ(IsVisibleObj(view, 1, c), 0);
+  EXPECT_EQ(IsVisibleObj(view, 0, foreign), 1);
+  layer->SetVisibleByUI(7, true);
+  EXPECT_EQ(IsVisibleObj(view, 1, a), 1);
+
+  layer->DeleteObjectsByUI(7);
+  EXPECT_EQ(GetAmountAllObjects(view, 1), 1);
+  EXPECT_EQ(IsExistObj(view, 1, b), 1);
+  EXPECT_EQ(GetAmountAllObjects(view, 0), 1);
+  EXPECT_EQ(IsExistObj(view, 0, foreign), 1);
+}
+
 TEST_F(MapLayer, FieldValuesAreCutAt255CharactersAndEmptyOnFailure) {
   layer = std::make_unique<TMapLayer>(view, true, "", "WMS");
   const int32_t object = AddPoint();

@@ -3,9 +3,12 @@
 // checked against the database and every outside value bound.
 #include "webmap/spatialite/spatial_data_provider.h"
 #include "webmap/layer/map_layer.h"
+#include "platform/number_format.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -34,7 +37,7 @@ class SpatiaLiteProvider : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     file = dir.filePath("districts.sqlite").toStdString();
     {
-      TSpatiaLiteDatabase db(file);
+      TSpatiaLiteDatabase db(file, pv::TSQLiteOpen::CreateIfMissing);
       for (const char* sql : {
                "select InitSpatialMetadata(1)",
                "create table districts (PKUID integer primary key, NAME text, POP INTEGER, AREA REAL,"
@@ -52,6 +55,12 @@ class SpatiaLiteProvider : public ::testing::Test {
                "insert into broken (NAME, Geometry) values ('a', MakePoint(1, 2, 4326))",
                "insert into broken (NAME, Geometry) values ('b', null)",
                "insert into broken (NAME, Geometry) values ('c', MakePoint(3, 4, 4326))",
+               // Two names that a LIKE pattern "Dist_A" would both match.
+               "create table Dist_A (PKUID integer primary key, NAME text)",
+               "select AddGeometryColumn('Dist_A', 'shape', 4326, 'POINT', 'XY')",
+               "insert into Dist_A (NAME, shape) values ('a', MakePoint(5, 6, 4326))",
+               "create table DistXA (PKUID integer primary key, NAME text)",
+               "select AddGeometryColumn('DistXA', 'other_shape', 4326, 'POINT', 'XY')",
            })
         db.RunSQL(sql);
     }
@@ -143,6 +152,50 @@ TEST_F(SpatiaLiteProvider, NamesOutsideTheDatabaseAreRefused) {
   EXPECT_EQ(still.ValueInt64(0), 3);
   EXPECT_EQ(GetAmountAllObjects(view, layer->Index()), 0);
   EXPECT_THROW(TSpatialDataProvider(""), pv::EProgramError);
+}
+
+TEST_F(SpatiaLiteProvider, TheRegisteredGeometryColumnIsFoundByTheWholeNameInAnyCase) {
+  TSpatialDataProvider provider(file);
+  for (const char* table : {"Dist_A", "DIST_A", "dist_a"}) {
+    TMapLayer target(view, false, std::string(), table);
+    EXPECT_TRUE(provider.LoadTable(table, target, false, 0)) << table;
+    ASSERT_EQ(GetAmountAllObjects(view, target.Index()), 1) << table;
+  }
+}
+
+TEST_F(SpatiaLiteProvider, AMissingDatabaseIsReportedAndNotCreated) {
+  const std::string missing = dir.filePath("missing.sqlite").toStdString();
+  TSpatialDataProvider provider(missing);
+  try {
+    provider.LoadTable("districts", *layer, false, 0);
+    ADD_FAILURE() << "a missing database was loaded";
+  } catch (const pv::ESQLiteError& error) {
+    EXPECT_EQ(std::string(error.what()), "Failed to open database \"" + missing + "\" : unable to open database file");
+  }
+  EXPECT_FALSE(provider.IsOpen());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
+}
+
+TEST_F(SpatiaLiteProvider, FloatTextsHaveTheProgramsSeparatorAndNoGrouping) {
+  // The user's locale would group digits and use its own separator.
+  const QLocale userLocale;
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  struct Case {
+    char separator;
+    const char* expected[3];
+  };
+  const Case cases[] = {
+      {',', {"1234567,25", "-0,5", "1E20"}},
+      {'.', {"1234567.25", "-0.5", "1E20"}},
+  };
+  TSpatiaLiteDatabase db(file);
+  TSpatiaLiteTable t(db, "select 1234567.25, -0.5, 1e20");
+  for (const Case& c : cases) {
+    platform::ScopedDecimalSeparator separator(c.separator);
+    for (int32_t column = 0; column < 3; ++column)
+      EXPECT_EQ(t.ValueText(column), c.expected[column]) << c.separator << ' ' << column;
+  }
+  QLocale::setDefault(userLocale);
 }
 
 TEST_F(SpatiaLiteProvider, TableKeepsKindsAndRefusesWrongReads) {

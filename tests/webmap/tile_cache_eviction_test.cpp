@@ -4,19 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QObject>
-
 #include <vector>
 
-#include "platform/window_messages.h"
 #include "tile_cache_support.h"
-#include "webmap/globals.h"
 
 namespace {
 
 using pv::TWMSCacheManager;
 using pv_test::CacheFile;
 using pv_test::RawDb;
+using pv_test::StatusRecorder;
 
 constexpr std::int64_t kMiB = 1048576;
 constexpr int kTileBytes = 20000;
@@ -54,30 +51,6 @@ std::vector<std::int64_t> Columns(RawDb& db, int level) {
   return columns;
 }
 
-// The eviction rounds the status window hears of.
-class RoundCounter {
- public:
-  RoundCounter()
-      : receiver_(&window_, [this](unsigned, std::uintptr_t wParam, std::intptr_t) {
-          const auto code = static_cast<std::intptr_t>(wParam);
-          if (code == 7) ++started;
-          if (code == 8) ++ended;
-          return std::intptr_t{0};
-        }) {
-    pv::StatusWnd = receiver_.Handle();
-    pv::NotifyStatus = true;
-  }
-  ~RoundCounter() {
-    pv::NotifyStatus = false;
-    pv::StatusWnd = platform::WindowHandle::None;
-  }
-  int started = 0, ended = 0;
-
- private:
-  QObject window_;
-  platform::MessageReceiver receiver_;
-};
-
 TEST(TileCacheEviction, TheOldestDetailTilesOfTheWrittenMapGoUntilTheFileFits) {
   CacheFile file;
   constexpr int kOverview = 10, kDetail = 70;  // about 1.6 MiB
@@ -86,13 +59,13 @@ TEST(TileCacheEviction, TheOldestDetailTilesOfTheWrittenMapGoUntilTheFileFits) {
   ASSERT_GT(cache.RunningSize(), 3 * kMiB / 2);
   cache.SetMaxSizeMB(1);
   cache.SetDeleteBatch(5);
-  RoundCounter rounds;
+  StatusRecorder status;
   cache.WriteTile("1000", 0, kDetailLevel, 1000, 0, std::string(kTileBytes, 'n'));
 
   EXPECT_LE(cache.GetDBFileSize(), kMiB);
   EXPECT_EQ(cache.RunningSize(), cache.GetDBFileSize());
-  EXPECT_GT(rounds.started, 1);
-  EXPECT_EQ(rounds.started, rounds.ended);
+  EXPECT_GT(status.Count(7), 1);
+  EXPECT_EQ(status.Count(7), status.Count(8));
   RawDb db(file);
   EXPECT_EQ(Columns(db, kOverviewLevel).size(), static_cast<size_t>(kOverview));
   // What is left of the detail level is its newest part, the new tile included,
@@ -102,7 +75,7 @@ TEST(TileCacheEviction, TheOldestDetailTilesOfTheWrittenMapGoUntilTheFileFits) {
   EXPECT_EQ(left.back(), 1000);
   const auto deleted = static_cast<int>(kDetail + 1 - left.size());
   EXPECT_EQ(deleted % 5, 0);
-  EXPECT_EQ(deleted / 5, rounds.started);
+  EXPECT_EQ(deleted / 5, status.Count(7));
   for (size_t i = 0; i + 1 < left.size(); ++i) EXPECT_EQ(left[i], kOverview + deleted + static_cast<int>(i));
   EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tiles_1001"), 1);
 }
@@ -112,14 +85,44 @@ TEST(TileCacheEviction, OverviewLevelsStayEvenAboveTheMaximum) {
   FillMaps(file, 70, 0);
   TWMSCacheManager cache(file.Path());
   cache.SetMaxSizeMB(1);
-  RoundCounter rounds;
+  StatusRecorder status;
   cache.WriteTile("1000", 0, kOverviewLevel, 500, 0, "tile");
   cache.WriteTile("1000", 0, 4, 501, 0, "tile");
 
   EXPECT_GT(cache.GetDBFileSize(), kMiB);
-  EXPECT_EQ(rounds.started, 2);  // one empty round per write
+  EXPECT_EQ(status.Count(7), 2);  // one empty round per write
   RawDb db(file);
   EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tiles_1000"), 72);
+}
+
+TEST(TileCacheEviction, TheStatusWindowHearsEachStepInOrder) {
+  CacheFile file;
+  FillMaps(file, 0, 70);
+  StatusRecorder status;
+  TWMSCacheManager cache(file.Path());
+  const std::vector<StatusRecorder::Message> opening{{-1, cache.GetDBFileSize()}};
+  EXPECT_EQ(status.heard, opening);
+
+  status.heard.clear();
+  cache.SetMaxSizeMB(1);
+  cache.SetDeleteBatch(20);
+  const std::int64_t before = cache.RunningSize();
+  cache.WriteTile("1000", 0, kDetailLevel, 1000, 0, std::string(kTileBytes, 'n'));
+  // Start of the write, the counted size, the measured size, the rounds, the
+  // size they left, end of the write.
+  const int rounds = status.Count(7);
+  ASSERT_GE(rounds, 1);
+  ASSERT_GE(status.heard.size(), 3u);
+  std::vector<StatusRecorder::Message> expected{{5, 0}, {-1, before + kTileBytes + 100}, {-1, status.heard[2].second}};
+  for (int i = 0; i < rounds; ++i) {
+    expected.emplace_back(7, 0);
+    expected.emplace_back(8, 0);
+  }
+  expected.emplace_back(-1, cache.RunningSize());
+  expected.emplace_back(6, 0);
+  EXPECT_EQ(status.heard, expected);
+  EXPECT_GT(status.heard[2].second, kMiB);
+  EXPECT_LE(cache.RunningSize(), kMiB);
 }
 
 }  // namespace

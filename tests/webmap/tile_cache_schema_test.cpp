@@ -143,6 +143,27 @@ TEST(TileCacheSchema, AFailedStepLeavesTheFileAtTheLastVersionReached) {
   EXPECT_FALSE(db.Has("Tiles_tm"));
 }
 
+TEST(TileCacheSchema, VersionFourWithoutItsTilesTableFailsAndKeepsItsTables) {
+  CacheFile file;
+  {
+    RawDb db(file);
+    db.Exec(
+        "CREATE TABLE Tiles_ym (l INTEGER, x INTEGER, y INTEGER, data BLOB);"
+        "INSERT INTO Tiles_ym VALUES (5, 1, 1, x'0A0B');"
+        "CREATE TABLE Tiles_vs (l INTEGER, x INTEGER, y INTEGER, data BLOB);"
+        "CREATE TABLE SystemValues (DBVersion INTEGER, MapVersion INTEGER default 0);"
+        "INSERT INTO SystemValues VALUES (4, 2);"
+        "CREATE TABLE MapParams (Name TEXT, Value TEXT, PRIMARY KEY (Name))");
+  }
+  EXPECT_THROW(TWMSCacheManager cache(file.Path()), pv::ESQLiteError);
+  RawDb db(file);
+  EXPECT_EQ(db.Scalar("SELECT DBVersion FROM SystemValues"), 4);
+  EXPECT_EQ(db.Scalar("SELECT MapVersion FROM SystemValues"), 2);
+  for (const char* table : {"Tiles_ym", "Tiles_vs", "MapParams"}) EXPECT_TRUE(db.Has(table)) << table;
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tiles_ym"), 1);
+  for (const char* table : {"MapsAlias", "MapsVersions", "Tiles_1000"}) EXPECT_FALSE(db.Has(table)) << table;
+}
+
 TEST(TileCacheSchema, FilesThatCannotBeOpenedAreRefused) {
   struct Case {
     const char* name;

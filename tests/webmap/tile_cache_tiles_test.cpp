@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QObject>
-
 #include <atomic>
 #include <memory>
 #include <regex>
@@ -14,10 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window_messages.h"
 #include "tile_cache_support.h"
 #include "webmap/catalog/metadata_web_tool.h"
-#include "webmap/globals.h"
 
 namespace {
 
@@ -158,17 +154,10 @@ TEST_F(TileCacheTiles, AWriteToAMapWithoutATableFailsAndStoresNothing) {
 }
 
 TEST_F(TileCacheTiles, TheStatusWindowHearsOfReadsWritesAndTheSize) {
-  QObject window;
-  std::vector<std::pair<int, std::intptr_t>> heard;
-  platform::MessageReceiver receiver(&window, [&](unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-    EXPECT_EQ(message, platform::WM_USER + 75);
-    heard.emplace_back(static_cast<int>(static_cast<std::intptr_t>(wParam)), lParam);
-    return std::intptr_t{0};
-  });
-  pv::StatusWnd = receiver.Handle();
+  pv_test::StatusRecorder status;
   pv::NotifyStatus = false;
   cache->WriteTile(builtIn, 0, 3, 1, 1, "quiet");
-  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(status.heard.empty());
 
   pv::NotifyStatus = true;
   const std::int64_t before = cache->RunningSize();
@@ -177,36 +166,81 @@ TEST_F(TileCacheTiles, TheStatusWindowHearsOfReadsWritesAndTheSize) {
   cache->ReadTile(builtIn, 3, 1, 2, stream, false);
   EXPECT_THROW(cache->ReadTile("4242", 3, 1, 2, stream, false), pv::ESQLiteError);
   pv::NotifyStatus = false;
-  pv::StatusWnd = platform::WindowHandle::None;
 
   const std::vector<std::pair<int, std::intptr_t>> expected{
       {5, 0}, {-1, before + 150}, {6, 0}, {3, 0}, {4, 0}, {3, 0}, {4, 0}};
-  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(status.heard, expected);
 }
 
-TEST_F(TileCacheTiles, DownloadThreadsShareTheCache) {
-  constexpr int kThreads = 4, kTilesEach = 25;
+TEST_F(TileCacheTiles, AFailedWriteKeepsTheEarlierRow) {
+  cache->WriteTile(builtIn, 3, 6, 1, 1, "earlier");
+  const std::int64_t before = cache->RunningSize();
+  // A fault that strikes after the replace has taken the earlier row away.
+  RawDb(file).Exec("CREATE TRIGGER refuse AFTER INSERT ON Tiles_" + builtIn +
+                   " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_THROW(cache->WriteTile(builtIn, 0, 6, 1, 1, "later"), pv::ESQLiteError);
+  EXPECT_THROW(cache->WriteTile(builtIn, 0, 6, 2, 2, "new"), pv::ESQLiteError);
+  std::string stream;
+  EXPECT_TRUE(cache->ReadTile(builtIn, 6, 1, 1, stream, false));
+  EXPECT_EQ(stream, "earlier");
+  EXPECT_FALSE(cache->GetTileState(builtIn, kBuiltInMap, 6, 2, 2).stored);
+  EXPECT_EQ(cache->RunningSize(), before);
+  RawDb db(file);
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tiles_" + builtIn), 1);
+  EXPECT_EQ(db.Scalar("SELECT version FROM Tiles_" + builtIn), 3);
+
+  // Once the fault is gone the same map takes writes again.
+  db.Exec("DROP TRIGGER refuse");
+  cache->WriteTile(builtIn, 0, 6, 1, 1, "later");
+  stream.clear();
+  EXPECT_TRUE(cache->ReadTile(builtIn, 6, 1, 1, stream, false));
+  EXPECT_EQ(stream, "later");
+}
+
+TEST_F(TileCacheTiles, DownloadThreadsShareTheCacheWhileMapsAreSwitched) {
+  constexpr int kThreads = 4, kTilesEach = 2000;
   const auto bytesOf = [](int t, int i) { return std::to_string(t) + ":" + std::to_string(i); };
+  // Odd tiles go to the map folder, even ones to the built-in map.
+  const auto mapOf = [&](int i) -> const std::string& { return i % 2 ? folderMap : builtIn; };
   const std::int64_t before = cache->RunningSize();
   std::vector<std::thread> threads;
-  std::atomic<int> failures{0};
+  std::atomic<int> failures{0}, running{kThreads};
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       try {
         for (int i = 0; i < kTilesEach; ++i) {
           const std::string bytes = bytesOf(t, i);
-          cache->WriteTile(builtIn, 0, 10, t, i, bytes);
+          cache->WriteTile(mapOf(i), 0, 10, t, i, bytes);
           std::string back;
-          if (!cache->ReadTile(builtIn, 10, t, i, back, false) || back != bytes) ++failures;
-          if (!cache->GetTileState(builtIn, kBuiltInMap, 10, t, i).stored) ++failures;
+          if (!cache->ReadTile(mapOf(i), 10, t, i, back, false) || back != bytes) ++failures;
+          if (!cache->GetTileState(mapOf(i), i % 2 ? kMapFolder : kBuiltInMap, 10, t, i).stored) ++failures;
         }
       } catch (...) {
         ++failures;
       }
+      --running;
     });
+  // The window thread meanwhile switches between the maps, and now and then
+  // to one it has not shown before, whose table is made at that moment.
+  int switches = 0, newMaps = 0;
+  while (running > 0) {
+    cache->SelectMapEx(switches % 2 ? kMapFolder : kBuiltInMap, switches % 3 == 0);
+    cache->GetTileState(builtIn, kBuiltInMap, 10, 0, 0);
+    if (switches++ % 50 == 0) {
+      auto map = std::make_unique<pv::TMapParams>();
+      map->Id = kMapFolder + 1 + newMaps;
+      map->GUID = "{NEW-MAP-" + std::to_string(newMaps++) + "}";
+      catalogue.AddMap(std::move(map));
+      cache->SelectMap(kMapFolder + newMaps);
+    }
+  }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures, 0);
-  EXPECT_EQ(RawDb(file).Scalar("SELECT COUNT(*) FROM Tiles_" + builtIn), kThreads * kTilesEach);
+  EXPECT_GT(switches, 1);
+  RawDb db(file);
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tiles_" + builtIn), kThreads * kTilesEach / 2);
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Tiles_" + folderMap), kThreads * kTilesEach / 2);
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM MapsAlias"), 2 + newMaps);
   std::int64_t added = 0;
   for (int t = 0; t < kThreads; ++t)
     for (int i = 0; i < kTilesEach; ++i) added += static_cast<std::int64_t>(bytesOf(t, i).size()) + 100;

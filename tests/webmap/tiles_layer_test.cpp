@@ -2,26 +2,14 @@
 // 127.0.0.1 and a kernel view without a device: tiles planned, fetched,
 // shown, cached, confirmed with If-Modified-Since, refused, and the threads
 // stopped while a request hangs.
-#include "webmap/cache/tile_cache.h"
-#include "webmap/catalog/metadata_web_tool.h"
-#include "webmap/layer/map_layer.h"
+#include "tiled_layer_support.h"
 #include "webmap/tiles/loading_threads_manager.h"
-#include "webmap/tiles/wms_layer.h"
 
-#include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QImage>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -32,15 +20,8 @@
 
 namespace {
 
-std::string PngBytes() {
-  QImage image(256, 256, QImage::Format_RGB32);
-  image.fill(Qt::green);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
+using pv_test::PngBytes;
+using pv_test::PumpUntil;
 
 enum class Answer { Image, NotModifiedWhenAsked, Html, NotFound, Stall };
 
@@ -120,65 +101,11 @@ class TileServer {
   bool released_ = false;
 };
 
-// Runs window-thread calls until the condition holds; false when it never did.
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-class TiledLayer : public ::testing::Test {
+class TiledLayer : public pv_test::TiledLayerFixture {
  protected:
-  void SetUp() override {
-    setenv("no_proxy", "127.0.0.1,localhost", 1);
-    pv::TTileServerSettings settings;
-    settings.address = server.Address();
-    settings.accessToken = "abc-0123456789abcdef0123";
-    catalog = std::make_unique<pv::TMetaDataWebTool>(settings);
-    catalog->LoadMaps(std::filesystem::path(TEST_DATA_DIR) / "maps", false, true);
-    view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
-    tileLayer = std::make_unique<pv::TMapLayer>(view, true, "", "WMS");
-    layer = std::make_unique<pv::TpvWMS>(view, 4, tileLayer->LayerId(), dir.path() + "/cache.db3");
-    layer->OnAllLoaded = [this] { ++allLoaded; };
-    layer->OnLoadingStarted = [this] { ++started; };
-    layer->OnError = [this](const std::string& text) { errors.push_back(text); };
-  }
-  void TearDown() override {
-    layer.reset();
-    tileLayer.reset();
-    MapFree(view);
-    pv::WMSCacheManager.reset();
-    catalog.reset();
-  }
+  void SetUp() override { StartLayer(server.Address()); }
 
-  // Refreshes the whole map at the level and waits for the threads to run dry.
-  bool Refresh(int level) {
-    const int before = allLoaded;
-    layer->SetCurrentLevel(level);
-    layer->UpdateView(0, 0, 1, 1);
-    return PumpUntil([&] { return allLoaded > before; });
-  }
-
-  std::set<std::string> ShownKeys() const {
-    std::set<std::string> keys;
-    for (const auto& [key, id] : layer->ShownTiles()) keys.insert(key);
-    return keys;
-  }
-  int32_t StaleMark(int32_t objectId) const { return GetUIObjById(view, layer->LayerIndex(), objectId); }
-
-  QTemporaryDir dir;
   TileServer server;
-  std::unique_ptr<pv::TMetaDataWebTool> catalog;
-  PvMapView* view = nullptr;
-  std::unique_ptr<pv::TMapLayer> tileLayer;
-  std::unique_ptr<pv::TpvWMS> layer;
-  int allLoaded = 0;
-  int started = 0;
-  std::vector<std::string> errors;
 };
 
 TEST_F(TiledLayer, FetchesShowsAndCachesTheTilesOfTheView) {
@@ -370,12 +297,7 @@ TEST_F(TiledLayer, AStaleTileKeepsItsPlaceholderUnlessHeaderUpdatingApplies) {
     // The threads block in their first window-thread call, as nothing runs those here.
     layer->UpdateView(grid.xmin, grid.ymin, grid.xmax, grid.ymax);
     ASSERT_EQ(layer->Placeholders().size(), 1u);
-    pv::TQueueElement tile;
-    tile.key = "0-0-0.png";
-    tile.left = grid.xmin;
-    tile.bottom = grid.ymin;
-    tile.right = grid.xmax;
-    tile.top = grid.ymax;
+    pv::TQueueElement tile = LevelZeroTile();
     tile.stale = true;
     ASSERT_TRUE(layer->ShowTile(tile, PngBytes()));
     const auto shown = layer->ShownTiles();

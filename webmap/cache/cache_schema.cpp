@@ -1,6 +1,6 @@
 #include "webmap/cache/cache_schema.h"
 
-#include "webmap/cache/sqlite_database.h"
+#include "webmap/sqlite/sqlite_database.h"
 
 #include <array>
 #include <utility>

@@ -3,10 +3,11 @@
 #include "platform/cp1251.h"
 #include "webmap/cache/cache_schema.h"
 #include "webmap/cache/cache_status.h"
-#include "webmap/cache/sqlite_database.h"
+#include "webmap/cache/tile_statements.h"
 #include "webmap/catalog/map_source_kind.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/exceptions.h"
+#include "webmap/sqlite/sqlite_database.h"
 #include "webmap/user_files.h"
 #include "webmap/util/file_size.h"
 
@@ -62,6 +63,7 @@ TWMSCacheManager::TWMSCacheManager(const QString& fileName) : fileName_(fileName
     CreateCacheSchema(*db_);
     openedVersion_ = kCacheSchemaVersion;
   }
+  statements_ = std::make_unique<TTileStatementCache>(*db_);
   runningSize_ = GetDBFileSize();
   SendCacheSize(runningSize_);
 }
@@ -133,14 +135,13 @@ void TWMSCacheManager::CreateTilesTable(const std::string& cacheId) {
 }
 
 TTileState TWMSCacheManager::GetTileState(const std::string& cacheId, int mapId, int level, int column, int row) {
-  const std::string table = TableOf(cacheId);
+  const std::int64_t id = ParseCacheId(cacheId);
   const bool headerMode = headerUpdate_;
   const bool agesOut = MapSourceKindOf(mapId) == MapSourceKind::kMapFolder;
   TTileState state;
   std::lock_guard guard(lock_);
-  auto query = db_->Prepare("SELECT old, strftime('%d-%m-%Y %H:%M:%S', modtime), "
-                            "julianday('now') - julianday(modtime) FROM " +
-                            table + " WHERE l = ? AND x = ? AND y = ?");
+  TSQLiteStatement& query = statements_->Of(id).state;
+  TSQLiteResetOnExit reset(query);
   query.Bind(1, level).Bind(2, column).Bind(3, row);
   if (!query.Step()) return state;
   const bool old = query.ColumnInt64(0) == 1;
@@ -157,33 +158,34 @@ TTileState TWMSCacheManager::GetTileState(const std::string& cacheId, int mapId,
 bool TWMSCacheManager::ReadTile(const std::string& cacheId, int level, int column, int row, std::string& stream,
                                 bool includeOld) {
   TCacheStatusScope status(csReadStart, csReadEnd);
-  const std::string table = TableOf(cacheId);
+  const std::int64_t id = ParseCacheId(cacheId);
   std::lock_guard guard(lock_);
-  auto query = db_->Prepare("SELECT data, old FROM " + table + " WHERE l = ? AND x = ? AND y = ?");
+  TSQLiteStatement& query = statements_->Of(id).read;
+  TSQLiteResetOnExit reset(query);
   query.Bind(1, level).Bind(2, column).Bind(3, row);
   if (!query.Step()) return false;
   if (!includeOld && query.ColumnInt64(1) != 0) return false;
-  std::string bytes;
-  query.AppendColumnBlob(0, bytes);
-  if (query.Step() || bytes.empty()) return false;  // not exactly one row, or no bytes
-  stream += bytes;
+  const std::size_t before = stream.size();
+  if (query.AppendColumnBlob(0, stream) == 0) return false;  // no bytes
+  if (query.Step()) {  // not exactly one row
+    stream.resize(before);
+    return false;
+  }
   return true;
 }
 
 void TWMSCacheManager::WriteTile(const std::string& cacheId, int version, int level, int column, int row,
                                  std::string_view bytes) {
   TCacheStatusScope status(csWriteStart, csWriteEnd);
-  const std::string table = TableOf(cacheId);
+  const std::int64_t id = ParseCacheId(cacheId);
   std::lock_guard guard(lock_);
   // One statement: the row and its bytes are stored together or not at all;
   // the replace gives the row a new time and clears its outdated flag.
-  db_->Prepare("INSERT OR REPLACE INTO " + table + " (l, x, y, version, data) VALUES (?, ?, ?, ?, ?)")
-      .Bind(1, level)
-      .Bind(2, column)
-      .Bind(3, row)
-      .Bind(4, version)
-      .BindBlob(5, BytesOf(bytes))
-      .Run();
+  {
+    TSQLiteStatement& write = statements_->Of(id).write;
+    TSQLiteResetOnExit reset(write);
+    write.Bind(1, level).Bind(2, column).Bind(3, row).Bind(4, version).BindBlob(5, BytesOf(bytes)).Run();
+  }
   runningSize_ += static_cast<std::int64_t>(bytes.size()) + kRowOverhead;
   SendCacheSize(runningSize_);
   if (runningSize_ > maxSize_) EnforceMaxSize(cacheId);

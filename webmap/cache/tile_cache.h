@@ -19,6 +19,7 @@
 namespace pv {
 
 class TSQLiteDatabase;
+class TTileStatementCache;
 
 // What the cache knows of one tile.
 struct TTileState {
@@ -104,6 +105,8 @@ class TWMSCacheManager {
   std::string AddMapAliasLocked(const std::string& utf8Guid);
 
   std::unique_ptr<TSQLiteDatabase> db_;
+  // Kept statements of the tile tables; they go before the connection.
+  std::unique_ptr<TTileStatementCache> statements_;
   QString fileName_;
   std::int64_t maxSize_ = kDefaultMaxSize;
   int deleteBatch_ = kDefaultDeleteBatch;

@@ -16,9 +16,6 @@ namespace pv {
 
 namespace {
 
-// MapInfo field types.
-constexpr int32_t kCharacterField = 1;
-constexpr int32_t kIntegerField = 2;
 constexpr int32_t kTitleWidth = 256;
 
 // Projection of an empty layer: Gauss-Krueger, zone 16, metres.
@@ -49,8 +46,8 @@ TMapLayer::TMapLayer(PvMapView* view, bool withFields, std::string fileName, std
   if (!fileName_.empty()) {
     layerId_ = AddLayerA(view_, fileName_.c_str());
   } else {
-    const PvFieldSpec fields[] = {{kObjectIdField, kIntegerField, 0, 0},
-                                  {kObjectTitleField, kCharacterField, kTitleWidth, 0}};
+    const PvFieldSpec fields[] = {{kObjectIdField, PV_FIELD_INTEGER, 0, 0},
+                                  {kObjectTitleField, PV_FIELD_CHARACTER, kTitleWidth, 0}};
     layerId_ = CreateLay(view_, name_.c_str(), 0, 0, 0, 0, kNewLayerProjKind, kNewLayerZone, kNewLayerUnits,
                          withFields ? fields : nullptr, withFields ? 2 : 0);
   }

@@ -8,10 +8,6 @@
 namespace pv {
 namespace {
 
-// Kernel field types.
-constexpr int32_t kFieldCharacter = 1;
-constexpr int32_t kFieldInteger = 2;
-constexpr int32_t kFieldFloat = 5;
 constexpr int32_t kTextFieldWidth = 256;
 
 std::string Lower(std::string text) {
@@ -28,9 +24,11 @@ std::string CheckedTableName(TSpatiaLiteDatabase& db, const std::string& table) 
   return found.ValueText(0);
 }
 
-// The table's geometry column as geometry_columns names it; empty when it names none or several.
+// The table's geometry column as geometry_columns names it; empty when it
+// names none or several. The name is matched whole, ignoring ASCII case.
 std::string RegisteredGeometryColumn(TSpatiaLiteDatabase& db, const std::string& table) {
-  TSpatiaLiteTable found(db, "select f_geometry_column from geometry_columns where f_table_name like ?1", {table});
+  TSpatiaLiteTable found(
+      db, "select f_geometry_column from geometry_columns where lower(f_table_name) = lower(?1)", {table});
   return found.RowCount() == 1 ? found.ValueText(0) : std::string();
 }
 
@@ -72,9 +70,9 @@ bool TSpatialDataProvider::LoadTable(const std::string& tableName, TMapLayer& la
       const int32_t index = layer.Index();
       const std::string fieldName = platform::Utf8ToCp1251(name);
       switch (first.ValueKind(c)) {
-        case kSLInteger: AddField(layer.View(), index, fieldName.c_str(), kFieldInteger, 0, 0); break;
-        case kSLFloat: AddField(layer.View(), index, fieldName.c_str(), kFieldFloat, 0, 0); break;
-        case kSLText: AddField(layer.View(), index, fieldName.c_str(), kFieldCharacter, kTextFieldWidth, 0); break;
+        case kSLInteger: AddField(layer.View(), index, fieldName.c_str(), PV_FIELD_INTEGER, 0, 0); break;
+        case kSLFloat: AddField(layer.View(), index, fieldName.c_str(), PV_FIELD_FLOAT, 0, 0); break;
+        case kSLText: AddField(layer.View(), index, fieldName.c_str(), PV_FIELD_CHARACTER, kTextFieldWidth, 0); break;
         default: break;  // NULL or blob: no field
       }
       selected.push_back(name);

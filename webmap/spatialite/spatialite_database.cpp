@@ -4,30 +4,29 @@
 // after sqlite3.h, whose types it uses
 #include <spatialite.h>
 
-#include <QLocale>
+#include "platform/number_format.h"
 
-#include <climits>
-#include <memory>
+#include <utility>
 
 namespace pv {
 namespace {
 
-int32_t KindOfDeclaredType(const char* declared) {
-  const std::string_view t = declared;
-  if (t == "INTEGER" || t == "INT" || t == "BOOLEAN") return kSLInteger;
-  if (t == "NUMERIC" || t == "FLOAT" || t == "DOUBLE" || t == "REAL") return kSLFloat;
-  if (t == "BLOB") return kSLBlob;
+int32_t KindOfDeclaredType(std::string_view declared) {
+  if (declared == "INTEGER" || declared == "INT" || declared == "BOOLEAN") return kSLInteger;
+  if (declared == "NUMERIC" || declared == "FLOAT" || declared == "DOUBLE" || declared == "REAL") return kSLFloat;
+  if (declared == "BLOB") return kSLBlob;
   return kSLText;
 }
 
-int32_t KindOfStorage(int storage) {
+int32_t KindOfStorage(TSQLiteStorage storage) {
   switch (storage) {
-    case SQLITE_INTEGER: return kSLInteger;
-    case SQLITE_FLOAT: return kSLFloat;
-    case SQLITE_TEXT: return kSLText;
-    case SQLITE_BLOB: return kSLBlob;
-    default: return 5;  // NULL in the first row of an undeclared column
+    case TSQLiteStorage::Integer: return kSLInteger;
+    case TSQLiteStorage::Float: return kSLFloat;
+    case TSQLiteStorage::Text: return kSLText;
+    case TSQLiteStorage::Blob: return kSLBlob;
+    case TSQLiteStorage::Null: break;
   }
+  return 5;  // NULL in the first row of an undeclared column
 }
 
 std::string Upper(std::string text) {
@@ -36,91 +35,98 @@ std::string Upper(std::string text) {
   return text;
 }
 
-struct StatementCloser {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
-Statement Prepare(TSQLiteDatabase& db, std::string_view sql) {
-  if (sql.size() > static_cast<size_t>(INT_MAX)) throw ESQLiteError("Could not prepare SQL statement");
-  sqlite3_stmt* raw = nullptr;
-  const int rc = sqlite3_prepare_v2(db.Handle(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
-  Statement statement(raw);
-  if (rc == SQLITE_BUSY) throw ESQLiteError("Could not prepare SQL statement SQLite is Busy");
-  if (rc != SQLITE_OK || !raw)
-    throw ESQLiteError("Could not prepare SQL statement \"" + std::string(sql) + "\" : " + sqlite3_errmsg(db.Handle()));
-  return statement;
+// The reader's own wording of a failure of the wrapper: what failed, then the
+// statement and SQLite's message.
+ESQLiteError Reworded(const char* what, std::string_view sql, const ESQLiteError& error) {
+  if (error.ResultCode() == SQLITE_BUSY) return ESQLiteError(std::string(what) + " SQLite is Busy");
+  const std::string reason = error.ResultCode() != 0 ? error.SQLiteMessage() : std::string(error.what());
+  return ESQLiteError(std::string(what) + " \"" + std::string(sql) + "\" : " + reason);
 }
 
-TSpatiaLiteTable::Value ReadValue(sqlite3_stmt* s, int column, int32_t kind) {
-  if (sqlite3_column_type(s, column) == SQLITE_NULL) return std::monostate{};
+TSQLiteStatement Prepared(TSQLiteDatabase& db, std::string_view sql) {
+  try {
+    return db.Prepare(sql);
+  } catch (const ESQLiteError& error) {
+    throw Reworded("Could not prepare SQL statement", sql, error);
+  }
+}
+
+std::unique_ptr<TSQLiteDatabase> Open(const std::string& utf8Path, TSQLiteOpen mode) {
+  try {
+    return std::make_unique<TSQLiteDatabase>(utf8Path, mode);
+  } catch (const ESQLiteError& error) {
+    const std::string reason = error.SQLiteMessage().empty() ? "unknown error" : error.SQLiteMessage();
+    throw ESQLiteError("Failed to open database \"" + utf8Path + "\" : " + reason);
+  }
+}
+
+TSpatiaLiteTable::Value ReadValue(const TSQLiteStatement& statement, int column, int32_t kind) {
+  if (statement.ColumnIsNull(column)) return std::monostate{};
   switch (kind) {
-    case kSLInteger: return static_cast<std::int64_t>(sqlite3_column_int64(s, column));
-    case kSLFloat: return sqlite3_column_double(s, column);
+    case kSLInteger: return statement.ColumnInt64(column);
+    case kSLFloat: return statement.ColumnDouble(column);
     case kSLBlob: {
-      const void* data = sqlite3_column_blob(s, column);
-      const int size = sqlite3_column_bytes(s, column);
-      return data && size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+      std::string bytes;
+      statement.AppendColumnBlob(column, bytes);
+      return bytes;
     }
-    default: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-      return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
-    }
+    default: return statement.ColumnText(column);
   }
 }
 
 }  // namespace
 
-TSpatiaLiteDatabase::TSpatiaLiteDatabase(const std::string& utf8Path) : db_(utf8Path) {
-  spatialCache_ = spatialite_alloc_connection();
+void TSpatiaLiteDatabase::SpatialCacheFree::operator()(void* cache) const { spatialite_cleanup_ex(cache); }
+
+TSpatiaLiteDatabase::TSpatiaLiteDatabase(const std::string& utf8Path, TSQLiteOpen mode)
+    : spatialCache_(spatialite_alloc_connection()) {
   if (!spatialCache_) throw ESQLiteError("Failed to open database \"" + utf8Path + "\" : unknown error");
-  spatialite_init_ex(db_.Handle(), spatialCache_, 0);
+  db_ = Open(utf8Path, mode);
+  spatialite_init_ex(db_->Handle(), spatialCache_.get(), 0);
   RunSQL("PRAGMA SYNCHRONOUS=NORMAL;");
   RunSQL("PRAGMA temp_store = MEMORY;");
 }
 
 TSpatiaLiteDatabase::~TSpatiaLiteDatabase() {
-  if (db_.InTransaction()) sqlite3_exec(db_.Handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
-  spatialite_cleanup_ex(spatialCache_);
+  if (db_->InTransaction()) sqlite3_exec(db_->Handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
+  // The connection closes before the spatial functions' data goes.
+  db_.reset();
 }
 
 void TSpatiaLiteDatabase::RunSQL(std::string_view sql) {
-  Statement statement = Prepare(db_, sql);
-  int rc = sqlite3_step(statement.get());
-  while (rc == SQLITE_ROW) rc = sqlite3_step(statement.get());  // pragmas may answer with a row
-  if (rc != SQLITE_DONE) throw ESQLiteError("Error executing SQL statement \"" + std::string(sql) + "\" : " +
-                                            sqlite3_errmsg(db_.Handle()));
+  TSQLiteStatement statement = Prepared(*db_, sql);
+  try {
+    statement.Run();  // pragmas may answer with a row
+  } catch (const ESQLiteError& error) {
+    throw Reworded("Error executing SQL statement", sql, error);
+  }
 }
 
 TSpatiaLiteTable::TSpatiaLiteTable(TSpatiaLiteDatabase& db, std::string_view sql,
                                    const std::vector<std::string>& params) {
-  Statement statement = Prepare(db.Connection(), sql);
-  sqlite3_stmt* s = statement.get();
-  for (size_t i = 0; i < params.size(); ++i)
-    if (sqlite3_bind_text64(s, static_cast<int>(i + 1), params[i].data(), params[i].size(), SQLITE_TRANSIENT,
-                            SQLITE_UTF8) != SQLITE_OK)
-      throw ESQLiteError("Could not prepare SQL statement \"" + std::string(sql) + "\" : " +
-                         sqlite3_errmsg(db.Connection().Handle()));
-  const int columns = sqlite3_column_count(s);
-  for (int c = 0; c < columns; ++c) {
-    const char* name = sqlite3_column_name(s, c);
-    names_.push_back(Upper(name ? name : ""));
+  TSQLiteStatement statement = Prepared(db.Connection(), sql);
+  try {
+    for (size_t i = 0; i < params.size(); ++i) statement.Bind(static_cast<int>(i + 1), std::string_view(params[i]));
+  } catch (const ESQLiteError& error) {
+    throw Reworded("Could not prepare SQL statement", sql, error);
   }
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    if (rows_.empty())
-      for (int c = 0; c < columns; ++c) {
-        const char* declared = sqlite3_column_decltype(s, c);
-        kinds_.push_back(declared ? KindOfDeclaredType(declared) : KindOfStorage(sqlite3_column_type(s, c)));
-      }
-    std::vector<Value> row;
-    row.reserve(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) row.push_back(ReadValue(s, c, kinds_[static_cast<size_t>(c)]));
-    rows_.push_back(std::move(row));
+  const int columns = statement.ResultColumnCount();
+  for (int c = 0; c < columns; ++c) names_.push_back(Upper(statement.ColumnName(c)));
+  try {
+    while (statement.Step()) {
+      if (rows_.empty())
+        for (int c = 0; c < columns; ++c) {
+          const char* declared = statement.ColumnDeclaredType(c);
+          kinds_.push_back(declared ? KindOfDeclaredType(declared) : KindOfStorage(statement.ColumnStorage(c)));
+        }
+      std::vector<Value> row;
+      row.reserve(static_cast<size_t>(columns));
+      for (int c = 0; c < columns; ++c) row.push_back(ReadValue(statement, c, kinds_[static_cast<size_t>(c)]));
+      rows_.push_back(std::move(row));
+    }
+  } catch (const ESQLiteError& error) {
+    throw Reworded("Could not retrieve data", sql, error);
   }
-  if (rc != SQLITE_DONE)
-    throw ESQLiteError("Could not retrieve data \"" + std::string(sql) + "\" : " +
-                       sqlite3_errmsg(db.Connection().Handle()));
 }
 
 bool TSpatiaLiteTable::NextRow() {
@@ -143,7 +149,7 @@ int32_t TSpatiaLiteTable::ValueKind(int32_t column) const {
 std::string TSpatiaLiteTable::ValueText(int32_t column) const {
   const Value& v = At(column);
   if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-  if (const auto* d = std::get_if<double>(&v)) return QLocale().toString(*d, 'g', 15).toStdString();
+  if (const auto* d = std::get_if<double>(&v)) return platform::FloatToStr(*d);
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
   return {};
 }

@@ -2,10 +2,10 @@
 // An SQLite connection with SpatiaLite's SQL functions registered on it, and a
 // query result held whole in memory. Outside values reach SQL only as bound
 // parameters.
-#include "webmap/cache/sqlite_database.h"
+#include "webmap/sqlite/sqlite_database.h"
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,19 +16,25 @@ namespace pv {
 class TSpatiaLiteDatabase {
  public:
   // Opens the file (a UTF-8 path), registers the spatial functions quietly and
-  // sets the connection's pragmas. Throws ESQLiteError.
-  explicit TSpatiaLiteDatabase(const std::string& utf8Path);
+  // sets the connection's pragmas. A missing file is made only when asked
+  // for. Throws ESQLiteError, "Failed to open database ..." when the file
+  // cannot be opened.
+  explicit TSpatiaLiteDatabase(const std::string& utf8Path, TSQLiteOpen mode = TSQLiteOpen::ExistingOnly);
   ~TSpatiaLiteDatabase();
   TSpatiaLiteDatabase(const TSpatiaLiteDatabase&) = delete;
   TSpatiaLiteDatabase& operator=(const TSpatiaLiteDatabase&) = delete;
 
   // Runs one statement that returns no rows.
   void RunSQL(std::string_view sql);
-  TSQLiteDatabase& Connection() { return db_; }
+  TSQLiteDatabase& Connection() { return *db_; }
 
  private:
-  TSQLiteDatabase db_;
-  void* spatialCache_ = nullptr;
+  struct SpatialCacheFree {
+    void operator()(void* cache) const;
+  };
+
+  std::unique_ptr<void, SpatialCacheFree> spatialCache_;
+  std::unique_ptr<TSQLiteDatabase> db_;
 };
 
 // Column kinds of a table, from the declared type (compared exactly).
@@ -40,6 +46,8 @@ class TSpatiaLiteTable {
   using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
   // Runs the query with the texts bound to ?1, ?2, ... and keeps every row.
+  // Throws ESQLiteError ("Could not prepare SQL statement ...", "Could not
+  // retrieve data ...").
   TSpatiaLiteTable(TSpatiaLiteDatabase& db, std::string_view sql, const std::vector<std::string>& params = {});
 
   int32_t RowCount() const { return static_cast<int32_t>(rows_.size()); }
@@ -51,6 +59,8 @@ class TSpatiaLiteTable {
 
   // 0 when the current value is NULL, else the column's kind.
   int32_t ValueKind(int32_t column) const;
+  // Integers in decimal; floats with up to 15 significant digits, the
+  // program's decimal separator and no digit grouping; texts as stored.
   std::string ValueText(int32_t column) const;
   std::string ValueTextOrEmpty(int32_t column) const { return ValueKind(column) == kSLNull ? "" : ValueText(column); }
   std::int64_t ValueInt64(int32_t column) const;

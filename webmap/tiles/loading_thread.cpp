@@ -34,18 +34,13 @@ constexpr int kDownloadStart = 1;
 constexpr int kDownloadEnd = 2;
 constexpr char kServerError[] = "Ошибка при загрузке с сервера.";
 
-void SendProgress(std::uintptr_t what, std::intptr_t value) {
-  const platform::WindowHandle target = ProgressWnd.load();
-  if (target != platform::WindowHandle::None)
-    platform::SendNotifyMessage(target, kProgressMessage, what, value);
-}
-
 }  // namespace
 
-TLoadingThread::TLoadingThread(TpvWMS& layer, int index, int connectTimeoutMs)
+TLoadingThread::TLoadingThread(TpvWMS& layer, int index, int connectTimeoutMs, int receiveTimeoutMs)
     : layer_(layer),
       index_(index),
       connectTimeoutMs_(connectTimeoutMs),
+      receiveTimeoutMs_(receiveTimeoutMs),
       script_(MakeCornerProjection()),
       random_(static_cast<std::mt19937::result_type>(
           std::chrono::steady_clock::now().time_since_epoch().count())) {
@@ -112,151 +107,179 @@ void TLoadingThread::Execute() {
   pthread_setname_np(pthread_self(), "WMSTileLoading");
   // One step below the window thread's priority.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), getpriority(PRIO_PROCESS, 0) + 1);
+  switches_ = layer_.Switches();
   while (!terminated_) {
     if (wake_.exchange(false)) {
       activeGeneration_ = wokenGeneration_;
+      switches_ = layer_.Switches();
       active_ = true;
     }
     if (!active_) {
       idle_ = true;
       std::unique_lock lock(wakeLock_);
-      wakeSignal_.wait_for(lock, std::chrono::milliseconds(layer_.IdleSleepMs()),
+      wakeSignal_.wait_for(lock, std::chrono::milliseconds(switches_.idleSleepMs),
                            [this] { return wake_.load() || terminated_.load(); });
       continue;
     }
     idle_ = false;
     if (!active_ || terminated_ || wake_) continue;
 
+    TTileJob job;
     std::exception_ptr error;
     try {
-      ServeOne();
+      ServeOne(job);
     } catch (...) {
       error = std::current_exception();
     }
     // Run-dry check.
     if (layer_.Queue().Empty()) {
-      if (!layer_.PreLoading()) {
+      if (!switches_.preLoad) {
         const std::uint64_t generation = activeGeneration_;
         Synchronize([this, generation] { layer_.OnQueueEmpty(generation); });
       }
       active_ = false;
     }
-    if (error) HandleError(error);
+    if (error) HandleError(error, job);
   }
   idle_ = true;
   ended_ = true;
 }
 
-void TLoadingThread::HandleError(std::exception_ptr error) {
+void TLoadingThread::HandleError(std::exception_ptr error, const TTileJob& job) {
+  const std::string& key = job.element.key;
   try {
     std::rethrow_exception(error);
   } catch (const TRequestCancelled&) {
   } catch (const ENotModified_304Code&) {
-    const std::string key = current_.key;
     Synchronize([this, key] { layer_.MarkFresh(key); });
   } catch (const EEmptyTileURL&) {
-    ReportNotLoaded(true);
-    if (layer_.ShowTileLoading()) RequestRedraw();
+    ReportNotLoaded(key, true);
+    if (switches_.showTileLoading) RequestRedraw();
   } catch (...) {
     // Failures of requests cut short by a stop end as TRequestCancelled.
-    ReportNotLoaded(false);
-    if (layer_.ShowTileLoading()) RequestRedraw();
-    RaiseError(TileErrorText(kServerError, current_.key));
+    ReportNotLoaded(key, false);
+    if (switches_.showTileLoading) RequestRedraw();
+    RaiseError(TileErrorText(kServerError, key));
   }
 }
 
-void TLoadingThread::ServeOne() {
-  bytes_.clear();
-  TQueueElement& request = current_;
-  const TDownloadQueue::TTaken taken = layer_.Queue().Take(request);
-  if (!taken.taken) {
-    active_ = false;
-    return;
-  }
-  const bool preLoad = layer_.PreLoading();
-  if (preLoad) SendProgress(2, static_cast<std::intptr_t>(taken.left));
-  if (taken.roundEnded) RequestRedraw();
-  if (Cancelled()) return;
-
+void TLoadingThread::ServeOne(TTileJob& job) {
+  if (!TakeRequest(job) || Cancelled()) return;
   TMapParams* map = layer_.CurrentMap();
   if (!map) return;
   TakePendingChanges(*map);
-  const int mapId = map->Id;
+
+  std::optional<int32_t> shownObject;
+  if (!switches_.preLoad) {
+    shownObject = layer_.ShownObject(job.element.key);
+    if (!shownObject && ServeFromCache(job, *map)) return;
+  }
+  if (!StillWanted(job, *map, shownObject) || Cancelled()) return;
+  if (!Fetch(job, *map) || Cancelled()) return;
+  Deliver(job, *map);
+}
+
+bool TLoadingThread::TakeRequest(TTileJob& job) {
+  const TDownloadQueue::TTaken taken = layer_.Queue().Take(job.element);
+  if (!taken.taken) {
+    active_ = false;
+    return false;
+  }
+  if (switches_.preLoad) SendProgress(2, static_cast<std::intptr_t>(taken.left));
+  if (taken.roundEnded) RequestRedraw();
+  return true;
+}
+
+// A tile that is not shown yet: shown from the cache when it is there (under
+// header updating it is also queued once more, to be checked with the server).
+// Otherwise the map is redrawn before the download.
+bool TLoadingThread::ServeFromCache(TTileJob& job, const TMapParams& map) {
+  TQueueElement& request = job.element;
   TWMSCacheManager* cache = WMSCacheManager.get();
-
-  if (!preLoad) {
-    const std::optional<int32_t> shown = layer_.ShownObject(request.key);
-    if (!shown) {
-      if (layer_.ReadFromCache() && request.stateKnown && request.inCache && cache) {
-        const bool headerUpdate = layer_.UseHeaderUpdate();
-        if (headerUpdate) request.stale = true;
-        std::string cached;
-        try {
-          cache->ReadTile(map->CacheId, request.level, request.column, request.CacheRow(), cached, true);
-        } catch (...) {
-          cached.clear();
-        }
-        if (!cached.empty()) {
-          bytes_ = std::move(cached);
-          ShowTileOnWindowThread();
-          if (headerUpdate) {
-            TQueueElement again = request;
-            again.stale = false;
-            layer_.Queue().Append(std::move(again));
-            RequestRedraw();
-          }
-          return;
-        }
+  if (switches_.readFromCache && request.stateKnown && request.inCache && cache) {
+    const bool headerUpdate = switches_.headerUpdate;
+    if (headerUpdate) request.stale = true;
+    std::string cached;
+    try {
+      cache->ReadTile(map.CacheId, request.level, request.column, request.CacheRow(), cached, true);
+    } catch (...) {
+      cached.clear();
+    }
+    if (!cached.empty()) {
+      job.bytes = std::move(cached);
+      ShowTileOnWindowThread(job);
+      if (headerUpdate) {
+        TQueueElement again = request;
+        again.stale = false;
+        layer_.Queue().Append(std::move(again));
+        RequestRedraw();
       }
-      RequestRedraw();
-    } else {
-      bool stale = false;
-      const int32_t objectId = *shown;
-      Synchronize([this, objectId, &stale] { stale = layer_.IsMarkedStale(objectId); });
-      if (!stale) return;
-    }
-  } else if (layer_.SkipExisting() && cache) {
-    try {
-      if (cache->GetTileState(map->CacheId, mapId, request.level, request.column, request.CacheRow()).stored)
-        return;
-    } catch (...) {
+      return true;
     }
   }
-  if (Cancelled()) return;
+  RequestRedraw();
+  return false;
+}
 
-  if (map->URLBase(0).empty() && MapSourceKindOf(mapId) != MapSourceKind::kMapFolder) {
-    ReportNotLoaded(false);
-    RaiseError(TileErrorText(kServerError, request.key));
-    return;
+// Whether the tile is still to be downloaded: a shown copy only when it
+// carries the stale mark; in pre-load mode with skip-existing only when the
+// cache does not hold it.
+bool TLoadingThread::StillWanted(const TTileJob& job, const TMapParams& map, std::optional<int32_t> shownObject) {
+  const TQueueElement& request = job.element;
+  if (shownObject) {
+    bool stale = false;
+    const int32_t objectId = *shownObject;
+    Synchronize([this, objectId, &stale] { stale = layer_.IsMarkedStale(objectId); });
+    return stale;
   }
-  {
-    const TCacheStatusScope status(kDownloadStart, kDownloadEnd);
-    const std::string path = BuildPath(*map);
-    Download(*map, path);
-    const std::string refusal = CheckTileAnswer(mapId, map->Ext, lastHeader_, bytes_.size());
-    if (!refusal.empty()) {
-      RaiseError(TileErrorText(refusal, request.key));
-      ReportNotLoaded(false);
-      return;
-    }
-  }
-  if (Cancelled()) return;
-  storedOk_ = true;
-  if (!preLoad) storedOk_ = ShowTileOnWindowThread();
-  if (layer_.WriteToCache() && storedOk_ && cache) {
+  TWMSCacheManager* cache = WMSCacheManager.get();
+  if (switches_.preLoad && switches_.skipExisting && cache) {
     try {
-      cache->WriteTile(map->CacheId, map->CacheVersion, request.level, request.column, request.CacheRow(), bytes_);
+      return !cache->GetTileState(map.CacheId, map.Id, request.level, request.column, request.CacheRow()).stored;
     } catch (...) {
-      RaiseError(TileErrorText("Ошибка при записи файла.", request.key));
     }
+  }
+  return true;
+}
+
+bool TLoadingThread::Fetch(TTileJob& job, TMapParams& map) {
+  const std::string& key = job.element.key;
+  if (map.URLBase(0).empty() && MapSourceKindOf(map.Id) != MapSourceKind::kMapFolder) {
+    ReportNotLoaded(key, false);
+    RaiseError(TileErrorText(kServerError, key));
+    return false;
+  }
+  const TCacheStatusScope status(kDownloadStart, kDownloadEnd);
+  const std::string path = BuildPath(job.element, map);
+  const bool whole = Download(job, map, path);
+  const std::string refusal =
+      whole ? CheckTileAnswer(map.Id, map.Ext, job.header, job.bytes.size()) : std::string(kIncompleteAnswer);
+  if (refusal.empty()) return true;
+  RaiseError(TileErrorText(refusal, key));
+  ReportNotLoaded(key, false);
+  return false;
+}
+
+void TLoadingThread::Deliver(TTileJob& job, const TMapParams& map) {
+  job.storedOk = true;
+  if (!switches_.preLoad) job.storedOk = ShowTileOnWindowThread(job);
+  TWMSCacheManager* cache = WMSCacheManager.get();
+  if (!switches_.writeToCache || !job.storedOk || !cache) return;
+  const TQueueElement& request = job.element;
+  try {
+    cache->WriteTile(map.CacheId, map.CacheVersion, request.level, request.column, request.CacheRow(), job.bytes);
+  } catch (...) {
+    RaiseError(TileErrorText("Ошибка при записи файла.", request.key));
   }
 }
 
 void TLoadingThread::TakePendingChanges(TMapParams& map) {
-  const int timeout = connectTimeoutMs_;
-  if (timeout != appliedConnectTimeoutMs_) {
-    client_.SetTimeouts(timeout, kIdleTimeoutMs);
-    appliedConnectTimeoutMs_ = timeout;
+  const int connectTimeout = connectTimeoutMs_;
+  const int receiveTimeout = receiveTimeoutMs_;
+  if (connectTimeout != appliedConnectTimeoutMs_ || receiveTimeout != appliedReceiveTimeoutMs_) {
+    client_.SetTimeouts(connectTimeout, receiveTimeout);
+    appliedConnectTimeoutMs_ = connectTimeout;
+    appliedReceiveTimeoutMs_ = receiveTimeout;
   }
   if (resetHeadersPending_.exchange(false)) ResetHeaders();
   if (compilePending_.exchange(false) && MapSourceKindOf(map.Id) == MapSourceKind::kMapFolder && !map.ScriptText.empty()) {
@@ -281,19 +304,19 @@ void TLoadingThread::ResetHeaders() {
   SetOnlyHeaders({{"User-Agent", kDefaultTileUserAgent}, {"Accept", "*/*"}});
 }
 
-std::string TLoadingThread::BuildPath(TMapParams& map) {
+std::string TLoadingThread::BuildPath(const TQueueElement& request, TMapParams& map) {
   const MapSourceKind kind = MapSourceKindOf(map.Id);
-  if (kind == MapSourceKind::kWmsService) return WmsRequestPath(current_, map);
+  if (kind == MapSourceKind::kWmsService) return WmsRequestPath(request, map);
   if (kind == MapSourceKind::kBuiltIn) {
     const std::string token = MetaDataWebTool ? MetaDataWebTool->TileServerToken() : std::string();
-    return TileServerPath(current_, token);
+    return TileServerPath(request, token);
   }
   if (kind == MapSourceKind::kMapFolder) {
     if (!map.ScriptUsable || !script_.IsCompiled()) throw EScriptFail();
     std::string url;
     try {
-      url = script_.RunForTile(current_.column, current_.row, current_.level,
-                               script_.CornersOf(current_.column, current_.row, current_.level));
+      url = script_.RunForTile(request.column, request.row, request.level,
+                               script_.CornersOf(request.column, request.row, request.level));
     } catch (...) {
       throw EScriptFail();
     }
@@ -303,20 +326,20 @@ std::string TLoadingThread::BuildPath(TMapParams& map) {
   return {};
 }
 
-void TLoadingThread::Download(TMapParams& map, const std::string& path) {
+bool TLoadingThread::Download(TTileJob& job, TMapParams& map, const std::string& path) {
   const bool mapFolder = MapSourceKindOf(map.Id) == MapSourceKind::kMapFolder;
   const int bases = map.URLBaseCount();
   bool attemptDue = true;
   bool invalidAnswerRetried = false;
   while (attemptDue && !Cancelled()) {
-    bytes_.clear();
-    lastHeader_.Clear();
+    job.bytes.clear();
+    job.header.Clear();
     if (!mapFolder && bases > 1)
       baseIndex_ = std::uniform_int_distribution<int>(0, bases - 1)(random_);
-    if (layer_.RequestDelayMs() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(layer_.RequestDelayMs()));
-    if (layer_.UseHeaderUpdate()) {
-      if (!current_.modifiedTime.empty() && layer_.ReadFromCache()) {
-        std::string date = current_.modifiedTime;
+    if (switches_.requestDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(switches_.requestDelayMs));
+    if (switches_.headerUpdate) {
+      if (!job.element.modifiedTime.empty() && switches_.readFromCache) {
+        std::string date = job.element.modifiedTime;
         CacheTimeToHttpDate(date);
         client_.SetRequestHeader("If-Modified-Since", date);
         headerNames_.insert("If-Modified-Since");
@@ -332,9 +355,12 @@ void TLoadingThread::Download(TMapParams& map, const std::string& path) {
     } else {
       url = map.URLBase(baseIndex_) + path;
     }
-    if (client_.Get(url, bytes_, lastHeader_)) {
-      if (lastHeader_.statusCode == 304) throw ENotModified_304Code();
-      return;
+    if (client_.Get(url, job.bytes, job.header)) {
+      const long status = job.header.statusCode;
+      if (status == 304) throw ENotModified_304Code();
+      // Anything but a success (a redirect that could not be followed, for one) is no tile.
+      if (status < 200 || status > 299) throw EProgramError("HTTP status " + std::to_string(status));
+      return true;
     }
     if (Cancelled()) throw TRequestCancelled();
     switch (ClassifyFailure(client_.LastError())) {
@@ -350,27 +376,29 @@ void TLoadingThread::Download(TMapParams& map, const std::string& path) {
         if (invalidAnswerRetried) throw EProgramError(client_.LastError());
         invalidAnswerRetried = true;
         break;
+      case TFailureKind::CutShort:
+        return false;
       case TFailureKind::Other:
         throw EProgramError(client_.LastError());
     }
   }
   if (Cancelled()) throw TRequestCancelled();
   // Time-outs on every base: the empty answer fails the checks that follow.
-  bytes_.clear();
+  job.bytes.clear();
+  return true;
 }
 
-bool TLoadingThread::ShowTileOnWindowThread() {
+bool TLoadingThread::ShowTileOnWindowThread(const TTileJob& job) {
   bool shown = true;
-  Synchronize([this, &shown] {
+  Synchronize([this, &job, &shown] {
     if (!active_ || terminated_) return;
-    shown = layer_.ShowTile(current_, bytes_);
+    shown = layer_.ShowTile(job.element, job.bytes);
   });
   return shown;
 }
 
-void TLoadingThread::ReportNotLoaded(bool notExists) {
-  if (layer_.PreLoading() || !layer_.ShowTileLoading()) return;
-  const std::string key = current_.key;
+void TLoadingThread::ReportNotLoaded(const std::string& key, bool notExists) {
+  if (switches_.preLoad || !switches_.showTileLoading) return;
   Synchronize([this, key, notExists] { layer_.OnTileNotLoaded(key, notExists); });
 }
 

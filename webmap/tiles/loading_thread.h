@@ -12,7 +12,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -21,7 +23,8 @@
 #include <vector>
 
 #include "webmap/script/script_support.h"
-#include "webmap/tiles/queue_element.h"
+#include "webmap/tiles/layer_switches.h"
+#include "webmap/tiles/tile_job.h"
 #include "webmap/web/http_client.h"
 
 namespace pv {
@@ -31,9 +34,7 @@ class TMapParams;
 
 class TLoadingThread {
  public:
-  static constexpr int kIdleTimeoutMs = 30000;
-
-  TLoadingThread(TpvWMS& layer, int index, int connectTimeoutMs);
+  TLoadingThread(TpvWMS& layer, int index, int connectTimeoutMs, int receiveTimeoutMs);
   // Ends the thread (see Terminate and WaitEnded).
   ~TLoadingThread();
   TLoadingThread(const TLoadingThread&) = delete;
@@ -60,18 +61,27 @@ class TLoadingThread {
   void RequestResetHeaders() { resetHeadersPending_ = true; }
   void RequestCompile() { compilePending_ = true; }
   void RequestConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
+  void RequestReceiveTimeout(int ms) { receiveTimeoutMs_ = ms; }
 
  private:
   void Execute();
-  void ServeOne();
-  void HandleError(std::exception_ptr error);
+  // One request, step by step; each step returns false when the request ends there.
+  void ServeOne(TTileJob& job);
+  bool TakeRequest(TTileJob& job);
+  bool ServeFromCache(TTileJob& job, const TMapParams& map);
+  bool StillWanted(const TTileJob& job, const TMapParams& map, std::optional<int32_t> shownObject);
+  bool Fetch(TTileJob& job, TMapParams& map);
+  void Deliver(TTileJob& job, const TMapParams& map);
+
+  void HandleError(std::exception_ptr error, const TTileJob& job);
   void TakePendingChanges(TMapParams& map);
   void SetOnlyHeaders(const std::vector<std::pair<std::string, std::string>>& headers);
   void ResetHeaders();
-  std::string BuildPath(TMapParams& map);
-  void Download(TMapParams& map, const std::string& path);
-  bool ShowTileOnWindowThread();
-  void ReportNotLoaded(bool notExists);
+  std::string BuildPath(const TQueueElement& request, TMapParams& map);
+  // False when the answer was cut short.
+  bool Download(TTileJob& job, TMapParams& map, const std::string& path);
+  bool ShowTileOnWindowThread(const TTileJob& job);
+  void ReportNotLoaded(const std::string& key, bool notExists);
   void RequestRedraw();
   void RaiseError(const std::string& text);
   bool Cancelled() const { return !active_ || terminated_; }
@@ -93,16 +103,15 @@ class TLoadingThread {
   std::atomic<bool> resetHeadersPending_{true};
   std::atomic<bool> compilePending_{true};
   std::atomic<int> connectTimeoutMs_;
+  std::atomic<int> receiveTimeoutMs_;
   int appliedConnectTimeoutMs_ = -1;
+  int appliedReceiveTimeoutMs_ = -1;
 
   // Owned by the thread alone once it runs.
   THttpClient client_;
   std::set<std::string> headerNames_;
   TScriptSupport script_;
-  TQueueElement current_;
-  std::string bytes_;
-  THttpReplyHeader lastHeader_;
-  bool storedOk_ = false;
+  TLayerSwitches switches_;
   int baseIndex_ = 0;
   std::mt19937 random_;
 };

@@ -22,7 +22,7 @@ void TLoadingThreadsManager::SetThreadCount(int n) {
   if (n < 1) throw std::invalid_argument("Число потоков не может быть меньше одного.");
   StopAll();
   while (static_cast<int>(threads_.size()) < n)
-    threads_.push_back(std::make_unique<TLoadingThread>(layer_, ThreadCount(), connectTimeoutMs_));
+    threads_.push_back(std::make_unique<TLoadingThread>(layer_, ThreadCount(), connectTimeoutMs_, receiveTimeoutMs_));
   while (static_cast<int>(threads_.size()) > n) threads_.pop_back();
   for (int i = 0; i < ThreadCount(); ++i) threads_[static_cast<size_t>(i)]->SetIndex(i);
 }
@@ -38,6 +38,11 @@ void TLoadingThreadsManager::CompileScripts() {
 void TLoadingThreadsManager::SetConnectTimeout(int ms) {
   connectTimeoutMs_ = ms;
   for (auto& thread : threads_) thread->RequestConnectTimeout(ms);
+}
+
+void TLoadingThreadsManager::SetReceiveTimeout(int ms) {
+  receiveTimeoutMs_ = ms;
+  for (auto& thread : threads_) thread->RequestReceiveTimeout(ms);
 }
 
 void TLoadingThreadsManager::ResumeThreads() {

@@ -12,6 +12,9 @@ namespace pv {
 class TpvWMS;
 class TLoadingThread;
 
+// How long a download may go without data before it counts as timed out.
+inline constexpr int kDefaultReceiveTimeoutMs = 30000;
+
 class TLoadingThreadsManager {
  public:
   TLoadingThreadsManager(TpvWMS& layer, int threadCount);
@@ -31,6 +34,7 @@ class TLoadingThreadsManager {
   void CompileScripts();
   void SetConnectTimeout(int ms);
   int ConnectTimeout() const { return connectTimeoutMs_; }
+  void SetReceiveTimeout(int ms);
 
   void ResumeThreads();
   // A new refresh: the count of run-dry reports starts again, the rotation
@@ -47,6 +51,7 @@ class TLoadingThreadsManager {
   std::vector<std::unique_ptr<TLoadingThread>> threads_;
   std::atomic<std::uint64_t> generation_{0};
   std::atomic<int> connectTimeoutMs_{0};
+  std::atomic<int> receiveTimeoutMs_{kDefaultReceiveTimeoutMs};
 };
 
 }  // namespace pv

@@ -32,10 +32,14 @@ std::string WmsRequestPath(const TQueueElement& request, const TMapParams& map) 
 
 TFailureKind ClassifyFailure(const std::string& errorText) {
   if (platform::ContainsNoCase(errorText, "timed out")) return TFailureKind::TimedOut;
-  static constexpr std::string_view kInvalid[] = {"weird server reply", "HTTP/0.9", "header without colon",
-                                                  "invalid status line", "unsupported HTTP version"};
+  static constexpr std::string_view kInvalid[] = {"weird server reply",  "HTTP/0.9",
+                                                  "header without colon", "invalid status line",
+                                                  "unsupported HTTP version", "empty reply from server"};
   for (std::string_view text : kInvalid)
     if (platform::ContainsNoCase(errorText, text)) return TFailureKind::InvalidAnswer;
+  static constexpr std::string_view kCutShort[] = {"transfer closed with", "bytes missing"};
+  for (std::string_view text : kCutShort)
+    if (platform::ContainsNoCase(errorText, text)) return TFailureKind::CutShort;
   return TFailureKind::Other;
 }
 
@@ -47,7 +51,7 @@ std::string CheckTileAnswer(int mapId, const std::string& ext, const THttpReplyH
     std::size_t expected = 0;
     const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), expected);
     if (error != std::errc() || end != length.data() + length.size() || expected != bodyBytes)
-      return "Неполная загрузка файла.";
+      return kIncompleteAnswer;
   }
   return {};
 }

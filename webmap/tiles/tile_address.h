@@ -15,9 +15,12 @@ std::string TileServerPath(const TQueueElement& request, const std::string& toke
 // WMS GetMap query of the request's box, numbers in their shortest form with '.'.
 std::string WmsRequestPath(const TQueueElement& request, const TMapParams& map);
 
-// How a failed request ended, from the HTTP client's error text.
-enum class TFailureKind { TimedOut, InvalidAnswer, Other };
+// How a failed request ended, from the HTTP client's error text. CutShort:
+// the connection closed before the whole body came.
+enum class TFailureKind { TimedOut, InvalidAnswer, CutShort, Other };
 TFailureKind ClassifyFailure(const std::string& errorText);
+
+inline constexpr char kIncompleteAnswer[] = "Неполная загрузка файла.";
 
 // Empty when the answer passes; otherwise the start of the error text
 // ("Неверный формат данных." or "Неполная загрузка файла.", UTF-8). Answers

@@ -3,6 +3,7 @@
 #include "webmap/catalog/map_source_kind.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace pv {
@@ -69,6 +70,15 @@ std::vector<TTileIndex> ColumnOrder(std::int64_t x0, std::int64_t y0, std::int64
 
 std::string TileKey(int level, std::int64_t column, std::int64_t row, const std::string& ext) {
   return std::to_string(level) + "-" + std::to_string(column) + "-" + std::to_string(row) + "." + ext;
+}
+
+std::optional<int> LevelOfKey(const std::string& key) {
+  const std::size_t dash = key.find('-');
+  if (dash == std::string::npos || dash == 0) return std::nullopt;
+  int level = 0;
+  const auto [end, error] = std::from_chars(key.data(), key.data() + dash, level);
+  if (error != std::errc() || end != key.data() + dash) return std::nullopt;
+  return level;
 }
 
 bool PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool columnOrder,

@@ -4,6 +4,7 @@
 // column for pre-loading.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ std::vector<TTileIndex> ColumnOrder(std::int64_t x0, std::int64_t y0, std::int64
 
 // "z-x-y.ext".
 std::string TileKey(int level, std::int64_t column, std::int64_t row, const std::string& ext);
+// The level at the start of a key ("12-..."), when it has one.
+std::optional<int> LevelOfKey(const std::string& key);
 
 // Appends the tiles of level z that meet the rectangle. Plans nothing (and
 // returns false) when the rectangle misses the extent, is not made of finite

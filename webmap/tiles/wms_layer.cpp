@@ -4,7 +4,6 @@
 #include <QObject>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -23,22 +22,6 @@ namespace pv {
 namespace {
 
 constexpr int32_t kRectangleMask = 1 << 8;
-
-void SendProgress(std::uintptr_t what, std::intptr_t value) {
-  const platform::WindowHandle target = ProgressWnd.load();
-  if (target != platform::WindowHandle::None)
-    platform::SendNotifyMessage(target, kProgressMessage, what, value);
-}
-
-// The level at the start of a key ("12-..."), when it has one.
-std::optional<int> LevelOfKey(const std::string& key) {
-  const std::size_t dash = key.find('-');
-  if (dash == std::string::npos || dash == 0) return std::nullopt;
-  int level = 0;
-  const auto [end, error] = std::from_chars(key.data(), key.data() + dash, level);
-  if (error != std::errc() || end != key.data() + dash) return std::nullopt;
-  return level;
-}
 
 void PumpMessagesFor(std::chrono::milliseconds pause) {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
@@ -60,6 +43,12 @@ TpvWMS::TpvWMS(PvMapView* view, int threadCount, int32_t tileLayerId, const QStr
 TpvWMS::~TpvWMS() {
   if (pool_) pool_->StopAll();
   pool_.reset();
+}
+
+void SendProgress(std::uintptr_t what, std::intptr_t value) {
+  const platform::WindowHandle target = ProgressWnd.load();
+  if (target != platform::WindowHandle::None)
+    platform::SendNotifyMessage(target, kProgressMessage, what, value);
 }
 
 int32_t TpvWMS::LayerIndex() const { return GetLayIndexById(view_, tileLayerId_); }
@@ -122,7 +111,7 @@ void TpvWMS::PrepareQueueLocked() {
     const std::lock_guard listGuard(tileListLock_);
     const int32_t index = LayerIndex();
     std::erase_if(items, [&](const TQueueElement& element) {
-      const auto it = Find(shown_, element.key);
+      const auto it = shown_.find(element.key);
       return it != shown_.end() && GetUIObjById(view_, index, it->second) != 1;
     });
   }
@@ -141,15 +130,11 @@ void TpvWMS::DrawPlaceholdersLocked() {
     const int32_t id = CreateObj(view_, index, outline, 5, kRectangleMask);
     if (id < 0) continue;
     SetValueFieldObject(view_, index, id, 1, caption.c_str());
-    placeholders_.emplace_back(e.key, id);
+    placeholders_.insert_or_assign(e.key, id);
   }
 }
 
 void TpvWMS::StopLoading() { pool_->StopAll(); }
-
-TpvWMS::TTileList::iterator TpvWMS::Find(TTileList& list, const std::string& key) {
-  return std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == key; });
-}
 
 void TpvWMS::DeleteEntry(TTileList& list, TTileList::iterator it, int32_t index) {
   DeleteObj(view_, index, it->second);
@@ -190,6 +175,21 @@ void TpvWMS::SetShowTileLoading(bool on) {
 
 void TpvWMS::SetConnectTimeout(int ms) { pool_->SetConnectTimeout(ms); }
 
+void TpvWMS::SetReceiveTimeout(int ms) { pool_->SetReceiveTimeout(ms); }
+
+TLayerSwitches TpvWMS::Switches() const {
+  TLayerSwitches switches;
+  switches.readFromCache = readFromCache_;
+  switches.writeToCache = writeToCache_;
+  switches.headerUpdate = UseHeaderUpdate();
+  switches.showTileLoading = showTileLoading_;
+  switches.preLoad = preLoad_;
+  switches.skipExisting = skipExisting_;
+  switches.idleSleepMs = idleSleepMs_;
+  switches.requestDelayMs = requestDelayMs_;
+  return switches;
+}
+
 void TpvWMS::SetHeaderUpdate(bool on) {
   headerUpdate_ = on;
   if (WMSCacheManager) WMSCacheManager->SetHeaderUpdate(UseHeaderUpdate());
@@ -198,7 +198,7 @@ void TpvWMS::SetHeaderUpdate(bool on) {
 
 std::optional<int32_t> TpvWMS::ShownObject(const std::string& key) const {
   const std::lock_guard listGuard(tileListLock_);
-  const auto it = std::find_if(shown_.begin(), shown_.end(), [&](const auto& entry) { return entry.first == key; });
+  const auto it = shown_.find(key);
   if (it == shown_.end()) return std::nullopt;
   return it->second;
 }
@@ -220,7 +220,7 @@ bool TpvWMS::ShowTile(const TQueueElement& element, const std::string& bytes) {
   }
   const std::lock_guard listGuard(tileListLock_);
   bool markedStale = false;
-  const auto shown = Find(shown_, element.key);
+  const auto shown = shown_.find(element.key);
   if (shown == shown_.end()) {
     if (element.stale) markedStale = SetValueFieldObject(view_, index, id, 0, "1");
   } else {
@@ -228,25 +228,25 @@ bool TpvWMS::ShowTile(const TQueueElement& element, const std::string& bytes) {
     // not pile up in the layer.
     DeleteEntry(shown_, shown, index);
   }
-  const auto placeholder = Find(placeholders_, element.key);
+  const auto placeholder = placeholders_.find(element.key);
   if (placeholder != placeholders_.end() && (!markedStale || UseHeaderUpdate()))
     DeleteEntry(placeholders_, placeholder, index);
-  shown_.emplace_back(element.key, id);
+  shown_.emplace(element.key, id);
   return true;
 }
 
 void TpvWMS::MarkFresh(const std::string& key) {
   const std::lock_guard listGuard(tileListLock_);
-  const auto it = Find(shown_, key);
+  const auto it = shown_.find(key);
   if (it != shown_.end()) SetValueFieldObject(view_, LayerIndex(), it->second, 0, "0");
 }
 
 void TpvWMS::OnTileNotLoaded(const std::string& key, bool notExists) {
   const std::lock_guard listGuard(tileListLock_);
   const int32_t index = LayerIndex();
-  const auto placeholder = Find(placeholders_, key);
+  const auto placeholder = placeholders_.find(key);
   if (placeholder == placeholders_.end()) return;
-  if (Find(shown_, key) != shown_.end()) {
+  if (shown_.contains(key)) {
     DeleteEntry(placeholders_, placeholder, index);
     return;
   }
@@ -276,12 +276,12 @@ void TpvWMS::RaiseError(const std::string& text) {
 
 std::vector<std::pair<std::string, int32_t>> TpvWMS::ShownTiles() const {
   const std::lock_guard listGuard(tileListLock_);
-  return shown_;
+  return {shown_.begin(), shown_.end()};
 }
 
 std::vector<std::pair<std::string, int32_t>> TpvWMS::Placeholders() const {
   const std::lock_guard listGuard(tileListLock_);
-  return placeholders_;
+  return {placeholders_.begin(), placeholders_.end()};
 }
 
 void TpvWMS::AbortPreLoad() {

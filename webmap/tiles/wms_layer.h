@@ -15,11 +15,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "polvex.h"
 #include "webmap/tiles/download_queue.h"
+#include "webmap/tiles/layer_switches.h"
 #include "webmap/tiles/tile_planner.h"
 
 class QObject;
@@ -35,6 +37,9 @@ inline constexpr char kPlaceholderMissing[] = "Тайл не существуе�
 inline constexpr pv_colorref kSilver = 0xC0C0C0;
 inline constexpr pv_colorref kRed = 0x0000FF;
 inline constexpr unsigned kProgressMessage = 0x0400 + 77;  // WM_USER + 77
+
+// Sends kProgressMessage to ProgressWnd, when there is one, without waiting.
+void SendProgress(std::uintptr_t what, std::intptr_t value);
 
 class TpvWMS {
  public:
@@ -60,6 +65,8 @@ class TpvWMS {
   void SetShowTileLoading(bool on);
   bool ShowTileLoading() const { return showTileLoading_; }
   void SetConnectTimeout(int ms);
+  // The longest a download may go without any data arriving.
+  void SetReceiveTimeout(int ms);
   void SetHeaderUpdate(bool on);
   bool HeaderUpdate() const { return headerUpdate_; }
 
@@ -87,6 +94,8 @@ class TpvWMS {
   bool SkipExisting() const { return skipExisting_; }
   int IdleSleepMs() const { return idleSleepMs_; }
   unsigned RequestDelayMs() const { return requestDelayMs_; }
+  // The switches above, read together (any thread).
+  TLayerSwitches Switches() const;
   TLoadingThreadsManager& Pool() { return *pool_; }
   TDownloadQueue& Queue() { return queue_; }
 
@@ -117,8 +126,8 @@ class TpvWMS {
   std::vector<std::pair<std::string, int32_t>> Placeholders() const;
 
  private:
-  using TTileList = std::vector<std::pair<std::string, int32_t>>;
-  static TTileList::iterator Find(TTileList& list, const std::string& key);
+  // Tile key -> kernel object id.
+  using TTileList = std::unordered_map<std::string, int32_t>;
   void DeleteEntry(TTileList& list, TTileList::iterator it, int32_t index);
   void ClearPlaceholdersLocked(int32_t index);
   void PrepareQueueLocked();

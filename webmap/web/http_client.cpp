@@ -170,6 +170,8 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
     const std::string line = name + ": " + value;
     headers.reset(curl_slist_append(headers.release(), line.c_str()));
   }
+  // Only the headers set here go out: libcurl would add its own Accept and Expect.
+  if (RequestHeader("Accept").empty()) headers.reset(curl_slist_append(headers.release(), "Accept:"));
   headers.reset(curl_slist_append(headers.release(), "Expect:"));
 
   Transfer transfer{this, Clock::now()};

@@ -32,7 +32,8 @@ class THttpClient {
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
 
-  // An empty value removes the header from the requests.
+  // An empty value removes the header from the requests. Requests carry only
+  // the headers set here (besides Host and what the body needs).
   void SetRequestHeader(const std::string& name, const std::string& value);
   std::string RequestHeader(const std::string& name) const;
   void ClearRequestHeaders() { requestHeaders_.clear(); }

@@ -8,24 +8,43 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace pv {
 
-// A failed SQLite call; what() holds SQLite's message (UTF-8).
+// A failed SQLite call. what() is the whole message (UTF-8); a failure that
+// SQLite reported also keeps SQLite's result code and its own message, so
+// that a caller can word the error its own way.
 class ESQLiteError : public EProgramError {
  public:
   using EProgramError::EProgramError;
+  ESQLiteError(const std::string& message, int resultCode, std::string sqliteMessage)
+      : EProgramError(message), resultCode_(resultCode), sqliteMessage_(std::move(sqliteMessage)) {}
+
+  // SQLite's primary result code; 0 when SQLite did not report the failure.
+  int ResultCode() const { return resultCode_; }
+  const std::string& SQLiteMessage() const { return sqliteMessage_; }
+
+ private:
+  int resultCode_ = 0;
+  std::string sqliteMessage_;
 };
+
+// Whether opening a missing file makes a new database or fails.
+enum class TSQLiteOpen { CreateIfMissing, ExistingOnly };
+
+// The storage class of a value in the current row.
+enum class TSQLiteStorage { Integer, Float, Text, Blob, Null };
 
 class TSQLiteStatement;
 
 class TSQLiteDatabase {
  public:
-  // Opens the file (a UTF-8 path), creating it when missing.
-  explicit TSQLiteDatabase(const std::string& utf8Path);
+  // Opens the file (a UTF-8 path), creating it when missing unless told not to.
+  explicit TSQLiteDatabase(const std::string& utf8Path, TSQLiteOpen mode = TSQLiteOpen::CreateIfMissing);
   ~TSQLiteDatabase();
   TSQLiteDatabase(const TSQLiteDatabase&) = delete;
   TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
@@ -67,6 +86,13 @@ class TSQLiteStatement {
   // Ready to run again; the bound values are cleared.
   void Reset();
 
+  // The columns of the statement's result, also before the first step.
+  int ResultColumnCount() const;
+  // As SQLite names the column; the declared type is null for an expression.
+  std::string ColumnName(int column) const;
+  const char* ColumnDeclaredType(int column) const;
+  TSQLiteStorage ColumnStorage(int column) const;
+
   int ColumnCount() const;
   bool ColumnIsNull(int column) const;
   std::int64_t ColumnInt64(int column) const;
@@ -78,6 +104,19 @@ class TSQLiteStatement {
  private:
   TSQLiteDatabase& db_;
   sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Resets a kept statement when the scope ends, also on an exception, so that
+// between uses it holds no read of the database open.
+class TSQLiteResetOnExit {
+ public:
+  explicit TSQLiteResetOnExit(TSQLiteStatement& statement) : statement_(statement) {}
+  ~TSQLiteResetOnExit() { statement_.Reset(); }
+  TSQLiteResetOnExit(const TSQLiteResetOnExit&) = delete;
+  TSQLiteResetOnExit& operator=(const TSQLiteResetOnExit&) = delete;
+
+ private:
+  TSQLiteStatement& statement_;
 };
 
 // BEGIN at construction; rolled back at destruction unless committed.

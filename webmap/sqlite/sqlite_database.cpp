@@ -1,4 +1,4 @@
-#include "webmap/cache/sqlite_database.h"
+#include "webmap/sqlite/sqlite_database.h"
 
 #include <sqlite3.h>
 
@@ -13,14 +13,15 @@ constexpr int kBusyTimeoutMs = 5000;
 
 }  // namespace
 
-TSQLiteDatabase::TSQLiteDatabase(const std::string& utf8Path) {
-  const int rc = sqlite3_open_v2(utf8Path.c_str(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+TSQLiteDatabase::TSQLiteDatabase(const std::string& utf8Path, TSQLiteOpen mode) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX |
+                    (mode == TSQLiteOpen::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(utf8Path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw ESQLiteError("Не удалось открыть базу данных \"" + utf8Path + "\": " + message);
+    throw ESQLiteError("Не удалось открыть базу данных \"" + utf8Path + "\": " + message, rc & 0xFF, message);
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -29,10 +30,11 @@ TSQLiteDatabase::TSQLiteDatabase(const std::string& utf8Path) {
 TSQLiteDatabase::~TSQLiteDatabase() { sqlite3_close_v2(db_); }
 
 void TSQLiteDatabase::Fail(std::string_view context) const {
+  std::string sqliteMessage = sqlite3_errmsg(db_);
   std::string message(context);
   message += ": ";
-  message += sqlite3_errmsg(db_);
-  throw ESQLiteError(message);
+  message += sqliteMessage;
+  throw ESQLiteError(message, sqlite3_errcode(db_) & 0xFF, std::move(sqliteMessage));
 }
 
 void TSQLiteDatabase::Exec(const std::string& sql) {
@@ -99,9 +101,28 @@ void TSQLiteStatement::Reset() {
   sqlite3_clear_bindings(stmt_);
 }
 
+int TSQLiteStatement::ResultColumnCount() const { return sqlite3_column_count(stmt_); }
+
+std::string TSQLiteStatement::ColumnName(int column) const {
+  const char* name = sqlite3_column_name(stmt_, column);
+  return name ? name : "";
+}
+
+const char* TSQLiteStatement::ColumnDeclaredType(int column) const { return sqlite3_column_decltype(stmt_, column); }
+
+TSQLiteStorage TSQLiteStatement::ColumnStorage(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return TSQLiteStorage::Integer;
+    case SQLITE_FLOAT: return TSQLiteStorage::Float;
+    case SQLITE_TEXT: return TSQLiteStorage::Text;
+    case SQLITE_BLOB: return TSQLiteStorage::Blob;
+    default: return TSQLiteStorage::Null;
+  }
+}
+
 int TSQLiteStatement::ColumnCount() const { return sqlite3_data_count(stmt_); }
 
-bool TSQLiteStatement::ColumnIsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool TSQLiteStatement::ColumnIsNull(int column) const { return ColumnStorage(column) == TSQLiteStorage::Null; }
 
 std::int64_t TSQLiteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(stmt_, column); }
 

@@ -1,0 +1,47 @@
+#pragma once
+// A console reporter that keeps each benchmark's time, so that a program can
+// print its ratios against the baseline measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // The time of the first benchmark whose name starts with `prefix`.
+  std::optional<double> Time(const std::string& prefix) const {
+    for (const auto& [name, time] : times_)
+      if (name.rfind(prefix, 0) == 0) return time;
+    return std::nullopt;
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+// Runs the program's benchmarks offscreen (unless a platform is set), then
+// hands the kept times to `printRatios`.
+template <typename PrintRatios>
+int RunBenchmarks(int argc, char** argv, PrintRatios&& printRatios) {
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printRatios(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench
