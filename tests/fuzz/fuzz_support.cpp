@@ -13,6 +13,9 @@ namespace pv::fuzz {
 void StartQtApplication() {
   if (QCoreApplication::instance()) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Message boxes go to a log and take their default button: a box shown on
+  // the offscreen screen would wait for a click that never comes.
+  setenv("PV_MESSAGES", "/dev/null", 0);
   static int argc = 1;
   static char name[] = "fuzz";
   static char* argv[] = {name, nullptr};
