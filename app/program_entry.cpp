@@ -4,6 +4,7 @@
 #include "app/program_termination.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
+#include "platform/first_paint_probe.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -33,6 +34,7 @@ int RunProgram(int argc, char** argv) {
     TfrmMain mainWindow(channel.get(), splash);
     mainWindow.FormCreate(parameters);
     if (!TerminationRequested()) {
+      platform::FirstPaintProbe::InstallWhenAsked(mainWindow);
       mainWindow.show();
       exitCode = QApplication::exec();
     }

@@ -299,8 +299,8 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
   Scope painter(*this);
   if (!painter) return;
-  const QFont qfont = ToQFont(font_);
-  const QFontMetrics metrics(qfont);
+  const ResolvedFont& resolved = CurrentFont();
+  const QFontMetrics& metrics = resolved.metrics;
   painter->save();
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter->translate(x, y);
@@ -310,15 +310,26 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   // The cell's background was filled above when wanted; a painter left in
   // opaque mode by a hatch fill must not paint it again.
   painter->setBackgroundMode(Qt::TransparentMode);
-  painter->setFont(qfont);
+  painter->setFont(resolved.font);
   painter->setPen(ColorRefToQColor(font_.color));
   painter->drawText(0, metrics.ascent(), text);
   painter->restore();
 }
 
-int Canvas::TextWidth(const QString& text) const { return QFontMetrics(ToQFont(font_)).horizontalAdvance(text); }
+int Canvas::TextWidth(const QString& text) const { return CurrentFont().metrics.horizontalAdvance(text); }
 
-int Canvas::TextHeight(const QString&) const { return QFontMetrics(ToQFont(font_)).height(); }
+int Canvas::TextHeight(const QString&) const { return CurrentFont().metrics.height(); }
+
+const Canvas::ResolvedFont& Canvas::CurrentFont() const {
+  const bool stale = !resolvedFont_ || resolvedFont_->name != font_.name || resolvedFont_->height != font_.height ||
+                     resolvedFont_->style != font_.style;
+  if (stale) {
+    QFont font = ToQFont(font_);
+    QFontMetrics metrics(font);
+    resolvedFont_.emplace(ResolvedFont{font_.name, font_.height, font_.style, std::move(font), std::move(metrics)});
+  }
+  return *resolvedFont_;
+}
 
 void Canvas::DrawImage(const QRect& target, const Bitmap& bitmap) {
   if (bitmap.Empty() || target.isEmpty()) return;

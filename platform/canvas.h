@@ -12,6 +12,8 @@
 #include "platform/gdi_font.h"
 #include "platform/gdi_pen.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -19,6 +21,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -109,6 +112,16 @@ class Canvas {
   // The surface in drawing coordinates (empty when there is nothing to draw on).
   QRect SurfaceBox() const;
   bool CanSetPixelsDirect() const;
+  // The current font as Qt draws it, with its metrics; built again only
+  // when the face, height or style changed since the last text call.
+  struct ResolvedFont {
+    QString name;
+    int height = 0;
+    unsigned style = 0;
+    QFont font;
+    QFontMetrics metrics{QFont()};
+  };
+  const ResolvedFont& CurrentFont() const;
   void SetPixelsDirect(const std::vector<QPoint>& pixels, TColorRef color);
 
   QImage* image_ = nullptr;
@@ -117,6 +130,7 @@ class Canvas {
   GdiPen pen_;
   GdiBrush brush_;
   GdiFont font_;
+  mutable std::optional<ResolvedFont> resolvedFont_;
   BackgroundMode backgroundMode_ = OPAQUE;
   TColorRef backgroundColor_ = 0xFFFFFF;
   PolyFillMode fillMode_ = ALTERNATE;
