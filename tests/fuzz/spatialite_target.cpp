@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pv::fuzz::MapView();
   database = new Database;
   const std::string file = (pv::fuzz::ScratchFolder() / "districts.sqlite").string();
-  database->writer = std::make_unique<pv::TSpatiaLiteDatabase>(file);
+  database->writer = std::make_unique<pv::TSpatiaLiteDatabase>(file, pv::TSQLiteOpen::CreateIfMissing);
   database->writer->RunSQL("create table t (PKUID integer primary key, VAL, Geometry blob)");
   database->reader = std::make_unique<pv::TSpatialDataProvider>(file);
   database->reader->Open();
