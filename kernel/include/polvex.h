@@ -545,6 +545,112 @@ PV_API int32_t UpdateOGRObj(PvMapView *view, int32_t index, int32_t id, const vo
 PV_API pv_bool GetOGRObjById(PvMapView *view, int32_t index, int32_t id, const uint8_t **buffer,
                              int32_t *size) PV_NOEXCEPT;
 
+/* Polygons for boolean operations on areas: contours, each with a hole flag
+   (non-zero for a hole) and its vertices. A contour made from an object part is
+   closed (its first vertex repeated); contours the clip returns are open.
+   Polygons the kernel hands out (GetGPCObjById, GPCClip) are the kernel's: pass
+   them back to its functions and free each with DeleteGPCObj; the kernel only
+   reads the polygons a host builds. Operations: 0 difference (subject minus
+   clip), 1 intersection, 2 exclusive-or, 3 union; both operands are filled
+   even-odd, and each outer contour of a result is followed by its holes. */
+typedef struct PvGpcContour {
+  int32_t num_vertices;
+  TPointD *vertex;
+} PvGpcContour;
+
+typedef struct PvGpcPolygon {
+  int32_t num_contours;
+  int32_t *hole;
+  PvGpcContour *contour;
+} PvGpcPolygon;
+
+/* The area object as a polygon; null for another type or an unknown id. */
+PV_API PvGpcPolygon *GetGPCObjById(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+/* A new region, one part per non-empty contour, open contours closed; its id,
+   or -1 for a polygon without contours. SetGPCObjAdv puts containing parts
+   before the parts inside them. */
+PV_API int32_t SetGPCObj(PvMapView *view, int32_t index, const PvGpcPolygon *polygon) PV_NOEXCEPT;
+PV_API int32_t SetGPCObjAdv(PvMapView *view, int32_t index, const PvGpcPolygon *polygon) PV_NOEXCEPT;
+PV_API void DeleteGPCObj(PvGpcPolygon *polygon) PV_NOEXCEPT;
+/* A new polygon; null for an unknown operation, an unreadable operand or when
+   memory runs out. */
+PV_API PvGpcPolygon *GPCClip(const PvGpcPolygon *subject, const PvGpcPolygon *clip,
+                             int32_t operation) PV_NOEXCEPT;
+/* 1 for a polygon without contours (and for null). */
+PV_API pv_bool IsGPCEmpty(const PvGpcPolygon *polygon) PV_NOEXCEPT;
+
+/* Answers of a Web Feature Service: an XSD schema of one feature type and a
+   GML 2 document of its features (points, line strings, polygons), as files or
+   as zero-terminated texts. ReadWFSLay... make a new layer in geographic WGS 84
+   ("Wfs.tab" from memory, else the data file's name with ".tab") and return its
+   id; AddWFSObjs... add the features to the layer at the index and return that
+   layer's id. -1 when a document cannot be read or a path in it is missing;
+   what was read stays. ringMode 0: inner boundaries are holes; otherwise a ring
+   inside an earlier one is a hole. Texts arrive in Windows-1251. */
+PV_API int32_t ReadWFSLay(PvMapView *view, const char *schemaFile, const char *dataFile,
+                          int32_t ringMode) PV_NOEXCEPT;
+PV_API int32_t ReadWFSLayFromMemory(PvMapView *view, const char *schema, const char *data,
+                                    int32_t ringMode) PV_NOEXCEPT;
+PV_API int32_t AddWFSObjs(PvMapView *view, int32_t index, const char *dataFile,
+                          int32_t ringMode) PV_NOEXCEPT;
+PV_API int32_t AddWFSObjsFromMemory(PvMapView *view, int32_t index, const char *data,
+                                    int32_t ringMode) PV_NOEXCEPT;
+/* Road graphs. A graph is made for R roads and 2R points over a box; road ends
+   closer than the tolerance share one point. Prices below 0 make a direction
+   impassable, and a price of 0 is never used. A graph's blocks can move into
+   a private scratch file (CV_SetOwner 0) and back (1); while they are there
+   and not mapped (CV_FileMapping 0) every other call is refused. */
+typedef struct PvRoadGraph PvRoadGraph;
+/* Null for a negative R or sizes that do not fit 32-bit counts. */
+PV_API PvRoadGraph *CreateCommiVoyager(int32_t roads, double xmin, double ymin, double xmax,
+                                       double ymax, double tolerance) PV_NOEXCEPT;
+/* The same with a grid finer (depthOffset < 0) or coarser (> 0) than the default. */
+PV_API PvRoadGraph *CreateCommiVoyagerEx(int32_t roads, int32_t depthOffset, double xmin,
+                                         double ymin, double xmax, double ymax,
+                                         double tolerance) PV_NOEXCEPT;
+PV_API void DeleteCommiVoyager(PvRoadGraph *graph) PV_NOEXCEPT;
+PV_API void AddRoad(PvRoadGraph *graph, int32_t callerId, double x1, double y1, double x2,
+                    double y2, double priceF, double priceB) PV_NOEXCEPT;
+/* Roads from a layer's polylines and arcs (first part only, the object id as
+   callerId). Prices from the two named fields (null names: "RoadPriceF" and
+   "RoadPriceB"), as speeds when asSpeed is set; without the fields the first
+   part's length both ways. */
+PV_API pv_bool AddRoadsFromLay(PvMapView *view, int32_t index, PvRoadGraph *graph,
+                               const char *fieldF, const char *fieldB,
+                               pv_bool asSpeed) PV_NOEXCEPT;
+PV_API pv_bool AssignLayWithCommiVoyager(PvMapView *view, int32_t index,
+                                         PvRoadGraph *graph) PV_NOEXCEPT;
+/* 1 when a path joins the points nearest the two positions. */
+PV_API pv_bool FindPath(PvRoadGraph *graph, double x1, double y1, double x2,
+                        double y2) PV_NOEXCEPT;
+/* Labels every point reachable from the point nearest (x, y) with its least price. */
+PV_API pv_bool EvalPricePoints(PvRoadGraph *graph, double x, double y) PV_NOEXCEPT;
+/* The last found path; 0 when the last search found none or the graph changed since. */
+PV_API pv_bool GetInfoPath(PvRoadGraph *graph, int32_t *roadCount, double *price, double *length,
+                           double *startX, double *startY, double *endX,
+                           double *endY) PV_NOEXCEPT;
+/* The path's callerIds from the target back to the start; ids holds the road
+   count GetInfoPath gives. */
+PV_API pv_bool Get_Path(PvRoadGraph *graph, int32_t *ids) PV_NOEXCEPT;
+/* The road before this one on the way to the start; -1 at the start or for a
+   bad index, -2 when its first end is unreached. */
+PV_API int32_t GetNextRoad(PvRoadGraph *graph, int32_t road) PV_NOEXCEPT;
+/* The nearest point within the 3 x 3 grid cells around (x, y), -1 when none. */
+PV_API int32_t GetNearestPoint(PvRoadGraph *graph, double x, double y,
+                               double *distance) PV_NOEXCEPT;
+PV_API int32_t GetCountPoints(PvRoadGraph *graph) PV_NOEXCEPT;
+PV_API int32_t GetCountRoads(PvRoadGraph *graph) PV_NOEXCEPT;
+/* The callerIds of the roads at a point; ids holds the count GetInfoPoint gives. */
+PV_API pv_bool GetRoads(PvRoadGraph *graph, int32_t point, int32_t *ids) PV_NOEXCEPT;
+PV_API pv_bool GetInfoPoint(PvRoadGraph *graph, int32_t point, double *x, double *y,
+                            double *label, int32_t *prevCallerId,
+                            int32_t *roadCount) PV_NOEXCEPT;
+PV_API pv_bool GetInfoRoad(PvRoadGraph *graph, int32_t road, int32_t *callerId, int32_t *from,
+                           int32_t *to, double *length, double *priceF,
+                           double *priceB) PV_NOEXCEPT;
+PV_API pv_bool CV_SetOwner(PvRoadGraph *graph, pv_bool inProcess) PV_NOEXCEPT;
+PV_API pv_bool CV_FileMapping(PvRoadGraph *graph, pv_bool map) PV_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -19,6 +19,13 @@ constexpr std::array<std::pair<int, int>, 4> kOutlineOffsets = {{{-1, -1}, {1, -
 
 using platform::TruncToInt;
 
+// Gives the canvas font its own face back when a symbol borrowed another.
+struct TRestoredFace {
+  platform::GdiFont& font;
+  QString face;
+  ~TRestoredFace() { font.name = face; }
+};
+
 }  // namespace
 
 void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relSymbolSize, int x, int y, double angle,
@@ -33,7 +40,11 @@ void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relS
     canvas.Brush().pattern = QImage();
     canvas.Brush().style = platform::BrushStyle::Clear;
   }
-  const QString text = SymbolCharacter(font.name, symbol.number, platform::ToQFont(font));
+  const TSymbolGlyph glyph = SymbolGlyph(font.name, symbol.number, platform::ToQFont(font));
+  const QString& text = glyph.text;
+  const QString ownFace = font.name;
+  if (!glyph.family.isEmpty()) font.name = glyph.family;
+  const TRestoredFace restore{font, ownFace};
   const int cx = canvas.TextWidth(text), cy = canvas.TextHeight(text);
   if (cx <= 0 || cy <= 0) return;
   const int ox = -cx / 2, oy = -cy / 2;

@@ -52,6 +52,9 @@ constexpr std::array<char16_t, 224> kSymbolFont = {
 
 constexpr int32_t kPrivateSymbolBase = 0xF000;
 
+// A family with wide Unicode coverage that every installation of the system has.
+constexpr char kFallbackFamily[] = "DejaVu Sans";
+
 bool IsSymbolFontName(const QString& name) { return name.compare(QStringLiteral("Symbol"), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
@@ -62,12 +65,17 @@ char16_t SymbolFontToUnicode(int32_t code) {
   return kSymbolFont[static_cast<size_t>(code - 0x20)];
 }
 
-QString SymbolCharacter(const QString& fontName, int32_t number, const QFont& font) {
+TSymbolGlyph SymbolGlyph(const QString& fontName, int32_t number, const QFont& font) {
   char32_t character = static_cast<char32_t>(number);
   if (IsSymbolFontName(fontName)) character = SymbolFontToUnicode(number);
-  const QFontMetrics metrics(font);
-  if (character == 0 || !metrics.inFontUcs4(character)) return QString(QChar(kMissingSymbolMark));
-  return QString::fromUcs4(&character, 1);
+  if (character == 0) character = kMissingSymbolMark;
+  if (QFontMetrics(font).inFontUcs4(character)) return {QString::fromUcs4(&character, 1), QString()};
+  // An installed font of the symbol's name may lack the Unicode form of a
+  // code: the general family shows it, or at least the mark.
+  QFont general(font);
+  general.setFamily(QString::fromLatin1(kFallbackFamily));
+  if (!QFontMetrics(general).inFontUcs4(character)) character = kMissingSymbolMark;
+  return {QString::fromUcs4(&character, 1), general.family()};
 }
 
 }  // namespace polvex

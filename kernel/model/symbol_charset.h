@@ -17,8 +17,16 @@ inline constexpr char16_t kMissingSymbolMark = u'\u25CF';
 // plus 0xF000); 0 for codes the font leaves empty.
 char16_t SymbolFontToUnicode(int32_t code);
 
-// The text to write for symbol `number` of the font named `fontName`, as the
-// given font shows it.
-QString SymbolCharacter(const QString& fontName, int32_t number, const QFont& font);
+// What to write for a symbol: the text, and the family to write it in when
+// the symbol's own font cannot show it (empty: the symbol's own font).
+struct TSymbolGlyph {
+  QString text;
+  QString family;
+};
+
+// The glyph for symbol `number` of the font named `fontName` as the given font
+// shows it; a character that font lacks is taken from the general fallback
+// family, and what neither shows becomes the mark in the fallback family.
+TSymbolGlyph SymbolGlyph(const QString& fontName, int32_t number, const QFont& font);
 
 }  // namespace polvex

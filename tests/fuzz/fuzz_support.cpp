@@ -13,7 +13,8 @@ namespace pv::fuzz {
 void StartQtApplication() {
   if (QCoreApplication::instance()) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Refusals of bad input show message boxes; a fuzzer has no one to close them.
+  // Message boxes go to a log and take their default button: a box shown on
+  // the offscreen screen would wait for a click that never comes.
   setenv("PV_MESSAGES", "/dev/null", 0);
   static int argc = 1;
   static char name[] = "fuzz";

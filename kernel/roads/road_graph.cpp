@@ -1,0 +1,219 @@
+// Building the road graph and reading it back.
+#include "kernel/roads/road_graph.h"
+
+#include "kernel/model/geometry.h"
+#include "kernel/roads/road_scratch_file.h"
+#include "platform/message_box.h"
+
+#include <cmath>
+#include <limits>
+
+namespace polvex {
+
+namespace {
+
+constexpr int32_t kPoolSlotsPerRoad = 14;
+constexpr int32_t kPointListSlots = 4;
+
+void ShowError(const char* text) {
+  platform::ShowMessageBox(QStringLiteral("Error"), QString::fromLatin1(text));
+}
+
+int32_t DepthOrNone(double depth) {
+  if (depth > TQuadTree::kMaxDepth) return -1;
+  return depth > 0 ? static_cast<int32_t>(depth) : 0;
+}
+
+}  // namespace
+
+int32_t TCommiVoyager::DefaultDepth(int32_t roadCapacity) {
+  return DepthOrNone(std::trunc(std::log(2.0 * roadCapacity) / std::log(10.0)));
+}
+
+int32_t TCommiVoyager::DepthWithOffset(int32_t roadCapacity, int32_t depthOffset) {
+  return DepthOrNone(
+      std::trunc((std::log(2.0 * roadCapacity) / std::log(2.0) - depthOffset - 1) * 0.5));
+}
+
+std::unique_ptr<TCommiVoyager> TCommiVoyager::Create(int32_t roadCapacity, int32_t depth,
+                                                     const TRectD& box, double tolerance) {
+  if (roadCapacity < 0 || depth < 0 ||
+      roadCapacity > std::numeric_limits<int32_t>::max() / kPoolSlotsPerRoad)
+    return nullptr;
+  return std::unique_ptr<TCommiVoyager>(new TCommiVoyager(roadCapacity, depth, box, tolerance));
+}
+
+TCommiVoyager::TCommiVoyager(int32_t roadCapacity, int32_t depth, const TRectD& box, double tolerance)
+    : tolerance_(tolerance),
+      roadCapacity_(roadCapacity),
+      ownedRoads_(std::make_unique<TCVRoad[]>(static_cast<size_t>(roadCapacity))),
+      roads_(ownedRoads_.get()),
+      pointCapacity_(2 * roadCapacity),
+      ownedPoints_(std::make_unique<TCVPoint[]>(static_cast<size_t>(pointCapacity_))),
+      points_(ownedPoints_.get()),
+      adjacency_(kPoolSlotsPerRoad * roadCapacity, 1000),
+      grid_(depth, box, roadCapacity),
+      queue_(2 * roadCapacity + 1) {}
+
+TCommiVoyager::~TCommiVoyager() = default;
+
+int32_t TCommiVoyager::FindSnapPoint(double x, double y) {
+  const double limit = tolerance_ * tolerance_;
+  // The end's own cell first, then the eight around it, so that ends on the
+  // two sides of a cell border merge as well.
+  for (int32_t ring = 0; ring < 2; ++ring)
+    for (int32_t dy = -ring; dy <= ring; ++dy)
+      for (int32_t dx = -ring; dx <= ring; ++dx) {
+        if (ring == 1 && dx == 0 && dy == 0) continue;
+        int32_t cell = grid_.NeighbourCell(dx, dy, x, y);
+        for (int32_t p = grid_.First(cell); p != -1; p = grid_.Next(cell))
+          if (SqDistanceXY(points_[p].x, points_[p].y, x, y) < limit) return p;
+      }
+  return -1;
+}
+
+int32_t TCommiVoyager::MakePoint(int32_t road, double x, double y) {
+  if (pointCount_ >= pointCapacity_) {
+    ShowError("Memory of Points is exhausted!");
+    return -1;
+  }
+  const int32_t list = adjacency_.NewList(kPointListSlots);
+  if (list < 0 || !adjacency_.Add(list, road)) {
+    ShowError("Error in adding road in GetPoint");
+    return -1;
+  }
+  const int32_t p = pointCount_;
+  if (!grid_.AddPoint(x, y, p)) return -1;
+  points_[p] = TCVPoint{x, y, kGeoInfinity, list, -1, 0, 0};
+  ++pointCount_;
+  return p;
+}
+
+int32_t TCommiVoyager::GetPoint(int32_t road, double x, double y) {
+  const int32_t p = FindSnapPoint(x, y);
+  if (p < 0) return MakePoint(road, x, y);
+  if (!adjacency_.Add(points_[p].adjacency, road)) {
+    ShowError("Error in adding road in GetPoint");
+    return -1;
+  }
+  return p;
+}
+
+int TCommiVoyager::AddRoad(int32_t callerId, double x1, double y1, double x2, double y2,
+                           double priceF, double priceB) {
+  if (roadCount_ >= roadCapacity_) {
+    if (!roadsFullWarned_) ShowError("Memory of Roads is exhausted");
+    roadsFullWarned_ = 1;
+    return 0;
+  }
+  const int32_t r = roadCount_;
+  const int32_t a = GetPoint(r, x1, y1);
+  if (a < 0) return 0;
+  const int32_t b = GetPoint(r, x2, y2);
+  if (b < 0) {
+    adjacency_.DropLast(points_[a].adjacency);
+    return 0;
+  }
+  roads_[r] = TCVRoad{DistanceXY(x1, y1, x2, y2), priceF < 0 ? kGeoInfinity : priceF,
+                      priceB < 0 ? kGeoInfinity : priceB, a, b, callerId, 0};
+  ++roadCount_;
+  pathFound_ = false;
+  return 1;
+}
+
+int32_t TCommiVoyager::GetNearestPoint(double x, double y, double& distance) {
+  double best = kGeoInfinity;
+  int32_t nearest = -1;
+  for (int32_t dy = -1; dy <= 1; ++dy)
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      int32_t cell = grid_.NeighbourCell(dx, dy, x, y);
+      for (int32_t p = grid_.First(cell); p != -1; p = grid_.Next(cell)) {
+        const double d = SqDistanceXY(points_[p].x, points_[p].y, x, y);
+        if (d < best) {
+          best = d;
+          nearest = p;
+        }
+      }
+    }
+  distance = std::sqrt(best);
+  return nearest;
+}
+
+// Follows prevRoad from the target back to the start, calling step(road) for
+// each road; false when a label does not fall along the way.
+template <typename Step>
+bool TCommiVoyager::WalkPath(Step&& step) const {
+  int32_t current = targetPoint_;
+  for (int32_t steps = 0; points_[current].label != 0; ++steps) {
+    const int32_t r = points_[current].prevRoad;
+    if (r < 0 || r >= roadCount_ || steps >= roadCount_) return false;
+    const int32_t next = roads_[r].from != current ? roads_[r].from : roads_[r].to;
+    if (points_[current].label < points_[next].label) return false;
+    step(roads_[r]);
+    current = next;
+  }
+  return true;
+}
+
+int TCommiVoyager::GetInfoPath(TCVPathInfo& info) {
+  if (!pathFound_) return 0;
+  info = TCVPathInfo{};
+  info.price = points_[targetPoint_].label;
+  info.startX = points_[startPoint_].x;
+  info.startY = points_[startPoint_].y;
+  info.endX = points_[targetPoint_].x;
+  info.endY = points_[targetPoint_].y;
+  info.length = startDist_ + endDist_;
+  const bool consistent = WalkPath([&](const TCVRoad& road) {
+    info.length += road.length;
+    ++info.roadCount;
+  });
+  if (!consistent) {
+    ShowError("Error in GetInfoPath");
+    return 0;
+  }
+  return 1;
+}
+
+int TCommiVoyager::GetPath(int32_t* ids) {
+  if (!pathFound_ || !ids) return 0;
+  int32_t n = 0;
+  return WalkPath([&](const TCVRoad& road) { ids[n++] = road.callerId; }) ? 1 : 0;
+}
+
+int32_t TCommiVoyager::GetNextRoad(int32_t road) const {
+  if (road < 0 || road >= roadCount_) return -1;
+  const TCVPoint& a = points_[roads_[road].from];
+  const TCVPoint& b = points_[roads_[road].to];
+  if (a.label == kGeoInfinity) return -2;
+  if (a.label == 0 || b.label == 0) return -1;
+  return a.label >= b.label ? b.prevRoad : a.prevRoad;
+}
+
+int TCommiVoyager::GetRoads(int32_t point, int32_t* ids) {
+  if (point < 0 || point >= pointCount_ || !ids) return 0;
+  int32_t list = points_[point].adjacency;
+  int32_t n = 0;
+  for (int32_t r = adjacency_.First(list); r != -1; r = adjacency_.Next(list))
+    if (r < roadCount_) ids[n++] = roads_[r].callerId;
+  return 1;
+}
+
+int TCommiVoyager::GetInfoPoint(int32_t point, TCVPointInfo& info) {
+  if (point < 0 || point >= pointCount_) return 0;
+  const TCVPoint& p = points_[point];
+  info = TCVPointInfo{p.x, p.y, p.label, -1, 0};
+  if (p.prevRoad >= 0 && p.prevRoad < roadCount_) info.prevCallerId = roads_[p.prevRoad].callerId;
+  int32_t list = p.adjacency;
+  for (int32_t r = adjacency_.First(list); r != -1; r = adjacency_.Next(list))
+    if (r < roadCount_) ++info.roadCount;
+  return 1;
+}
+
+int TCommiVoyager::GetInfoRoad(int32_t road, TCVRoad& info) const {
+  if (road < 0 || road >= roadCount_) return 0;
+  info = roads_[road];
+  return 1;
+}
+
+}  // namespace polvex

@@ -1,0 +1,147 @@
+#pragma once
+// TCommiVoyager: the road graph. Roads are segments between two map points
+// with a price for each direction; road ends closer than the snapping
+// tolerance share one graph point. The graph answers least-price paths
+// between two positions (each snapped to the nearest point) with a
+// first-in first-out label-correcting search cut by the target's label, and
+// labels every point with its least price from a start. Its five blocks
+// (roads, points, adjacency pool, grid, queue) can live in a scratch file.
+#include "kernel/model/geometry_types.h"
+#include "kernel/roads/grid_index.h"
+#include "kernel/roads/int_pool.h"
+#include "kernel/roads/ring_queue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace polvex {
+
+class TRoadScratchFile;
+
+// Stored as they are in the scratch file.
+struct TCVRoad {
+  double length;  // between the two given end positions
+  double priceF;  // from `from` to `to`
+  double priceB;  // against it
+  int32_t from, to;
+  int32_t callerId;
+  int32_t reserved;
+};
+static_assert(sizeof(TCVRoad) == 40);
+static_assert(offsetof(TCVRoad, priceF) == 8 && offsetof(TCVRoad, priceB) == 16);
+static_assert(offsetof(TCVRoad, from) == 24 && offsetof(TCVRoad, to) == 28);
+static_assert(offsetof(TCVRoad, callerId) == 32);
+
+struct TCVPoint {
+  double x, y;
+  double label;       // least price from the start, kGeoInfinity while unreached
+  int32_t adjacency;  // the point's road list in the adjacency pool
+  int32_t prevRoad;   // the road that set the label, -1
+  int32_t queued;
+  int32_t reserved;
+};
+static_assert(sizeof(TCVPoint) == 40);
+static_assert(offsetof(TCVPoint, label) == 16 && offsetof(TCVPoint, adjacency) == 24);
+static_assert(offsetof(TCVPoint, prevRoad) == 28 && offsetof(TCVPoint, queued) == 32);
+
+struct TCVPathInfo {
+  int32_t roadCount = 0;
+  double price = 0, length = 0;
+  double startX = 0, startY = 0, endX = 0, endY = 0;
+};
+
+struct TCVPointInfo {
+  double x = 0, y = 0, label = 0;
+  int32_t prevCallerId = -1;
+  int32_t roadCount = 0;
+};
+
+class TCommiVoyager {
+ public:
+  // Grid depths of the two create calls; -1 when the depth would exceed the grid's limit.
+  static int32_t DefaultDepth(int32_t roadCapacity);
+  static int32_t DepthWithOffset(int32_t roadCapacity, int32_t depthOffset);
+  // Null for a negative capacity, counts that overflow 32 bits or a depth of -1.
+  static std::unique_ptr<TCommiVoyager> Create(int32_t roadCapacity, int32_t depth, const TRectD& box,
+                                               double tolerance);
+  ~TCommiVoyager();
+  TCommiVoyager(const TCommiVoyager&) = delete;
+  TCommiVoyager& operator=(const TCommiVoyager&) = delete;
+
+  // 1 when added; 0 when the roads are exhausted or an end could not be made.
+  int AddRoad(int32_t callerId, double x1, double y1, double x2, double y2, double priceF, double priceB);
+  int FindPath(double x1, double y1, double x2, double y2);
+  int EvalPricePoints(double x, double y);
+  int GetInfoPath(TCVPathInfo& info);
+  // The callerIds of the path's roads from the target back to the start.
+  int GetPath(int32_t* ids);
+  int32_t GetNextRoad(int32_t road) const;
+  int32_t GetNearestPoint(double x, double y, double& distance);
+  int32_t GetCountPoints() const { return pointCount_; }
+  int32_t GetCountRoads() const { return roadCount_; }
+  int GetRoads(int32_t point, int32_t* ids);
+  int GetInfoPoint(int32_t point, TCVPointInfo& info);
+  int GetInfoRoad(int32_t road, TCVRoad& info) const;
+
+  // Scratch file control: 1 when moved or (un)mapped, 0 when already so or on failure.
+  int SetOwner(int inProcess);
+  int FileMapping(int map);
+  // False while the blocks are in the scratch file and it is not mapped.
+  bool Usable() const { return inProcess_ || mapped_; }
+
+  // For tests and the scratch file: the blocks as they are.
+  const TCVRoad* Roads() const { return roads_; }
+  const TCVPoint* Points() const { return points_; }
+  const TMemInt& Adjacency() const { return adjacency_; }
+  const TQuadTree& Grid() const { return grid_; }
+  const TQueueMy& Queue() const { return queue_; }
+  int32_t RoadCapacity() const { return roadCapacity_; }
+  // The byte size of the five blocks together, as the scratch file holds them.
+  size_t BlocksSize() const;
+
+ private:
+  TCommiVoyager(int32_t roadCapacity, int32_t depth, const TRectD& box, double tolerance);
+
+  int32_t GetPoint(int32_t road, double x, double y);
+  int32_t FindSnapPoint(double x, double y);
+  int32_t MakePoint(int32_t road, double x, double y);
+  void ResetLabels();
+  void RunSearch();
+  void RelaxRoads(int32_t p);
+  void RelaxPoint(int32_t q, int32_t road, double price);
+  template <typename Step>
+  bool WalkPath(Step&& step) const;
+
+  // Points the blocks into memory at base in the file's order, or with null
+  // brings them back into memory of their own. The blocks' byte size.
+  size_t AttachArrays(unsigned char* base);
+  size_t MoveArraysToFile(unsigned char* base);
+  friend class TRoadScratchFile;
+
+  int roadsFullWarned_ = 0;
+  bool inProcess_ = true;
+  bool mapped_ = false;
+  std::unique_ptr<TRoadScratchFile> file_;
+
+  double tolerance_;
+  int32_t roadCount_ = 0, roadCapacity_;
+  std::unique_ptr<TCVRoad[]> ownedRoads_;
+  TCVRoad* roads_;
+  int32_t pointCount_ = 0, pointCapacity_;
+  std::unique_ptr<TCVPoint[]> ownedPoints_;
+  TCVPoint* points_;
+
+  bool pathFound_ = false;
+  double startX_ = 0, startY_ = 0, endX_ = 0, endY_ = 0;
+  double startDist_ = 0, endDist_ = 0;
+  int32_t startPoint_ = -1, targetPoint_ = -1;
+  bool targetReached_ = false;
+  double targetLabel_ = kGeoInfinity;
+
+  TMemInt adjacency_;
+  TQuadTree grid_;
+  TQueueMy queue_;
+};
+
+}  // namespace polvex
