@@ -42,7 +42,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
-  return std::ranges::search(text, part, SameLetter).begin() != text.end();
+  // Iterator form: clang 14 cannot build the ranges form over libstdc++ 12.
+  return std::search(text.begin(), text.end(), part.begin(), part.end(), SameLetter) != text.end();
 }
 
 }  // namespace platform
