@@ -1,11 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/application_layers.h"
+#include "app/ignore_list.h"
 
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
+#include "app/maps_list_menu.h"
 #include "app/program_info.h"
 #include "app/program_resources.h"
+#include "app/ruler_frame.h"
 #include "app/single_instance.h"
 #include "app/skin_manager.h"
 #include "app/splash_window.h"
@@ -65,6 +68,10 @@ TfrmMain::TfrmMain(TCommandChannel* commandChannel, TfrmStart* splash)
 
 TfrmMain::~TfrmMain() { FormDestroy(); }
 
+void TfrmMain::mDontLoadClick(int mapId) {
+  if (ignoreList_ && catalog_ && catalog_->IndexOfId(mapId) >= 0) ignoreList_->Add(catalog_->GetMapById(mapId));
+}
+
 void TfrmMain::BuildMenus() {
   mFile = menuBar()->addMenu(QStringLiteral("Файл"));
   mFile->addSeparator();
@@ -100,6 +107,8 @@ void TfrmMain::BuildMenus() {
   aMHelp = AddItem(mHelp, QStringLiteral("Справка"));
   aMHelp->setVisible(false);
   aMAbout = AddItem(mHelp, QStringLiteral("О программе"), QKeySequence(Qt::Key_F1));
+  connect(aMHelp, &QAction::triggered, this, [this] { aMHelpExecute(); });
+  connect(aMAbout, &QAction::triggered, this, [this] { aMAboutExecute(); });
 
   // Shown only in the administrator mode.
   mView->menuAction()->setVisible(false);
@@ -140,6 +149,10 @@ void TfrmMain::BuildPanels() {
   connect(bRayons, &QToolButton::clicked, this, [this] { bRayonsClick(); });
   connect(pmRayons, &QMenu::triggered, this, [this](QAction* item) { mRayonsClick(item); });
   topLayout->addWidget(bRayons);
+  frRule = new TfrRule(pTop);
+  frRule->setVisible(false);
+  connect(frRule, &TfrRule::RedrawRequested, this, [this] { WMMapRefresh(1); });
+  topLayout->addWidget(frRule);
   clientLayout->addWidget(pTop);
 
   auto* middle = new QWidget(client);
@@ -161,6 +174,7 @@ void TfrmMain::BuildPanels() {
   lbMaps = new QListWidget(pRight);
   lbMaps->setObjectName(QStringLiteral("lbMaps"));
   rightLayout->addWidget(lbMaps);
+  pmMapsList = MakeMapsListMenu(lbMaps, [this](int mapId) { mDontLoadClick(mapId); });
   pRight->setFixedWidth(220);
   pRight->setVisible(false);
   middleLayout->addWidget(pRight);

@@ -24,12 +24,14 @@ namespace pv {
 class TApplicationLayers;
 class TCommandChannel;
 class TDM;
+class TIgnorScripsList;
 class TMap;
 class TMapsManager;
 class TMetaDataWebTool;
 class TParams;
 class TSkinManager;
 class TStatusBar;
+class TfrRule;
 class TfrmStart;
 
 class TfrmMain : public QMainWindow {
@@ -119,6 +121,11 @@ class TfrmMain : public QMainWindow {
   void SelectListedMap(int mapId);
   void mMapListInPanelClick(bool checked);
   void miClearCacheClick();
+  // The about box and the help window, modal.
+  void aMAboutExecute();
+  void aMHelpExecute();
+  // The map folder of the id is left out at the next start.
+  void mDontLoadClick(int mapId);
   void OnMapMouseMove(double x, double y);
   void RestoreApplicationWindow();
 
@@ -138,6 +145,8 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TSkinManager> skinManager_;
   std::unique_ptr<TMapsManager> mapsManager_;
   std::unique_ptr<TMetaDataWebTool> catalog_;
+  // Map folders not to load at the next start.
+  std::unique_ptr<TIgnorScripsList> ignoreList_;
   // In the map panel; freed by the shut-down before the manager.
   std::unique_ptr<TMap> mainMap_;
   // The local server; it reads the catalogue and the settings, so it goes first.
@@ -173,10 +182,12 @@ class TfrmMain : public QMainWindow {
   QLineEdit* eLevel = nullptr;
   QComboBox* cbMaps = nullptr;
   QToolButton* bRayons = nullptr;
+  TfrRule* frRule = nullptr;  // kept hidden
   QMenu* pmRayons = nullptr;
   QWidget* pMap = nullptr;
   QWidget* pRight = nullptr;
   QListWidget* lbMaps = nullptr;
+  QMenu* pmMapsList = nullptr;
   TStatusBar* sbMain = nullptr;
   // Tool commands by tag and the buttons' radio group.
   std::array<QAction*, 9> toolActions_{};
