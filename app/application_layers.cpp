@@ -3,6 +3,7 @@
 #include "app/map_window.h"
 #include "platform/cp1251.h"
 #include "webmap/exceptions.h"
+#include "webmap/layer/layer_param_fields.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/projection/coord_convert.h"
 #include "webmap/tiles/wms_layer.h"
@@ -101,16 +102,22 @@ TApplicationLayers::~TApplicationLayers() {
 void TApplicationLayers::CreateRouteLayer() {
   route_ = std::make_unique<TMapLayer>(view_, true, std::string(), kRouteLayerName);
   if (route_->Index() < 0) return;
-  route_->SetParam(2, 0);
+  route_->SetParam(kParamInteraction, 0);
   SetFontSymbol(*route_, 0, 149, 24, 255);
   SetDrawPen(view_, route_->Index(), 0xFF0000, 2, 2);
-  SetParams(*route_, {{3, 1}, {13, kCaptionField}, {14, 4}, {19, 255}, {20, 7}, {121, 512}, {15, 7}});
+  SetParams(*route_, {{kParamLabelsOn, 1},
+                      {kParamLabelField, kCaptionField},
+                      {kParamLabelPosition, 4},
+                      {kParamLabelColour, 255},
+                      {kParamLabelSize, 7},
+                      {kParamLabelFontStyle, 512},
+                      {kParamLabelGap, 7}});
 }
 
 void TApplicationLayers::CreateMarkerLayer() {
   marker_ = std::make_unique<TMapLayer>(view_, true, std::string(), kMarkerLayerName);
   if (marker_->Index() < 0) return;
-  marker_->SetParam(2, 0);
+  marker_->SetParam(kParamInteraction, 0);
   SetFontSymbol(*marker_, 0, 149, 24, 0x8000);
 }
 
@@ -121,25 +128,28 @@ void TApplicationLayers::LoadDistricts(const TDistrictsTarget& target) {
   TSpatialDataProvider provider(target.databaseFile.toStdString());
   if (!districts_) districts_ = std::make_unique<TMapLayer>(view_, false, std::string(), kDistrictsLayerName);
   if (districts_->Index() < 0) throw EProgramError("The districts layer could not be created");
-  districts_->SetParam(2, 0);
+  districts_->SetParam(kParamInteraction, 0);
   if (target.epsg != kDistrictsNativeEpsg) {
     provider.LoadTable(kDistrictsTable, *districts_, false, kGeographicSrid);
     ReprojectLayer(pkGeographic, target.projKind, view_, districts_->Index());
   } else {
     provider.LoadTable(kDistrictsTable, *districts_, false, kNativeSrid);
   }
-  SetParams(*districts_, {{1, 1},
-                          {4, 1},
-                          {26, 13062653},
-                          {28, 4},
-                          {27, 0x40000002},
-                          {112, 255},
-                          {23, 1},
-                          {3, 1},
-                          {13, kCaptionField}});
-  districts_->SetParam(16, "Arial");
-  SetParams(*districts_,
-            {{19, 255}, {20, 12}, {121, 513}, {17, target.labelScaleMin}, {18, target.labelScaleMax}});
+  SetParams(*districts_, {{kParamVisible, 1},
+                          {kParamStyleMode, 1},
+                          {kParamPenColour, 13062653},
+                          {kParamPenWidth, 4},
+                          {kParamPenPattern, 0x40000002},
+                          {kParamLineBlending, 255},
+                          {kParamBrushPattern, 1},
+                          {kParamLabelsOn, 1},
+                          {kParamLabelField, kCaptionField}});
+  districts_->SetParam(kParamLabelFontName, "Arial");
+  SetParams(*districts_, {{kParamLabelColour, 255},
+                          {kParamLabelSize, 12},
+                          {kParamLabelFontStyle, 513},
+                          {kParamLabelScaleMin, target.labelScaleMin},
+                          {kParamLabelScaleMax, target.labelScaleMax}});
   districts_->SetAllVisible(false);
   CasheUI(view_, districts_->Index(), -1);
 }
@@ -151,6 +161,10 @@ std::vector<TDistrict> TApplicationLayers::Districts() const {
   for (const int32_t id : ObjectIds(view_, index))
     districts.push_back({districts_->GetFieldValue(kCaptionField, id), districts_->GetObjectUI(id)});
   return districts;
+}
+
+void TApplicationLayers::ShowAllDistricts() {
+  if (districts_) districts_->SetAllVisible(true);
 }
 
 int32_t TApplicationLayers::ShowDistrictObjects(int32_t uiId) {

@@ -69,6 +69,8 @@ class TApplicationLayers {
 
   // The districts in the kernel's order; none without the layer.
   std::vector<TDistrict> Districts() const;
+  // Shows every district (the first view of the region, before any choice).
+  void ShowAllDistricts();
   // Hides every district, then shows those of the user id (none for 0).
   // The kernel index of the districts layer is returned, -1 without one.
   int32_t ShowDistrictObjects(int32_t uiId);

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScreen>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,6 +72,8 @@ TfrmMain::~TfrmMain() { FormDestroy(); }
 void TfrmMain::mDontLoadClick(int mapId) {
   if (ignoreList_ && catalog_ && catalog_->IndexOfId(mapId) >= 0) ignoreList_->Add(catalog_->GetMapById(mapId));
 }
+
+TMap* TfrmMain::MainMap() const { return mainMap_.data(); }
 
 void TfrmMain::BuildMenus() {
   mFile = menuBar()->addMenu(QStringLiteral("Файл"));
@@ -126,29 +129,33 @@ void TfrmMain::BuildPanels() {
   pTop->setObjectName(QStringLiteral("pTop"));
   auto* topLayout = new QHBoxLayout(pTop);
   topLayout->setContentsMargins(4, 3, 4, 3);
+  topLayout->setSpacing(4);
   eLevel = new QLineEdit(pTop);
   eLevel->setObjectName(QStringLiteral("eLevel"));
   eLevel->setReadOnly(true);
   eLevel->setFixedWidth(40);
   eLevel->setVisible(false);
   topLayout->addWidget(eLevel);
-  cbMaps = new QComboBox(pTop);
-  cbMaps->setObjectName(QStringLiteral("cbMaps"));
-  QFont bold = cbMaps->font();
-  bold.setBold(true);
-  cbMaps->setFont(bold);
-  cbMaps->setMaxVisibleItems(20);
-  topLayout->addWidget(cbMaps, 1);
+  // The tool buttons go in before the districts button (BuildToolActions).
   bRayons = new QToolButton(pTop);
   bRayons->setObjectName(QStringLiteral("bRayons"));
-  bRayons->setText(QStringLiteral("Районы"));
+  bRayons->setText(QStringLiteral("Показать район"));
   bRayons->setPopupMode(QToolButton::MenuButtonPopup);
+  bRayons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   pmRayons = new QMenu(bRayons);
   pmRayons->setObjectName(QStringLiteral("pmRayons"));
   bRayons->setMenu(pmRayons);
   connect(bRayons, &QToolButton::clicked, this, [this] { bRayonsClick(); });
   connect(pmRayons, &QMenu::triggered, this, [this](QAction* item) { mRayonsClick(item); });
   topLayout->addWidget(bRayons);
+  cbMaps = new QComboBox(pTop);
+  cbMaps->setObjectName(QStringLiteral("cbMaps"));
+  QFont bold = cbMaps->font();
+  bold.setBold(true);
+  cbMaps->setFont(bold);
+  cbMaps->setMaxVisibleItems(20);
+  cbMaps->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  topLayout->addWidget(cbMaps, 1);
   frRule = new TfrRule(pTop);
   frRule->setVisible(false);
   connect(frRule, &TfrRule::RedrawRequested, this, [this] { WMMapRefresh(1); });
@@ -204,6 +211,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
     shownOnce_ = true;
     FormShow();
   }
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  UpdateMapsDropDownLines();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -54,7 +54,7 @@ class TfrmMain : public QMainWindow {
   bool Started() const { return FStarted; }
   bool ProjLoaded() const { return FProjLoaded; }
   TStatusBar* StatusBar() const { return sbMain; }
-  TMap* MainMap() const { return mainMap_.get(); }
+  TMap* MainMap() const;
   // The districts, route and marker layers; null before the start-up made them.
   TApplicationLayers* AppLayers() const { return appLayers_.get(); }
   QMenu* DistrictsMenu() const { return pmRayons; }
@@ -78,16 +78,35 @@ class TfrmMain : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
   void BuildPanels();
+  // The start-up, step by step.
   void StartUp(const QStringList& parameters);
   void ApplyAdminSwitch(const QStringList& parameters);
+  void LoadSettings();
+  void ApplySkin();
+  // False when PROJ is missing (the program then ends) or an end was asked for.
+  bool CheckProj();
+  // The map-window manager, the catalogue and the main map.
+  void CreateMapServices();
+  // The tile-loading display and the tile expiry from the settings.
+  void ApplyViewSettings();
+  void LoadMapFolders();
+  // The first size is wide enough for every caption of the top panel.
+  void WidenForTopPanel();
+  // The distance layer, no edit layer, the move tool.
+  void PrepareMainMapTools();
+  void StartLocalServer();
+  void ShowFinalStatus();
   // The main map window in the map panel; a failure ends the program.
   void CreateMainMap();
   void ShowServerState(bool serverRunning);
+  // Cell 2: red without a server address, lime while requests run, else green.
+  void UpdateServerPanel();
   // The districts with their menu, then the route and the marker layers; a
   // districts failure is reported and the rest goes on.
   void CreateApplicationLayers();
@@ -120,6 +139,8 @@ class TfrmMain : public QMainWindow {
   void aGISToolsExecute(int tag);
   void SelectListedMap(int mapId);
   void mMapListInPanelClick(bool checked);
+  // The base-map drop-down shows as many lines as the window's height leaves room for.
+  void UpdateMapsDropDownLines();
   void miClearCacheClick();
   // The about box and the help window, modal.
   void aMAboutExecute();
@@ -147,8 +168,8 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TMetaDataWebTool> catalog_;
   // Map folders not to load at the next start.
   std::unique_ptr<TIgnorScripsList> ignoreList_;
-  // In the map panel; freed by the shut-down before the manager.
-  std::unique_ptr<TMap> mainMap_;
+  // In the map panel; the manager owns it.
+  QPointer<TMap> mainMap_;
   // The local server; it reads the catalogue and the settings, so it goes first.
   std::unique_ptr<TDM> server_;
   // Layers of the main map; freed before it.

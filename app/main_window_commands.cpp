@@ -10,6 +10,7 @@
 #include "app/status_bar.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
+#include "platform/number_format.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/map_params.h"
 #include "webmap/catalog/map_source_kind.h"
@@ -29,7 +30,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QAbstractItemView>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include <exception>
 
@@ -89,6 +93,11 @@ QString LatLonText(double longitude, double latitude) {
          QStringLiteral(": ") + platform::FromCp1251(DegToDMSStr(longitude));
 }
 
+// Two decimals with the program's separator, no grouping.
+QString MetresText(double value) {
+  return QString::fromStdString(platform::FloatToStrFixed(value, 2, platform::DecimalSeparator()));
+}
+
 }  // namespace
 
 QAction* TfrmMain::ToolAction(int tag) const {
@@ -99,7 +108,7 @@ void TfrmMain::BuildToolActions() {
   toolGroup_ = new QActionGroup(this);
   toolGroup_->setExclusive(true);
   auto* topLayout = static_cast<QHBoxLayout*>(pTop->layout());
-  int position = topLayout->indexOf(cbMaps);
+  int position = topLayout->indexOf(bRayons);
   for (const ToolCommand& command : kToolCommands) {
     auto* action = new QAction(QString::fromUtf8(command.caption), this);
     action->setObjectName(QString::fromLatin1(command.name));
@@ -117,6 +126,7 @@ void TfrmMain::BuildToolActions() {
     button->setObjectName(QString::fromLatin1(command.button));
     button->setDefaultAction(action);
     button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);  // captions are never cut
     topLayout->insertWidget(position++, button);
   }
   ToolAction(kTagMove)->setChecked(true);
@@ -180,9 +190,8 @@ void TfrmMain::OnMapMouseMove(double x, double y) {
     if (AdminMode && !(mapsManager_ && mapsManager_->Measuring())) {
       double mx = x, my = y;
       TileSpaceToMetres(entry->ProjKind(), mx, my);
-      const QLocale locale;
-      sbMain->SetPanelText(kMeasurePanel, QStringLiteral("X: ") + locale.toString(mx, 'f', 2) +
-                                              QStringLiteral("  Y: ") + locale.toString(my, 'f', 2));
+      sbMain->SetPanelText(kMeasurePanel, QStringLiteral("X: ") + MetresText(mx) + QStringLiteral("  Y: ") +
+                                              MetresText(my));
     }
   } catch (...) {
   }
@@ -207,6 +216,7 @@ void TfrmMain::aGISToolsExecute(int tag) {
       mapsManager_->SetModeAll(static_cast<uint8_t>(ModeOfTag(tag)));
       break;
   }
+  mainMap_->UpdateCursor();
 }
 
 void TfrmMain::SelectListedMap(int mapId) {
@@ -229,7 +239,8 @@ void TfrmMain::SelectMap(int mapId) {
     text->show();
     QCoreApplication::processEvents();
     setEnabled(false);
-    if (mapsManager_ && mapsManager_->Measuring()) ToolAction(kTagMove)->trigger();
+    // As a click on the distance button: the measured line goes.
+    if (mapsManager_ && mapsManager_->Measuring()) ToolAction(kTagDistance)->trigger();
   }
   try {
     mainMap_->SwitchMap(mapId);
@@ -263,6 +274,14 @@ void TfrmMain::UpdateHeaderAction() {
   else
     mode = QStringLiteral("таймаут");
   sbMain->SetPanelText(kUpdateModePanel, mode);
+}
+
+void TfrmMain::UpdateMapsDropDownLines() {
+  if (!cbMaps) return;  // not yet built
+  constexpr int kReservedHeight = 100;
+  const int lineHeight = cbMaps->count() > 0 ? cbMaps->view()->sizeHintForRow(0) : 0;
+  const int shown = lineHeight > 0 ? (height() - kReservedHeight) / lineHeight : 1;
+  cbMaps->setMaxVisibleItems(std::max(shown, 1));
 }
 
 void TfrmMain::mMapListInPanelClick(bool checked) {

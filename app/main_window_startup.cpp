@@ -30,13 +30,22 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace pv {
+namespace {
+
+constexpr int kDistrictLabelsFromLevel = 5;
+constexpr int kDistrictLabelsToLevel = 12;
+
+}  // namespace
 
 void TfrmMain::FormCreate(const QStringList& parameters) {
   StartUp(parameters);
@@ -61,11 +70,27 @@ void TfrmMain::ApplyAdminSwitch(const QStringList& parameters) {
 void TfrmMain::StartUp(const QStringList& parameters) {
   FStarted = false;
   SetStatus(QStringLiteral("Запуск программы"));
-
   ApplyAdminSwitch(parameters);
   FListAll = AdminMode && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+  LoadSettings();
+  ApplySkin();
+  if (!CheckProj()) return;
+  CreateMapServices();
+  if (TerminationRequested()) return;
+  ApplyViewSettings();
+  LoadMapFolders();
+  WidenForTopPanel();
+  CreateApplicationLayers();
+  PrepareMainMapTools();
+  QCoreApplication::processEvents();
+  if (TerminationRequested()) return;
+  FStarted = true;
+  if (commandChannel_) commandChannel_->StartWakeUps(Handle());
+  StartLocalServer();
+  ShowFinalStatus();
+}
 
-  // Settings.
+void TfrmMain::LoadSettings() {
   const QString userConfig = UserConfigPath();
   PrepareUserConfig(userConfig, ProgramDir);
   params_ = MakeStored<TParams>(userConfig);
@@ -74,52 +99,69 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   if (const QString cacheFile = LocalPath(params_->CacheFileName); !QFileInfo::exists(cacheFile))
     CreateUserFile(cacheFile);
   params_->LoadCacheIni();
+}
 
-  // Skin.
+void TfrmMain::ApplySkin() {
   skinManager_->SkinDirectory = ProgramDir + QStringLiteral("skins");
   if (!params_->AlphaSkin.isEmpty())
     skinManager_->SkinName = params_->AlphaSkin;
   else
     params_->AlphaSkin = skinManager_->SkinName;
   mAlphaSkin->setChecked(skinManager_->SetActive(params_->UseAlphaSkin));
+}
 
-  // PROJ.
+bool TfrmMain::CheckProj() {
   if (!LoadProj()) {
     platform::ShowMessageBox(QString::fromLatin1(kProgramTitle),
                              QStringLiteral("Не удалось загрузить библиотеку proj.dll"),
                              platform::MB_OK | platform::MB_ICONERROR, this);
     RequestTermination();
-    return;
+    return false;
   }
   FProjLoaded = true;
   FServerRequests = 0;
   QCoreApplication::processEvents();
-  if (TerminationRequested()) return;
+  return !TerminationRequested();
+}
 
+void TfrmMain::CreateMapServices() {
   mapsManager_ = std::make_unique<TMapsManager>(pMap);
   MapsManager = mapsManager_.get();
   // This window receives the level and the map-refresh messages.
   LevelWnd = Handle();
   MainWnd = Handle();
-
   // The map-source catalogue, with the built-in maps.
-  catalog_ = std::make_unique<TMetaDataWebTool>(TileServerSettingsFromFile(userConfig));
+  catalog_ = std::make_unique<TMetaDataWebTool>(TileServerSettingsFromFile(UserConfigPath()));
   CreateMainMap();
   ConnectMapHandlers();
   QCoreApplication::processEvents();
-  if (TerminationRequested()) return;
+}
 
+void TfrmMain::ApplyViewSettings() {
   mShowTilesLoadingProcess->setChecked(params_->ShowTileLoading);
+  if (mainMap_ && mainMap_->WebMap()) mainMap_->WebMap()->SetShowTileLoading(params_->ShowTileLoading);
   catalog_->SetUpdateTimeout(params_->UpdateTimeout);
   QCoreApplication::processEvents();
+}
 
+void TfrmMain::LoadMapFolders() {
   ignoreList_ = MakeStored<TIgnorScripsList>(IgnoreListFile(ProgramDir));
   catalog_->SetIgnoreList(ignoreList_->GUIDs());
   SetStatus(QStringLiteral("Загрузка скриптов"));
   catalog_->LoadMaps(ProgramMapsFolder(ProgramDir), false, params_->LoadAsLayerMaps);
   FillMapLists();
+}
 
-  CreateApplicationLayers();
+void TfrmMain::WidenForTopPanel() {
+  // With the skin and the map titles in place: every caption whole at the first size.
+  pTop->layout()->invalidate();
+  const int wanted = pTop->sizeHint().width();
+  if (isVisible() || wanted <= width()) return;
+  resize(wanted, height());
+  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmMain::PrepareMainMapTools() {
   // The map window's distance layer; no edit layer.
   try {
     if (mainMap_) mainMap_->CreateDistanceLayer();
@@ -127,50 +169,50 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   } catch (...) {
   }
   ToolAction(1)->trigger();  // the move tool
+}
 
-  QCoreApplication::processEvents();
-  if (TerminationRequested()) return;
-
-  FStarted = true;
-  if (commandChannel_) commandChannel_->StartWakeUps(Handle());
-
+void TfrmMain::StartLocalServer() {
   SetStatus(QStringLiteral("Запуск сервера"));
   try {
     server_ = std::make_unique<TDM>(*catalog_, *params_, Handle());
     server_->StartServer();
   } catch (...) {
-    // The lamp tells that the server did not start.
+    // The status panel tells that the server did not start.
   }
   ShowServerState(server_ && server_->Active());
+}
 
-  // Final status: the count of loaded map folders.
+void TfrmMain::ShowFinalStatus() {
+  // The count of loaded map folders.
   if (catalog_->FolderCount() > 0)
     SetStatus(QStringLiteral("Загружено скриптов: ") + QString::number(catalog_->FolderCount()));
   else
     SetStatus(QString());
-
   if (const QScreen* screen = this->screen())
     sbMain->AdjustForDpi(screen->logicalDotsPerInch(), screen->devicePixelRatio());
 }
 
 void TfrmMain::CreateMainMap() {
   try {
-    mainMap_ = std::make_unique<TMap>(pMap);
+    auto map = std::make_unique<TMap>(pMap);
+    mainMap_ = map.get();
     mainMap_->InitMapView();
     mainMap_->show();
     mainMap_->FocusOnEnter = true;
+    mainMap_->DistanceCursor = true;
     mainMap_->SetupWebMap(LocalPath(params_->CacheFileName), -1, 4, 2);
     mainMap_->WebMap()->SetConnectTimeout(params_->LoadingTimeout);
     mainMap_->DistanceBox = false;
     mainMap_->ClearOnMeasure = true;
     mainMap_->WebMap()->SetHeaderUpdate(params_->AutoUpdate);
-    mapsManager_->Add(mainMap_.get());
+    mapsManager_->Add(std::move(map));  // the manager owns the window
     mainMap_->SetLabelsVisible(true);
     if (WMSCacheManager) {
       WMSCacheManager->SetMaxSizeMB(params_->MaxCacheSize);
       WMSCacheManager->SetDeleteBatch(950);
     }
   } catch (...) {
+    if (mapsManager_->IndexOf(mainMap_) < 0) mainMap_ = nullptr;  // freed on the way out of the guard
     platform::ShowMessageBox(QString::fromLatin1(kProgramTitle),
                              QStringLiteral("Ошибка при создании карты. Программа будет закрыта."),
                              platform::MB_OK | platform::MB_ICONERROR, this);
@@ -201,6 +243,7 @@ void TfrmMain::FillMapLists() {
   cbMaps->setToolTip(cbMaps->currentText());
   // The header-update item and cell follow the stored mode from the start.
   UpdateHeaderAction();
+  UpdateMapsDropDownLines();
 }
 
 void TfrmMain::CreateApplicationLayers() {
@@ -213,10 +256,14 @@ void TfrmMain::CreateApplicationLayers() {
       target.epsg = webMap->CurrentMap()->EPSG;
       target.projKind = webMap->ProjKind();
     }
-    target.labelScaleMin = mainMap_->Resolution(5);
-    target.labelScaleMax = mainMap_->Resolution(12);
+    // Names from level 5 to level 12, or to the last level of a map with fewer.
+    const int lastLevel = static_cast<int>(mainMap_->Resolutions().size()) - 1;
+    target.labelScaleMin = mainMap_->Resolution(std::min(kDistrictLabelsFromLevel, lastLevel));
+    target.labelScaleMax = mainMap_->Resolution(std::min(kDistrictLabelsToLevel, lastLevel));
     appLayers_->LoadDistricts(target);
     BuildDistrictsMenu(*pmRayons, appLayers_->Districts());
+    // The region is shown whole until a district is chosen.
+    appLayers_->ShowAllDistricts();
   } catch (...) {
     platform::ShowMessageBox(QString::fromLatin1(kProgramTitle), QStringLiteral("Ошибка при загрузке слоя районов."),
                              platform::MB_OK | platform::MB_ICONERROR, this);
@@ -240,9 +287,19 @@ void TfrmMain::bRayonsClick() {
 
 void TfrmMain::ShowServerState(bool serverRunning) {
   if (serverRunning && params_ && !params_->LastUrl.isEmpty())
-    sbMain->SetServerLed(QColor(0, 128, 0), QStringLiteral("Сервер запущен. Порт %1").arg(params_->Port));
+    sbMain->ServerLed()->setToolTip(QStringLiteral("Сервер запущен. Порт %1").arg(params_->Port));
   else
-    sbMain->SetServerLed(QColor(128, 0, 0), QStringLiteral("Сервер не запущен"));
+    sbMain->ServerLed()->setToolTip(QStringLiteral("Сервер не запущен"));
+  UpdateServerPanel();
+}
+
+void TfrmMain::UpdateServerPanel() {
+  if (!params_ || params_->LastUrl.isEmpty())
+    sbMain->SetServerColour(QColor(255, 0, 0));  // no server address
+  else if (FServerRequests > 0)
+    sbMain->SetServerColour(QColor(0, 255, 0));
+  else
+    sbMain->SetServerColour(QColor(0, 128, 0));
 }
 
 void TfrmMain::FormShow() {
@@ -291,13 +348,9 @@ void TfrmMain::StopServer() {
 }
 
 void TfrmMain::WMServerActivity(std::uintptr_t wParam) {
-  const QString hint = sbMain->ServerLed()->toolTip();
-  if (wParam == 1) {
-    ++FServerRequests;
-    sbMain->SetServerLed(QColor(0, 255, 0), hint);
-  } else if (wParam == 2) {
-    if (--FServerRequests <= 0) sbMain->SetServerLed(QColor(0, 128, 0), hint);
-  }
+  if (wParam == 1) ++FServerRequests;
+  if (wParam == 2) --FServerRequests;
+  UpdateServerPanel();
 }
 
 void TfrmMain::FormDestroy() {
@@ -315,10 +368,11 @@ void TfrmMain::FormDestroy() {
     target->compare_exchange_strong(mine, platform::WindowHandle::None);
   }
   SavePosition();
-  // The main map leaves the manager so that it is freed once, below.
+  // The main map leaves the manager and is freed below, after its layers.
   if (pMap) pMap->removeEventFilter(this);
+  std::unique_ptr<TMap> mainMap;
   try {
-    if (mapsManager_ && mainMap_) mapsManager_->Remove(mainMap_.get());
+    if (mapsManager_ && mainMap_) mainMap = mapsManager_->Remove(mainMap_);
   } catch (...) {
   }
   // The settings write themselves back (a failure is reported by them).
@@ -333,7 +387,7 @@ void TfrmMain::FormDestroy() {
   } catch (...) {
   }
   try {
-    mainMap_.reset();
+    mainMap.reset();
   } catch (...) {
   }
   try {

@@ -5,6 +5,7 @@
 #include "app/map_window_modes.h"
 #include "webmap/catalog/map_params.h"
 #include "webmap/exceptions.h"
+#include "webmap/layer/layer_param_fields.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/tiles/wms_layer.h"
 #include "platform/shift_state.h"
@@ -81,7 +82,8 @@ TMap::~TMap() {
   ready_ = false;
   tUpdateMap_.stop();
   tUpdateMapOnScroll_.stop();
-  if (manager_) manager_->Remove(this);
+  // Freed from elsewhere (its parent, a close): the manager lets go of it.
+  if (manager_) manager_->Remove(this).release();
   // The tiled layer stops its threads before the layers and the view go.
   wms_.reset();
   resolutions_.clear();
@@ -144,13 +146,13 @@ void TMap::SetupTileLayer(int32_t tileLayerId) {
     tileLayer_->DeleteAllObjects();
   }
   // Placeholders show their caption as a small blue label.
-  tileLayer_->SetParam(13, 1);
-  tileLayer_->SetParam(20, 10);
-  tileLayer_->SetParam(121, 513);
-  tileLayer_->SetParam(14, 0);
-  tileLayer_->SetParam(19, 0xFF0000);
-  tileLayer_->SetParam(3, 1);
-  tileLayer_->SetParam(105, 0);
+  tileLayer_->SetParam(kParamLabelField, 1);
+  tileLayer_->SetParam(kParamLabelSize, 10);
+  tileLayer_->SetParam(kParamLabelFontStyle, 513);
+  tileLayer_->SetParam(kParamLabelPosition, 0);
+  tileLayer_->SetParam(kParamLabelColour, 0xFF0000);
+  tileLayer_->SetParam(kParamLabelsOn, 1);
+  tileLayer_->SetParam(kParamSelectionLook, 0);
   const int32_t index = tileLayer_->Index();
   SetDrawPen(view_, index, 0x1FFFFFFF, 1, 0);
   SetDrawBrush(view_, index, 0x1FFFFFFF, 0x1FFFFFFF, 1, 1);

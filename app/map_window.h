@@ -149,6 +149,10 @@ class TMap : public QWidget {
   std::function<void(const QString& text)> OnError;
 
   bool FocusOnEnter = false;
+  // The distance modes show the distance cursor (else the select cursor).
+  bool DistanceCursor = false;
+  // The cursor of the view's mouse mode on the map (see CursorNumberOfMode).
+  void UpdateCursor();
   bool DistanceBox = true;
   bool ClearOnMeasure = false;
   QString TotalText;

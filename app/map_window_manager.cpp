@@ -3,6 +3,7 @@
 #include "app/map_window.h"
 #include "app/map_window_layout.h"
 #include "webmap/exceptions.h"
+#include "webmap/layer/layer_param_fields.h"
 #include "webmap/layer/map_layer.h"
 
 #include <algorithm>
@@ -14,44 +15,47 @@ TMapsManager* MapsManager = nullptr;
 TMapsManager::TMapsManager(QWidget* panel) : panel_(panel) {}
 
 TMapsManager::~TMapsManager() {
-  std::vector<TMap*> maps;
+  std::vector<std::unique_ptr<TMap>> maps;
   maps.swap(maps_);
-  for (TMap* map : maps) {
-    map->SetManager(nullptr);
-    delete map;
-  }
+  for (const std::unique_ptr<TMap>& map : maps) map->SetManager(nullptr);
+  maps.clear();
   if (MapsManager == this) MapsManager = nullptr;
 }
 
-void TMapsManager::Add(TMap* map) {
-  maps_.push_back(map);
-  map->SetManager(this);
-  map->OnClose = [this](TMap* closed) { MapClosed(closed); };
+TMap* TMapsManager::Add(std::unique_ptr<TMap> map) {
+  TMap* added = map.get();
+  maps_.push_back(std::move(map));
+  added->SetManager(this);
+  added->OnClose = [this](TMap* closed) { MapClosed(closed); };
   Relayout();
+  return added;
 }
 
-void TMapsManager::Remove(TMap* map) {
-  const auto found = std::find(maps_.begin(), maps_.end(), map);
-  if (found == maps_.end()) return;
-  maps_.erase(found);
-  map->SetManager(nullptr);
-  map->OnClose = nullptr;
+std::unique_ptr<TMap> TMapsManager::Remove(TMap* map) {
+  const int index = IndexOf(map);
+  if (index < 0) return nullptr;
+  std::unique_ptr<TMap> removed = std::move(maps_[static_cast<std::size_t>(index)]);
+  maps_.erase(maps_.begin() + index);
+  removed->SetManager(nullptr);
+  removed->OnClose = nullptr;
+  return removed;
 }
 
 TMap* TMapsManager::Map(int index) const {
   if (index < 0 || index >= Count()) throw EProgramError("Индекс окна карты вне списка.");
-  return maps_[static_cast<std::size_t>(index)];
+  return maps_[static_cast<std::size_t>(index)].get();
 }
 
 int TMapsManager::IndexOf(const TMap* map) const {
-  const auto found = std::find(maps_.begin(), maps_.end(), map);
+  const auto found = std::find_if(maps_.begin(), maps_.end(), [map](const auto& held) { return held.get() == map; });
   return found == maps_.end() ? -1 : static_cast<int>(found - maps_.begin());
 }
 
 TMap* TMapsManager::FindByView(const PvMapView* view) const {
   if (!view) return nullptr;
-  const auto found = std::find_if(maps_.begin(), maps_.end(), [view](const TMap* map) { return map->View() == view; });
-  return found == maps_.end() ? nullptr : *found;
+  const auto found =
+      std::find_if(maps_.begin(), maps_.end(), [view](const auto& map) { return map->View() == view; });
+  return found == maps_.end() ? nullptr : found->get();
 }
 
 void TMapsManager::Relayout() {
@@ -61,17 +65,17 @@ void TMapsManager::Relayout() {
 }
 
 void TMapsManager::SetMeasuring(bool on) {
-  for (TMap* map : maps_) {
+  for (const std::unique_ptr<TMap>& map : maps_) {
     TMapLayer* distance = map->DistanceLayer();
     if (on) {
       if (distance) {
-        distance->SetParam(1, 1);
+        distance->SetParam(kParamVisible, 1);
         SetEditLay(map->View(), distance->Index());
         SetCurrentLay(map->View(), distance->Index());
       }
       if (map->ClearOnMeasure) map->ClearDistance();
     } else {
-      if (distance) distance->SetParam(1, 0);
+      if (distance) distance->SetParam(kParamVisible, 0);
       map->TotalText.clear();
       map->PartText.clear();
       map->Distance = 0;
@@ -79,18 +83,19 @@ void TMapsManager::SetMeasuring(bool on) {
       EscKey(map->View());
     }
   }
-  for (TMap* map : maps_) FullReDraw(map->View());
+  for (const std::unique_ptr<TMap>& map : maps_) FullReDraw(map->View());
   measuring_ = on;
 }
 
 void TMapsManager::SetModeAll(uint8_t mode) {
-  for (TMap* map : maps_) ChangeMode(map->View(), mode);
+  for (const std::unique_ptr<TMap>& map : maps_) ChangeMode(map->View(), mode);
 }
 
 void TMapsManager::MapClosed(TMap* map) {
   try {
     if (OnMapClosed) OnMapClosed(map);
-    Remove(map);
+    // The closed window frees itself (it deletes itself later).
+    Remove(map).release();
     Relayout();
   } catch (...) {
   }

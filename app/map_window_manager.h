@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace pv {
@@ -20,15 +21,17 @@ class TMapsManager {
   using MapEvent = std::function<void(TMap* map, intptr_t param)>;
 
   explicit TMapsManager(QWidget* panel);
-  // Frees every window still in the list.
+  // Frees every window still in the list: the manager owns its windows.
   ~TMapsManager();
   TMapsManager(const TMapsManager&) = delete;
   TMapsManager& operator=(const TMapsManager&) = delete;
 
-  // Appends the window, lays all windows out and takes the window's close.
-  void Add(TMap* map);
-  // Takes the window out of the list without freeing it.
-  void Remove(TMap* map);
+  // Takes the window over, appends it, lays all windows out and takes the
+  // window's close. Returns the window, which others may point to.
+  TMap* Add(std::unique_ptr<TMap> map);
+  // Takes the window out of the list and hands it back; null for a window
+  // that is not in the list.
+  std::unique_ptr<TMap> Remove(TMap* map);
   int Count() const { return static_cast<int>(maps_.size()); }
   // Throws EProgramError for an index outside the list.
   TMap* Map(int index) const;
@@ -58,7 +61,7 @@ class TMapsManager {
  private:
   void MapClosed(TMap* map);
 
-  std::vector<TMap*> maps_;
+  std::vector<std::unique_ptr<TMap>> maps_;
   QPointer<QWidget> panel_;
   bool measuring_ = false;
 };

@@ -1,5 +1,6 @@
 // The mouse on a map window: pans, clicks and the distance tool's texts.
 #include "app/map_window.h"
+#include "app/map_cursors.h"
 #include "app/map_window_manager.h"
 #include "app/map_window_modes.h"
 #include "webmap/catalog/map_params.h"
@@ -35,6 +36,7 @@ void TMap::pbMapMouseDown(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     dragging_ = true;
     savedCursor_ = pbMap_->cursor();
+    pbMap_->setCursor(MapCursor(kCursorMoveHand));
   }
   lastButton_ = KernelButton(event->button());
   if (!hasFocus()) setFocus();
@@ -50,6 +52,8 @@ void TMap::pbMapMouseMove(QMouseEvent* event) {
 }
 
 void TMap::pbMapMouseUp(QMouseEvent* event) {
+  // A left release is the box's click first, then its mouse-up.
+  if (event->button() == Qt::LeftButton) pbMapClick();
   labelsVisible_ = true;
   pbMap_->update();
   if (dragging_) {
@@ -71,10 +75,15 @@ void TMap::pbMapMouseUp(QMouseEvent* event) {
     ConvertCoords(entry_->ProjKind(), pkGeographic, x, y);
     manager_->OnMapPoint(x, y);
   }
-  pbMapClick();
+}
+
+void TMap::UpdateCursor() {
+  if (!view_) return;
+  if (const int number = CursorNumberOfMode(MouseMode(), DistanceCursor)) pbMap_->setCursor(MapCursor(number));
 }
 
 void TMap::pbMapMouseEnter() {
+  UpdateCursor();
   if (FocusOnEnter && isVisible() && !hasFocus()) setFocus();
 }
 

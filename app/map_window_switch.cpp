@@ -2,6 +2,8 @@
 #include "app/map_window.h"
 #include "app/map_window_levels.h"
 #include "webmap/catalog/map_params.h"
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/catalog/script_map_entry.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/projection/coord_convert.h"
 #include "webmap/projection/projection_kinds.h"
@@ -12,6 +14,18 @@
 #include <exception>
 
 namespace pv {
+namespace {
+
+// A map folder's script is compiled once on the window's thread as well, so
+// that the switch itself reports one that does not compile (the download
+// threads would only fail tile by tile).
+void CheckMapScript(TMapParams& map) {
+  if (map.Id < kFirstMapFolderId || map.ScriptText.empty()) return;
+  TScriptSupport script(MakeCornerProjection());
+  CompileMapScript(script, map);
+}
+
+}  // namespace
 
 void TMap::GetCenter(double& longitude, double& latitude, int& level) {
   ReadParam();
@@ -40,6 +54,7 @@ void TMap::SwitchMap(int mapId) {
   std::exception_ptr failure;
   try {
     wms_->SetMapId(mapId);
+    CheckMapScript(*wms_->CurrentMap());
   } catch (...) {
     failure = std::current_exception();
   }

@@ -22,7 +22,7 @@ TStatusBar::TStatusBar(QWidget* parent)
 
   serverLed_->setObjectName(QStringLiteral("pServerLed"));
   serverLed_->setFixedSize(kLedSize, kLedSize);
-  serverLed_->setAutoFillBackground(true);
+  serverLed_->setAttribute(Qt::WA_TranslucentBackground);
   updateModeHint_->setObjectName(QStringLiteral("lUpdateModeHint"));
   updateModeHint_->setToolTip(QStringLiteral("Режим обновления тайлов"));
   updateModeHint_->setAttribute(Qt::WA_TranslucentBackground);
@@ -54,14 +54,10 @@ void TStatusBar::SetPanelText(int panel, const QString& text) {
   update(PanelRect(panel));
 }
 
-void TStatusBar::SetServerLed(const QColor& colour, const QString& hint) {
-  QPalette palette = serverLed_->palette();
-  palette.setColor(QPalette::Window, colour);
-  serverLed_->setPalette(palette);
-  serverLed_->setToolTip(hint);
+void TStatusBar::SetServerColour(const QColor& colour) {
+  serverColour_ = colour;
+  update(PanelRect(2));
 }
-
-QColor TStatusBar::ServerLedColour() const { return serverLed_->palette().color(QPalette::Window); }
 
 void TStatusBar::AdjustForDpi(double logicalDpi, double devicePixelRatio) {
   if (logicalDpi <= 96 || devicePixelRatio != 1.0) return;
@@ -96,6 +92,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     painter.setPen(colours.color(QPalette::Light));
     painter.drawLine(cell.bottomLeft(), cell.bottomRight());
     painter.drawLine(cell.topRight(), cell.bottomRight());
+    if (i == 2) painter.fillRect(QRect(cell.left(), cell.top(), PanelWidth(2), cell.height()), serverColour_);
     const QRect textArea = cell.adjusted(3, 1, -3, -1);
     painter.setPen(colours.color(QPalette::WindowText));
     painter.drawText(textArea, static_cast<int>(panels_[i].alignment),

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's status bar: six cells of fixed widths, the last one
-// reaching to the right edge, with the server lamp over cell 2 and the
-// update-mode hint over cell 4.
+// reaching to the right edge. Cell 2 is painted whole in the server's colour;
+// the server lamp over it carries the server's hint, the label over cell 4
+// the update mode's.
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -32,8 +33,9 @@ class TStatusBar : public QWidget {
   // The server lamp and the label that gives cell 4 its hint.
   QWidget* ServerLed() const { return serverLed_; }
   QLabel* UpdateModeHint() const { return updateModeHint_; }
-  void SetServerLed(const QColor& colour, const QString& hint);
-  QColor ServerLedColour() const;
+  // The colour of cell 2, kept by the bar itself so that skins cannot change it.
+  void SetServerColour(const QColor& colour);
+  QColor ServerLedColour() const { return serverColour_; }
 
   // Widths times 1.25, halves to even, when the screen is denser than 96
   // pixels per inch and Qt does not scale by itself (device pixel ratio 1).
@@ -57,6 +59,7 @@ class TStatusBar : public QWidget {
   std::array<Panel, kPanelCount> panels_;
   QWidget* serverLed_;
   QLabel* updateModeHint_;
+  QColor serverColour_{255, 0, 0};
 };
 
 }  // namespace pv

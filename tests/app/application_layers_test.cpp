@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "support/event_loop.h"
+#include "support/map_folder.h"
 #include "support/message_log.h"
 
 #include <QAction>
@@ -320,6 +321,40 @@ TEST_F(MainWindowDistricts, SearchResultsMoveTheViewAndLeaveAMarker) {
   ASSERT_TRUE(GetVertexObj(map.View(), markers, ids[1], 0, &point));
   EXPECT_DOUBLE_EQ(point.x, 120);
   EXPECT_DOUBLE_EQ(point.y, 110);
+}
+
+// The sample districts of the build under a saved base map of 10 levels: the
+// names' upper scale limit is the map's last level, not a load error.
+TEST_F(MainWindowDistricts, AMapOfFewerLevelsThanTheLabelLimitsStillGetsItsDistricts) {
+  QTemporaryDir program;
+  const QString previousProgramDir = pv::ProgramDir;
+  pv::ProgramDir = program.path() + '/';
+  ASSERT_TRUE(QDir(program.path()).mkpath("data"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(PV_BIN_DIR "/data/lays.dat"), program.filePath("data/lays.dat")));
+  ASSERT_TRUE(pv_test::WriteMapFolder(
+      program.filePath("Maps/Ten"),
+      "[PARAMS]\r\nGUID={A0000000-0000-4000-8000-00000000000A}\r\nname=Ten\r\n"
+      "DefURLBase=http://127.0.0.1:9/ten/\r\nEPSG=3857\r\nLevelsCount=10\r\nOutput=1\r\n",
+      "begin\r\n  ResultURL := GetURLBase + IntToStr(GetZ);\r\nend.\r\n"));
+  const QString config = pv::UserConfigPath();
+  QDir().mkpath(QFileInfo(config).path());
+  QFile out(config);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("[Map]\r\nMapID={A0000000-0000-4000-8000-00000000000A}\r\n");
+  out.close();
+
+  pv_test::MessageLog messages;
+  {
+    pv::TfrmMain window(nullptr, nullptr);
+    window.FormCreate({});
+    ASSERT_EQ(window.MainMap()->Resolutions().size(), 10u) << "the saved map is current";
+    EXPECT_TRUE(messages.NewLines().empty());
+    ASSERT_NE(window.AppLayers(), nullptr);
+    EXPECT_EQ(window.AppLayers()->Districts().size(), 30u);
+    // Ten districts per column, and the two column breaks.
+    EXPECT_EQ(window.DistrictsMenu()->actions().size(), 32);
+  }
+  pv::ProgramDir = previousProgramDir;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // on a started window with the built-in maps.
 #include "app/main_window.h"
 
+#include "app/map_cursors.h"
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
 #include "app/map_window_modes.h"
@@ -10,6 +11,7 @@
 #include "app/user_config.h"
 #include "platform/cp1251.h"
 #include "platform/ini_file.h"
+#include "platform/number_format.h"
 #include "platform/window_messages.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/globals.h"
@@ -22,12 +24,16 @@
 #include "support/event_loop.h"
 #include "support/message_log.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QLayout>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -77,10 +83,6 @@ TEST_F(MainWindowCommandsTest, ABaseMapChosenInEitherListIsShownAndSavedOnClose)
     ASSERT_TRUE(maps && panelList && panelItem && headerItem);
     pv::TMap* map = window.MainMap();
 
-    // A running distance tool is switched off by the switch.
-    window.ToolAction(kTagDistance)->trigger();
-    ASSERT_TRUE(pv::MapsManager->Measuring());
-
     const int index = maps->findData(102);
     ASSERT_GE(index, 0);
     maps->setCurrentIndex(index);
@@ -88,8 +90,6 @@ TEST_F(MainWindowCommandsTest, ABaseMapChosenInEitherListIsShownAndSavedOnClose)
     EXPECT_EQ(map->WebMap()->MapId(), 102);
     EXPECT_EQ(maps->toolTip(), maps->itemText(index));
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_FALSE(pv::MapsManager->Measuring());
-    EXPECT_TRUE(window.ToolAction(kTagMove)->isChecked());
     // A built-in map always updates by headers.
     EXPECT_FALSE(headerItem->isEnabled());
     EXPECT_TRUE(headerItem->isChecked());
@@ -171,7 +171,13 @@ TEST_F(MainWindowCommandsTest, TheDistanceToolMeasuresUntilAnotherToolIsChosen) 
     pv::MapsManager->OnMeasure(map, 0);
     EXPECT_EQ(window.StatusBar()->PanelText(3), QStringLiteral("1,5 км (200 м)")) << c.tag;
 
+    EXPECT_EQ(map->PaintBox()->cursor().pixmap().toImage(), pv::MapCursor(pv::kCursorDistance).pixmap().toImage())
+        << "the main map shows the distance cursor";
+
     window.ToolAction(c.tag)->trigger();
+    EXPECT_EQ(map->PaintBox()->cursor().pixmap().toImage(),
+              pv::MapCursor(pv::CursorNumberOfMode(c.mode, true)).pixmap().toImage())
+        << c.tag;
     EXPECT_FALSE(pv::MapsManager->Measuring()) << c.tag;
     EXPECT_EQ(map->MouseMode(), c.mode) << c.tag;
     EXPECT_TRUE(window.ToolAction(c.tag)->isChecked()) << c.tag;
@@ -223,6 +229,78 @@ TEST_F(MainWindowCommandsTest, TheCursorPositionShowsLatitudeFirstWithItsHemisph
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.longitudeText))) << text.toStdString();
     EXPECT_LT(text.indexOf(QString::fromUtf8(c.latitudeText)), text.indexOf(QString::fromUtf8(c.longitudeText)));
   }
+}
+
+TEST_F(MainWindowCommandsTest, TheAdministratorSeesMetresWithTwoDecimalsAndNoGrouping) {
+  pv::AdminMode = true;
+  pv::TfrmMain window(nullptr, nullptr);
+  Start(window);
+  // Three quarters across the world and on the equator: half the Mercator width east.
+  window.MainMap()->OnMapMouseMove(0.75, 0.5);
+  const QString separator(QChar::fromLatin1(platform::DecimalSeparator()));
+  EXPECT_EQ(window.StatusBar()->PanelText(3),
+            QStringLiteral("X: 10018754") + separator + QStringLiteral("17  Y: 0") + separator + QStringLiteral("00"));
+  pv::AdminMode = false;
+}
+
+TEST_F(MainWindowCommandsTest, TheToolsComeFirstThenTheDistrictsButtonThenTheMaps) {
+  pv::TfrmMain window(nullptr, nullptr);
+  Start(window);
+  const QLayout* top = window.findChild<QWidget*>("pTop")->layout();
+  QStringList order;
+  for (int i = 0; i < top->count(); ++i)
+    if (QWidget* widget = top->itemAt(i)->widget(); widget && !widget->isHidden()) order << widget->objectName();
+  EXPECT_EQ(order, (QStringList{"bMove", "bSelect", "bZoom", "bDistance", "bZoomIn", "bZoomOut", "bShowAll",
+                                "bReload", "bRayons", "cbMaps"}));
+  EXPECT_EQ(window.DistrictsButton()->text(), QStringLiteral("Показать район"));
+}
+
+// At the window's first size, with the program folder's skin on.
+TEST_F(MainWindowCommandsTest, EveryTopPanelCaptionIsReadableAtTheDefaultSize) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  window.show();
+  RunUntil([&] { return window.isVisible(); });
+  ASSERT_FALSE(qApp->styleSheet().isEmpty()) << "the default skin is on";
+  const QWidget* top = window.findChild<QWidget*>("pTop");
+  const auto* maps = window.findChild<QComboBox*>("cbMaps");
+  RunUntil([&] { return maps->geometry().right() > window.width() / 2; });  // laid out
+  for (const QToolButton* button : top->findChildren<QToolButton*>()) {
+    if (button->isHidden()) continue;
+    const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+    EXPECT_GT(button->width(), textWidth) << button->objectName().toStdString();
+  }
+  for (int i = 0; i < maps->count(); ++i)
+    EXPECT_GT(maps->width(), maps->fontMetrics().horizontalAdvance(maps->itemText(i)) + 20)
+        << maps->itemText(i).toStdString();
+}
+
+TEST_F(MainWindowCommandsTest, TheDropDownShowsAsManyLinesAsTheWindowHeightAllows) {
+  pv::TfrmMain window(nullptr, nullptr);
+  Start(window);
+  auto* maps = window.findChild<QComboBox*>("cbMaps");
+  const int line = maps->view()->sizeHintForRow(0);
+  ASSERT_GT(line, 0);
+  for (const int height : {400, 700, 1000}) {
+    window.resize(900, height);
+    RunUntil([&] { return window.height() == height; });
+    EXPECT_EQ(maps->maxVisibleItems(), (window.height() - 100) / line) << height;
+  }
+}
+
+TEST_F(MainWindowCommandsTest, SwitchingMapsWhileMeasuringClicksTheDistanceButton) {
+  pv::TfrmMain window(nullptr, nullptr);
+  Start(window);
+  window.ToolAction(kTagDistance)->trigger();
+  window.StatusBar()->SetPanelText(3, QStringLiteral("1,5 км (200 м)"));
+  const int other = window.MainMap()->WebMap()->MapId() == 102 ? 103 : 102;
+  window.SelectMap(other);
+  EXPECT_EQ(window.MainMap()->WebMap()->MapId(), other);
+  EXPECT_TRUE(window.ToolAction(kTagDistance)->isChecked());
+  EXPECT_TRUE(pv::MapsManager->Measuring());
+  EXPECT_EQ(window.MainMap()->MouseMode(), pv::kModeDistance);
+  EXPECT_EQ(window.StatusBar()->PanelText(3), QString()) << "the measured line went";
 }
 
 TEST_F(MainWindowCommandsTest, AFailedSwitchIsReportedAndLeavesTheWindowUsable) {

@@ -5,6 +5,7 @@
 #include "app/program_termination.h"
 #include "app/user_config.h"
 #include "platform/ini_file.h"
+#include "support/map_folder.h"
 #include "support/message_log.h"
 #include "webmap/globals.h"
 
@@ -171,6 +172,27 @@ TEST_F(MainWindowMapsTest, F1OpensTheAboutBox) {
   closer.start(10);
   about->trigger();
   EXPECT_EQ(shown, QStringLiteral("О программе"));
+}
+
+// A map folder whose script does not compile: the switch says so at once.
+TEST_F(MainWindowMapsTest, SwitchingToAMapWhoseScriptDoesNotCompileIsReported) {
+  ASSERT_TRUE(pv_test::WriteMapFolder(
+      program_.filePath("maps/Unfinished"),
+      "[PARAMS]\r\nGUID={C0000000-0000-4000-8000-00000000000C}\r\nname=Unfinished\r\n"
+      "DefURLBase=http://127.0.0.1:9/unfinished/\r\nEPSG=3785\r\nExt=.png\r\nLevelsCount=19\r\n",
+      "begin\r\n  ResultURL := GetURLBase + ;\r\n"));
+
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  ASSERT_TRUE(window.Started());
+  const auto* maps = window.findChild<QComboBox*>("cbMaps");
+  const int index = maps->findText("Unfinished");
+  ASSERT_GE(index, 0);
+  const pv_test::MessageLog log;
+  window.SelectMap(maps->itemData(index).toInt());
+  EXPECT_EQ(log.NewLines(),
+            (std::vector<std::string>{"Tavrix | Невозможно выполнить скрипт. Карта не может быть показана."}));
+  EXPECT_TRUE(window.isEnabled());
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "app/main_window.h"
 
+#include "app/map_window.h"
+
 #include "app/program_termination.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
 #include "app/status_bar.h"
 #include "app/user_config.h"
 #include "platform/ini_file.h"
+#include "webmap/cache/tile_cache.h"
 #include "webmap/globals.h"
+#include "webmap/params.h"
+#include "webmap/tiles/wms_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -110,19 +115,66 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
       EXPECT_EQ(status.PanelWidth(i), pv::TStatusBar::kPanelWidths[i]) << "panel " << i;
     EXPECT_EQ(status.PanelText(4), QStringLiteral("заголовок"));
     EXPECT_EQ(status.PanelAlignment(4), Qt::AlignCenter);
-    EXPECT_EQ(status.ServerLedColour(), QColor(128, 0, 0));
     EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен"));
     EXPECT_EQ(status.UpdateModeHint()->toolTip(), QStringLiteral("Режим обновления тайлов"));
-    // The server's requests light the lamp while they run.
-    platform::SendNotifyMessage(window.Handle(), platform::WM_USER + 10, 1, 0);
-    EXPECT_EQ(status.ServerLedColour(), QColor(0, 255, 0));
-    platform::SendNotifyMessage(window.Handle(), platform::WM_USER + 10, 2, 0);
-    EXPECT_EQ(status.ServerLedColour(), QColor(0, 128, 0));
+    // Cell 2: red without a server address, lime while requests run, green between them.
+    struct Step {
+      const char* lastUrl;
+      int message;  // 0: none
+      QColor colour;
+    };
+    for (const Step& step : {Step{"", 0, {255, 0, 0}},
+                             {"", 1, {255, 0, 0}},
+                             {"http://192.0.2.1:8080/", 2, {0, 128, 0}},
+                             {"http://192.0.2.1:8080/", 1, {0, 255, 0}},
+                             {"http://192.0.2.1:8080/", 1, {0, 255, 0}},
+                             {"http://192.0.2.1:8080/", 2, {0, 255, 0}},
+                             {"http://192.0.2.1:8080/", 2, {0, 128, 0}}}) {
+      pv::Params->LastUrl = QString::fromLatin1(step.lastUrl);
+      if (step.message) platform::SendNotifyMessage(window.Handle(), platform::WM_USER + 10, step.message, 0);
+      EXPECT_EQ(status.ServerLedColour(), step.colour) << step.lastUrl << ' ' << step.message;
+    }
 
     window.show();
     EXPECT_TRUE(splashAlive.isNull()) << "showing the main window frees the splash";
     window.close();
     EXPECT_EQ(shown.last(), QStringLiteral("Остановка сервера"));
+  }
+}
+
+// The view settings and the cache limits reach the main map's tiled layer and
+// the tile cache during the start-up.
+TEST_F(MainWindowTest, StartUpHandsTheSettingsToTheTiledLayerAndTheCache) {
+  for (const bool showLoading : {true, false}) {
+    WriteFile(pv::UserConfigPath(), QByteArray("[View]\r\nShowTileLoading=") + (showLoading ? "1" : "0") + "\r\n");
+    pv::TfrmMain window(nullptr, nullptr);
+    window.FormCreate({});
+    ASSERT_TRUE(window.MainMap() && window.MainMap()->WebMap());
+    EXPECT_EQ(window.MainMap()->WebMap()->ShowTileLoading(), showLoading);
+    ASSERT_TRUE(pv::WMSCacheManager);
+    EXPECT_EQ(pv::WMSCacheManager->MaxSize(), std::int64_t{pv::Params->MaxCacheSize} << 20);
+    EXPECT_EQ(pv::WMSCacheManager->DeleteBatch(), 950);
+    ResetGlobals();
+  }
+}
+
+// Cell 2 is painted whole in the server's colour, and a skin switch keeps it.
+TEST(StatusBar, TheServerCellKeepsItsColourAcrossSkins) {
+  pv::TStatusBar status;
+  status.resize(900, status.sizeHint().height());
+  QFile skin(QStringLiteral(PV_BIN_DIR "/skins/MacMetal.qss"));
+  ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
+  const QString skinSheet = QString::fromUtf8(skin.readAll());
+  for (const QColor& colour : {QColor(0, 255, 0), QColor(0, 128, 0), QColor(255, 0, 0)}) {
+    status.SetServerColour(colour);
+    for (const QString& sheet : {skinSheet, QString()}) {
+      qApp->setStyleSheet(sheet);
+      const QImage shot = status.grab().toImage();
+      const int middle = shot.height() / 2;
+      for (const int x : {status.PanelLeft(2) + 1, status.PanelLeft(2) + 8, status.PanelLeft(2) + 18})
+        EXPECT_EQ(shot.pixelColor(x, middle), colour) << x << (sheet.isEmpty() ? " plain" : " skinned");
+      EXPECT_EQ(status.ServerLedColour(), colour);
+    }
   }
 }
 

@@ -58,10 +58,11 @@ TEST_F(MapWindowManagerTest, WindowsAreFoundByTheirViewAndByIndex) {
   EXPECT_EQ(first->geometry(), QRect(0, 0, 200, 300));
   EXPECT_EQ(second->geometry(), QRect(200, 0, 200, 300));
 
-  manager_.Remove(first);
+  std::unique_ptr<pv::TMap> removed = manager_.Remove(first);
+  EXPECT_EQ(removed.get(), first) << "removed windows are the remover's";
   EXPECT_EQ(manager_.FindByView(first->View()), nullptr);
   EXPECT_EQ(manager_.IndexOf(second), 0);
-  delete first;  // removed windows are the remover's
+  EXPECT_EQ(manager_.Remove(first), nullptr) << "a window not in the list";
 }
 
 TEST_F(MapWindowManagerTest, EventsReachTheirHandlerWithWindowAndParameter) {

@@ -3,6 +3,8 @@
 // labels it draws over the map.
 #include "map_window_test_support.h"
 
+#include "app/map_cursors.h"
+
 #include "platform/window_messages.h"
 #include "webmap/exceptions.h"
 #include "webmap/globals.h"
@@ -14,6 +16,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+#include <cmath>
+#include <string>
 
 #include <cstring>
 #include <vector>
@@ -124,6 +129,32 @@ TEST_F(MapWindowTest, WheelTurnsGoToTheKernelAndEndOnALevel) {
   ASSERT_TRUE(WaitFor([&] { return map->Level() >= 1; }));
   EXPECT_EQ(announcedLevels_.back(), map->Level());
   EXPECT_DOUBLE_EQ(KernelScale(*map), map->Resolution(map->Level()));
+}
+
+// One notch (120) is one level; the kernel zooms at once and the window then
+// settles on the level whose scale is nearest (1.41 to 1, 5.66 to 4).
+TEST_F(MapWindowTest, WheelNotchesMoveByLevelsAndPartTurnsSettleOnTheNearest) {
+  pv::TMap* map = AddMap();
+  const QPointF at(200, 150);
+  struct Case {
+    int startLevel;
+    int turns;
+    int delta;
+    double zoomedScale;  // right after the turns
+    int level;           // once settled
+  };
+  for (const Case& c : {Case{0, 3, 120, 8, 3}, {0, 1, 60, std::sqrt(2.0), 0}, {3, 1, -120, 4, 2},
+                        {3, 1, -60, 8 / std::sqrt(2.0), 2}}) {
+    map->SetView(c.startLevel, false, 512, 512);
+    for (int i = 0; i < c.turns; ++i) {
+      QWheelEvent turn(at, map->mapToGlobal(at), QPoint(), QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(map, &turn);
+    }
+    EXPECT_NEAR(KernelScale(*map), c.zoomedScale, 1e-5) << c.turns << " x " << c.delta;
+    EXPECT_TRUE(WaitFor([&] { return map->Level() == c.level && KernelScale(*map) == map->Resolution(c.level); }))
+        << c.turns << " x " << c.delta << ": level " << map->Level() << ", scale " << KernelScale(*map);
+  }
 }
 
 TEST_F(MapWindowTest, ZoomStepsMoveOneLevelAndStopAtTheEnds) {
@@ -254,6 +285,64 @@ TEST_F(MapWindowTest, ClicksInPlaceReachThePointAndClickHandlers) {
   SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {120, 80});
   SendMouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {120, 80});
   EXPECT_EQ(clicks.size(), 3u);
+}
+
+// The left release is a click before it is a mouse-up: the click handler
+// hears of it first, and a measuring click counts even when the pointer moved.
+TEST_F(MapWindowTest, ALeftReleaseRunsTheClickBeforeTheReleaseSteps) {
+  entry_.SetProjKind(1);
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  std::vector<std::string> heard;
+  manager_.OnMapPoint = [&](double, double) { heard.push_back("point"); };
+  map->OnMapClick = [&](pv::TMap*, int, QStringList&, int, int, double, double) { heard.push_back("click"); };
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {120, 80});
+  EXPECT_EQ(heard, (std::vector<std::string>{"click", "point"}));
+
+  map->CreateDistanceLayer();
+  manager_.SetMeasuring(true);
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {120, 80});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {123, 80});
+  EXPECT_NE(map->LastLon, 0) << "the measuring point was taken";
+}
+
+bool SameCursor(const QCursor& a, const QCursor& b) {
+  return a.shape() == b.shape() && (a.shape() != Qt::BitmapCursor || (a.pixmap().toImage() == b.pixmap().toImage() &&
+                                                                       a.hotSpot() == b.hotSpot()));
+}
+
+TEST_F(MapWindowTest, TheCursorFollowsTheMouseMode) {
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  struct Case {
+    int mode;
+    bool distanceCursor;
+    int cursor;  // 0: left as it was
+  };
+  for (const Case& c : {Case{0, false, pv::kCursorMoveHand}, {1, false, pv::kCursorZoomIn},
+                        {2, false, pv::kCursorZoomOut}, {5, false, pv::kCursorInfo},
+                        {7, true, pv::kCursorDistance}, {7, false, pv::kCursorSelect},
+                        {11, true, pv::kCursorDistance}, {3, true, pv::kCursorSelect},
+                        {16, false, pv::kCursorSelect}, {8, false, pv::kCursorArrow}, {4, false, 0}}) {
+    box->setCursor(Qt::WaitCursor);
+    ChangeMode(map->View(), static_cast<uint8_t>(c.mode));
+    ASSERT_EQ(map->MouseMode(), c.mode) << "the kernel takes mode " << c.mode;
+    map->DistanceCursor = c.distanceCursor;
+    map->UpdateCursor();
+    const QCursor expected = c.cursor ? pv::MapCursor(c.cursor) : QCursor(Qt::WaitCursor);
+    EXPECT_TRUE(SameCursor(box->cursor(), expected)) << "mode " << c.mode;
+  }
+  EXPECT_EQ(pv::MapCursor(pv::kCursorArrow).shape(), Qt::ArrowCursor);
+  EXPECT_EQ(pv::MapCursor(pv::kCursorSelect).shape(), Qt::BitmapCursor) << "the program's own picture";
+
+  // A right press shows the moving hand until the release.
+  ChangeMode(map->View(), 1);
+  map->UpdateCursor();
+  SendMouse(box, QEvent::MouseButtonPress, Qt::RightButton, {120, 80});
+  EXPECT_TRUE(SameCursor(box->cursor(), pv::MapCursor(pv::kCursorMoveHand)));
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::RightButton, {120, 80});
+  EXPECT_TRUE(SameCursor(box->cursor(), pv::MapCursor(pv::kCursorZoomIn)));
 }
 
 TEST_F(MapWindowTest, MeasuredLengthBecomesTheDistanceTextsOnlyInTheDistanceMode) {

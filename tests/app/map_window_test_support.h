@@ -59,7 +59,7 @@ class MapWindowFixture {
     map->InitMapView();
     map->show();
     if (setUp) map->SetupWebMap(entry_, -1, 2);
-    if (managed) manager_.Add(map);
+    if (managed) manager_.Add(std::unique_ptr<pv::TMap>(map));
     return map;
   }
 

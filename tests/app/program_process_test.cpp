@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -38,14 +40,20 @@ class ProgramProcessTest : public ::testing::Test {
   QString MessagesFile() const { return user_.filePath(QStringLiteral("messages.log")); }
   QString ConfigFile() const { return user_.filePath(QStringLiteral("home/data/config.ini")); }
 
-  std::unique_ptr<QProcess> Start(const QStringList& arguments, const QString& libraryPath = {}) const {
-    auto process = std::make_unique<QProcess>();
+  // The environment of a fresh user: own settings root, runtime folder and message log.
+  QProcessEnvironment UserEnvironment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeFolder());
     environment.insert(QStringLiteral("TAVRIX_HOME"), user_.filePath(QStringLiteral("home")));
     environment.insert(QStringLiteral("PV_MESSAGES"), MessagesFile());
     environment.remove(QStringLiteral("PV_LIBRARY_PATH"));
+    return environment;
+  }
+
+  std::unique_ptr<QProcess> Start(const QStringList& arguments, const QString& libraryPath = {}) const {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = UserEnvironment();
     if (!libraryPath.isEmpty()) environment.insert(QStringLiteral("PV_LIBRARY_PATH"), libraryPath);
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -119,10 +127,7 @@ TEST_F(ProgramProcessTest, AfterTheFirstIsKilledTheNextStartBecomesFirst) {
   EXPECT_EQ(next->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(next->exitCode(), 0);
   EXPECT_FALSE(QFileInfo::exists(SocketPath()));
-  // The build's program folder holds no districts database: that report is the only one.
-  QStringList messages = Messages();
-  messages.removeIf([](const QString& line) { return line.contains(QStringLiteral("Ошибка при загрузке слоя районов.")); });
-  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
   // The settings were written back on the way out.
   const platform::IniFile settings(QFile::encodeName(ConfigFile()).toStdString());
   EXPECT_TRUE(settings.ValueExists("Map", "PositionX"));
@@ -145,6 +150,40 @@ TEST_F(ProgramProcessTest, WithoutTheAuxiliaryLibrariesTheProgramWorksAsBefore) 
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
   const platform::IniFile settings(QFile::encodeName(ConfigFile()).toStdString());
   EXPECT_TRUE(settings.ValueExists("Map", "MapID"));
+}
+
+// A first start as scripts/run.sh makes it without a display: under xvfb-run,
+// with the settings and the sample districts of the program folder.
+TEST_F(ProgramProcessTest, AFirstStartShowsTheSampleDistricts) {
+  ASSERT_TRUE(QFileInfo::exists(QStringLiteral(PV_BIN_DIR "/data/lays.dat"))) << "the build makes the sample";
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR "/app");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString shotFile = folder + QStringLiteral("/first_start.png");
+  QFile::remove(shotFile);
+  // The districts' names, in the label colour the program gives them (the
+  // status cell's red, without a server, is a few hundred pixels at most).
+  const QColor names(255, 0, 0);
+  constexpr int kNamePixels = 3000;
+
+  QProcess xvfb;
+  QProcessEnvironment environment = UserEnvironment();
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  environment.remove(QStringLiteral("DISPLAY"));
+  xvfb.setProcessEnvironment(environment);
+  xvfb.setProcessChannelMode(QProcess::ForwardedChannels);
+  xvfb.start(QStringLiteral("xvfb-run"),
+             {"-a", "-s", "-screen 0 1280x1024x24", SCREEN_GRAB, shotFile, names.name(),
+              QString::number(kNamePixels), "60", kProgram});
+  ASSERT_TRUE(xvfb.waitForFinished(120000));
+  EXPECT_EQ(xvfb.exitCode(), 0) << "no district names appeared on the screen";
+
+  const QImage shot(shotFile);
+  ASSERT_FALSE(shot.isNull()) << shotFile.toStdString();
+  int namePixels = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) namePixels += shot.pixelColor(x, y) == names;
+  EXPECT_GE(namePixels, kNamePixels);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 }
 
 TEST_F(ProgramProcessTest, WithoutProjTheProgramSaysSoAndEndsCleanly) {

@@ -1,6 +1,9 @@
 // Draws the program's pictures into PNG files:
 //   imTavrix.png     773 x 168, the picture of the splash window
 //   tavrix_icon.png  64 x 64, the window icon
+//   menu_arrow.png   9 x 6, the drop-down arrow of the skin's split buttons
+//   cursor_*.png     32 x 32, the map window's cursors (select, move hand,
+//                    zoom in, zoom out, information, distance)
 // Usage: make_program_pictures <output folder>
 #include <QDir>
 #include <QFont>
@@ -12,6 +15,8 @@
 #include <QPolygonF>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <cstdio>
 
 namespace {
@@ -136,6 +141,88 @@ QImage Icon() {
   return image;
 }
 
+QImage MenuArrow() {
+  QImage image(9, 6, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(40, 44, 52));
+  painter.drawPolygon(QPolygonF({QPointF(0, 0.5), QPointF(9, 0.5), QPointF(4.5, 5.5)}));
+  return image;
+}
+
+// A cursor picture: dark strokes with a light rim, readable on any map.
+QImage CursorImage(const std::function<void(QPainter&)>& draw) {
+  QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(20, 24, 30), 1.8}}) {
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    draw(painter);
+  }
+  return image;
+}
+
+void Crosshair(QPainter& painter) {
+  painter.drawLine(QPointF(16, 3), QPointF(16, 12));
+  painter.drawLine(QPointF(16, 20), QPointF(16, 29));
+  painter.drawLine(QPointF(3, 16), QPointF(12, 16));
+  painter.drawLine(QPointF(20, 16), QPointF(29, 16));
+}
+
+void Magnifier(QPainter& painter, bool plus) {
+  painter.drawEllipse(QPointF(12, 12), 8, 8);
+  painter.drawLine(QPointF(18, 18), QPointF(28, 28));
+  painter.drawLine(QPointF(8, 12), QPointF(16, 12));
+  if (plus) painter.drawLine(QPointF(12, 8), QPointF(12, 16));
+}
+
+void Hand(QPainter& painter) {
+  QPainterPath hand;
+  hand.moveTo(10, 28);
+  hand.lineTo(7, 17);
+  hand.quadTo(6, 13, 9, 14);
+  hand.lineTo(11, 18);
+  for (const double x : {11.0, 15.0, 19.0, 23.0}) {
+    hand.lineTo(x, 7);
+    hand.quadTo(x + 2, 4, x + 4, 7);
+  }
+  hand.lineTo(27, 20);
+  hand.quadTo(26, 27, 22, 28);
+  hand.closeSubpath();
+  painter.drawPath(hand);
+}
+
+void Info(QPainter& painter) {
+  painter.drawEllipse(QPointF(16, 16), 12, 12);
+  painter.drawLine(QPointF(16, 14), QPointF(16, 23));
+  painter.drawPoint(QPointF(16, 9.5));
+}
+
+void Ruler(QPainter& painter) {
+  Crosshair(painter);
+  painter.drawLine(QPointF(20, 28), QPointF(29, 28));
+  painter.drawLine(QPointF(20, 26), QPointF(20, 30));
+  painter.drawLine(QPointF(29, 26), QPointF(29, 30));
+}
+
+bool SaveCursors(const QDir& out) {
+  const std::pair<const char*, std::function<void(QPainter&)>> cursors[] = {
+      {"cursor_select.png", Crosshair},
+      {"cursor_move_hand.png", Hand},
+      {"cursor_zoom_in.png", [](QPainter& p) { Magnifier(p, true); }},
+      {"cursor_zoom_out.png", [](QPainter& p) { Magnifier(p, false); }},
+      {"cursor_info.png", Info},
+      {"cursor_distance.png", Ruler},
+  };
+  for (const auto& [name, draw] : cursors)
+    if (!CursorImage(draw).save(out.filePath(QString::fromLatin1(name)))) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +234,8 @@ int main(int argc, char** argv) {
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
   const bool saved = Banner().save(out.filePath(QStringLiteral("imTavrix.png"))) &&
-                     Icon().save(out.filePath(QStringLiteral("tavrix_icon.png")));
+                     Icon().save(out.filePath(QStringLiteral("tavrix_icon.png"))) &&
+                     MenuArrow().save(out.filePath(QStringLiteral("menu_arrow.png"))) && SaveCursors(out);
   if (!saved) std::fprintf(stderr, "cannot write into %s\n", argv[1]);
   return saved ? 0 : 1;
 }

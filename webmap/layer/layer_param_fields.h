@@ -11,9 +11,27 @@ namespace pv {
 
 inline constexpr std::size_t kLayerViewParamSize = 512;
 
+// The numbers the program sets by name.
 inline constexpr int kParamVisible = 1;
+inline constexpr int kParamInteraction = 2;       // selection and editing bits
+inline constexpr int kParamLabelsOn = 3;
+inline constexpr int kParamStyleMode = 4;         // 1: one style for the whole layer
+inline constexpr int kParamLabelField = 13;
+inline constexpr int kParamLabelPosition = 14;    // bits: 1 right, 2 left, 4 above, 8 below
+inline constexpr int kParamLabelGap = 15;         // pixels between anchor and label
 inline constexpr int kParamLabelFontName = 16;
+inline constexpr int kParamLabelScaleMin = 17;
+inline constexpr int kParamLabelScaleMax = 18;
+inline constexpr int kParamLabelColour = 19;
+inline constexpr int kParamLabelSize = 20;
+inline constexpr int kParamBrushPattern = 23;
+inline constexpr int kParamPenColour = 26;
+inline constexpr int kParamPenPattern = 27;
+inline constexpr int kParamPenWidth = 28;
 inline constexpr int kParamUniformFontName = 45;
+inline constexpr int kParamSelectionLook = 105;   // selected objects combine the selection styles
+inline constexpr int kParamLineBlending = 112;    // edge blending of patterned lines, 0 to 255
+inline constexpr int kParamLabelFontStyle = 121;  // font style bits
 
 struct TLayerParamField {
   int number;
