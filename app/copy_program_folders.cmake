@@ -1,7 +1,9 @@
-# Copies the program's folders (Maps, data, skins) from the source tree into
-# the program folder of the build tree. Run as: cmake -DSOURCE=.. -DTARGET=.. -P this
+# Copies the program's folders (Maps, data, skins) and its help file from the
+# source tree into the program folder of the build tree.
+# Run as: cmake -DSOURCE=.. -DTARGET=.. -P this
 foreach(folder Maps data skins)
   if(IS_DIRECTORY "${SOURCE}/${folder}")
     file(COPY "${SOURCE}/${folder}" DESTINATION "${TARGET}")
   endif()
 endforeach()
+file(COPY "${SOURCE}/app/resources/help.rtf" DESTINATION "${TARGET}")

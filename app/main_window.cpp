@@ -1,11 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/application_layers.h"
+#include "app/ignore_list.h"
 
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
+#include "app/maps_list_menu.h"
 #include "app/program_info.h"
 #include "app/program_resources.h"
+#include "app/ruler_frame.h"
 #include "app/single_instance.h"
 #include "app/skin_manager.h"
 #include "app/splash_window.h"
@@ -66,6 +69,10 @@ TfrmMain::TfrmMain(TCommandChannel* commandChannel, TfrmStart* splash)
 
 TfrmMain::~TfrmMain() { FormDestroy(); }
 
+void TfrmMain::mDontLoadClick(int mapId) {
+  if (ignoreList_ && catalog_ && catalog_->IndexOfId(mapId) >= 0) ignoreList_->Add(catalog_->GetMapById(mapId));
+}
+
 TMap* TfrmMain::MainMap() const { return mainMap_.data(); }
 
 void TfrmMain::BuildMenus() {
@@ -103,6 +110,8 @@ void TfrmMain::BuildMenus() {
   aMHelp = AddItem(mHelp, QStringLiteral("Справка"));
   aMHelp->setVisible(false);
   aMAbout = AddItem(mHelp, QStringLiteral("О программе"), QKeySequence(Qt::Key_F1));
+  connect(aMHelp, &QAction::triggered, this, [this] { aMHelpExecute(); });
+  connect(aMAbout, &QAction::triggered, this, [this] { aMAboutExecute(); });
 
   // Shown only in the administrator mode.
   mView->menuAction()->setVisible(false);
@@ -147,6 +156,10 @@ void TfrmMain::BuildPanels() {
   cbMaps->setMaxVisibleItems(20);
   cbMaps->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   topLayout->addWidget(cbMaps, 1);
+  frRule = new TfrRule(pTop);
+  frRule->setVisible(false);
+  connect(frRule, &TfrRule::RedrawRequested, this, [this] { WMMapRefresh(1); });
+  topLayout->addWidget(frRule);
   clientLayout->addWidget(pTop);
 
   auto* middle = new QWidget(client);
@@ -168,6 +181,7 @@ void TfrmMain::BuildPanels() {
   lbMaps = new QListWidget(pRight);
   lbMaps->setObjectName(QStringLiteral("lbMaps"));
   rightLayout->addWidget(lbMaps);
+  pmMapsList = MakeMapsListMenu(lbMaps, [this](int mapId) { mDontLoadClick(mapId); });
   pRight->setFixedWidth(220);
   pRight->setVisible(false);
   middleLayout->addWidget(pRight);

@@ -24,12 +24,14 @@ namespace pv {
 class TApplicationLayers;
 class TCommandChannel;
 class TDM;
+class TIgnorScripsList;
 class TMap;
 class TMapsManager;
 class TMetaDataWebTool;
 class TParams;
 class TSkinManager;
 class TStatusBar;
+class TfrRule;
 class TfrmStart;
 
 class TfrmMain : public QMainWindow {
@@ -140,6 +142,11 @@ class TfrmMain : public QMainWindow {
   // The base-map drop-down shows as many lines as the window's height leaves room for.
   void UpdateMapsDropDownLines();
   void miClearCacheClick();
+  // The about box and the help window, modal.
+  void aMAboutExecute();
+  void aMHelpExecute();
+  // The map folder of the id is left out at the next start.
+  void mDontLoadClick(int mapId);
   void OnMapMouseMove(double x, double y);
   void RestoreApplicationWindow();
 
@@ -159,6 +166,8 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TSkinManager> skinManager_;
   std::unique_ptr<TMapsManager> mapsManager_;
   std::unique_ptr<TMetaDataWebTool> catalog_;
+  // Map folders not to load at the next start.
+  std::unique_ptr<TIgnorScripsList> ignoreList_;
   // In the map panel; the manager owns it.
   QPointer<TMap> mainMap_;
   // The local server; it reads the catalogue and the settings, so it goes first.
@@ -194,10 +203,12 @@ class TfrmMain : public QMainWindow {
   QLineEdit* eLevel = nullptr;
   QComboBox* cbMaps = nullptr;
   QToolButton* bRayons = nullptr;
+  TfrRule* frRule = nullptr;  // kept hidden
   QMenu* pmRayons = nullptr;
   QWidget* pMap = nullptr;
   QWidget* pRight = nullptr;
   QListWidget* lbMaps = nullptr;
+  QMenu* pmMapsList = nullptr;
   TStatusBar* sbMain = nullptr;
   // Tool commands by tag and the buttons' radio group.
   std::array<QAction*, 9> toolActions_{};

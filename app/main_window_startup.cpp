@@ -1,6 +1,7 @@
 // The main window's start-up and shut-down.
 #include "app/admin_switch.h"
 #include "app/application_layers.h"
+#include "app/ignore_list.h"
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
 #include "app/main_window.h"
@@ -144,6 +145,8 @@ void TfrmMain::ApplyViewSettings() {
 }
 
 void TfrmMain::LoadMapFolders() {
+  ignoreList_ = MakeStored<TIgnorScripsList>(IgnoreListFile(ProgramDir));
+  catalog_->SetIgnoreList(ignoreList_->GUIDs());
   SetStatus(QStringLiteral("Загрузка скриптов"));
   catalog_->LoadMaps(ProgramMapsFolder(ProgramDir), false, params_->LoadAsLayerMaps);
   FillMapLists();
@@ -356,6 +359,11 @@ void TfrmMain::WMServerActivity(std::uintptr_t wParam) {
 }
 
 void TfrmMain::FormDestroy() {
+  // The ignore list writes itself first; a failure is reported by it.
+  try {
+    ignoreList_.reset();
+  } catch (...) {
+  }
   // The server goes before the settings and the catalogue it reads.
   StopServer();
   // Messages for this window have nowhere to go any more.

@@ -1,9 +1,12 @@
 #include "app/program_entry.h"
 
+#include "app/log_window.h"
 #include "app/main_window.h"
 #include "app/program_termination.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
+#include "webmap/util/auxiliary_libraries.h"
+#include "webmap/util/debug_print.h"
 #include "platform/first_paint_probe.h"
 
 #include <QApplication>
@@ -12,6 +15,13 @@
 #include <clocale>
 
 namespace pv {
+
+namespace {
+
+// The debug window of the bindings' diagnostics; off in the program.
+constexpr bool kDebugSwitch = false;
+
+}  // namespace
 
 int RunProgram(int argc, char** argv) {
   QStringList parameters;
@@ -23,6 +33,9 @@ int RunProgram(int argc, char** argv) {
 
   QApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
+  BindAuxiliaryLibraries(kDebugSwitch);
+  // The information window exists, hidden, for the program's whole run.
+  const TfrmLog logWindow;
   std::unique_ptr<TCommandChannel> channel = instance.Listen();
   if (!channel) return 1;
   EndProgramOnTerminationSignals();
@@ -43,6 +56,7 @@ int RunProgram(int argc, char** argv) {
     mainWindow.DetachCommandChannel();
     channel.reset();
   }
+  FreeDebugWindow();
   return exitCode;
 }
 

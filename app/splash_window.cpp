@@ -1,30 +1,54 @@
 #include "app/splash_window.h"
 
 #include "app/program_resources.h"
+#include "webmap/util/window_effects.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPropertyAnimation>
+#include <QRegion>
 #include <QScreen>
+
+#include <vector>
 
 namespace pv {
 namespace {
 
-constexpr int kFadeInMs = 255;  // 255 steps of 1 ms
+constexpr int kFadeStepMs = 1;
 
 QLabel* StatusLabel(QWidget* parent, const QColor& colour) {
   auto* label = new QLabel(parent);
   QFont font(QStringLiteral("Tahoma"));
   font.setPixelSize(13);
   font.setBold(true);
-  // Sharp edges: the text sits on a window whose background is see-through.
-  font.setStyleStrategy(QFont::NoAntialias);
   label->setFont(font);
+  // Sharp edges: the text sits on a window whose background is see-through.
+  SetLabelFontNonAntialiased(label);
   label->setAlignment(Qt::AlignRight | Qt::AlignBottom);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
   return label;
+}
+
+// The pixels of the image that are not fully transparent.
+QRegion OpaqueRegion(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  std::vector<QRect> runs;
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width();) {
+      if (qAlpha(line[x]) == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < argb.width() && qAlpha(line[x]) != 0) ++x;
+      runs.emplace_back(start, y, x - start, 1);
+    }
+  }
+  QRegion region;
+  region.setRects(runs.data(), static_cast<int>(runs.size()));
+  return region;
 }
 
 }  // namespace
@@ -38,8 +62,14 @@ TfrmStart::TfrmStart(QWidget* parent)
   setObjectName(QStringLiteral("frmStart"));
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(kWidth, kHeight);
+  lShadow_->setObjectName(QStringLiteral("lShadow"));
+  lStatus_->setObjectName(QStringLiteral("lStatus"));
   im1_->setGeometry(rect());
-  im1_->setPixmap(ProgramPicture());
+  const QPixmap picture = ProgramPicture();
+  im1_->setPixmap(picture);
+  // Displays without compositing show no translucency: the window takes the
+  // picture's shape instead. Where they have it the mask changes nothing.
+  if (!picture.isNull()) setMask(OpaqueRegion(picture.toImage()));
   const QRect statusArea(0, kHeight - 40, kWidth - 24, 24);
   lStatus_->setGeometry(statusArea);
   lShadow_->setGeometry(statusArea.translated(-1, -1));
@@ -58,14 +88,7 @@ QString TfrmStart::Status() const { return lStatus_->text(); }
 
 void TfrmStart::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Platforms without window opacity (off-screen) show the window at once.
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
-  auto* fadeIn = new QPropertyAnimation(this, "windowOpacity", this);
-  fadeIn->setStartValue(0.0);
-  fadeIn->setEndValue(1.0);
-  fadeIn->setDuration(kFadeInMs);
-  fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+  if (WindowOpacitySupported()) FadeInForm(this, kFadeStepMs);
 }
 
 }  // namespace pv

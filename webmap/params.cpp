@@ -37,6 +37,8 @@ void TParams::Load() {
   LastUrl = ini.ReadString("Server", "LastUrl", LastUrl);
   Timeout = ini.ReadInteger("Server", "Timeout", Timeout);
   Port = ini.ReadInteger("Server", "Port", Port);
+  SiteUrl = ini.ReadString("About", "Site", SiteUrl);
+  SupportEmail = ini.ReadString("About", "Email", SupportEmail);
 }
 
 void TParams::Save() {

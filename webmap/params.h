@@ -44,6 +44,9 @@ class TParams : public TDefaultIniValue {
   bool LoadAsLayerMaps = true;  // map folders marked as layers may load
   // View
   bool ShowTileLoading = false;  // placeholders for tiles being loaded
+  // About: the program's web site and its support e-mail address; not saved.
+  QString SiteUrl = QStringLiteral("http://tavrix.example.org/");
+  QString SupportEmail = QStringLiteral("support@tavrix.example.org");
 
   // The limit in cache.ini beside CacheFileName wins; a missing cache.ini is
   // made with the current MaxCacheSize. Errors of making it are ignored.

@@ -4,21 +4,26 @@
 
 #include "app/program_termination.h"
 #include "app/user_config.h"
-#include "webmap/globals.h"
-
-#include <gtest/gtest.h>
-
+#include "platform/ini_file.h"
 #include "support/event_loop.h"
 #include "support/map_folder.h"
 #include "support/message_log.h"
 #include "support/upstream_tiles.h"
+#include "webmap/globals.h"
 
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -95,6 +100,78 @@ TEST_F(MainWindowMapsTest, UnknownSavedMapLeavesTheFirstSelected) {
   ASSERT_TRUE(maps);
   EXPECT_EQ(maps->currentIndex(), 0);
   EXPECT_EQ(maps->currentText(), "Tavrix (яркая)");
+}
+
+// The panel list's "Не добавлять при след.загрузке" on the entry of the id,
+// in a window that starts and closes.
+void DontLoadAtNextStart(int mapId) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  auto* panel = window.findChild<QListWidget*>("lbMaps");
+  auto* dontLoad = window.findChild<QAction*>("mDontLoad");
+  ASSERT_TRUE(panel && dontLoad);
+  panel->setCurrentRow(0);  // a built-in map: no folder to leave out
+  EXPECT_FALSE(dontLoad->isEnabled());
+  for (int row = 0; row < panel->count(); ++row)
+    if (panel->item(row)->data(Qt::UserRole).toInt() == mapId) panel->setCurrentRow(row);
+  EXPECT_TRUE(dontLoad->isEnabled());
+  dontLoad->trigger();
+}
+
+QStringList ListedTitles() {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  const auto* maps = window.findChild<QComboBox*>("cbMaps");
+  QStringList titles;
+  for (int i = 0; maps && i < maps->count(); ++i) titles << maps->itemText(i);
+  return titles;
+}
+
+TEST_F(MainWindowMapsTest, AMapLeftOutIsWrittenAtCloseAndMissingAtTheNextStart) {
+  DontLoadAtNextStart(1101);
+  QFile list(pv::ProgramDir + "maps/blacklist.ini");
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  EXPECT_EQ(list.readAll(), QByteArray("[{A1000000-0000-4000-8000-00000000000A}]\ntitle=Alpha\n"));
+  EXPECT_EQ(ListedTitles(), (QStringList{"Tavrix (яркая)", "Tavrix (светлая)", "Tavrix (тёмная)", "Alpha inner",
+                                         "Gamma", "Delta"}));
+}
+
+TEST_F(MainWindowMapsTest, AnUnwritableListIsReportedAndTheSettingsAreStillWritten) {
+  const QString listFile = pv::ProgramDir + "maps/blacklist.ini";
+  {
+    QFile list(listFile);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+  }
+  ::chmod(QFile::encodeName(listFile).constData(), 0444);
+  const pv_test::MessageLog messages;
+  DontLoadAtNextStart(1101);
+  // This program folder holds no districts database: that report is the other one.
+  std::vector<std::string> reported = messages.NewLines();
+  std::erase_if(reported, [](const std::string& line) { return line.find("слоя районов") != std::string::npos; });
+  EXPECT_EQ(reported, std::vector<std::string>{"Ошибка | Не удалось записать список исключённых карт:\\r\\n" +
+                                                          listFile.toStdString()});
+  const platform::IniFile settings(QFile::encodeName(pv::UserConfigPath()).toStdString());
+  EXPECT_TRUE(settings.ValueExists("Map", "PositionX"));
+}
+
+TEST_F(MainWindowMapsTest, F1OpensTheAboutBox) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  QAction* about = nullptr;
+  for (QAction* action : window.findChildren<QAction*>())
+    if (action->shortcut() == QKeySequence(Qt::Key_F1)) about = action;
+  ASSERT_NE(about, nullptr);
+  QString shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      shown = box->windowTitle();
+      box->close();
+    }
+  });
+  closer.start(10);
+  about->trigger();
+  EXPECT_EQ(shown, QStringLiteral("О программе"));
 }
 
 // A map folder whose script does not compile: the switch says so at once.

@@ -134,6 +134,24 @@ TEST_F(ProgramProcessTest, AfterTheFirstIsKilledTheNextStartBecomesFirst) {
   EXPECT_TRUE(settings.ValueExists("Map", "MapID"));
 }
 
+TEST_F(ProgramProcessTest, WithoutTheAuxiliaryLibrariesTheProgramWorksAsBefore) {
+  // A library folder with PROJ alone.
+  const QString projOnly = user_.filePath(QStringLiteral("proj-only"));
+  QDir().mkpath(projOnly);
+  ASSERT_TRUE(QFile::link(QStringLiteral(PROJ_LIBRARY_FILE), projOnly + QStringLiteral("/libproj.so")));
+  const auto program = Start({}, projOnly);
+  ASSERT_TRUE(WaitUntilListening(*program));
+  ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+  ASSERT_TRUE(program->waitForFinished(20000));
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 0);
+  QStringList messages = Messages();
+  messages.removeIf([](const QString& line) { return line.contains(QStringLiteral("Ошибка при загрузке слоя районов.")); });
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  const platform::IniFile settings(QFile::encodeName(ConfigFile()).toStdString());
+  EXPECT_TRUE(settings.ValueExists("Map", "MapID"));
+}
+
 // A first start as scripts/run.sh makes it without a display: under xvfb-run,
 // with the settings and the sample districts of the program folder.
 TEST_F(ProgramProcessTest, AFirstStartShowsTheSampleDistricts) {

@@ -1,6 +1,7 @@
 #include "webmap/projection/proj_library.h"
 
 #include "platform/library_loader.h"
+#include "webmap/util/debug_print.h"
 
 namespace pv {
 namespace {
@@ -49,9 +50,13 @@ bool TProjBinding::Load() {
   auto library = platform::LoadedLibrary::Load(windowsName_);
   if (!library) {
     report_ = "loadLibrary failed";
+    DebugPrint(QStringLiteral("loadLibrary failed"));
     return false;
   }
+  DebugPrint(QStringLiteral("loadLibrary successful"));
   report_ = library->Path();
+  DebugPrint(QStringLiteral("Library was successfully loaded"));
+  DebugPrint(QStringLiteral("Attempting to set function pointers"));
   TProjApi api;
   const platform::LoadedLibrary& lib = *library;
   if (!ResolveProjEntryPoints([&lib](const char* name) { return lib.Symbol(name); }, api,

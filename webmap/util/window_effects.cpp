@@ -1,5 +1,6 @@
 #include "webmap/util/window_effects.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QWidget>
@@ -14,6 +15,11 @@ void FadeInForm(QWidget* form, int millisecondsPerStep) {
   animation->setDuration(255 * (millisecondsPerStep > 0 ? millisecondsPerStep : 0));
   form->setWindowOpacity(0.0);
   animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool WindowOpacitySupported() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 void SetLabelFontNonAntialiased(QLabel* label) {

@@ -9,6 +9,8 @@ namespace pv {
 // given milliseconds each, without blocking: the animation runs on the
 // window thread's event loop and ends with the window opaque.
 void FadeInForm(QWidget* form, int millisecondsPerStep);
+// Whether the platform shows window opacity (the off-screen one does not).
+bool WindowOpacitySupported();
 
 // Draws the label's text without anti-aliasing (hard edges against a
 // transparent colour).

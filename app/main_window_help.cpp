@@ -1,0 +1,20 @@
+// The Help menu's windows.
+#include "app/about_window.h"
+#include "app/help_window.h"
+#include "app/main_window.h"
+#include "webmap/params.h"
+
+namespace pv {
+
+void TfrmMain::aMAboutExecute() {
+  if (!params_) return;
+  TfrmAbout about(*params_, this);
+  about.exec();
+}
+
+void TfrmMain::aMHelpExecute() {
+  TfrmHelp help(this);
+  help.exec();
+}
+
+}  // namespace pv
