@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "kernel/model/object_creation.h"
+#include "kernel/model/object_parts.h"
 
 namespace polvex {
 
@@ -99,8 +100,8 @@ int32_t CreateBufferZone(TLayer& layer, const TFeatureM& object, double d, bool 
   TFeatureM* zone = id >= 0 ? layer.GetObjById(id) : nullptr;
   if (!zone) return -1;
   for (size_t i = 1; i < rings.size(); ++i) {
-    const int32_t part = layer.SetPartPoints(*zone, static_cast<int32_t>(i), rings[i].first.data(),
-                                             static_cast<int32_t>(rings[i].first.size()));
+    const int32_t part = SetPartPoints(layer, *zone, static_cast<int32_t>(i), rings[i].first.data(),
+                                       static_cast<int32_t>(rings[i].first.size()));
     if (part >= 0) zone->parts[static_cast<size_t>(part)].hole = rings[i].second ? 1 : 0;
   }
   layer.SetLayExtentAdv(zone->box.xmin, zone->box.ymin, zone->box.xmax, zone->box.ymax, 1);
