@@ -17,6 +17,7 @@
 
 #include "bench/draw_scene.h"
 #include "bench/ratio_reporter.h"
+#include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/text_draw.h"
 #include "platform/canvas.h"
@@ -95,7 +96,7 @@ void LayerLabels(benchmark::State& state) {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   platform::Canvas canvas(&image);
   layer->SetDrawContext(bench::ImageDrawContext(canvas, image));
-  bench::TimeDrawing(state, image, canvas, [&] { layer->DrawLabels(); });
+  bench::TimeDrawing(state, image, canvas, [&] { DrawLabels(*layer); });
 }
 
 void PlainQPainter(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Exported functions: a layer's names, fonts, visibility, parameter record,
 // extent, user-id cache and field definitions; the view's named bitmaps and
 // the DICOM frame count.
+#include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/api/export_guard.h"
 
@@ -103,7 +104,7 @@ void SetViewParam(PvMapView* view, int32_t index, const void* layerViewParam) no
                          incoming.labelCharset != layer.param.labelCharset ||
                          incoming.labelFontSize != layer.param.labelFontSize;
     layer.param = incoming;
-    if (relabel) layer.CalcLabelSizes();
+    if (relabel) CalcLabelSizes(layer);
     v.MarkDirty();
   });
 }

@@ -2,6 +2,7 @@
 // fields and values, and user ids. Each checks the layer index and hands the
 // call to the layer; a bad index gives the function's failure value.
 #include "kernel/model/layer.h"
+#include "kernel/model/object_parts.h"
 #include "kernel/api/export_guard.h"
 
 #include <string_view>
@@ -110,18 +111,20 @@ pv_bool GetVertexObjAdv(PvMapView* view, int32_t index, int32_t id, int32_t part
 
 pv_bool SetVertexObj(PvMapView* view, int32_t index, int32_t id, int32_t part, const TPointD* points,
                      int32_t count) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.SetVertexObj(id, part, points, count); });
+  return OnLayer<pv_bool>(view, index, 0,
+                          [&](TLayer& l) { return polvex::SetVertexObj(l, id, part, points, count); });
 }
 
 pv_bool SetVertexObjAdv(PvMapView* view, int32_t index, int32_t id, int32_t part, const TPointD* points,
                         int32_t count, int32_t hole) noexcept {
   return OnLayer<pv_bool>(view, index, 0,
-                          [&](TLayer& l) { return l.SetVertexObjAdv(id, part, points, count, hole); });
+                          [&](TLayer& l) { return polvex::SetVertexObjAdv(l, id, part, points, count, hole); });
 }
 
 int32_t SetVertex3DObj(PvMapView* view, int32_t index, int32_t id, int32_t part, const double* xyz,
                        int32_t count) noexcept {
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.SetVertex3DObj(id, part, xyz, count); });
+  return OnLayer<int32_t>(view, index, -1,
+                          [&](TLayer& l) { return polvex::SetVertex3DObj(l, id, part, xyz, count); });
 }
 
 pv_bool GetRectObj(PvMapView* view, int32_t index, int32_t id, double* xmin, double* ymin, double* xmax,

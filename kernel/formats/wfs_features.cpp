@@ -6,6 +6,7 @@
 #include "kernel/formats/wfs_coordinates.h"
 #include "kernel/formats/wfs_reader.h"
 #include "kernel/model/object_creation.h"
+#include "kernel/model/object_parts.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
@@ -109,7 +110,7 @@ int32_t TWFS::ReadGeometry(TLayer& layer, const std::string& element, int32_t ri
   for (;;) {
     TFeatureM* line = id >= 0 ? layer.GetObjById(id) : nullptr;
     if (line && !points.empty())
-      layer.SetVertexFea(*line, -1, points.data(), static_cast<int32_t>(points.size()));
+      SetVertexFea(layer, *line, -1, points.data(), static_cast<int32_t>(points.size()));
     else if (!line && !points.empty())
       id = CreateObjFromPoints(layer, points.data(), static_cast<int32_t>(points.size()), FT_POLYLINE, 0);
     if (NextAtDepth(data_, depth) != "gml:LineString") return id;
@@ -141,9 +142,9 @@ int32_t TWFS::ReadPolygon(TLayer& layer, int32_t ringMode, int depth) {
     if (!region)
       id = CreateObjFromPoints(layer, points.data(), count, FT_REGION, 0);
     else if (ringMode == 0)
-      layer.SetVertexFeaAdv(*region, -1, points.data(), count, inner ? 1 : 0);
+      SetVertexFeaAdv(layer, *region, -1, points.data(), count, inner ? 1 : 0);
     else
-      layer.SetVertexFea(*region, -1, points.data(), count);
+      SetVertexFea(layer, *region, -1, points.data(), count);
   }
   return id;
 }

@@ -1,6 +1,7 @@
 #include "kernel/formats/wkb_objects.h"
 
 #include "kernel/model/object_creation.h"
+#include "kernel/model/object_parts.h"
 
 namespace polvex {
 namespace {
@@ -25,8 +26,8 @@ bool AppendParts(TLayer& layer, int32_t id, const std::vector<const WkbPart*>& p
   for (size_t i = from; i < parts.size(); ++i) {
     const WkbPart& part = *parts[i];
     const int32_t index = static_cast<int32_t>(i);
-    const int ok = withHoles ? layer.SetVertexObjAdv(id, index, part.points.data(), Count(part), part.hole)
-                             : layer.SetVertexObj(id, index, part.points.data(), Count(part));
+    const int ok = withHoles ? SetVertexObjAdv(layer, id, index, part.points.data(), Count(part), part.hole)
+                             : SetVertexObj(layer, id, index, part.points.data(), Count(part));
     all = all && ok != 0;
   }
   return all;
@@ -59,7 +60,7 @@ int32_t UpdateObjFromWkb(TLayer& layer, int32_t id, const WkbGeometry& geometry)
   if (parts.empty()) return 0;
   if (geometry.type == kWkbPoint) {
     if (object->type < FT_SYMBOL || object->type > FT_BITMAP_SYMBOL) return 0;
-    return layer.SetVertexObj(id, 0, parts[0]->points.data(), 1) ? 1 : 0;
+    return SetVertexObj(layer, id, 0, parts[0]->points.data(), 1) ? 1 : 0;
   }
   if (IsLineKind(geometry.type)) {
     if (object->type != FT_POLYLINE && object->type != FT_ARC) return 0;

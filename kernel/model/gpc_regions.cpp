@@ -4,6 +4,7 @@
 
 #include "kernel/model/geometry.h"
 #include "kernel/model/object_creation.h"
+#include "kernel/model/object_parts.h"
 
 namespace polvex {
 
@@ -21,7 +22,7 @@ bool AddHoleFlaggedParts(TLayer& layer, TFeatureM& region, const PvGpcPolygon& p
   for (int32_t c = first + 1; c < polygon.num_contours; ++c) {
     const PvGpcContour& contour = polygon.contour[c];
     if (contour.num_vertices > 0 &&
-        !layer.SetVertexFeaAdv(region, -1, contour.vertex, contour.num_vertices, polygon.hole[c] != 0 ? 1 : 0))
+        !SetVertexFeaAdv(layer, region, -1, contour.vertex, contour.num_vertices, polygon.hole[c] != 0 ? 1 : 0))
       return false;
   }
   return true;

@@ -20,71 +20,77 @@ namespace polvex {
 
 namespace {
 
-
 constexpr int kFarPixels = 1 << 24;
 
 using platform::TruncToInt;
 
-}  // namespace
+struct TLabelLook {
+  bool halo;
+  bool capitals;
+};
 
-QStringList SetStringsFromEscapedText(const QString& text) { return text.split(QStringLiteral("\\n")); }
-
-TLayer::TLabelLook TLayer::SetupLabelCanvas() {
-  platform::Canvas& canvas = *drawContext.canvas;
+// The label font, colour and brush on the canvas.
+TLabelLook SetupLabelCanvas(TLayer& layer) {
+  platform::Canvas& canvas = *layer.drawContext.canvas;
   platform::GdiFont& font = canvas.Font();
-  font.height = PointsToFontHeight(param.labelFontSize);
-  font.name = platform::FromCp1251(labelFontName);
-  font.color = param.labelColor;
-  font.style = param.labelFontStyle & kFontStyleMask;
+  font.height = PointsToFontHeight(layer.param.labelFontSize);
+  font.name = platform::FromCp1251(layer.labelFontName);
+  font.color = layer.param.labelColor;
+  font.style = layer.param.labelFontStyle & kFontStyleMask;
   font.angle = 0;
   platform::GdiBrush& brush = canvas.Brush();
   brush.pattern = QImage();
-  brush.color = param.labelBgColor;
-  const bool box = param.labelBox != 0 && (param.labelFontStyle & kLabelBoxBit) != 0;
+  brush.color = layer.param.labelBgColor;
+  const bool box = layer.param.labelBox != 0 && (layer.param.labelFontStyle & kLabelBoxBit) != 0;
   brush.style = box ? platform::BrushStyle::Solid : platform::BrushStyle::Clear;
-  lastBrushBmp = -1;
-  return {(param.labelFontStyle & kLabelHaloBit) != 0, (param.labelFontStyle & kLabelCapitalsBit) != 0};
+  layer.lastBrushBmp = -1;
+  return {(layer.param.labelFontStyle & kLabelHaloBit) != 0, (layer.param.labelFontStyle & kLabelCapitalsBit) != 0};
 }
 
-bool TLayer::LabelTextOf(const TFeatureM& object, bool capitals, QString& text) const {
-  if (param.labelField < 0 || param.labelField >= GetFieldCount()) return false;
-  text = platform::FromCp1251(GetFieldValue(object, param.labelField));
+// The label's text, upper-cased when asked; false when there is none.
+bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QString& text) {
+  if (layer.param.labelField < 0 || layer.param.labelField >= layer.GetFieldCount()) return false;
+  text = platform::FromCp1251(layer.GetFieldValue(object, layer.param.labelField));
   if (text.isEmpty()) return false;
   if (capitals) text = text.toUpper();
   return true;
 }
 
-void TLayer::DrawLabels() {
-  if (isRaster || param.labelsOn == 0 || !drawContext.canvas) return;
-  double lower = param.labelScaleMin, upper = param.labelScaleMax;
-  if (drawContext.scaleAsWidth) {
-    lower = InvertScale(lower, drawContext.surfaceWidth);
-    upper = InvertScale(upper, drawContext.surfaceWidth);
-  }
-  const double k = drawContext.transform.k;
-  if (!(lower <= k && k <= upper)) return;
-  PrepareDraw();
-  platform::Canvas& canvas = *drawContext.canvas;
-  const TLabelLook look = SetupLabelCanvas();
-  const bool checkOverlaps = param.labelsOverlap == 0;
-  const bool multiLine = param.multiLineLabels != 0;
-  PlacedLabels placed;
-  const platform::TColorRef textColor = param.labelColor, haloColor = param.labelBgColor;
+}  // namespace
 
-  for (cursor = 0; cursor < static_cast<int32_t>(objects.size()); ++cursor) {
-    const TFeatureM& object = *objects[static_cast<size_t>(cursor)];
-    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, drawPass.extent)) continue;
+QStringList SetStringsFromEscapedText(const QString& text) { return text.split(QStringLiteral("\\n")); }
+
+void DrawLabels(TLayer& layer) {
+  if (layer.isRaster || layer.param.labelsOn == 0 || !layer.drawContext.canvas) return;
+  double lower = layer.param.labelScaleMin, upper = layer.param.labelScaleMax;
+  if (layer.drawContext.scaleAsWidth) {
+    lower = InvertScale(lower, layer.drawContext.surfaceWidth);
+    upper = InvertScale(upper, layer.drawContext.surfaceWidth);
+  }
+  const double k = layer.drawContext.transform.k;
+  if (!(lower <= k && k <= upper)) return;
+  layer.PrepareDraw();
+  platform::Canvas& canvas = *layer.drawContext.canvas;
+  const TLabelLook look = SetupLabelCanvas(layer);
+  const bool checkOverlaps = layer.param.labelsOverlap == 0;
+  const bool multiLine = layer.param.multiLineLabels != 0;
+  PlacedLabels placed;
+  const platform::TColorRef textColor = layer.param.labelColor, haloColor = layer.param.labelBgColor;
+
+  for (layer.cursor = 0; layer.cursor < static_cast<int32_t>(layer.objects.size()); ++layer.cursor) {
+    const TFeatureM& object = *layer.objects[static_cast<size_t>(layer.cursor)];
+    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, layer.drawPass.extent)) continue;
     QString text;
-    if (!LabelTextOf(object, look.capitals, text)) continue;
-    if (param.hideZeroLabels != 0 && text == QStringLiteral("0")) continue;
+    if (!LabelTextOf(layer, object, look.capitals, text)) continue;
+    if (layer.param.hideZeroLabels != 0 && text == QStringLiteral("0")) continue;
 
     int32_t px = 0, py = 0;
     double angle = 0;
-    GetFeaDrawPoint(object, px, py, angle);
-    const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && param.labelsAlongLines != 0;
+    layer.GetFeaDrawPoint(object, px, py, angle);
+    const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.param.labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = TruncToInt(px + drawPass.transform.ToPixelLength(object.labelDx));
-    py = TruncToInt(py - drawPass.transform.ToPixelLength(object.labelDy));
+    px = TruncToInt(px + layer.drawPass.transform.ToPixelLength(object.labelDx));
+    py = TruncToInt(py - layer.drawPass.transform.ToPixelLength(object.labelDy));
 
     QStringList lines;
     int cx = 0, cy = 0;
@@ -98,7 +104,7 @@ void TLayer::DrawLabels() {
       cx = canvas.TextWidth(text);
       cy = canvas.TextHeight(text);
     }
-    const QPoint offset = PlaceLabel(param.labelPosition, param.labelGap, cx, cy, angle);
+    const QPoint offset = PlaceLabel(layer.param.labelPosition, layer.param.labelGap, cx, cy, angle);
     px = TruncToInt(static_cast<double>(px) + offset.x());
     py = TruncToInt(static_cast<double>(py) + offset.y());
     // A label pushed this far by its offset can never be seen; its corners would not fit the pixel range.
@@ -125,42 +131,42 @@ void TLayer::DrawLabels() {
       const QString face = canvas.Font().name;
       const int height = std::abs(canvas.Font().height);
       if (look.halo)
-        DrawRotatedHaloText(canvas, px, py, param.labelCharset, param.labelFontStyle, haloColor, textColor, degrees,
+        DrawRotatedHaloText(canvas, px, py, layer.param.labelCharset, layer.param.labelFontStyle, haloColor, textColor, degrees,
                             face, height, text);
       else
-        DrawRotatedText(canvas, px, py, param.labelCharset, param.labelFontStyle, degrees, face, height, text);
+        DrawRotatedText(canvas, px, py, layer.param.labelCharset, layer.param.labelFontStyle, degrees, face, height, text);
     }
   }
 }
 
-void TLayer::CalcLabelSizes() {
-  if (!drawContext.canvas) return;
-  platform::Canvas& canvas = *drawContext.canvas;
-  const TLabelLook look = SetupLabelCanvas();
-  for (const auto& object : objects) {
+void CalcLabelSizes(TLayer& layer) {
+  if (!layer.drawContext.canvas) return;
+  platform::Canvas& canvas = *layer.drawContext.canvas;
+  const TLabelLook look = SetupLabelCanvas(layer);
+  for (const auto& object : layer.objects) {
     object->labelHalfWidth = 0;
     object->labelHalfHeight = 0;
     QString text;
-    if (object->type == FT_NONE || !LabelTextOf(*object, look.capitals, text)) continue;
+    if (object->type == FT_NONE || !LabelTextOf(layer, *object, look.capitals, text)) continue;
     object->labelHalfWidth = canvas.TextWidth(text) >> 1;
     object->labelHalfHeight = canvas.TextHeight(text) >> 1;
   }
 }
 
-void TLayer::GetLabelAnchor(const TFeatureM& object, double& x, double& y) const {
+void GetLabelAnchor(const TLayer& layer, const TFeatureM& object, double& x, double& y) {
   double angle = 0;
   x = 0;
   y = 0;
-  GetFeaCenter(object, x, y, angle);
+  layer.GetFeaCenter(object, x, y, angle);
   x += object.labelDx;
   y += object.labelDy;
 }
 
-TRectD TLayer::GetLabelRect(const TFeatureM& object) const {
+TRectD GetLabelRect(const TLayer& layer, const TFeatureM& object) {
   double x = 0, y = 0;
-  GetLabelAnchor(object, x, y);
+  GetLabelAnchor(layer, object, x, y);
   // Without a scale there is no pixel size: the rectangle shrinks to its centre.
-  const TViewTransform& t = drawContext.transform;
+  const TViewTransform& t = layer.drawContext.transform;
   const double halfWidth = t.k > 0 ? t.ToMapLength(object.labelHalfWidth) : 0.0;
   const double halfHeight = t.k > 0 ? t.ToMapLength(object.labelHalfHeight) : 0.0;
   return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};

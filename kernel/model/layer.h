@@ -163,6 +163,8 @@ class TLayer {
   void SetDrawContext(const TLayerDrawContext& context) { drawContext = context; }
   int IsVisibleLay() const;
   void Draw();
+  // Takes the pass state (extent, transform, styles) from the draw context.
+  void PrepareDraw();
   void DrawOnCanvas(platform::Canvas& target);
   void DrawLastObj();
   void DrawLastObjAs(int32_t type);
@@ -178,19 +180,6 @@ class TLayer {
   // Anchors of the objects in list order into at most capacity slots; the number written.
   int32_t GetObjCenters(TPointD* centers, int32_t capacity) const;
   int GetRectObj(int32_t objectId, double& xmin, double& ymin, double& xmax, double& ymax);
-
-  // --- Labels ---
-  // Writes the label field's value beside each object into the canvas, by the
-  // label parameters; labels that would cover placed ones are left out unless
-  // overlaps are allowed.
-  void DrawLabels();
-  // Half the one-line text extent of every object's label, in pixels (nothing
-  // without a canvas).
-  void CalcLabelSizes();
-  // The anchor moved by the object's label offset, in map units.
-  void GetLabelAnchor(const TFeatureM& object, double& x, double& y) const;
-  // The map rectangle of the label centred on its anchor, from the cached half sizes.
-  TRectD GetLabelRect(const TFeatureM& object) const;
 
   // --- Object geometry: reading by id ---
   // 1 shifted left by the type code; -1 for an unknown id.
@@ -213,28 +202,7 @@ class TLayer {
   int TouchBoundObj(int32_t firstId, int32_t secondId, double tolerance);
   int TestSimplicityObjs() const;
 
-  // --- Object geometry: setting parts ---
-  // A count of 0 or less deletes the part (when the object keeps another one) and gives 0.
-  int SetVertexObj(int32_t objectId, int32_t part, const TPointD* points, int32_t count);
-  int SetVertexObjAdv(int32_t objectId, int32_t part, const TPointD* points, int32_t count, int32_t hole);
-  int SetVertexFea(TFeatureM& object, int32_t part, const TPointD* points, int32_t count);
-  int SetVertexFeaAdv(TFeatureM& object, int32_t part, const TPointD* points, int32_t count, int32_t hole);
-  // Replaces the part, or appends one for an index outside the object; a negative
-  // count takes the points in reverse order, 0 deletes the part. The caller's
-  // points are only read. The part index used, or -1.
-  int32_t SetPartPoints(TFeatureM& object, int32_t part, const TPointD* points, int32_t count);
-  // The same from x, y, z triples; the plane points are the view's 3-D projection.
-  int32_t SetVertex3DObj(int32_t objectId, int32_t part, const double* xyz, int32_t count);
-  int32_t SetPart3DVertices(TFeatureM& object, int32_t part, const double* xyz, int32_t count);
-  // A copy of count triples for the first part of a new object; 1 when count
-  // equals that part's vertex count, else 0.
-  int SetFea3DVertices(TFeatureM& object, const double* xyz, int32_t count);
-  // Projects every 3-D part again after the view's 3-D parameters changed.
-  void Recalc3DView();
-  // Keeps parts 0 .. lastKept when parts lie beyond it (object of two parts or more).
-  void TruncateParts(TFeatureM& object, int32_t lastKept);
-  // Removes one part of an object that has another; boxes are left to the caller.
-  void DeletePart(TFeatureM& object, int32_t part);
+  // --- Part boxes and counts ---
   // Boxes, built in the running part box where the name says Rect.
   TRectD GetRectPoints(const TPointD* points, int32_t count);
   TRectD GetRectParts(const std::vector<TPartM>& parts);
@@ -434,7 +402,6 @@ class TLayer {
   bool ReadVectorSource();
   // Symbol pictures and drawing.
   bool RenderSymbBmp(TIdSymbBmp& record);
-  void PrepareDraw();
   template <class Visit>
   void VisitInDrawOrder(Visit visit);
   int32_t SelectObjPen(const TFeatureM& object, int32_t type);
@@ -444,20 +411,8 @@ class TLayer {
   void DrawPolygonAdv(const TFeatureM& object, int32_t type);
   void DrawPictureObj(const TFeatureM& object);
   void DrawTextObj();
-  struct TLabelLook {
-    bool halo;
-    bool capitals;
-  };
-  // The label font, colour and brush on the canvas.
-  TLabelLook SetupLabelCanvas();
-  // The label's text, upper-cased when asked; false when there is none.
-  bool LabelTextOf(const TFeatureM& object, bool capitals, QString& text) const;
   QPoint ToPixel(double x, double y) const;
 
-  // Appends a part for an index outside the object, else empties that part; the index used.
-  int32_t PlacePart(TFeatureM& object, int32_t part);
-  // After a part was set: largest counts, object box and the layer extent widened.
-  void FinishPartChange(TFeatureM& object, int32_t part);
   // After the extent was set: its empty flag and the view's map extent.
   void AfterExtentChange();
 

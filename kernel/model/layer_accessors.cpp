@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/view_services.h"
@@ -15,7 +16,7 @@ void TLayer::SetLayName(std::string_view text) { CopyToField(name, text); }
 
 void TLayer::SetLabelFontName(std::string_view text) {
   CopyToField(labelFontName, text);
-  CalcLabelSizes();
+  CalcLabelSizes(*this);
 }
 
 void TLayer::SetFontNameUniform(std::string_view text) { CopyToField(uniformFontName, text); }

@@ -1,4 +1,5 @@
 #include "kernel/model/object_creation.h"
+#include "kernel/model/object_parts.h"
 
 #include <cmath>
 #include <numbers>
@@ -46,8 +47,8 @@ int32_t PolyObject(TLayer& layer, std::vector<TPointD> points, int32_t type, std
     if (!xyz.empty()) xyz.insert(xyz.end(), xyz.begin(), xyz.begin() + 3);
   }
   auto object = NewObject(layer, type);
-  if (layer.SetPartPoints(*object, 0, points.data(), static_cast<int32_t>(points.size())) < 0) return -1;
-  if (!xyz.empty()) layer.SetFea3DVertices(*object, xyz.data(), static_cast<int32_t>(xyz.size() / 3));
+  if (SetPartPoints(layer, *object, 0, points.data(), static_cast<int32_t>(points.size())) < 0) return -1;
+  if (!xyz.empty()) SetFea3DVertices(*object, xyz.data(), static_cast<int32_t>(xyz.size() / 3));
   return Finish(layer, std::move(object));
 }
 
@@ -103,8 +104,8 @@ int32_t CreateObjFromPoints(TLayer& layer, const TPointD* points, int32_t count,
   }
   // Points take the kind of the layer's drawing symbol, whatever type was asked for.
   auto object = NewObject(layer, layer.drawSymbKind);
-  if (layer.SetPartPoints(*object, 0, points, 1) < 0) return -1;
-  if (xyz) layer.SetFea3DVertices(*object, xyz, 1);
+  if (SetPartPoints(layer, *object, 0, points, 1) < 0) return -1;
+  if (xyz) SetFea3DVertices(*object, xyz, 1);
   return Finish(layer, std::move(object));
 }
 

@@ -1,3 +1,4 @@
+#include "kernel/model/object_parts.h"
 #include "kernel/model/object_reshape.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ namespace {
 bool IsLine(const TFeatureM& object) { return object.type == FT_POLYLINE || object.type == FT_ARC; }
 
 void SetPart(TLayer& layer, TFeatureM& object, size_t part, const std::vector<TPointD>& points) {
-  layer.SetPartPoints(object, static_cast<int32_t>(part), points.data(), static_cast<int32_t>(points.size()));
+  SetPartPoints(layer, object, static_cast<int32_t>(part), points.data(), static_cast<int32_t>(points.size()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Rendering every layer into the off-screen bitmap: two passes by drawing
 // level, each with its layers, their labels and then the host's callbacks; transparent and
 // semi-opaque layers go through the overlay bitmap.
+#include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
@@ -35,7 +36,7 @@ void TMapView::RenderLayers() {
       if (layers_[static_cast<size_t>(i)]->GetDrawLevel() == pass) RenderLayer(*layers_[static_cast<size_t>(i)], i);
     // Labels lie above every layer of their level and below the host's drawing.
     for (const auto& layer : layers_)
-      if (layer->GetDrawLevel() == pass && IsVisibleAtScale(*layer) && !layer->extentEmpty) layer->DrawLabels();
+      if (layer->GetDrawLevel() == pass && IsVisibleAtScale(*layer) && !layer->extentEmpty) DrawLabels(*layer);
     // By index: a callback may add objects, never layers it then expects drawn.
     for (int32_t i = 0; i < LayerCount(); ++i) {
       TLayer& layer = *layers_[static_cast<size_t>(i)];

@@ -1,5 +1,6 @@
 // Undoing the last scale change, the scale as shown, and the 3-D view.
 #include "kernel/model/layer.h"
+#include "kernel/model/object_parts.h"
 #include "kernel/view/map_view.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void TMapView::SetView3D(double a, double b, const double centre[3]) {
   cosB_ = std::cos(b);
   sinB_ = std::sin(b);
   std::copy(centre, centre + 3, centre3D_);
-  for (const auto& layer : layers_) layer->Recalc3DView();
+  for (const auto& layer : layers_) Recalc3DView(*layer);
 }
 
 void TMapView::SetViewRel3D(double da, double db, const double shift[3]) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "kernel/model/labels.h"
 #include "kernel/model/text_draw.h"
 #include "platform/cp1251.h"
 #include "text_recording_canvas.h"
@@ -49,7 +50,7 @@ class Labels : public ::testing::Test {
   }
   std::vector<TextRecordingCanvas::Write>& Draw() {
     canvas->writes.clear();
-    layer->DrawLabels();
+    DrawLabels(*layer);
     canvas->Flush();
     return canvas->writes;
   }
@@ -237,7 +238,7 @@ TEST_F(Labels, MultiLineLabelsAreSplitAtEscapedLineBreaks) {
   const int lineHeight = Extent("a").height();
   EXPECT_EQ(QPoint(writes[0].x, writes[0].y), QPoint(100, 100));
   EXPECT_EQ(QPoint(writes[1].x, writes[1].y), QPoint(100, 100 + lineHeight));
-  layer->CalcLabelSizes();
+  CalcLabelSizes(*layer);
   EXPECT_EQ(object->labelHalfHeight, lineHeight >> 1);  // measured as one line
   EXPECT_EQ(object->labelHalfWidth, Extent("a\\nb").width() >> 1);
 }
@@ -281,7 +282,7 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
   TFeatureM* town = Point(100, 100, "town");
   TFeatureM* blank = Point(50, 50, "");
   layer->param.labelFontStyle = 0x400;  // capitals are measured
-  layer->CalcLabelSizes();
+  CalcLabelSizes(*layer);
   EXPECT_EQ(town->labelHalfWidth, Extent("TOWN").width() >> 1);
   EXPECT_EQ(town->labelHalfHeight, Extent("TOWN").height() >> 1);
   EXPECT_EQ(blank->labelHalfWidth, 0);
@@ -293,13 +294,13 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
   layer->drawContext.transform.k = 2;
   layer->param.labelPosition = 1 | 4;  // position and gap do not move the rectangle
   layer->param.labelGap = 30;
-  const TRectD r = layer->GetLabelRect(*town);
+  const TRectD r = GetLabelRect(*layer, *town);
   EXPECT_DOUBLE_EQ(r.xmin, 100);
   EXPECT_DOUBLE_EQ(r.xmax, 110);
   EXPECT_DOUBLE_EQ(r.ymin, 95);
   EXPECT_DOUBLE_EQ(r.ymax, 99);
   layer->drawContext.transform.k = 0;  // no scale: no division by zero
-  const TRectD flat = layer->GetLabelRect(*town);
+  const TRectD flat = GetLabelRect(*layer, *town);
   EXPECT_DOUBLE_EQ(flat.xmin, 105);
   EXPECT_DOUBLE_EQ(flat.xmax, 105);
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/object_parts.h"
 #include "kernel/view/map_view.h"
 
 namespace polvex {
@@ -34,20 +35,20 @@ TEST_F(LayerInView, ThreeDimensionalPartsFollowTheViewsProjection) {
   const double centre[3] = {0, 0, 0};
   // Tilted by a quarter turn: the plane shows (x, y) instead of (x, z).
   view->SetView3D(0, std::numbers::pi / 2, centre);
-  ASSERT_EQ(layer->SetVertex3DObj(id, 0, xyz, 2), 0);
+  ASSERT_EQ(SetVertex3DObj(*layer, id, 0, xyz, 2), 0);
   const TPartM& part = layer->GetObjById(id)->parts[0];
   EXPECT_NEAR(part.points[1].x, 4, 1e-12);
   EXPECT_NEAR(part.points[1].y, 5, 1e-12);
   // Back to the starting view: projected again on request, the box follows.
   view->SetView3D(0, 0, centre);
-  layer->Recalc3DView();
+  Recalc3DView(*layer);
   EXPECT_EQ(part.points[1].y, 6);
   EXPECT_EQ(layer->GetObjById(id)->box.ymax, 6);
 }
 
 TEST_F(LayerInView, ExtentChangesReachTheMapExtent) {
   const TPointD line[] = {{-5, -5}, {30, 40}};
-  ASSERT_EQ(layer->SetVertexObj(id, 0, line, 2), 1);
+  ASSERT_EQ(SetVertexObj(*layer, id, 0, line, 2), 1);
   layer->ReCalcLayExtent();
   EXPECT_EQ(view->MapExtent().xmin, -5);
   EXPECT_EQ(view->MapExtent().ymax, 40);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/object_parts.h"
 #include "layer_fixture.h"
 
 // Points compare by value (the C record has no operator of its own).
@@ -34,7 +35,7 @@ class ObjectGeometry : public ::testing::Test {
   int32_t NewObject(int32_t type, const std::vector<Points>& parts) {
     const int32_t id = NewObject(type);
     for (const Points& p : parts)
-      EXPECT_EQ(layer->SetVertexObj(id, -1, p.data(), static_cast<int32_t>(p.size())), 1);
+      EXPECT_EQ(SetVertexObj(*layer, id, -1, p.data(), static_cast<int32_t>(p.size())), 1);
     return id;
   }
   Points PartPoints(int32_t id, int32_t part) {
@@ -73,7 +74,7 @@ TEST_F(ObjectGeometry, SettingPartsTable) {
   for (const PartCase& tc : cases) {
     SCOPED_TRACE(tc.what);
     const int32_t id = NewObject(FT_POLYLINE, {a, b});
-    EXPECT_EQ(layer->SetVertexObj(id, tc.part, tc.points.data(), tc.count), tc.expectedResult);
+    EXPECT_EQ(SetVertexObj(*layer, id, tc.part, tc.points.data(), tc.count), tc.expectedResult);
     EXPECT_EQ(layer->GetNumPartsObj(id), tc.expectedParts);
     if (tc.checkedPart >= 0) {
       EXPECT_EQ(PartPoints(id, tc.checkedPart), tc.expectedPoints);
@@ -84,11 +85,11 @@ TEST_F(ObjectGeometry, SettingPartsTable) {
 TEST_F(ObjectGeometry, TheOnlyPartIsNeverDeleted) {
   const Points line = {{0, 0}, {3, 4}};
   const int32_t id = NewObject(FT_POLYLINE, {line});
-  EXPECT_EQ(layer->SetVertexObj(id, 0, line.data(), 0), 0);
-  EXPECT_EQ(layer->SetVertexObj(id, 0, line.data(), -2), 0);
+  EXPECT_EQ(SetVertexObj(*layer, id, 0, line.data(), 0), 0);
+  EXPECT_EQ(SetVertexObj(*layer, id, 0, line.data(), -2), 0);
   EXPECT_EQ(layer->GetNumPartsObj(id), 1);
   EXPECT_EQ(PartPoints(id, 0), line);
-  EXPECT_EQ(layer->SetVertexObj(999, 0, line.data(), 2), 0);
+  EXPECT_EQ(SetVertexObj(*layer, 999, 0, line.data(), 2), 0);
 }
 
 TEST_F(ObjectGeometry, PartPointsReversedForANegativeCountAndReadOnly) {
@@ -96,7 +97,7 @@ TEST_F(ObjectGeometry, PartPointsReversedForANegativeCountAndReadOnly) {
   TFeatureM& object = *layer->GetObjById(id);
   const Points given = {{1, 1}, {2, 2}, {3, 1}};
   const Points copy = given;
-  EXPECT_EQ(layer->SetPartPoints(object, 0, given.data(), -3), 0);
+  EXPECT_EQ(SetPartPoints(*layer, object, 0, given.data(), -3), 0);
   EXPECT_EQ(PartPoints(id, 0), (Points{{3, 1}, {2, 2}, {1, 1}}));
   EXPECT_EQ(given, copy);
 }
@@ -118,7 +119,7 @@ TEST_F(ObjectGeometry, RegionRingsAreClosedByAppendingNeverByOverwriting) {
 
   // Reversed: closed first, so the ring still starts and ends at the same point.
   const int32_t reversed = NewObject(FT_REGION);
-  layer->SetPartPoints(*layer->GetObjById(reversed), 0, open.data(), -5);
+  SetPartPoints(*layer, *layer->GetObjById(reversed), 0, open.data(), -5);
   EXPECT_EQ(PartPoints(reversed, 0), (Points{{0, 0}, {1, 2}, {0, 4}, {4, 4}, {4, 0}, {0, 0}}));
 }
 
@@ -145,8 +146,8 @@ TEST_F(ObjectGeometry, HoleFlagsTable) {
     SCOPED_TRACE(tc.what);
     const int32_t id = NewObject(tc.type, {kOuter});
     const int32_t n = static_cast<int32_t>(tc.second.size());
-    const int result = tc.useAdv ? layer->SetVertexObjAdv(id, 1, tc.second.data(), n, tc.advFlag)
-                                 : layer->SetVertexObj(id, 1, tc.second.data(), n);
+    const int result = tc.useAdv ? SetVertexObjAdv(*layer, id, 1, tc.second.data(), n, tc.advFlag)
+                                 : SetVertexObj(*layer, id, 1, tc.second.data(), n);
     EXPECT_EQ(result, 1);
     Points out(layer->GetNumVertexObj(id, 1));
     int32_t hole = -1;
@@ -210,7 +211,7 @@ TEST_F(ObjectGeometry, BoxesAndLargestCountsFollowTheParts) {
   EXPECT_EQ(layer->maxPartCount, 2);
   // Replacing a part with a smaller one shrinks the boxes; the largest counts stay.
   const Points small = {{0, 0}, {1, 1}};
-  layer->SetVertexObj(id, 1, small.data(), 2);
+  SetVertexObj(*layer, id, 1, small.data(), 2);
   EXPECT_EQ(object.box.xmin, 0);
   EXPECT_EQ(layer->maxVertexCount, 5);
 }
@@ -264,12 +265,12 @@ TEST_F(ObjectGeometry, NonFiniteVerticesAreRefusedAndChangeNothing) {
   const int32_t id = NewObject(FT_REGION, {square});
   for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
     const Points withBad = {{0, 0}, {bad, 0}, {10, 10}, {0, 0}};
-    EXPECT_EQ(layer->SetVertexObj(id, 0, withBad.data(), 4), 0) << bad;
-    EXPECT_EQ(layer->SetVertexObjAdv(id, -1, withBad.data(), 4, 1), 0) << bad;
-    EXPECT_EQ(layer->SetPartPoints(*layer->GetObjById(id), 0, withBad.data(), -4), -1) << bad;
+    EXPECT_EQ(SetVertexObj(*layer, id, 0, withBad.data(), 4), 0) << bad;
+    EXPECT_EQ(SetVertexObjAdv(*layer, id, -1, withBad.data(), 4, 1), 0) << bad;
+    EXPECT_EQ(SetPartPoints(*layer, *layer->GetObjById(id), 0, withBad.data(), -4), -1) << bad;
     const std::vector<double> xyz = {0, 0, 0, 4, bad, 0, 4, 0, 3};
-    EXPECT_EQ(layer->SetVertex3DObj(id, 0, xyz.data(), 3), -1) << bad;
-    EXPECT_EQ(layer->SetVertex3DObj(id, 0, xyz.data(), -3), -1) << bad;
+    EXPECT_EQ(SetVertex3DObj(*layer, id, 0, xyz.data(), 3), -1) << bad;
+    EXPECT_EQ(SetVertex3DObj(*layer, id, 0, xyz.data(), -3), -1) << bad;
   }
   EXPECT_EQ(layer->GetNumPartsObj(id), 1);
   EXPECT_EQ(PartPoints(id, 0), square);
@@ -282,26 +283,26 @@ TEST_F(ObjectGeometry, ThreeDimensionalParts) {
   // are the view's projection (along y at the start: (x, z)).
   const std::vector<double> xyz = {0, 9, 0, 4, 9, 0, 4, 9, 3};
   const std::vector<double> copy = xyz;
-  EXPECT_EQ(layer->SetVertex3DObj(id, 0, xyz.data(), 3), 0);
+  EXPECT_EQ(SetVertex3DObj(*layer, id, 0, xyz.data(), 3), 0);
   EXPECT_EQ(xyz, copy);
   EXPECT_EQ(PartPoints(id, 0), (Points{{0, 0}, {4, 0}, {4, 3}, {0, 0}}));
   const TFeatureM& object = *layer->GetObjById(id);
   EXPECT_EQ(object.parts[0].vertices3D.size(), 12u);
   EXPECT_EQ(object.box.xmax, 4);
   EXPECT_EQ(object.box.ymax, 3);
-  EXPECT_EQ(layer->SetVertex3DObj(999, 0, xyz.data(), 3), -1);
+  EXPECT_EQ(SetVertex3DObj(*layer, 999, 0, xyz.data(), 3), -1);
 
   // A new object's first part takes a copy of matching 3-D vertices only.
   const int32_t line = NewObject(FT_POLYLINE, {{{0, 0}, {1, 1}}});
   TFeatureM& lineObject = *layer->GetObjById(line);
   const double two[] = {0, 0, 7, 1, 1, 8};
-  EXPECT_EQ(layer->SetFea3DVertices(lineObject, two, 1), 0);
-  EXPECT_EQ(layer->SetFea3DVertices(lineObject, two, 2), 1);
+  EXPECT_EQ(SetFea3DVertices(lineObject, two, 1), 0);
+  EXPECT_EQ(SetFea3DVertices(lineObject, two, 2), 1);
   EXPECT_EQ(lineObject.parts[0].vertices3D[5], 8);
   EXPECT_EQ(PartPoints(line, 0), (Points{{0, 0}, {1, 1}}));
 
   // Projected again: the 3-D part keeps its plane vertices under the same view.
-  layer->Recalc3DView();
+  Recalc3DView(*layer);
   EXPECT_EQ(PartPoints(id, 0), (Points{{0, 0}, {4, 0}, {4, 3}, {0, 0}}));
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/model/buffer_zone.h"
 #include "kernel/model/line_offset.h"
 #include "kernel/model/object_creation.h"
+#include "kernel/model/object_parts.h"
 #include "kernel/model/object_reshape.h"
 #include "layer_fixture.h"
 
@@ -124,7 +125,7 @@ TEST_F(Reshape, BufferZones) {
   const TPointD outer[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}};
   const TPointD inner[] = {{5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}};
   TFeatureM* area = layer->GetObjById(CreateObjFromPoints(*layer, outer, 5, FT_REGION, 300));
-  layer->SetPartPoints(*area, 1, inner, 5);
+  SetPartPoints(*layer, *area, 1, inner, 5);
   area->parts[1].hole = 1;
   const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, *area, 1, false, 300));
   ASSERT_NE(zone, nullptr);

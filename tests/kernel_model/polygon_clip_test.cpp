@@ -6,6 +6,7 @@
 
 #include "kernel/model/gpc_regions.h"
 #include "kernel/model/object_creation.h"
+#include "kernel/model/object_parts.h"
 #include "kernel/model/polygon_clip.h"
 #include "layer_fixture.h"
 
@@ -159,7 +160,7 @@ TEST_F(PolygonClip, ObjectsAsPolygons) {
   const TPointD ring[] = {{0, 0}, {4, 0}, {4, 4}, {0, 0}};
   const int32_t region = CreateObjFromPoints(*layer, ring, 4, FT_REGION, 0);
   const TPointD hole[] = {{1, 0.5}, {3, 0.5}, {3, 2}, {1, 0.5}};
-  layer->SetVertexFeaAdv(*layer->GetObjById(region), 1, hole, 4, 1);
+  SetVertexFeaAdv(*layer, *layer->GetObjById(region), 1, hole, 4, 1);
   const int32_t line = CreateObjFromPoints(*layer, ring, 3, FT_POLYLINE, 0);
   const GpcPolygonPtr area = GetGPCObjById(*layer, region);
   ASSERT_NE(area, nullptr);

@@ -11,11 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "support/byte_fields.h"
 #include "support/message_log.h"
 
 namespace {
 
 using pv::TMapLayer;
+using pv::test::ValueAt;
 
 constexpr int32_t kPointMask = 1 << 1;
 
@@ -23,13 +25,6 @@ std::array<std::byte, 512> ParamsOf(PvMapView* view, int32_t index) {
   std::array<std::byte, 512> record{};
   GetViewParam(view, index, record.data());
   return record;
-}
-
-template <typename T>
-T FieldAt(const std::array<std::byte, 512>& record, size_t offset) {
-  T value;
-  std::memcpy(&value, record.data() + offset, sizeof value);
-  return value;
 }
 
 class MapLayer : public ::testing::Test {
@@ -70,7 +65,7 @@ TEST_F(MapLayer, AnEmptyLayerGetsTheStandardFieldsAndIsVisible) {
   ASSERT_TRUE(GetDBTypeInfo(view, index, 1, &type, &width, &decimals));
   EXPECT_EQ(type, 1);
   EXPECT_EQ(width, 256);
-  EXPECT_NE(FieldAt<int32_t>(ParamsOf(view, index), 0), 0);
+  EXPECT_NE(ValueAt<int32_t>(ParamsOf(view, index).data(), 0), 0);
 
   // The user id of an object is its object_ID.
   const int32_t object = AddPoint();
@@ -91,8 +86,8 @@ TEST_F(MapLayer, EveryCallFindsTheLayerAfterOthersMoveIt) {
   EXPECT_TRUE(layer->SetFieldValue(1, object, "Загрузка"));
   EXPECT_EQ(layer->GetFieldValue(1, object), "Загрузка");
   layer->SetParam(3, 1);  // labels on
-  EXPECT_EQ(FieldAt<int32_t>(ParamsOf(view, 1), 20), 1);
-  EXPECT_EQ(FieldAt<int32_t>(ParamsOf(view, 0), 20), 0);
+  EXPECT_EQ(ValueAt<int32_t>(ParamsOf(view, 1).data(), 20), 1);
+  EXPECT_EQ(ValueAt<int32_t>(ParamsOf(view, 0).data(), 20), 0);
   layer->SetAsEditLayer();
   EXPECT_EQ(GetEditLay(view), 1);
 
@@ -113,8 +108,8 @@ TEST_F(MapLayer, SetParamChangesOneFieldAndKeepsTheRestAsTheKernelHoldsIt) {
 
   layer->SetParam(1, false);
   std::array<std::byte, 512> after = ParamsOf(view, index);
-  EXPECT_EQ(FieldAt<int32_t>(after, 0), 0);
-  EXPECT_EQ(FieldAt<int32_t>(after, 56), labelSize);
+  EXPECT_EQ(ValueAt<int32_t>(after.data(), 0), 0);
+  EXPECT_EQ(ValueAt<int32_t>(after.data(), 56), labelSize);
   EXPECT_EQ(std::memcmp(after.data() + 4, changed.data() + 4, 508), 0);
 }
 
@@ -136,9 +131,9 @@ TEST_F(MapLayer, NumbersReachTheirFields) {
     layer->SetParam(c.number, c.value);
     const auto record = ParamsOf(view, index);
     if (c.isDouble)
-      EXPECT_EQ(FieldAt<double>(record, c.offset), c.value) << c.number;
+      EXPECT_EQ(ValueAt<double>(record.data(), c.offset), c.value) << c.number;
     else
-      EXPECT_EQ(FieldAt<int32_t>(record, c.offset), static_cast<int32_t>(std::nearbyint(c.value))) << c.number;
+      EXPECT_EQ(ValueAt<int32_t>(record.data(), c.offset), static_cast<int32_t>(std::nearbyint(c.value))) << c.number;
   }
   // A number without a field changes nothing.
   const auto before = ParamsOf(view, index);
@@ -186,9 +181,9 @@ TEST_F(MapLayer, EveryNumberChangesItsOwnFieldOfItsOwnLayerOnly) {
     const auto after = ParamsOf(view, 1);
     const size_t size = c.isDouble ? sizeof(double) : sizeof(int32_t);
     if (c.isDouble)
-      EXPECT_EQ(FieldAt<double>(after, c.offset), c.value) << c.number;
+      EXPECT_EQ(ValueAt<double>(after.data(), c.offset), c.value) << c.number;
     else
-      EXPECT_EQ(FieldAt<int32_t>(after, c.offset), static_cast<int32_t>(c.value)) << c.number;
+      EXPECT_EQ(ValueAt<int32_t>(after.data(), c.offset), static_cast<int32_t>(c.value)) << c.number;
     EXPECT_NE(std::memcmp(after.data() + c.offset, before.data() + c.offset, size), 0) << c.number << " unchanged";
     EXPECT_EQ(std::memcmp(after.data(), before.data(), c.offset), 0) << c.number;
     EXPECT_EQ(std::memcmp(after.data() + c.offset + size, before.data() + c.offset + size, 512 - c.offset - size), 0)
@@ -289,7 +284,7 @@ TEST_F(MapLayer, AnExistingLayerIsWrappedAndDeletedWithItsHandle) {
   layer = std::make_unique<TMapLayer>(TMapLayer::ExistingTag{}, view, id, "rayons");
   const int32_t other = InsertOtherLayerFirst();
   EXPECT_EQ(layer->Index(), 1);
-  EXPECT_EQ(FieldAt<int32_t>(ParamsOf(view, 1), 0), 0);  // nothing was changed
+  EXPECT_EQ(ValueAt<int32_t>(ParamsOf(view, 1).data(), 0), 0);  // nothing was changed
   layer.reset();
   ASSERT_EQ(GetAmountLays(view), 1);
   EXPECT_EQ(GetLayId(view, 0), other);
