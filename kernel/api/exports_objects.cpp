@@ -1,9 +1,12 @@
 // Exported functions: object geometry and measures, the layer extent, attribute
 // fields and values, and user ids. Each checks the layer index and hands the
 // call to the layer; a bad index gives the function's failure value.
+#include "kernel/model/field_values.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/object_parts.h"
 #include "kernel/api/export_guard.h"
+#include "kernel/model/user_ids.h"
 
 #include <string_view>
 
@@ -207,88 +210,88 @@ int32_t AddField(PvMapView* view, int32_t index, const char* name, int32_t type,
                  int32_t decimals) noexcept {
   if (!name) return -1;
   return OnLayer<int32_t>(view, index, -1,
-                          [&](TLayer& l) { return l.AddField(name, type, nullptr, width, decimals); });
+                          [&](TLayer& l) { return polvex::AddField(l, name, type, nullptr, width, decimals); });
 }
 
 pv_bool RemoveField(PvMapView* view, int32_t index, int32_t field) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.RemoveField(field); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::RemoveField(l, field); });
 }
 
 int32_t GetFieldIndexByName(PvMapView* view, int32_t index, const char* name) noexcept {
   if (!name) return -1;
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetFieldIndexByName(name); });
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return polvex::GetFieldIndexByName(l, name); });
 }
 
 const char* GetFieldNameByIndex(PvMapView* view, int32_t index, int32_t field) noexcept {
-  return OnLayer<const char*>(view, index, nullptr, [&](TLayer& l) { return l.GetFieldNameByIndex(field); });
+  return OnLayer<const char*>(view, index, nullptr, [&](TLayer& l) { return polvex::GetFieldNameByIndex(l, field); });
 }
 
 pv_bool GetValueFieldObject(PvMapView* view, int32_t index, int32_t id, int32_t field, char* buffer) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetValueFieldObject(id, field, buffer); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::GetValueFieldObject(l, id, field, buffer); });
 }
 
 pv_bool GetValueFieldObjectRestrict(PvMapView* view, int32_t index, int32_t id, int32_t field, int32_t size,
                                     char* buffer) noexcept {
   return OnLayer<pv_bool>(view, index, 0,
-                          [&](TLayer& l) { return l.GetValueFieldObjectRestrict(id, field, buffer, size); });
+                          [&](TLayer& l) { return polvex::GetValueFieldObjectRestrict(l, id, field, buffer, size); });
 }
 
 pv_bool GetValueFieldObjectByName(PvMapView* view, int32_t index, int32_t id, const char* name,
                                   char* buffer) noexcept {
   if (!name) return 0;
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetValueFieldObjectByName(id, name, buffer); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::GetValueFieldObjectByName(l, id, name, buffer); });
 }
 
 pv_bool GetValueFieldObjectByNameRestrict(PvMapView* view, int32_t index, int32_t id, const char* name,
                                           int32_t size, char* buffer) noexcept {
   if (!name) return 0;
   return OnLayer<pv_bool>(view, index, 0,
-                          [&](TLayer& l) { return l.GetValueFieldObjectByNameRestrict(id, name, buffer, size); });
+                          [&](TLayer& l) { return polvex::GetValueFieldObjectByNameRestrict(l, id, name, buffer, size); });
 }
 
 pv_bool SetValueFieldObject(PvMapView* view, int32_t index, int32_t id, int32_t field, const char* text) noexcept {
   if (!text) return 0;
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.SetValueFieldObject(id, field, text); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::SetValueFieldObject(l, id, field, text); });
 }
 
 pv_bool SetValueFieldObjectByName(PvMapView* view, int32_t index, int32_t id, const char* name,
                                   const char* text) noexcept {
   if (!name || !text) return 0;
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.SetValueFieldObjectByName(id, name, text); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::SetValueFieldObjectByName(l, id, name, text); });
 }
 
 pv_bool ReadLabelPos(PvMapView* view, int32_t index) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.ReadLabelPos(); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::ReadLabelPos(l); });
 }
 
 pv_bool WriteLabelPos(PvMapView* view, int32_t index) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.WriteLabelPos(); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::WriteLabelPos(l); });
 }
 
 // --- user ids ---
 
 int32_t GetIdObjByUI(PvMapView* view, int32_t index, int32_t uiId) noexcept {
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetIdObjByUI(uiId); });
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return polvex::GetIdObjByUI(l, uiId); });
 }
 
 int32_t GetUIObjById(PvMapView* view, int32_t index, int32_t id) noexcept {
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetUIObjById(id); });
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return polvex::GetUIObjById(l, id); });
 }
 
 int32_t GetCountObjsByUI(PvMapView* view, int32_t index, int32_t uiId) noexcept {
-  return OnLayer<int32_t>(view, index, 0, [&](TLayer& l) { return l.GetCountObjsByUI(uiId); });
+  return OnLayer<int32_t>(view, index, 0, [&](TLayer& l) { return polvex::GetCountObjsByUI(l, uiId); });
 }
 
 void GetObjsByUI(PvMapView* view, int32_t index, int32_t uiId, int32_t* ids) noexcept {
-  OnLayer(view, index, [&](TLayer& l) { l.GetObjsByUI(uiId, ids); });
+  OnLayer(view, index, [&](TLayer& l) { polvex::GetObjsByUI(l, uiId, ids); });
 }
 
 pv_bool GetUISelectObjects(PvMapView* view, int32_t index, int32_t* uiIds) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetUISelectObjects(uiIds); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::GetUISelectObjects(l, uiIds); });
 }
 
 pv_bool GetUIAllObjects(PvMapView* view, int32_t index, int32_t* uiIds) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetUIAllObjects(uiIds); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::GetUIAllObjects(l, uiIds); });
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 // Labels: the value of one field written beside each object, placed by the
 // layer's position bits, turned along lines, kept from overlapping.
+#include "kernel/model/field_values.h"
 #include "kernel/model/labels.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "kernel/model/label_placement.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/placed_labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
@@ -49,8 +51,8 @@ TLabelLook SetupLabelCanvas(TLayer& layer) {
 
 // The label's text, upper-cased when asked; false when there is none.
 bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QString& text) {
-  if (layer.param.labelField < 0 || layer.param.labelField >= layer.GetFieldCount()) return false;
-  text = platform::FromCp1251(layer.GetFieldValue(object, layer.param.labelField));
+  if (layer.param.labelField < 0 || layer.param.labelField >= GetFieldCount(layer)) return false;
+  text = platform::FromCp1251(GetFieldValue(layer, object, layer.param.labelField));
   if (text.isEmpty()) return false;
   if (capitals) text = text.toUpper();
   return true;

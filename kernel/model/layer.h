@@ -80,12 +80,6 @@ class TLayer {
   // Turns the scale limits between factor and shown width for a surface n pixels wide.
   void InvertScales(int n);
 
-  // --- User ids ---
-  int HasUIField() const;
-  int32_t ReadUIFea(const TFeatureM& object) const;
-  int CasheUI(int on);
-  int FillUICache();
-
   // --- Node editing ---
   int SetEditNodeMode(int32_t objectId, int on);
   int IsEditNode() const;
@@ -223,65 +217,6 @@ class TLayer {
   // extend 0 replaces the extent, otherwise a non-empty extent is only widened.
   void SetLayExtentAdv(double xmin, double ymin, double xmax, double ymax, int extend);
   void ReCalcLayExtent();
-
-  // --- Attribute fields ---
-  int32_t GetFieldCount() const { return static_cast<int32_t>(fields.size()); }
-  // Exact, case-sensitive match starting at the field found last; -1 when none.
-  int32_t FindField(std::string_view fieldName);
-  int32_t GetFieldIndexByName(std::string_view fieldName) { return FindField(fieldName); }
-  // Points into the layer's own storage; null outside the list.
-  const char* GetFieldNameByIndex(int32_t index) const;
-  // The index of an existing field of that name (nothing changed), else the new
-  // field's index; every object gets the default value (empty when null).
-  int32_t AddField(std::string_view fieldName, int32_t type, const char* defaultValue, int32_t width,
-                   int32_t decimals);
-  // 1, or 0 for an index outside the list; label and user-id fields follow.
-  int RemoveField(int32_t index);
-  // type | decimals << 3 | width << 13; 0 for an index outside the list.
-  int32_t GetFieldTypeCode(int32_t index) const;
-  int GetDBTypeInfo(int32_t index, int32_t& type, int32_t& width, int32_t& decimals) const;
-  int Get_DBTypeInfoExt(int32_t index, TFieldSpec& spec) const;
-  // One exchange record per field; the names point into the layer's own strings.
-  void GetFieldSpecs(TFieldSpec* out) const;
-  void CreateFieldsFromSpecs(const TFieldSpec* specs, int32_t count);
-  void CopyFieldDefs(const std::vector<field_DB_struct>* source);
-  void ClearFields();
-  // The field list of a file just opened: all of fileFields, or only the listed
-  // field numbers in the listed order; then the label field becomes the first
-  // field not named "ID".
-  void AdoptFileFieldDefs(const std::vector<field_DB_struct>& fileFields,
-                          const std::vector<int32_t>* selection);
-  void EnsureLabelPosFields();
-  int ReadLabelPos();
-  int WriteLabelPos();
-
-  // --- Attribute values ---
-  // Writes the value and a zero into buffer (which must hold it); 1, or 0.
-  int GetValueFieldObject(int32_t objectId, int32_t index, char* buffer);
-  // The value cut to size - 1 characters and a zero; 0 when nothing can be written.
-  int GetValueFieldObjectRestrict(int32_t objectId, int32_t index, char* buffer, int32_t size);
-  int SetValueFieldObject(int32_t objectId, int32_t index, std::string_view text);
-  int GetValueFieldObjectByName(int32_t objectId, std::string_view fieldName, char* buffer);
-  int GetValueFieldObjectByNameRestrict(int32_t objectId, std::string_view fieldName, char* buffer,
-                                        int32_t size);
-  int SetValueFieldObjectByName(int32_t objectId, std::string_view fieldName, std::string_view text);
-  // Empty for an index outside the object's values.
-  std::string_view GetFieldValue(const TFeatureM& object, int32_t index) const;
-  int SetFieldValue(TFeatureM& object, int32_t index, std::string_view text);
-
-  // --- User ids (with HasUIField, ReadUIFea, CasheUI, FillUICache above) ---
-  int32_t GetUIObjById(int32_t objectId);
-  int32_t GetIdObjByUI(int32_t uiId);
-  TFeatureM* GetObjByUI(int32_t uiId);
-  int HasObjByUI(int32_t uiId) { return GetObjByUI(uiId) ? 1 : 0; }
-  int32_t GetCountObjsByUI(int32_t uiId);
-  // The ids of the objects with that user id in list order (GetCountObjsByUI of them); 0 when none.
-  int GetObjsByUI(int32_t uiId, int32_t* out);
-  int GetUISelectObjects(int32_t* out);
-  int GetUIAllObjects(int32_t* out);
-  // A new user-id field index from the layer's parameters: taken when it fills the
-  // cache or is -1; a field that cannot serve keeps the previous index.
-  void ChangeUIField(int32_t newIndex);
 
   // --- Fields (grouped by use) ---
   // Identity and kind.

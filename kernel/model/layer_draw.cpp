@@ -4,6 +4,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
+#include "kernel/model/user_ids.h"
 #include "platform/canvas.h"
 
 namespace polvex {
@@ -108,7 +109,7 @@ void TLayer::DrawCurObj() {
 
 void TLayer::SetAddDrawFunction(TObjectDrawFn callback, int hostIds) {
   if (isRaster) return;
-  if (hostIds) FillUICache();
+  if (hostIds) FillUICache(*this);
   drawCallbacks.object = callback;
   callbackGetsUI = hostIds ? 1 : 0;
 }
