@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/model/label_placement.h"
+#include "kernel/model/layer_anchors.h"
 #include "kernel/model/layer_fields.h"
 #include "kernel/model/placed_labels.h"
 #include "kernel/model/layer.h"
@@ -88,7 +89,7 @@ void DrawLabels(TLayer& layer) {
 
     int32_t px = 0, py = 0;
     double angle = 0;
-    layer.GetFeaDrawPoint(object, px, py, angle);
+    GetFeaDrawPoint(layer, object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.param.labelsAlongLines != 0;
     if (!alongLine) angle = 0;
     px = TruncToInt(px + layer.drawPass.transform.ToPixelLength(object.labelDx));
@@ -159,7 +160,7 @@ void GetLabelAnchor(const TLayer& layer, const TFeatureM& object, double& x, dou
   double angle = 0;
   x = 0;
   y = 0;
-  layer.GetFeaCenter(object, x, y, angle);
+  GetFeaCenter(layer, object, x, y, angle);
   x += object.labelDx;
   y += object.labelDy;
 }

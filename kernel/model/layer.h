@@ -167,34 +167,6 @@ class TLayer {
   void SetAddDrawFunction(TObjectDrawFn callback, int hostIds);
   void SetAddDrawInitFunction(TLayerDrawFn callback) { drawCallbacks.layer = callback; }
   void CallAddDrawFunctions(int32_t layerIndex);
-  // The anchor of an object in map units; angle (radians) is written for lines only.
-  void GetFeaCenter(const TFeatureM& object, double& x, double& y, double& angle) const;
-  void GetFeaDrawPoint(const TFeatureM& object, int32_t& column, int32_t& row, double& angle) const;
-  int GetObjCenter(int32_t objectId, double& x, double& y);
-  // Anchors of the objects in list order into at most capacity slots; the number written.
-  int32_t GetObjCenters(TPointD* centers, int32_t capacity) const;
-  int GetRectObj(int32_t objectId, double& xmin, double& ymin, double& xmax, double& ymax);
-
-  // --- Object geometry: reading by id ---
-  // 1 shifted left by the type code; -1 for an unknown id.
-  int32_t GetTypeObj(int32_t objectId);
-  int32_t GetTypeCodeObj(int32_t objectId);
-  int32_t GetNumPartsObj(int32_t objectId);
-  // -1 for an unknown id or a part outside the object.
-  int32_t GetNumVertexObj(int32_t objectId, int32_t part);
-  // Copies the part's vertices into out (GetNumVertexObj points); 1, or 0 for an unknown id or part.
-  int GetVertexObj(int32_t objectId, int32_t part, TPointD* out);
-  int GetVertexObjAdv(int32_t objectId, int32_t part, TPointD* out, int32_t* hole);
-  // The object's box; 0 for an unknown id.
-  int GetRectObj(int32_t objectId, TRectD& box);
-  double GetLengthPartObj(int32_t objectId, int32_t part);
-  double GetLengthObj(int32_t objectId);
-  double GetConturDirection(int32_t objectId, int32_t part);
-  double GetSquareObj(int32_t objectId);
-  double GetDistanceToObj(int32_t objectId, double x, double y);
-  double GetDistanceToObjAdv(int32_t objectId, double x, double y, double& nearestX, double& nearestY);
-  int TouchBoundObj(int32_t firstId, int32_t secondId, double tolerance);
-  int TestSimplicityObjs() const;
 
   // --- Part boxes and counts ---
   // Boxes, built in the running part box where the name says Rect.

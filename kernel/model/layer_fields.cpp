@@ -138,7 +138,8 @@ void AdoptFileFieldDefs(TLayer& layer, const std::vector<field_DB_struct>& fileF
   } else {
     layer.fields = fileFields;
   }
-  const auto label = std::find_if(layer.fields.begin(), layer.fields.end(), [](const field_DB_struct& f) { return f.name != "ID"; });
+  const auto label = std::find_if(layer.fields.begin(), layer.fields.end(),
+                                  [](const field_DB_struct& f) { return f.name != "ID"; });
   if (label != layer.fields.end()) layer.param.labelField = static_cast<int32_t>(label - layer.fields.begin());
 }
 
