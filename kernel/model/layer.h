@@ -2,10 +2,7 @@
 // One layer of a map view: its objects, fields, styles, parameters, projection
 // records and raster data. Created by the map view, which owns it; the layer
 // reaches its view only through the view services (events, error report).
-#include <QImage>
 #include <QString>
-#include <QVector>
-#include <QRgb>
 
 #include <cstdint>
 #include <memory>
@@ -14,38 +11,28 @@
 
 #include "kernel/model/feature.h"
 #include "kernel/model/geometry_types.h"
+#include "kernel/model/layer_cursor_state.h"
 #include "kernel/model/layer_draw_context.h"
+#include "kernel/model/layer_own_state.h"
+#include "kernel/model/layer_raster_state.h"
+#include "kernel/model/layer_source_state.h"
+#include "kernel/model/layer_style_state.h"
 #include "kernel/model/layer_view_param.h"
-#include "kernel/model/proj_info.h"
-#include "kernel/model/style_records.h"
-#include "kernel/model/style_table.h"
-#include "kernel/model/tab_info.h"
 
 namespace polvex {
 
 class TMapView;
 
-// Source kinds from the file name's extension.
-enum TLayerKind : int32_t {
-  LK_MAPINFO_TAB = 0,
-  LK_MAPINFO_MIF = 1,
-  LK_PICTURE = 2,
-  LK_UNKNOWN = 3,
-  LK_SHAPEFILE = 4,
-  LK_DBF = 5,
-};
-
-// The kind of a file name (case-insensitive; .JPEG counts as .JPG, .TIFF as .TIF).
-TLayerKind LayerKindOfFileName(std::string_view fileName);
-
-inline constexpr size_t kLayerNameCapacity = 1024;  // 1023 characters and the zero
-inline constexpr size_t kFontNameCapacity = 512;    // 511 characters and the zero
-inline constexpr int kWorkBitmapSize = 140;
-
 using TObjectList = std::vector<std::unique_ptr<TFeatureM>>;
 using TSelectionList = std::vector<TFeatureM*>;
 
-class TLayer {
+// The state records are held as bases so that the layer's modules name their
+// members directly; the own state is for the layer's members only.
+class TLayer : public TLayerSourceState,
+               public TLayerStyleState,
+               public TLayerRasterState,
+               public TLayerCursorState,
+               private TLayerOwnState {
  public:
   // layerCounter: the view's layer counter; the layer takes its id from it when
   // opened and increments it. It must outlive the layer.
@@ -190,103 +177,24 @@ class TLayer {
   void SetLayExtentAdv(double xmin, double ymin, double xmax, double ymax, int extend);
   void ReCalcLayExtent();
 
-  // --- Fields (grouped by use) ---
-  // Identity and kind.
+  // --- State the layer's modules read and write ---
   TMapView* view = nullptr;
-  int32_t extentEmpty = 1;
-  int32_t kind = LK_UNKNOWN;
-  int32_t isMif = 0;
-  int32_t isShapefile = 0;
-  int32_t isPicture = 0;
-  int32_t uiCacheValid = 0;
   int32_t id = -1;
-  int32_t noAlphaBlend = 0;
-  // Names (Windows-1251, zero-terminated).
-  char name[kLayerNameCapacity] = {};
-  char labelFontName[kFontNameCapacity] = {};
-  char uniformFontName[kFontNameCapacity] = {};
-  // Projections.
-  std::unique_ptr<TProjInfo> srcProj;
-  std::unique_ptr<TProjInfo> workProj;
-  int32_t inWorkProj = 0;
-  // Iteration.
-  TFeatureM* cur = nullptr;
-  int32_t cursor = 0;
-  int32_t lastId = -1;
-  // Fields.
-  int32_t lastFieldIndex = -1;
-  int32_t curField = 0;
+  int32_t extentEmpty = 1;
+  int32_t uiCacheValid = 0;
+  // Fields, objects, the selection and the stack of deleted objects (back() is the top).
   std::vector<field_DB_struct> fields;
-  // Objects.
   TObjectList objects;
   TSelectionList selection;
-  TObjectList deleted;  // stack: back() is the top
-  // Drawing caches.
-  int32_t lastPenBmp = -1;
-  int32_t lastBrushBmp = -1;
-  int32_t lastSymbBmp = -1;
-  int32_t lastType = -1;
-  int32_t lastPenWidth = 1;
-  // Object lookup cache.
-  int32_t cachedId = -1;
-  TFeatureM* cachedObj = nullptr;
-  // Parameters.
+  TObjectList deleted;
   TLayerViewParam param = DefaultLayerViewParam();
-  int32_t callbackGetsUI = 0;
-  // Style tables and default styles.
-  TStyleTable<TIdBrush> brushes;
-  TStyleTable<TIdBrushBmp> brushBmps;
-  TStyleTable<TIdPen> pens;
-  TStyleTable<TIdPenBmp> penBmps;
-  TStyleTable<TIdSymb> symbols;
-  TStyleTable<TIdSymbBmp> symbBmps;
-  int32_t defSelBrush = 0;
-  int32_t defBrush = 0;
-  int32_t defSelPen = 0;
-  int32_t areaSelPen = 0;
-  int32_t defPen = 0;
-  int32_t defSymb = 0;
-  int32_t defSelSymb = 0;
-  int32_t drawPen = 0;
-  int32_t drawBrush = 0;
-  int32_t drawSymb = 0;
-  int32_t drawSymbKind = kSymbolKindFont;
-  // Thematic classes (item 0: the default class).
-  std::vector<TClassItem> classItems;
-  int32_t currentRange = -2;
-  // Raster header.
-  std::unique_ptr<TTabInfo> tabInfo;
-  // Extent and the running box of parts being built.
+  // Extent, the running box of parts being built, the largest vertex and part counts so far.
   TRectD extent = EmptyRectD();
   TRectD partBox = EmptyRectD();
-  // Largest vertex and part counts of the objects so far.
   int32_t maxVertexCount = 0;
   int32_t maxPartCount = 0;
-  // Drawing surface.
-  int32_t surfaceWidth = 0;
-  int32_t surfaceHeight = 0;
-  TRectI clientRect = {0, 0, 0, 0};
-  // Node editing.
+  // The object whose nodes are being edited.
   TFeatureM* editObj = nullptr;
-  int32_t editPart = 0;
-  int32_t editVertex = 0;
-  int32_t labelEdit = 0;
-  // Raster.
-  int32_t isRaster = 0;
-  int32_t ecwOpen = 0;
-  int32_t ecwHeight = 0;
-  int32_t ecwWidth = 0;
-  double enlargeFailRatio = 0;
-  double shrinkFailRatio = 0;
-  double originX = 0;
-  double originY = 0;
-  double pixelWidth = 0;
-  double pixelHeight = 0;
-  TRectD rasterRect = {0, 0, 0, 0};
-  QVector<QRgb> palette;
-  QImage picture;
-  // Work bitmap for measuring and rendering symbols.
-  QImage workBitmap;
   // Drawing: the surface and conversion the view gives, the pass state, the host callbacks.
   TLayerDrawContext drawContext;
   TLayerDrawPass drawPass;
