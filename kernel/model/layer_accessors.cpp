@@ -1,14 +1,8 @@
 // Names, scale presentation and node-editing state of a layer.
-#include <algorithm>
-#include <charconv>
-#include <cstring>
-#include <limits>
-
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/view_services.h"
-#include "platform/ascii_text.h"
 
 namespace polvex {
 
