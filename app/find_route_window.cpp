@@ -59,14 +59,8 @@ TfrFindRouteTC::TfrFindRouteTC(TSearchWebTool& tool, TMapsManager& manager, TMap
   Body()->addLayout(ends);
 
   auto* actions = new QHBoxLayout;
-  bbSearchRoute = new QPushButton(QStringLiteral("Искать"), this);
-  bbSearchRoute->setObjectName(QStringLiteral("bbSearchRoute"));
-  bbSearchRoute->setEnabled(false);
-  bbSearchRoute->setAutoDefault(false);
-  bClear = new QToolButton(this);
-  bClear->setObjectName(QStringLiteral("bClear"));
-  bClear->setText(QStringLiteral("X"));
-  bClear->setToolTip(QStringLiteral("Очистить маршрут на карте"));
+  bbSearchRoute = MakeSearchButton("bbSearchRoute");
+  bClear = MakeClearButton(QStringLiteral("Очистить маршрут на карте"));
   lDist = new QLabel(this);
   lDist->setObjectName(QStringLiteral("lDist"));
   lDist->setTextFormat(Qt::PlainText);

@@ -21,14 +21,8 @@ TfrFindStreet::TfrFindStreet(TSearchWebTool& tool, TMap* map, TApplicationLayers
   auto* searchRow = new QHBoxLayout;
   eFindStreet = new QLineEdit(this);
   eFindStreet->setObjectName(QStringLiteral("eFindStreet"));
-  bbSearch = new QPushButton(QStringLiteral("Искать"), this);
-  bbSearch->setObjectName(QStringLiteral("bbSearch"));
-  bbSearch->setEnabled(false);
-  bbSearch->setAutoDefault(false);
-  bClear = new QToolButton(this);
-  bClear->setObjectName(QStringLiteral("bClear"));
-  bClear->setText(QStringLiteral("X"));
-  bClear->setToolTip(QStringLiteral("Очистить результаты поиска"));
+  bbSearch = MakeSearchButton("bbSearch");
+  bClear = MakeClearButton(QStringLiteral("Очистить результаты поиска"));
   searchRow->addWidget(eFindStreet, 1);
   searchRow->addWidget(bbSearch);
   searchRow->addWidget(bClear);

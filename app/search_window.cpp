@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace pv {
@@ -44,6 +46,22 @@ void TSearchWindow::SearchStarted(bool busy) {
 void TSearchWindow::SearchEnded() {
   ownSearch_ = false;
   lBusy->hide();
+}
+
+QPushButton* TSearchWindow::MakeSearchButton(const char* name) {
+  auto* button = new QPushButton(QStringLiteral("Искать"), this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setEnabled(false);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QToolButton* TSearchWindow::MakeClearButton(const QString& hint) {
+  auto* button = new QToolButton(this);
+  button->setObjectName(QStringLiteral("bClear"));
+  button->setText(QStringLiteral("X"));
+  button->setToolTip(hint);
+  return button;
 }
 
 void TSearchWindow::ReportAnotherSearch() {

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace pv {
@@ -30,6 +32,10 @@ class TSearchWindow : public QWidget {
   // The search of this window has ended (its handler ran or it failed).
   void SearchEnded();
   bool OwnSearchRunning() const { return ownSearch_; }
+  // "Искать", disabled until there is something to search for.
+  QPushButton* MakeSearchButton(const char* name);
+  // The clear button with its hint.
+  QToolButton* MakeClearButton(const QString& hint);
   // The message when the client refuses a search because another runs.
   void ReportAnotherSearch();
   // A search of this window ended without an answer; LastError says why.

@@ -9,10 +9,8 @@
 #include "app/application_layers.h"
 #include "app/main_window.h"
 #include "app/map_window_modes.h"
-#include "app/program_termination.h"
 #include "app/user_config.h"
 #include "platform/number_format.h"
-#include "webmap/globals.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/projection/coord_convert.h"
 #include "webmap/projection/projection_kinds.h"
@@ -21,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "support/event_loop.h"
+#include "support/fresh_program.h"
 #include "support/message_log.h"
 #include "support/search_service.h"
 
@@ -36,7 +35,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -282,16 +280,7 @@ TEST_F(SearchWindowsTest, ClosingDuringAPointSearchCancelsIt) {
 // The two items under "Сервис" in a started main window.
 class SearchMenuTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("no_proxy", "127.0.0.1,localhost", 1);
-    previousHome_ = qgetenv("TAVRIX_HOME");
-    qputenv("TAVRIX_HOME", QFile::encodeName(home_.path()));
-    pv::AdminMode = false;
-    pv::StatusWnd = platform::WindowHandle::None;
-    pv::NotifyStatus = false;
-    pv::ClearTerminationRequest();
-  }
-  void TearDown() override { qputenv("TAVRIX_HOME", previousHome_); }
+  void SetUp() override { setenv("no_proxy", "127.0.0.1,localhost", 1); }
 
   static QAction* ServiceItem(pv::TfrmMain& window, const QString& caption) {
     for (QAction* menu : window.menuBar()->actions())
@@ -301,8 +290,7 @@ class SearchMenuTest : public ::testing::Test {
     return nullptr;
   }
 
-  QTemporaryDir home_;
-  QByteArray previousHome_;
+  pv::test::FreshProgram program_;
   pv::test::SearchService service_;
 };
 

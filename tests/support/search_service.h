@@ -4,11 +4,13 @@
 // test gives, or holds the answer back until released.
 #include <httplib.h>
 
+#include "support/local_http_server.h"
+
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pv::test {
@@ -24,19 +26,16 @@ class SearchService {
       response.status = status_;
       response.set_content(body_, "text/xml; charset=utf-8");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    runner_ = std::make_unique<LocalHttpServer>(server_);
   }
   ~SearchService() {
     Release();
-    server_.stop();
-    thread_.join();
+    runner_.reset();
   }
 
   // The search base address.
-  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/s"; }
-  std::string Root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(runner_->Port()) + "/s"; }
+  std::string Root() const { return "http://127.0.0.1:" + std::to_string(runner_->Port()); }
 
   void Answer(std::string body, int status = 200) {
     const std::lock_guard guard(mutex_);
@@ -65,8 +64,7 @@ class SearchService {
 
  private:
   httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  std::unique_ptr<LocalHttpServer> runner_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> targets_;
