@@ -86,6 +86,13 @@ TEST_F(SearchWebToolTest, EachKindOfSearchAsksForItsAddress) {
        "/s?api=1.03&service=geocode&q=%D0%9B%D0%B5%D0%BD%D0%B8%D0%BD%D0%B0%201&aom=155&srid=3857"},
       {"route", "", [](TSearchWebTool& tool) { return tool.FindRoute("92.88,56.03", "92.9,56.05"); },
        "/s?api=1.01&service=route&rom=5&aom=155&from=92.88,56.03&to=92.9,56.05&srid=3857"},
+      {"address in a place", "",
+       [](TSearchWebTool& tool) {
+         tool.DefaultPlace = "Город N";
+         return tool.FindAddress("Мира");
+       },
+       "/s?api=1.03&service=geocode&q=%D0%9C%D0%B8%D1%80%D0%B0&aom=155&place=%D0%93%D0%BE%D1%80%D0%BE%D0%B4%20N"
+       "&srid=3857"},
       // A typed text cannot add or replace a field of the query.
       {"text with query syntax", "k/1+=",
        [](TSearchWebTool& tool) { return tool.FindAddress("a&skey=x#y"); },
