@@ -37,6 +37,8 @@ struct TLayerStyleState {
   int32_t lastBrushBmp = -1;
   // Thematic classes (item 0: the default class).
   std::vector<TClassItem> classItems;
+  // A custom symbol picture was not found and reported: later ones are not.
+  bool missingSymbolReported = false;
   // Work bitmap for measuring and rendering symbols.
   QImage workBitmap;
 };

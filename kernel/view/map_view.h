@@ -3,6 +3,7 @@
 // layer list, the view transform, the off-screen bitmaps, the mouse mode, the
 // event channel to the host and the binding to the host's widget.
 #include "kernel/include/polvex.h"
+#include "kernel/model/assoc_bitmap.h"
 #include "kernel/model/feature.h"
 #include "kernel/model/view_transform.h"
 #include "kernel/view/format_libraries.h"
@@ -40,12 +41,6 @@ enum : int32_t {
 // The options of a fresh view (with a device; without one SelectFlags is 2
 // and MouseEnabled 0).
 TMapViewParam DefaultMapViewParam();
-
-// A named bitmap of a view; layers look symbol names up among them.
-struct TAssocBitmap {
-  std::string name;
-  QImage bitmap;
-};
 
 
 class TMapView {
