@@ -317,7 +317,8 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   // The cell's background was filled above when wanted; a painter left in
   // opaque mode by a hatch fill must not paint it again.
   painter->setBackgroundMode(Qt::TransparentMode);
-  painter->setFont(resolved.font);
+  // Setting the font again would make the painter look its engine up again.
+  if (painter->font() != resolved.font) painter->setFont(resolved.font);
   painter->setPen(ColorRefToQColor(font_.color));
   painter->drawText(origin.x(), origin.y() + metrics.ascent(), text);
   if (turned) painter->restore();
