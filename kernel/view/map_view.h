@@ -8,7 +8,7 @@
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
-#include "kernel/view/rubber_band.h"
+#include "kernel/view/mouse_state.h"
 #include "platform/canvas.h"
 
 #include <QImage>
@@ -240,36 +240,18 @@ class TMapView {
   void BeginBusyCursor();
   void EndBusyCursor();
 
-  // --- the kernel's handlers (what the host or the binding calls) ---
-  // Each returns true when the host's own handler is to run afterwards.
-  bool OnMouseDown(QObject* sender, int32_t button, int32_t shift, int32_t x, int32_t y);
-  bool OnMouseMove(QObject* sender, int32_t shift, int32_t x, int32_t y);
-  bool OnMouseUp(QObject* sender, int32_t button, int32_t shift, int32_t x, int32_t y);
-  bool OnMouseWheel(QObject* sender, int32_t shift, int32_t delta, PvPoint pos, bool& handled);
+  // --- host handlers and the mouse ---
+  // The kernel's paint handler; true when the host's own handler is to run afterwards.
   bool OnPaint(QObject* sender);
-  // A press the kernel has seen and no release yet.
-  bool IsMouseButtonDown() const { return mouseButtonDown_; }
-  // What the current press is doing (0 idle, 1 rubber rectangle, 7 panning, ...).
-  int32_t DragState() const { return dragState_; }
-  // Cancels or finishes the operation in progress.
-  void EscKey();
-  // Scrolls the content by (dx, dy) pixels in steps of `step` pixels, or
-  // turns the 3-D view when the options say so.
-  void KeyMoving(int32_t dx, int32_t dy, int32_t step);
-  // The last pointer position seen over the map, in pixels and map units.
-  PvPoint LastMousePoint() const { return lastMousePoint_; }
-  TPointD LastMouseMap() const { return lastMouseMap_; }
-  // The pixels a rubber band inverts on the window.
-  const XorBuffer& Band() const { return xorBuffer_; }
-  // The window image as the host shows it, with the rubber band over it.
-  QImage PresentedFrame() const { return xorBuffer_.InvertedOver(windowImage_); }
-  // The handler pointers handed out to hosts (Get...Handler); the record's
-  // data is this view.
-  PvMethod MouseDownHandler();
-  PvMethod MouseMoveHandler();
-  PvMethod MouseUpHandler();
-  PvMethod MouseWheelHandler();
-  PvMethod PaintHandler();
+  // What the mouse handlers (mouse_tool.h, mouse_keys.h) remember between events.
+  TMouseState& Mouse() { return mouse_; }
+  const TMouseState& Mouse() const { return mouse_; }
+  // The window's place on its surface (right and bottom outside).
+  TRectI WindowRect() const;
+  // The image the window rectangle lies on: the host's surface, or the window image.
+  QImage* WindowSurface();
+  // The host's paint handler after the kernel's: presents the window image.
+  void PresentWindow();
 
   const ResourceBitmaps& Bitmaps() const { return resourceBitmaps_; }
   // Scratch bytes of the WKB exchange: the host's input is copied here, and a
@@ -292,46 +274,15 @@ class TMapView {
   // Brings the window up to date from the off-screen bitmap; false (view dirty)
   // when the bitmap does not hold the window's area.
   bool BlitHide();
-  // The window's place on its surface (right and bottom outside).
-  TRectI WindowRect() const;
-  // Copies the off-screen part under the window map area `shown` onto the window
+  // Copies  // Copies the off-screen part under the window map area `shown` onto the window
   // rectangle, sizes matched to the window.
   void CopyHideToWindow(const TRectD& shown, const TRectI& window);
   void FillWindowWithBackground(const TRectI& window);
-  // The image the window rectangle lies on: the host's surface, or the window image.
-  QImage* WindowSurface();
-  // The host's paint handler after the kernel's: presents the window image.
-  void PresentWindow();
   void RenderLayers();
   void RenderLayer(TLayer& layer, int32_t index);
   void AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels);
   void ClearOverlay();
   void CopyScreenRendered(QPainter& target, const TRectD& area, PvSize size, double factor);
-  bool WheelBelongsToMap(PvPoint screen) const;
-  // Steps of the mouse handlers (map_view_mouse*.cpp).
-  void StartCreation(PvPoint point);
-  void PressOnClickedLine(PvPoint point);
-  // Ends a line built by clicks (its last vertex clicked, or Esc).
-  void EndClickedLine();
-  bool MoveCreationBand(PvPoint point);
-  void MoveTrackedPress(int32_t shift, PvPoint point);
-  void PanStep(PvPoint point);
-  void DrawRubberRect(PvPoint pointer);
-  void ReleaseRubberRect(int32_t shift);
-  void ClickAction(int32_t shift, PvPoint point);
-  void HandleMissedRelease(QObject* sender, int32_t button, int32_t shift, PvPoint point);
-  void WheelZoom(PvPoint at, int32_t delta);
-  double ZoomBase() const;
-  // ClampToMapExtent with what it corrected: 1 x, 2 y.
-  int ClampMask();
-  // Rubber bands: inverted, erased, presented; the band of the drag state
-  // drawn again from the anchor after the map moved under it.
-  size_t BandCapacity() const;
-  void ShowBand(const std::vector<PvPoint>& dots);
-  void EraseBand(bool present = true);
-  void PresentBand();
-  void RedrawBand(PvPoint pointer);
-  void RedrawBandAfterMove();
   void PostMessageKey();
   // Opens a layer file and appends it; the first half of every add.
   bool OpenLayerFile(std::string_view fileName);
@@ -421,32 +372,13 @@ class TMapView {
   bool overlayDrawing_ = false;
   bool overlayClean_ = true;
   bool panning_ = false;
-  bool pannedSinceRender_ = false;
   bool presentingOnly_ = false;
   int busyDepth_ = 0;
   bool busyCursorSet_ = false;
   PvFinalMapFn finalMapCallback_ = nullptr;
   ResourceBitmaps resourceBitmaps_;
 
-  // Mouse.
-  bool mouseButtonDown_ = false;
-  PvPoint lastMovePoint_{0, 0};
-  bool mouseTrackingBefore_ = false;
-  int32_t dragState_ = 0;
-  PvPoint pressPoint_{0, 0};
-  PvPoint anchorPoint_{0, 0};
-  TPointD anchorMap_{0.0, 0.0};
-  PvPoint lastMousePoint_{0, 0};
-  TPointD lastMouseMap_{0.0, 0.0};
-  TRectI rubberRect_{0, 0, 0, 0};
-  bool pressTracked_ = false;
-  bool rightPan_ = false;
-  bool consumed_ = false;
-  bool noObjectYet_ = false;
-  bool rectShown_ = false;
-  bool clearedAtPress_ = false;
-  bool synthesisingRelease_ = false;
-  XorBuffer xorBuffer_;
+  TMouseState mouse_;
 };
 
 }  // namespace polvex

@@ -103,7 +103,7 @@ bool TMapView::BlitHide() {
   }
   if (panning_) {
     // During a pan the bitmap shows what it holds; the pan renders on release.
-    pannedSinceRender_ = true;
+    mouse_.pannedSinceRender = true;
     FillWindowWithBackground(window);
     if (RectsMeet(shown, held)) CopyHideToWindow(Common(shown, held), window);
     return true;
@@ -117,7 +117,7 @@ void TMapView::PresentWindow() {
   if (hostless_ || !host_ || copyRendering_) return;
   if (host_->testAttribute(Qt::WA_WState_InPaintEvent)) {
     QPainter painter(host_);
-    painter.drawImage(0, 0, xorBuffer_.Empty() ? windowImage_ : PresentedFrame());
+    painter.drawImage(0, 0, mouse_.xorBuffer.Empty() ? windowImage_ : mouse_.xorBuffer.InvertedOver(windowImage_));
     return;
   }
   // Outside a paint event the widget is asked to paint now; its paint event

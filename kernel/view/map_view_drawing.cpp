@@ -175,7 +175,7 @@ void TMapView::FullDraw() {
   hideTransform_ = transform_.Shifted(hideOffsetX_, hideOffsetY_);
   RenderLayers();
   dirty_ = false;
-  pannedSinceRender_ = false;
+  mouse_.pannedSinceRender = false;
   if (finalMapCallback_) {
     platform::Canvas* canvas = DrawingCanvas();
     if (canvas) HandStylesToPainter(*canvas);
@@ -190,7 +190,7 @@ void TMapView::FullDraw() {
 
 void TMapView::FullReDraw() {
   if (!HasDevice()) return;
-  pannedSinceRender_ = false;
+  mouse_.pannedSinceRender = false;
   ClearHideBitmap();
   dirty_ = true;
   FullDraw();

@@ -113,7 +113,7 @@ void TMapView::SetDefaults() {
   noExtent_ = true;
   fieldSelectionOn_ = false;
   fieldSelection_.clear();
-  mouseButtonDown_ = false;
+  mouse_.mouseButtonDown = false;
   queue_ = std::make_unique<std::deque<EventRecord>>();
   savedTransform_.k = -1.0;
   const PvSize surface = SurfaceSize();
