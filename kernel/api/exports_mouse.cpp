@@ -22,34 +22,34 @@ QObject* SenderOf(void* sender) { return static_cast<QObject*>(sender); }
 extern "C" {
 
 void MouseDown(PvMapView* view, void* sender, int32_t button, int32_t shift, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { OnMouseDown(v, SenderOf(sender), button, shift & 0xFF, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseDown(v, SenderOf(sender), button, shift & 0xFF, x, y); });
 }
 
 void MouseDownSmp(PvMapView* view, int32_t button, int32_t shiftBits, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { OnMouseDown(v, nullptr, button, shiftBits & kShiftBits, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseDown(v, nullptr, button, shiftBits & kShiftBits, x, y); });
 }
 
 void MouseMove(PvMapView* view, void* sender, int32_t shift, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { OnMouseMove(v, SenderOf(sender), shift & 0xFF, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseMove(v, SenderOf(sender), shift & 0xFF, x, y); });
 }
 
 void MouseMoveSmp(PvMapView* view, int32_t shiftBits, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { OnMouseMove(v, nullptr, shiftBits & kShiftBits, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseMove(v, nullptr, shiftBits & kShiftBits, x, y); });
 }
 
 void MouseUp(PvMapView* view, void* sender, int32_t button, int32_t shift, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { OnMouseUp(v, SenderOf(sender), button, shift & 0xFF, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseUp(v, SenderOf(sender), button, shift & 0xFF, x, y); });
 }
 
 void MouseUpSmp(PvMapView* view, int32_t button, int32_t shiftBits, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { OnMouseUp(v, nullptr, button, shiftBits & kShiftBits, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseUp(v, nullptr, button, shiftBits & kShiftBits, x, y); });
 }
 
 void MouseWheel(PvMapView* view, void* sender, int32_t shift, int32_t wheelDelta,
                 const PvPoint* mousePos, uint8_t* handled) noexcept {
   WithView(view, [&](TMapView& v) {
     bool taken = handled && *handled;
-    OnMouseWheel(v, SenderOf(sender), shift & 0xFF, wheelDelta, mousePos ? *mousePos : PvPoint{0, 0},
+    polvex::OnMouseWheel(v, SenderOf(sender), shift & 0xFF, wheelDelta, mousePos ? *mousePos : PvPoint{0, 0},
                    taken);
     if (handled) *handled = taken ? 1 : 0;
   });
@@ -59,7 +59,7 @@ pv_bool MouseWheelSmp(PvMapView* view, int32_t shiftBits, int32_t wheelDelta, in
                       pv_bool handledIn) noexcept {
   return WithView<pv_bool>(view, handledIn, [&](TMapView& v) -> pv_bool {
     bool taken = handledIn != 0;
-    OnMouseWheel(v, nullptr, shiftBits & kShiftBits, wheelDelta, PvPoint{x, y}, taken);
+    polvex::OnMouseWheel(v, nullptr, shiftBits & kShiftBits, wheelDelta, PvPoint{x, y}, taken);
     return taken ? 1 : 0;
   });
 }

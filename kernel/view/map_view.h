@@ -5,6 +5,7 @@
 #include "kernel/include/polvex.h"
 #include "kernel/model/feature.h"
 #include "kernel/model/view_transform.h"
+#include "kernel/view/event_channel.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
@@ -77,14 +78,9 @@ class TMapView {
   // EV_MEASURE_LENGTH with the length's bits as a 4-byte float, when the
   // host asked for it (EventMask value 1).
   void SendLengthEvent(double length);
-  void SetEventFunction(PvEventFn callback) { simpleCallback_ = callback; }
-  void SetEventFunctionAdv(PvEventFnAdv callback) { advCallback_ = callback; }
-  void InitEventMessage(QObject* window, uint8_t virtualKey);
-  // Takes the oldest queued event; false when none is queued.
-  bool GetMessageParam(int32_t& code, int32_t& param);
-  int32_t AddEventParam() const { return addEventParam_; }
-  void SetAddEventParam(int32_t value) { addEventParam_ = value; }
-  size_t QueuedEventCount() const { return queue_ ? queue_->size() : 0; }
+  // The channel's state (event_channel.h sets it up and drains it).
+  TEventChannel& Events() { return events_; }
+  const TEventChannel& Events() const { return events_; }
 
   // --- options and mode ---
   const TMapViewParam& Options() const { return options_; }
@@ -283,7 +279,6 @@ class TMapView {
   void AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels);
   void ClearOverlay();
   void CopyScreenRendered(QPainter& target, const TRectD& area, PvSize size, double factor);
-  void PostMessageKey();
   // Opens a layer file and appends it; the first half of every add.
   bool OpenLayerFile(std::string_view fileName);
   // The end of every add: fit the first layer, else recompute the extent.
@@ -307,17 +302,7 @@ class TMapView {
   bool active_ = false;
 
   // Event channel.
-  struct EventRecord {
-    int32_t code;
-    int32_t param;
-  };
-  static_assert(sizeof(EventRecord) == 8);
-  PvEventFn simpleCallback_ = nullptr;
-  PvEventFnAdv advCallback_ = nullptr;
-  QPointer<QObject> messageWindow_;
-  uint8_t messageKey_ = 0;
-  std::unique_ptr<std::deque<EventRecord>> queue_;
-  int32_t addEventParam_ = 0;
+  TEventChannel events_;
   bool copyRendering_ = false;
   PvSize copyTargetSize_{0, 0};
 

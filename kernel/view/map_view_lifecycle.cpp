@@ -97,8 +97,8 @@ void TMapView::Init() {
   transform_.k = 1.0;
   if (HasDevice() && !wheelGiven_) FindWheelControl();
   HookHostHandlers();
-  simpleCallback_ = nullptr;
-  advCallback_ = nullptr;
+  events_.simpleCallback = nullptr;
+  events_.advCallback = nullptr;
   if (HasDevice()) {
     ClearHideBitmap();
     dirty_ = true;
@@ -108,13 +108,13 @@ void TMapView::Init() {
 }
 
 void TMapView::SetDefaults() {
-  messageWindow_ = nullptr;
-  messageKey_ = 0;
+  events_.messageWindow = nullptr;
+  events_.messageKey = 0;
   noExtent_ = true;
   fieldSelectionOn_ = false;
   fieldSelection_.clear();
   mouse_.mouseButtonDown = false;
-  queue_ = std::make_unique<std::deque<EventRecord>>();
+  events_.queue = std::make_unique<std::deque<TEventChannel::EventRecord>>();
   savedTransform_.k = -1.0;
   const PvSize surface = SurfaceSize();
   hideOffsetX_ = (hideWidth_ - surface.width) / 2.0;
@@ -168,7 +168,7 @@ bool TMapView::DeInit() {
   overlayBitmap_ = QImage();
   hideBitmap_ = QImage();
   windowImage_ = QImage();
-  queue_.reset();
+  events_.queue.reset();
   libraries_.Unload();
   if (ownsCanvas_) surfaceImage_ = nullptr;
   initialised_ = false;

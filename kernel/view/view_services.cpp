@@ -11,7 +11,7 @@ void SendViewEvent(TMapView* view, int32_t code, intptr_t param) {
 }
 
 void SetViewAddEventParam(TMapView* view, int32_t value) {
-  if (view) view->SetAddEventParam(value);
+  if (view) SetAddEventParam(*view, value);
 }
 
 int32_t ViewEventMask(const TMapView* view) {

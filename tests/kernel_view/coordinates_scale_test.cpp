@@ -26,7 +26,7 @@ class ViewOn200x100 : public ::testing::Test {
   ViewOn200x100() {
     host_.resize(200, 100);
     view_ = TMapView::CreateOnWidget(&host_, nullptr, false);
-    view_->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   }
 
   void SetOptions(void (*change)(TMapViewParam&)) {
@@ -180,11 +180,11 @@ TEST_F(ViewOn200x100, ScalesBeyondTheIntRangeKeepTheirValueInTheEvent) {
 
   // The queue holds 32-bit values: the same scale is held at the int range there.
   QWidget window;
-  view_->SetEventFunctionAdv(nullptr);
-  view_->InitEventMessage(&window, 'Q');
+  SetEventFunctionAdv(*view_, nullptr);
+  InitEventMessage(*view_, &window, 'Q');
   view_->SendScaleChanged();
   int32_t code = 0, param = 0;
-  ASSERT_TRUE(view_->GetMessageParam(code, param));
+  ASSERT_TRUE(GetMessageParam(*view_, code, param));
   EXPECT_EQ(code, EV_SCALE_CHANGED);
   EXPECT_EQ(param, std::numeric_limits<int32_t>::max());
 }

@@ -41,7 +41,7 @@ class LayerList : public ::testing::Test {
     view_->GetMapViewParam(p);
     p.ErrorsAsEvents = 1;
     view_->SetMapViewParam(p);
-    view_->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   }
 
   // Layers with ids 0 .. n-1 in that order; the events of making them are dropped.

@@ -50,7 +50,7 @@ class ViewOnHost : public ::testing::Test {
   ViewOnHost() {
     host_.resize(400, 300);
     view_ = TMapView::CreateOnWidget(&host_, nullptr, false);
-    view_->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   }
   void SetFixedExtent(double xmin, double ymin, double xmax, double ymax) {
     TMapViewParam p = Read(*view_);
@@ -171,7 +171,7 @@ TEST_F(ViewOnHost, ImpossibleScaleRestoresTheViewAndRewritesTheCentre) {
       view->SetMapViewParam(fixed);
     }
     EventRecorder recorder;
-    view->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view, &EventRecorder::Extended);
     TMapViewParam p = Read(*view);
     p.Scale = c.scale;
     p.CenterX = 7777;

@@ -179,7 +179,7 @@ struct WheelWindow {
     window.show();
     QApplication::processEvents();
     view = TMapView::CreateOnWidget(&host, &window, true);
-    view->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view, &EventRecorder::Extended);
     view->CreateLay("squares", {0, 0, 100, 50}, 2, 0, 0, {});
   }
   CountingHost window;
@@ -264,7 +264,7 @@ TEST(MouseMissedRelease, NextMoveReleasesOnceAndTheHostGetsTheReleaseOnce) {
   QApplication::processEvents();
   EventRecorder recorder;
   auto view = TMapView::CreateOnWidget(&host, nullptr, false);
-  view->SetEventFunctionAdv(&EventRecorder::Extended);
+  SetEventFunctionAdv(*view, &EventRecorder::Extended);
   view->CreateLay("squares", {0, 0, 100, 50}, 2, 0, 0, {});
   view->SetTransform(2.0, 0.0, 100.0);
   host.view = view.get();

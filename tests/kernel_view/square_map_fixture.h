@@ -32,7 +32,7 @@ class SquareMap {
     view = TMapView::CreateOnWidget(&host, nullptr, false);
     view->SetBGColor(kWhiteRef);
     view->ClearHideBitmap();
-    view->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view, &EventRecorder::Extended);
   }
 
   // A layer of solid squares without outlines; its index.
