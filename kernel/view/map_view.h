@@ -9,7 +9,9 @@
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
+#include "kernel/view/view_3d.h"
 #include "kernel/view/mouse_state.h"
+#include "kernel/view/off_screen.h"
 #include "platform/canvas.h"
 
 #include <QImage>
@@ -193,16 +195,16 @@ class TMapView {
   void RestoreLastScalePos();
   // Map units per centimetre of screen at scale k; 1e308 for 0 or a non-finite k.
   double ChangeScalePresentation(double k) const;
-  void SetView3D(double a, double b, const double centre[3]);
-  void SetViewRel3D(double da, double db, const double shift[3]);
-  TPointD Project3D(double x, double y, double z) const;
+  // The 3-D view's angles and centre (view_3d.h sets them and projects).
+  TView3D& View3D() { return view3D_; }
+  const TView3D& View3D() const { return view3D_; }
 
   // --- drawing ---
-  const QImage& HideBitmap() const { return hideBitmap_; }
-  const QImage& OverlayBitmap() const { return overlayBitmap_; }
+  const QImage& HideBitmap() const { return offScreen_.hideBitmap; }
+  const QImage& OverlayBitmap() const { return offScreen_.overlayBitmap; }
   // What a host widget shows: the part of the off-screen bitmap under the window.
-  const QImage& WindowImage() const { return windowImage_; }
-  PvSize HideSize() const { return {hideWidth_, hideHeight_}; }
+  const QImage& WindowImage() const { return offScreen_.windowImage; }
+  PvSize HideSize() const { return {offScreen_.hideWidth, offScreen_.hideHeight}; }
   bool IsDirty() const { return dirty_; }
   void MarkDirty() { dirty_ = true; }
   // Brings the window up to date: a copy from the off-screen bitmap when it
@@ -225,7 +227,7 @@ class TMapView {
   // The canvas layers and the host's callbacks draw on: the overlay's while a
   // transparent layer draws, else the off-screen bitmap's.
   platform::Canvas* DrawingCanvas();
-  bool IsOverlayDrawing() const { return overlayDrawing_; }
+  bool IsOverlayDrawing() const { return offScreen_.overlayDrawing; }
   void SetFinalMapFunction(PvFinalMapFn callback) { finalMapCallback_ = callback; }
   // A pan with the size factor exactly 1 is running: blits copy what the
   // off-screen bitmap holds and fill the rest with the background.
@@ -270,7 +272,7 @@ class TMapView {
   // Brings the window up to date from the off-screen bitmap; false (view dirty)
   // when the bitmap does not hold the window's area.
   bool BlitHide();
-  // Copies  // Copies the off-screen part under the window map area `shown` onto the window
+  // Copies the off-screen part under the window map area `shown` onto the window
   // rectangle, sizes matched to the window.
   void CopyHideToWindow(const TRectD& shown, const TRectI& window);
   void FillWindowWithBackground(const TRectI& window);
@@ -335,27 +337,16 @@ class TMapView {
   bool largeMap_ = false;
   TViewTransform hideTransform_;
   double hideOffsetX_ = 0.0, hideOffsetY_ = 0.0;
-  double angleA_ = 0.0, angleB_ = 0.0;
-  double cosA_ = 1.0, sinA_ = 0.0, cosB_ = 1.0, sinB_ = 0.0;
-  double centre3D_[3] = {0.0, 0.0, 0.0};
+  TView3D view3D_;
   PvSize lastSurfaceSize_{0, 0};
   TRectD prevWindowExtent_{0, 0, 0, 0};
   TRectD movedWindowExtent_{0, 0, 0, 0};
 
   // Drawing.
   pv_colorref bgColor_ = 0x00FFFFFF;
-  int32_t hideWidth_ = 0, hideHeight_ = 0, pointBufferSize_ = 0;
-  QImage hideBitmap_;
-  QImage overlayBitmap_;
-  QImage windowImage_;
-  std::vector<PvPoint> pointBuffer_;
-  std::vector<PvPoint> windowPoints_;
+  TOffScreen offScreen_;
   std::vector<uint8_t> wkbBuffer_;
   bool dirty_ = false;
-  std::unique_ptr<platform::Canvas> hideCanvas_;
-  std::unique_ptr<platform::Canvas> overlayCanvas_;
-  bool overlayDrawing_ = false;
-  bool overlayClean_ = true;
   bool panning_ = false;
   bool presentingOnly_ = false;
   int busyDepth_ = 0;

@@ -46,45 +46,45 @@ double EdgeShift(const TRectD& a, const TRectD& b) {
 }  // namespace
 
 bool TMapView::CalcHideSize(PvSize surface, bool exact) {
-  const int32_t oldWidth = hideWidth_;
-  const int32_t oldHeight = hideHeight_;
+  const int32_t oldWidth = offScreen_.hideWidth;
+  const int32_t oldHeight = offScreen_.hideHeight;
   const double f = options_.HideSizeFactor;
   if (f == 0.0) {
-    hideWidth_ = DefaultHideDimension(hideWidth_, surface.width, kMinHideWidth);
-    hideHeight_ = DefaultHideDimension(hideHeight_, surface.height, kMinHideHeight);
+    offScreen_.hideWidth = DefaultHideDimension(offScreen_.hideWidth, surface.width, kMinHideWidth);
+    offScreen_.hideHeight = DefaultHideDimension(offScreen_.hideHeight, surface.height, kMinHideHeight);
   } else {
     const int32_t width = FactorHideDimension(surface.width, f);
     const int32_t height = FactorHideDimension(surface.height, f);
-    hideWidth_ = exact ? width : std::max(hideWidth_, width);
-    hideHeight_ = exact ? height : std::max(hideHeight_, height);
+    offScreen_.hideWidth = exact ? width : std::max(offScreen_.hideWidth, width);
+    offScreen_.hideHeight = exact ? height : std::max(offScreen_.hideHeight, height);
   }
-  return hideWidth_ != oldWidth || hideHeight_ != oldHeight;
+  return offScreen_.hideWidth != oldWidth || offScreen_.hideHeight != oldHeight;
 }
 
 void TMapView::MakeHideBitmaps() {
   // The canvases keep painters on the images: they let go before the images change.
-  if (hideCanvas_) hideCanvas_->Flush();
-  if (overlayCanvas_) overlayCanvas_->Flush();
-  if (options_.HideSizeFromBitmaps && !hideBitmap_.isNull()) {
-    hideWidth_ = hideBitmap_.width();
-    hideHeight_ = hideBitmap_.height();
+  if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
+  if (offScreen_.overlayCanvas) offScreen_.overlayCanvas->Flush();
+  if (options_.HideSizeFromBitmaps && !offScreen_.hideBitmap.isNull()) {
+    offScreen_.hideWidth = offScreen_.hideBitmap.width();
+    offScreen_.hideHeight = offScreen_.hideBitmap.height();
   } else {
-    hideBitmap_ = QImage(hideWidth_, hideHeight_, QImage::Format_RGB32);
-    overlayBitmap_ = QImage(hideWidth_, hideHeight_, QImage::Format_RGB32);
-    if (!hideBitmap_.isNull()) hideBitmap_.fill(platform::ColorRefToRgb(bgColor_));
+    offScreen_.hideBitmap = QImage(offScreen_.hideWidth, offScreen_.hideHeight, QImage::Format_RGB32);
+    offScreen_.overlayBitmap = QImage(offScreen_.hideWidth, offScreen_.hideHeight, QImage::Format_RGB32);
+    if (!offScreen_.hideBitmap.isNull()) offScreen_.hideBitmap.fill(platform::ColorRefToRgb(bgColor_));
   }
-  if (!hideCanvas_) hideCanvas_ = std::make_unique<platform::Canvas>(&hideBitmap_);
-  if (!overlayCanvas_) overlayCanvas_ = std::make_unique<platform::Canvas>(&overlayBitmap_);
-  pointBufferSize_ = (hideWidth_ + hideHeight_) * 2;
-  pointBuffer_.assign(static_cast<size_t>(pointBufferSize_), PvPoint{0, 0});
+  if (!offScreen_.hideCanvas) offScreen_.hideCanvas = std::make_unique<platform::Canvas>(&offScreen_.hideBitmap);
+  if (!offScreen_.overlayCanvas) offScreen_.overlayCanvas = std::make_unique<platform::Canvas>(&offScreen_.overlayBitmap);
+  offScreen_.pointBufferSize = (offScreen_.hideWidth + offScreen_.hideHeight) * 2;
+  offScreen_.pointBuffer.assign(static_cast<size_t>(offScreen_.pointBufferSize), PvPoint{0, 0});
   ClearOverlay();
   UpdateHideOffset();
 }
 
 void TMapView::UpdateHideOffset() {
   const PvSize surface = SurfaceSize();
-  hideOffsetX_ = (hideWidth_ - surface.width) / 2.0;
-  hideOffsetY_ = (hideHeight_ - surface.height) / 2.0;
+  hideOffsetX_ = (offScreen_.hideWidth - surface.width) / 2.0;
+  hideOffsetY_ = (offScreen_.hideHeight - surface.height) / 2.0;
 }
 
 void TMapView::AdjustToViewSize() {
@@ -93,20 +93,20 @@ void TMapView::AdjustToViewSize() {
 }
 
 void TMapView::ClearHideBitmap() {
-  if (!options_.DrawingEnabled || hideBitmap_.isNull()) return;
-  if (hideCanvas_) hideCanvas_->Flush();
-  hideBitmap_.fill(platform::ColorRefToRgb(bgColor_));
+  if (!options_.DrawingEnabled || offScreen_.hideBitmap.isNull()) return;
+  if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
+  offScreen_.hideBitmap.fill(platform::ColorRefToRgb(bgColor_));
 }
 
 void TMapView::ClearOverlay() {
-  if (overlayBitmap_.isNull()) return;
-  if (overlayCanvas_) overlayCanvas_->Flush();
-  overlayBitmap_.fill(platform::ColorRefToRgb(bgColor_));
-  overlayClean_ = true;
+  if (offScreen_.overlayBitmap.isNull()) return;
+  if (offScreen_.overlayCanvas) offScreen_.overlayCanvas->Flush();
+  offScreen_.overlayBitmap.fill(platform::ColorRefToRgb(bgColor_));
+  offScreen_.overlayClean = true;
 }
 
 platform::Canvas* TMapView::DrawingCanvas() {
-  return overlayDrawing_ ? overlayCanvas_.get() : hideCanvas_.get();
+  return offScreen_.overlayDrawing ? offScreen_.overlayCanvas.get() : offScreen_.hideCanvas.get();
 }
 
 bool TMapView::MoveCheck() {

@@ -132,7 +132,7 @@ void KeyMoving(TMapView& view, int32_t dx, int32_t dy, int32_t step) {
   if (view.Options().KeyMovingTurns3D) {
     const double shift[3] = {0.0, 0.0, 0.0};
     const double perPixel = std::numbers::pi * 0.25 / 180.0;
-    view.SetViewRel3D(dx * perPixel, dy * perPixel, shift);
+    SetViewRel3D(view, dx * perPixel, dy * perPixel, shift);
     view.FullReDraw();
     return;
   }

@@ -31,7 +31,7 @@ bool ViewScalesAsWidth(const TMapView* view) { return view && view->Options().Sc
 
 TPointD ProjectInView3D(const TMapView* view, double x, double y, double z) {
   // Outside a view: the starting 3-D view, which looks along the y axis.
-  return view ? view->Project3D(x, y, z) : TPointD{x, z};
+  return view ? Project3D(*view, x, y, z) : TPointD{x, z};
 }
 
 }  // namespace polvex

@@ -239,24 +239,24 @@ TEST(ScalePresentation, CentimetresOfScreenFollowTheCanvasDensity) {
 
 TEST(View3D, StartsLookingAlongYAndTurnsWithinOneRevolution) {
   auto view = TMapView::CreateOnImage(nullptr, false);
-  const TPointD p = view->Project3D(3, 7, 11);
+  const TPointD p = Project3D(*view, 3, 7, 11);
   EXPECT_DOUBLE_EQ(p.x, 3);
   EXPECT_DOUBLE_EQ(p.y, 11);
 
   const double centre[3] = {1, 2, 3};
-  view->SetView3D(0, std::numbers::pi / 2, centre);
-  const TPointD down = view->Project3D(4, 6, 100);
+  SetView3D(*view, 0, std::numbers::pi / 2, centre);
+  const TPointD down = Project3D(*view, 4, 6, 100);
   EXPECT_NEAR(down.x, 4, 1e-12);
   EXPECT_NEAR(down.y, 3 + 4, 1e-12);  // y shift onto the third centre coordinate
 
   const double none[3] = {0, 0, 0};
   const double nan[3] = {std::nan(""), 0, 0};
-  view->SetView3D(0, 0, none);
-  view->SetViewRel3D(5 * std::numbers::pi / 2, 0, none);  // a quarter turn after two whole ones
-  const TPointD turned = view->Project3D(1, 0, 0);
+  SetView3D(*view, 0, 0, none);
+  SetViewRel3D(*view, 5 * std::numbers::pi / 2, 0, none);  // a quarter turn after two whole ones
+  const TPointD turned = Project3D(*view, 1, 0, 0);
   EXPECT_NEAR(turned.x, 0, 1e-12);
-  view->SetViewRel3D(0, 0, nan);
-  EXPECT_NEAR(view->Project3D(1, 0, 0).x, 0, 1e-12);
+  SetViewRel3D(*view, 0, 0, nan);
+  EXPECT_NEAR(Project3D(*view, 1, 0, 0).x, 0, 1e-12);
 }
 
 }  // namespace
