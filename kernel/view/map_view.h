@@ -100,25 +100,12 @@ class TMapView {
   bool IsLayerIndex(int32_t index) const { return index >= 0 && index < LayerCount(); }
   // The layer at an index, null outside the list.
   TLayer* LayerAt(int32_t index) const;
-  // Opens a file by its extension and appends it; the add-layer steps around it
-  // (first layer fits the view, later ones recompute the extent). False after a
-  // reported failure.
-  bool AddLayer(std::string_view fileName);
-  // As AddLayer, with the table field indices the readers take for this opening.
-  bool AddLayerWithFieldSelection(std::string_view fileName, std::vector<int32_t> fieldIndices);
-  // Opens every file in order (failures reported and skipped), then fits or
-  // recomputes once.
-  void AddLayers(const std::vector<std::string>& fileNames);
-  // A new empty layer, made current and edit layer; its id, -1 when it cannot be made.
-  int32_t CreateLay(std::string_view name, TRectD box, int32_t projKind, int32_t zone,
-                    int32_t units, const std::vector<field_DB_struct>& fields);
-  // The empty-layer step of CreateLay without its fit: ".tab" added to a name
-  // without extension, appended, made current and edit layer; its id, -1 on failure.
-  int32_t AddEmptyLayer(std::string_view name, const TRectD& box, int32_t projKind, int32_t zone,
-                        int32_t units, const std::vector<field_DB_struct>& fields);
-  // Opens a file and puts it after (or before) the layer at `index`; false for
-  // an index outside the list or a file that cannot be opened.
-  bool InsertLayer(std::string_view fileName, int32_t index, bool after);
+  // A layer of this view on a file, not yet in the list (layer_opening.h adds layers).
+  std::unique_ptr<TLayer> NewLayer(std::string_view fileName);
+  // Appends a layer; one with an extent gives the view one.
+  void AppendLayer(std::unique_ptr<TLayer> layer);
+  // Puts a layer at index `at`; current and edit follow their layers.
+  void InsertLayerAt(std::unique_ptr<TLayer> layer, int32_t at);
   bool DelLayer(int32_t index);
   void CloseAll();
   void SetCurrentLay(int32_t index);
@@ -136,6 +123,7 @@ class TMapView {
   // (empty outside AddLayerWithFieldSelection).
   bool HasFieldSelection() const { return fieldSelectionOn_; }
   const std::vector<int32_t>& FieldSelection() const { return fieldSelection_; }
+  void SetFieldSelection(bool on, std::vector<int32_t> fieldIndices);
   // Whether a layer is shown at the current scale: its visible flag and, when
   // its limits are on, the scale within them.
   bool IsVisibleAtScale(const TLayer& layer) const;
@@ -281,10 +269,6 @@ class TMapView {
   void AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels);
   void ClearOverlay();
   void CopyScreenRendered(QPainter& target, const TRectD& area, PvSize size, double factor);
-  // Opens a layer file and appends it; the first half of every add.
-  bool OpenLayerFile(std::string_view fileName);
-  // The end of every add: fit the first layer, else recompute the extent.
-  void AfterLayersAdded(bool listWasEmpty);
 
   friend class HostBinding;
 

@@ -121,7 +121,8 @@ void MoveTrackedPress(TMapView& view, int32_t shift, PvPoint point) {
   else if (m.dragState == kRubberRect) DrawRubberRect(view, point);
 }
 
-void HandleMissedRelease(TMapView& view, QObject* sender, int32_t button, int32_t shift, PvPoint point) {
+void HandleMissedRelease(TMapView& view, QObject* sender, int32_t button, int32_t shift,
+                         PvPoint point) {
   TMouseState& m = view.Mouse();
   // The press was seen (a press is tracked), only its release went elsewhere.
   m.mouseButtonDown = true;

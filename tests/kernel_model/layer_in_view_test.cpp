@@ -7,6 +7,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/object_parts.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 
 namespace polvex {
@@ -17,7 +18,7 @@ class LayerInView : public ::testing::Test {
   void SetUp() override {
     view = TMapView::CreateOnImage(nullptr, true);
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->CreateLay("l", {0, 0, 10, 10}, 2, 0, 0, {}), 0);
+    ASSERT_EQ(CreateLay(*view, "l", {0, 0, 10, 10}, 2, 0, 0, {}), 0);
     layer = view->LayerAt(0);
     auto object = std::make_unique<TFeatureM>();
     layer->InitNewFeature(*object);

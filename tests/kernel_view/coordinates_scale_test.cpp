@@ -1,6 +1,7 @@
 // The view transform, the scale rules and the zoom and fitting functions,
 // with the values a host sees.
 #include "kernel/model/layer.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/zooming.h"
 #include "kernel_view/counting_host.h"
@@ -38,7 +39,7 @@ class ViewOn200x100 : public ::testing::Test {
 
   // One layer covering [0,100] x [0,50]; the fit it causes is forgotten.
   void AddMapLayer() {
-    ASSERT_EQ(view_->CreateLay("map", {0, 0, 100, 50}, 2, 0, 0, {}), 0);
+    ASSERT_EQ(CreateLay(*view_, "map", {0, 0, 100, 50}, 2, 0, 0, {}), 0);
     recorder_.events.clear();
   }
 
@@ -217,7 +218,7 @@ TEST_F(ViewOn200x100, ClampedViewStopsZoomingOutWhereTheExtentCoversTheSurface) 
 }
 
 TEST_F(ViewOn200x100, FittingAnEmptyLayerDoesNothing) {
-  ASSERT_EQ(view_->CreateLay("empty", {1, 1, 0, 0}, 2, 0, 0, {}), 0);
+  ASSERT_EQ(CreateLay(*view_, "empty", {1, 1, 0, 0}, 2, 0, 0, {}), 0);
   recorder_.events.clear();
   FixupLayers(*view_);
   FixupLayer(*view_, 0);

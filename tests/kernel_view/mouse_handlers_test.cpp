@@ -180,7 +180,7 @@ struct WheelWindow {
     QApplication::processEvents();
     view = TMapView::CreateOnWidget(&host, &window, true);
     SetEventFunctionAdv(*view, &EventRecorder::Extended);
-    view->CreateLay("squares", {0, 0, 100, 50}, 2, 0, 0, {});
+    CreateLay(*view, "squares", {0, 0, 100, 50}, 2, 0, 0, {});
   }
   CountingHost window;
   CountingHost host{&window};
@@ -265,7 +265,7 @@ TEST(MouseMissedRelease, NextMoveReleasesOnceAndTheHostGetsTheReleaseOnce) {
   EventRecorder recorder;
   auto view = TMapView::CreateOnWidget(&host, nullptr, false);
   SetEventFunctionAdv(*view, &EventRecorder::Extended);
-  view->CreateLay("squares", {0, 0, 100, 50}, 2, 0, 0, {});
+  CreateLay(*view, "squares", {0, 0, 100, 50}, 2, 0, 0, {});
   view->SetTransform(2.0, 0.0, 100.0);
   host.view = view.get();
   ASSERT_TRUE(view->ChangeMode(mouse::kZoomIn));
