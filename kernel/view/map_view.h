@@ -188,8 +188,12 @@ class TMapView {
   const TView3D& View3D() const { return view3D_; }
 
   // --- drawing ---
-  const QImage& HideBitmap() const { return offScreen_.hideBitmap; }
+  // Made at its current size on first use.
+  const QImage& HideBitmap() const;
+  // Null until a semi-transparent layer draws (MakeOverlay); then of the off-screen size.
   const QImage& OverlayBitmap() const { return offScreen_.overlayBitmap; }
+  // Makes the overlay at the off-screen size when it is missing or of another size.
+  void MakeOverlay();
   // What a host widget shows: the part of the off-screen bitmap under the window.
   const QImage& WindowImage() const { return offScreen_.windowImage; }
   PvSize HideSize() const { return {offScreen_.hideWidth, offScreen_.hideHeight}; }
@@ -254,6 +258,8 @@ class TMapView {
   // Returns whether the off-screen size changed; remakes the bitmaps then.
   bool CalcHideSize(PvSize surface, bool exact);
   void MakeHideBitmaps();
+  // Makes the off-screen bitmap when one is due, filled with the background.
+  void MakeDueHideBitmap();
   void UpdateHideOffset();
   // Whether the window's edges moved past the EV_VIEW_MOVED threshold since the last one.
   bool MoveCheck();

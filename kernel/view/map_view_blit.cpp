@@ -69,6 +69,7 @@ void TMapView::CopyHideToWindow(const TRectD& shown, const TRectI& window) {
   QImage* surface = WindowSurface();
   const int32_t width = window.right - window.left;
   const int32_t height = window.bottom - window.top;
+  MakeDueHideBitmap();
   if (!surface || width <= 0 || height <= 0 || offScreen_.hideBitmap.isNull()) return;
   TRectI source = MapRectToHideOuter(shown);
   // The area's place on the window, offset by the window's place on its surface.

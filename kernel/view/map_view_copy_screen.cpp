@@ -39,6 +39,7 @@ void TMapView::CopyScreen(QPainter* target, int32_t x1, int32_t y1, int32_t x2, 
   if (factor == 1.0) {
     if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
     const QRect source = HideRectOf(*this, area);
+    MakeDueHideBitmap();
     target->drawImage(QPoint(0, 0), offScreen_.hideBitmap, QRect(source.topLeft(), QSize(x2 - x1 + 1, y2 - y1 + 1)));
     return;
   }
@@ -83,6 +84,7 @@ void TMapView::CopyScreenRendered(QPainter& target, const TRectD& area, PvSize s
   CheckViewSize(true);
   FullReDraw();
   if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
+  MakeDueHideBitmap();
   target.drawImage(QRect(0, 0, size.width, size.height), offScreen_.hideBitmap, HideRectOf(*this, area));
   copyRendering_ = false;
 

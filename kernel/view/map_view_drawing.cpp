@@ -65,20 +65,46 @@ void TMapView::MakeHideBitmaps() {
   // The canvases keep painters on the images: they let go before the images change.
   if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
   if (offScreen_.overlayCanvas) offScreen_.overlayCanvas->Flush();
+  // Sizes taken from the bitmaps need the bitmap that is due.
+  if (options_.HideSizeFromBitmaps) MakeDueHideBitmap();
   if (options_.HideSizeFromBitmaps && !offScreen_.hideBitmap.isNull()) {
     offScreen_.hideWidth = offScreen_.hideBitmap.width();
     offScreen_.hideHeight = offScreen_.hideBitmap.height();
   } else {
-    offScreen_.hideBitmap = QImage(offScreen_.hideWidth, offScreen_.hideHeight, QImage::Format_RGB32);
-    offScreen_.overlayBitmap = QImage(offScreen_.hideWidth, offScreen_.hideHeight, QImage::Format_RGB32);
-    if (!offScreen_.hideBitmap.isNull()) offScreen_.hideBitmap.fill(platform::ColorRefToRgb(bgColor_));
+    // Made when its pixels are first used, so the sizes a start-up passes through cost nothing;
+    // the overlay is made again at the new size when a semi-transparent layer needs it.
+    offScreen_.hideDue = true;
+    offScreen_.overlayBitmap = QImage();
   }
   if (!offScreen_.hideCanvas) offScreen_.hideCanvas = std::make_unique<platform::Canvas>(&offScreen_.hideBitmap);
-  if (!offScreen_.overlayCanvas) offScreen_.overlayCanvas = std::make_unique<platform::Canvas>(&offScreen_.overlayBitmap);
   offScreen_.pointBufferSize = (offScreen_.hideWidth + offScreen_.hideHeight) * 2;
   offScreen_.pointBuffer.assign(static_cast<size_t>(offScreen_.pointBufferSize), PvPoint{0, 0});
   ClearOverlay();
   UpdateHideOffset();
+}
+
+void TMapView::MakeDueHideBitmap() {
+  if (!offScreen_.hideDue) return;
+  offScreen_.hideDue = false;
+  if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
+  offScreen_.hideBitmap = QImage(offScreen_.hideWidth, offScreen_.hideHeight, QImage::Format_RGB32);
+  if (!offScreen_.hideBitmap.isNull()) offScreen_.hideBitmap.fill(platform::ColorRefToRgb(bgColor_));
+}
+
+const QImage& TMapView::HideBitmap() const {
+  // Views are never const objects: only the constness of the accessor is cast away.
+  const_cast<TMapView*>(this)->MakeDueHideBitmap();
+  return offScreen_.hideBitmap;
+}
+
+void TMapView::MakeOverlay() {
+  const QSize size(offScreen_.hideWidth, offScreen_.hideHeight);
+  if (offScreen_.overlayBitmap.size() == size) return;
+  if (offScreen_.overlayCanvas) offScreen_.overlayCanvas->Flush();
+  offScreen_.overlayBitmap = QImage(size, QImage::Format_RGB32);
+  if (!offScreen_.overlayCanvas)
+    offScreen_.overlayCanvas = std::make_unique<platform::Canvas>(&offScreen_.overlayBitmap);
+  ClearOverlay();
 }
 
 void TMapView::UpdateHideOffset() {
@@ -93,7 +119,12 @@ void TMapView::AdjustToViewSize() {
 }
 
 void TMapView::ClearHideBitmap() {
-  if (!options_.DrawingEnabled || offScreen_.hideBitmap.isNull()) return;
+  if (!options_.DrawingEnabled) return;
+  if (offScreen_.hideDue) {
+    MakeDueHideBitmap();  // made filled with the background
+    return;
+  }
+  if (offScreen_.hideBitmap.isNull()) return;
   if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
   offScreen_.hideBitmap.fill(platform::ColorRefToRgb(bgColor_));
 }
@@ -106,6 +137,7 @@ void TMapView::ClearOverlay() {
 }
 
 platform::Canvas* TMapView::DrawingCanvas() {
+  MakeDueHideBitmap();
   return offScreen_.overlayDrawing ? offScreen_.overlayCanvas.get() : offScreen_.hideCanvas.get();
 }
 

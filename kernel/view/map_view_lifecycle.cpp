@@ -164,6 +164,7 @@ bool TMapView::DeInit() {
   offScreen_.overlayCanvas.reset();
   offScreen_.overlayBitmap = QImage();
   offScreen_.hideBitmap = QImage();
+  offScreen_.hideDue = false;
   offScreen_.windowImage = QImage();
   events_.queue.reset();
   libraries_.Unload();

@@ -29,6 +29,7 @@ void TMapView::AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixe
 }
 
 void TMapView::RenderLayers() {
+  MakeDueHideBitmap();
   if (!offScreen_.hideCanvas || offScreen_.hideBitmap.isNull()) return;
   for (const auto& layer : layers_) AttachLayer(*layer, *offScreen_.hideCanvas, offScreen_.hideBitmap);
   for (int32_t pass = 0; pass <= 1; ++pass) {
@@ -55,6 +56,7 @@ void TMapView::RenderLayer(TLayer& layer, int32_t) {
     layer.Draw();
     return;
   }
+  MakeOverlay();
   ClearOverlay();
   AttachLayer(layer, *offScreen_.overlayCanvas, offScreen_.overlayBitmap);
   offScreen_.overlayDrawing = true;

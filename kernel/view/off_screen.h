@@ -16,6 +16,8 @@ namespace polvex {
 struct TOffScreen {
   int32_t hideWidth = 0, hideHeight = 0, pointBufferSize = 0;
   QImage hideBitmap;
+  // hideBitmap is to be made at hideWidth x hideHeight before its pixels are next used.
+  bool hideDue = false;
   QImage overlayBitmap;
   QImage windowImage;
   std::vector<PvPoint> pointBuffer;
