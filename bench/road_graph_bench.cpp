@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -72,14 +73,33 @@ long PeakKb() {
   return usage.ru_maxrss;
 }
 
+// The work of a batch of searches: points (vertices) taken from the queue and
+// prices offered along arcs (edges examined).
+struct Work {
+  int64_t pops = 0, relaxations = 0;
+};
+
 struct StopAtTarget : boost::default_dijkstra_visitor {
-  explicit StopAtTarget(size_t t) : target(t) {}
+  StopAtTarget(size_t t, Work& w) : target(t), work(&w) {}
   template <typename V, typename G>
   void examine_vertex(V v, const G&) const {
+    ++work->pops;
     if (static_cast<size_t>(v) == target) throw 0;
   }
+  template <typename E, typename G>
+  void examine_edge(E, const G&) const {
+    ++work->relaxations;
+  }
   size_t target;
+  Work* work;
 };
+
+void PrintWork(const Work& ours, const Work& theirs, size_t searches) {
+  const double n = static_cast<double>(searches);
+  std::printf("    per search: pops ours %.0f, BGL %.0f (x%.2f); relaxations ours %.0f, BGL %.0f (x%.2f)\n",
+              ours.pops / n, theirs.pops / n, double(ours.pops) / double(theirs.pops), ours.relaxations / n,
+              theirs.relaxations / n, double(ours.relaxations) / double(theirs.relaxations));
+}
 
 class Contest {
  public:
@@ -153,7 +173,7 @@ class Contest {
           *bgl_, source,
           boost::distance_map(boost::make_iterator_property_map(distance_.begin(), index))
               .weight_map(weights)
-              .visitor(StopAtTarget(target)));
+              .visitor(StopAtTarget(target, bglWork_)));
     } catch (int) {
     }
   }
@@ -168,6 +188,7 @@ class Contest {
   }
 
   void Pairs() {
+    ResetWork();
     std::mt19937 random(42);
     std::uniform_int_distribution<size_t> pick(0, points_ - 1);
     std::vector<std::pair<size_t, size_t>> pairs(1000);
@@ -181,6 +202,7 @@ class Contest {
       ours[i] = graph_->FindPath(pts[a].x, pts[a].y, pts[b].x, pts[b].y) && graph_->GetInfoPath(info)
                     ? info.price
                     : polvex::kGeoInfinity;
+      AddOurWork();
     }
     const double oursTime = Seconds(start);
     start = Clock::now();
@@ -193,9 +215,11 @@ class Contest {
     for (size_t i = 0; i < pairs.size(); ++i) Check(ours[i], theirs[i]);
     std::printf("  1000 pairs: ours %.3f s, BGL %.3f s, ratio %.2f%s\n", oursTime, bglTime,
                 oursTime / bglTime, ok_ ? "" : " (prices differ)");
+    PrintWork(ourWork_, bglWork_, pairs.size());
   }
 
   void OneToAll() {
+    ResetWork();
     std::mt19937 random(7);
     std::uniform_int_distribution<size_t> pick(0, points_ - 1);
     double oursTime = 0, bglTime = 0;
@@ -206,6 +230,7 @@ class Contest {
       auto start = Clock::now();
       graph_->EvalPricePoints(pts[s].x, pts[s].y);
       oursTime += Seconds(start);
+      AddOurWork();
       pts = graph_->Points();
       for (size_t p = 0; p < points_; ++p) labels[p] = pts[p].label;
       start = Clock::now();
@@ -215,6 +240,13 @@ class Contest {
     }
     std::printf("  20 one-to-all: ours %.3f s, BGL %.3f s, ratio %.2f%s\n", oursTime, bglTime,
                 oursTime / bglTime, ok_ ? "" : " (labels differ)");
+    PrintWork(ourWork_, bglWork_, 20);
+  }
+
+  void ResetWork() { ourWork_ = bglWork_ = Work{}; }
+  void AddOurWork() {
+    ourWork_.pops += graph_->LastSearchCounts().pops;
+    ourWork_.relaxations += graph_->LastSearchCounts().relaxations;
   }
 
   const char* name_;
@@ -225,6 +257,7 @@ class Contest {
   size_t points_ = 0;
   std::vector<double> distance_;
   bool ok_ = true;
+  Work ourWork_, bglWork_;
 };
 
 }  // namespace
