@@ -153,6 +153,8 @@ class TCommiVoyager {
   TQuadTree grid_;
   TQueueMy queue_;
 
+  // The roads as the search walks them; rebuilt before the next search once
+  // points or road lists changed.
   TCVSearchArcs arcs_;
   bool arcsStale_ = true;
   TCVSearchCounts counts_;

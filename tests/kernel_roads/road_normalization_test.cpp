@@ -136,6 +136,15 @@ TEST(RoadNormalization, TailsCarryTheirSourcesAttributesWithNewIds) {
   EXPECT_EQ(layer.at(2).box.xmin, 5);
 }
 
+TEST(RoadNormalization, HeadKeepsHeightsForItsVertices) {
+  RoadLayer layer({Road({{0, 5}, {10, 5}}), Road(kUpAt5)});
+  TFeatureM& road = *layer.layer().GetObjList()[0];
+  road.parts[0].vertices3D = {0, 5, 100, 10, 5, 200};
+  ASSERT_EQ(RoadNormalization(layer.layer(), 0, 0.001), 2);
+  EXPECT_EQ(layer.at(0).parts[0].vertices3D, (std::vector<double>{0, 5, 100, 5, 5, 150}));
+  EXPECT_TRUE(layer.at(2).parts[0].vertices3D.empty());
+}
+
 TEST(RoadNormalization, SelectModeSelectsTheRoadsThatWouldBeSplit) {
   RoadLayer layer({Road(kAcross), Road(kUpAt5), Road({{0, 9}, {3, 9}})});
   EXPECT_EQ(RoadNormalization(layer.layer(), TRoadNormalization::kSelectOnly, 0.001), 0);
