@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "kernel/model/field_values.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/roads/road_normalization.h"
 
 #include <memory>
@@ -30,7 +32,7 @@ class RoadLayer {
  public:
   explicit RoadLayer(const std::vector<Shape>& shapes) : layer_(nullptr, "roads.tab", counter_) {
     layer_.OpenLay(true);
-    layer_.AddField("Name", 1, "", 20, 0);
+    AddField(layer_, "Name", 1, "", 20, 0);
     for (size_t i = 0; i < shapes.size(); ++i) {
       auto object = std::make_unique<TFeatureM>();
       layer_.InitNewFeature(*object);
@@ -43,7 +45,7 @@ class RoadLayer {
       }
       object->box = layer_.GetRectParts(object->parts);
       TFeatureM* added = layer_.AppendObject(std::move(object));
-      layer_.SetFieldValue(*added, 0, "o" + std::to_string(i));
+      SetFieldValue(layer_, *added, 0, "o" + std::to_string(i));
     }
     layer_.SetLayExtentAdv(0, 0, 20, 20, 0);
   }
