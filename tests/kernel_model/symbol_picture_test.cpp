@@ -10,6 +10,7 @@
 
 #include "kernel/model/style_records.h"
 #include "kernel/model/symbol_picture.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "layer_fixture.h"
 #include "symbol_sheet_fixture.h"
@@ -149,7 +150,7 @@ int MessagesContaining(const QString& text) {
 
 TEST(SymbolPicturesOfLayers, NamedBitmapsOfTheViewAndHighlightedVariants) {
   auto view = TMapView::CreateOnImage(nullptr, true);
-  ASSERT_EQ(view->CreateLay("l", {0, 0, 10, 10}, 2, 0, 0, {}), 0);
+  ASSERT_EQ(CreateLay(*view, "l", {0, 0, 10, 10}, 2, 0, 0, {}), 0);
   TLayer& layer = *view->LayerAt(0);
   QImage handed(6, 4, QImage::Format_RGB32);
   handed.fill(Qt::red);
