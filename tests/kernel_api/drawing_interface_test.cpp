@@ -88,6 +88,22 @@ TEST_F(DrawingInterface, BrushSamplesRefuseBadPatternsAndTargets) {
   EXPECT_EQ(At(canvas, 3, 3), kGreen);
 }
 
+TEST_F(DrawingInterface, BrushSamplesPaintTheLibrarysMasksCell) {
+  // Pattern 12 is cell 8 of the committed sheet: column 0, row 1.
+  const QImage masks(QStringLiteral(TEST_DATA_DIR "/../../kernel/resources/MASKS.png"));
+  ASSERT_FALSE(masks.isNull());
+  QImage sample;
+  ASSERT_EQ(CreateBrushBitmap(view, AsPicture(&sample), kRedRef, kGreenRef, 12, 0), 1);
+  int painted = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool ink = (masks.pixel(x, 8 + y) & 0xFFFFFFu) == 0;
+      EXPECT_EQ(At(sample, x, y), ink ? kRed : kGreen) << x << "," << y;
+      painted += ink;
+    }
+  EXPECT_GT(painted, 0);
+}
+
 TEST_F(DrawingInterface, SpecialFiguresDrawWithTheKernelsPensAndBrushes) {
   QImage canvas(60, 40, QImage::Format_RGB32);
   canvas.fill(kWhite);
