@@ -16,6 +16,7 @@
 #include "kernel/model/geometry_types.h"
 #include "kernel/model/layer_draw_context.h"
 #include "kernel/model/layer_view_param.h"
+#include "kernel/model/pattern_raster.h"
 #include "kernel/model/proj_info.h"
 #include "kernel/model/style_records.h"
 #include "kernel/model/style_table.h"
@@ -384,6 +385,7 @@ class TLayer {
   TLayerDrawContext drawContext;
   TLayerDrawPass drawPass;
   TLayerDrawCallbacks drawCallbacks;
+  TPatternRaster patternRaster;
 
  private:
   void CreateLists();

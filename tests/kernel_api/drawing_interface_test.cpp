@@ -125,9 +125,10 @@ TEST_F(DrawingInterface, SpecialFiguresDrawWithTheKernelsPensAndBrushes) {
   EXPECT_EQ(DrawSpecialRect(view, AsCanvas(&painter), 10, 10, 30, 30, kBlueRef, kWhite, 2, 0, kRedRef, 2, 1), 1);
   painter.end();
   EXPECT_EQ(At(canvas, 25, 2), kGreen);
-  EXPECT_EQ(At(canvas, 10, 20), kRed);   // the frame
+  EXPECT_EQ(At(canvas, 10, 20), kRed);   // the frame runs through the corners
+  EXPECT_EQ(At(canvas, 30, 20), kRed);
   EXPECT_EQ(At(canvas, 20, 20), kBlue);  // the fill
-  EXPECT_EQ(At(canvas, 30, 20), kWhite); // right edge outside
+  EXPECT_EQ(At(canvas, 31, 20), kWhite);
 }
 
 }  // namespace
