@@ -36,9 +36,11 @@ void AttachBrushBitmap(TLayer& layer, TIdBrushBmp& record, const TIdBrush& own) 
   record.pattern = CreateBrushBitmap(layer, own);
   if (record.pattern.isNull() || !record.combined) return;
   const TIdBrush* secondBrush = layer.FindBrush(record.secondId);
-  const TIdBrushBmp* second = layer.FindBrushBmp(layer.GetBrushBmpId(record.secondId));
-  if (!secondBrush || !second) return;
-  const QImage source = second->pattern.isNull() ? CreateBrushBitmap(layer, *secondBrush) : second->pattern;
+  if (!secondBrush) return;
+  // Made afresh rather than taken from the second brush's own record: the
+  // overlay tells its pattern from its background by the view's present
+  // background, which may have changed since that record was made.
+  const QImage source = CreateBrushBitmap(layer, *secondBrush);
   CombineBrushBitmaps(record.pattern, source, secondBrush->foreColor != kNoColor, layer.drawContext.background);
 }
 

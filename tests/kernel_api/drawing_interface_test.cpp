@@ -121,6 +121,10 @@ TEST_F(DrawingInterface, SpecialFiguresDrawWithTheKernelsPensAndBrushes) {
               0);
   EXPECT_EQ(At(canvas, 5, 5), kWhite);
 
+  // A fill pattern without a pattern bitmap is refused and draws nothing.
+  EXPECT_EQ(DrawSpecialRect(view, AsCanvas(&painter), 10, 10, 30, 30, kBlueRef, kWhite, 300, 0, kRedRef, 2, 1), 0);
+  EXPECT_EQ(At(canvas, 10, 20), kWhite);
+
   EXPECT_EQ(DrawSpecialLine(view, AsCanvas(&painter), 0, 2, 50, 2, kGreenRef, 2, 1), 1);
   EXPECT_EQ(DrawSpecialRect(view, AsCanvas(&painter), 10, 10, 30, 30, kBlueRef, kWhite, 2, 0, kRedRef, 2, 1), 1);
   painter.end();
