@@ -271,14 +271,16 @@ void ShowDistrict(TMap& map, TApplicationLayers& layers, int32_t uiId) {
   }
 }
 
-void ShowSearchResult(TMap& map, TApplicationLayers& layers, TSearchBox box, TSearchResultView view) {
+void ServicePointToMap(const TMap& map, double& x, double& y) {
   // Map folders (ids above 1000) are shown in their own projection kind.
   constexpr int kFirstFolderMapId = 1001;
   const TpvWMS* webMap = map.WebMap();
-  if (webMap && webMap->MapId() >= kFirstFolderMapId) {
-    ConvertCoords(pkGaussKrueger, webMap->ProjKind(), box.xmin, box.ymin);
-    ConvertCoords(pkGaussKrueger, webMap->ProjKind(), box.xmax, box.ymax);
-  }
+  if (webMap && webMap->MapId() >= kFirstFolderMapId) ConvertCoords(pkGaussKrueger, webMap->ProjKind(), x, y);
+}
+
+void ShowSearchResult(TMap& map, TApplicationLayers& layers, TSearchBox box, TSearchResultView view) {
+  ServicePointToMap(map, box.xmin, box.ymin);
+  ServicePointToMap(map, box.xmax, box.ymax);
   const double x = (box.xmin + box.xmax) / 2;
   const double y = (box.ymin + box.ymax) / 2;
   switch (view) {

@@ -112,6 +112,8 @@ struct TSearchBox {
 // How a search result is shown: the centre at the current level, the whole
 // box, or the box's centre two levels closer out than the box would need.
 enum class TSearchResultView { Centre = 0, Box = 1, Around = 2 };
+// A point in the search service's coordinates in the map's own units.
+void ServicePointToMap(const TMap& map, double& x, double& y);
 // Moves the view to the result and puts a marker at its centre.
 void ShowSearchResult(TMap& map, TApplicationLayers& layers, TSearchBox box, TSearchResultView view);
 

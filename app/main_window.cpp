@@ -16,6 +16,7 @@
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/params.h"
 #include "webmap/server/local_server.h"
+#include "webmap/web/search_web_tool.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -105,6 +106,13 @@ void TfrmMain::BuildMenus() {
   mService = menuBar()->addMenu(QStringLiteral("Сервис"));
   aMUpdateHeader = AddItem(mService, QStringLiteral("Обновление тайлов по заголовкам"), {}, true);
   aMUpdateHeader->setChecked(true);
+  // Shown once a search service is set.
+  aMFindStreet = AddItem(mService, QStringLiteral("Поиск по адресу"));
+  aMFindRoute = AddItem(mService, QStringLiteral("Поиск маршрута"));
+  aMFindStreet->setVisible(false);
+  aMFindRoute->setVisible(false);
+  connect(aMFindStreet, &QAction::triggered, this, [this] { bFindStreetClick(); });
+  connect(aMFindRoute, &QAction::triggered, this, [this] { bFindRouteClick(); });
 
   mHelp = menuBar()->addMenu(QStringLiteral("Справка"));
   aMHelp = AddItem(mHelp, QStringLiteral("Справка"));

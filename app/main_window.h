@@ -31,8 +31,11 @@ class TMetaDataWebTool;
 class TParams;
 class TSkinManager;
 class TStatusBar;
+class TfrFindRouteTC;
+class TfrFindStreet;
 class TfrRule;
 class TfrmStart;
+class TSearchWebTool;
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -68,6 +71,9 @@ class TfrmMain : public QMainWindow {
   void UpdateHeaderAction();
   // The tool command of the tag (0 select ... 8 reload); null outside.
   QAction* ToolAction(int tag) const;
+  // The search windows; null while closed.
+  TfrFindStreet* FindStreetWindow() const;
+  TfrFindRouteTC* FindRouteWindow() const;
   // Forget the channel (it is closed before the window goes away).
   void DetachCommandChannel() { commandChannel_ = nullptr; }
 
@@ -145,6 +151,14 @@ class TfrmMain : public QMainWindow {
   // The about box and the help window, modal.
   void aMAboutExecute();
   void aMHelpExecute();
+  // The search client from the catalogue's settings; its two items show
+  // only when there is a search service.
+  void CreateSearchClient();
+  // Open the street and the route search windows (made once, freed on close).
+  void bFindStreetClick();
+  void bFindRouteClick();
+  // Before the map and its layers go.
+  void FreeSearchWindows();
   // The map folder of the id is left out at the next start.
   void mDontLoadClick(int mapId);
   void OnMapMouseMove(double x, double y);
@@ -166,6 +180,9 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TSkinManager> skinManager_;
   std::unique_ptr<TMapsManager> mapsManager_;
   std::unique_ptr<TMetaDataWebTool> catalog_;
+  std::unique_ptr<TSearchWebTool> searchTool_;
+  QPointer<TfrFindStreet> frFindStreet_;
+  QPointer<TfrFindRouteTC> frFindRoute_;
   // Map folders not to load at the next start.
   std::unique_ptr<TIgnorScripsList> ignoreList_;
   // In the map panel; the manager owns it.
@@ -195,6 +212,8 @@ class TfrmMain : public QMainWindow {
   QAction* miClearCache = nullptr;
   QMenu* mService = nullptr;
   QAction* aMUpdateHeader = nullptr;
+  QAction* aMFindStreet = nullptr;
+  QAction* aMFindRoute = nullptr;
   QMenu* mHelp = nullptr;
   QAction* aMHelp = nullptr;
   QAction* aMAbout = nullptr;

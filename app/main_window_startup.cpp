@@ -132,6 +132,7 @@ void TfrmMain::CreateMapServices() {
   MainWnd = Handle();
   // The map-source catalogue, with the built-in maps.
   catalog_ = std::make_unique<TMetaDataWebTool>(TileServerSettingsFromFile(UserConfigPath()));
+  CreateSearchClient();
   CreateMainMap();
   ConnectMapHandlers();
   QCoreApplication::processEvents();
@@ -359,6 +360,7 @@ void TfrmMain::WMServerActivity(std::uintptr_t wParam) {
 }
 
 void TfrmMain::FormDestroy() {
+  FreeSearchWindows();
   // The ignore list writes itself first; a failure is reported by it.
   try {
     ignoreList_.reset();

@@ -214,6 +214,8 @@ void TMap::SetupWebMap(const QString& cacheFileName, int32_t tileLayerId, int th
   ready_ = true;
 }
 
+int TMap::ProjKind() const { return entry_ ? entry_->ProjKind() : 0; }
+
 void TMap::SetupWebMap(const TMapParams& entry, int32_t tileLayerId, double multiplier) {
   CheckSetup(view_, multiplier);
   CheckLevels(entry);

@@ -91,6 +91,8 @@ class TMap : public QWidget {
   const std::vector<double>& Resolutions() const { return resolutions_; }
   TMapLayer* TileLayer() const { return tileLayer_.get(); }
   TpvWMS* WebMap() const { return wms_.get(); }
+  // The projection kind of the map shown; 0 before the window is set up.
+  int ProjKind() const;
   TMapLayer* DistanceLayer() const { return distanceLayer_.get(); }
   TMapPaintBox* PaintBox() const { return pbMap_; }
   uint8_t MouseMode();

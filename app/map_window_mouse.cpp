@@ -76,7 +76,9 @@ void TMap::pbMapMouseUp(QMouseEvent* event) {
     double x = 0, y = 0;
     WindowToMapXY(view_, &x, &y, pressPos_.x(), pressPos_.y());
     ConvertCoords(entry_->ProjKind(), pkGeographic, x, y);
-    manager_->OnMapPoint(x, y);
+    // A copy: the handler may replace or remove itself.
+    const auto onMapPoint = manager_->OnMapPoint;
+    onMapPoint(x, y);
   }
 }
 

@@ -3,11 +3,13 @@
 // records every request and answers as the test tells it.
 #include <httplib.h>
 
+#include "support/local_http_server.h"
+
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace pv::test {
@@ -48,18 +50,15 @@ class UpstreamTiles {
           break;
       }
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
+    runner_ = std::make_unique<LocalHttpServer>(server_);
   }
   ~UpstreamTiles() {
     Release();
-    server_.stop();
-    thread_.join();
+    runner_.reset();
   }
 
   std::string Base(const std::string& folder) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + folder + "/";
+    return "http://127.0.0.1:" + std::to_string(runner_->Port()) + "/" + folder + "/";
   }
   void Answer(Upstream mode) {
     const std::lock_guard guard(mutex_);
@@ -83,8 +82,7 @@ class UpstreamTiles {
 
  private:
   httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  std::unique_ptr<LocalHttpServer> runner_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool released_ = false;

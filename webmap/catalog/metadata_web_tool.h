@@ -74,6 +74,9 @@ class TMetaDataWebTool : public TCustomWebTool {
   // The access token of the tile server's requests; never log or show it.
   const std::string& TileServerToken() const { return tileServer_.accessToken; }
   const std::string& TileServerAddress() const { return tileServer_.address; }
+  // The search service's base address (empty: none) and how long a search may take.
+  const std::string& SearchBaseAddress() const { return tileServer_.searchAddress; }
+  int SearchTimeoutSeconds() const { return tileServer_.searchTimeoutSeconds; }
 
  private:
   void AddBuiltInMap(int id, const char* title, const char* path, const char* guid);

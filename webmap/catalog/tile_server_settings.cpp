@@ -1,8 +1,11 @@
 #include "webmap/catalog/tile_server_settings.h"
 
 #include "platform/ini_file.h"
+#include "platform/number_format.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace pv {
 
@@ -17,6 +20,11 @@ TTileServerSettings TileServerSettingsFromFile(const QString& configFile) {
     settings.accessToken = *token;
   if (auto host = file.ReadRaw("TileServer", "AuthHost"); host && !host->empty())
     settings.authHost = *host;
+  if (auto search = file.ReadRaw("TileServer", "SearchAddress")) settings.searchAddress = *search;
+  if (auto key = file.ReadRaw("TileServer", "SessionKey")) settings.sessionKey = *key;
+  if (auto seconds = file.ReadRaw("TileServer", "SearchTimeout"))
+    if (const auto value = platform::TryStrToInt(*seconds); value && *value > 0)
+      settings.searchTimeoutSeconds = std::min(*value, kMaxSearchTimeoutSeconds);
   return settings;
 }
 
