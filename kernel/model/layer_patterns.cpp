@@ -1,11 +1,13 @@
 #include "kernel/model/layer_patterns.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "kernel/model/brush_bitmap.h"
 #include "kernel/model/canvas_pixels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/pattern_sheets.h"
+#include "platform/canvas.h"
 
 namespace polvex {
 
@@ -46,22 +48,36 @@ void AttachBrushBitmap(TLayer& layer, TIdBrushBmp& record, const TIdBrush& own) 
 
 namespace {
 
-TCanvasPixels LayerPixels(TLayer& layer) {
-  const TLayerDrawContext& c = layer.drawContext;
-  return TCanvasPixels(*c.canvas, c.surfaceWidth, c.surfaceHeight,
-                       QRect(0, 0, c.surfaceWidth + 1, c.surfaceHeight + 1), layer.param.edgeBlend);
+// The part of a surface a pattern along these points can reach.
+QRect PatternReach(std::span<const QPoint> points, const TPenPattern& pattern) {
+  QRect box(points[0], points[0]);
+  for (const QPoint& p : points) box |= QRect(p, p);
+  const int32_t margin = std::max({pattern.Rows(), pattern.start.width, pattern.start.height, pattern.end.width,
+                                   pattern.end.height}) + 2;
+  return box.adjusted(-margin, -margin, margin, margin);
 }
 
 }  // namespace
 
-void DrawPatternLine(TLayer& layer, std::span<const QPoint> points, const TIdPenBmp& record, bool decorations) {
-  const TPenPattern* pattern = record.pattern.get();
-  if (!pattern || !layer.drawContext.canvas) return;
-  const TCanvasPixels pixels = LayerPixels(layer);
-  if (record.needsPattern) DrawPatternPolyline(layer.patternRaster, pixels.Surface(), points, pattern);
+void StampPattern(TLayer& layer, platform::Canvas& canvas, std::span<const QPoint> points,
+                  std::span<const int> counts, const TPenPattern& pattern, bool body, bool decorations) {
+  if (points.empty()) return;
+  const TLayerDrawContext& c = layer.drawContext;
+  const TCanvasPixels pixels(canvas, c.surfaceWidth, c.surfaceHeight, PatternReach(points, pattern),
+                             layer.param.edgeBlend);
+  std::vector<QPoint> mapped(points.begin(), points.end());
+  for (QPoint& p : mapped) p = pixels.Map(p);
+  const TPatternSurface& surface = pixels.Surface();
+  if (body && counts.empty()) DrawPatternPolyline(layer.patternRaster, surface, mapped, &pattern);
+  if (body && !counts.empty()) DrawPatternPolyPolygon(layer.patternRaster, surface, mapped, counts, &pattern);
   if (!decorations) return;
-  DrawStartArrow(pixels.Surface(), points, pattern);
-  DrawEndArrow(pixels.Surface(), points, pattern);
+  DrawStartArrow(surface, mapped, &pattern);
+  DrawEndArrow(surface, mapped, &pattern);
+}
+
+void DrawPatternLine(TLayer& layer, std::span<const QPoint> points, const TIdPenBmp& record, bool decorations) {
+  if (!record.pattern || !layer.drawContext.canvas) return;
+  StampPattern(layer, *layer.drawContext.canvas, points, {}, *record.pattern, record.needsPattern != 0, decorations);
 }
 
 void DrawPatternRings(TLayer& layer, std::span<const QPoint> points, std::span<const int> counts,
@@ -78,8 +94,7 @@ void DrawPatternRings(TLayer& layer, std::span<const QPoint> points, std::span<c
     closedCounts.push_back(count + 1);
     start += static_cast<size_t>(count);
   }
-  const TCanvasPixels pixels = LayerPixels(layer);
-  DrawPatternPolyPolygon(layer.patternRaster, pixels.Surface(), closed, closedCounts, record.pattern.get());
+  StampPattern(layer, *layer.drawContext.canvas, closed, closedCounts, *record.pattern, true, false);
 }
 
 }  // namespace polvex

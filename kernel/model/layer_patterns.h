@@ -10,6 +10,10 @@
 #include "kernel/model/pen_pattern.h"
 #include "kernel/model/style_records.h"
 
+namespace platform {
+class Canvas;
+}
+
 namespace polvex {
 
 class TLayer;
@@ -26,6 +30,13 @@ void AttachPenPattern(TLayer& layer, TIdPenBmp& record, const TIdPen& own);
 // Completes a new brush drawing record: the bitmap of `own`, overlaid with the
 // second brush's pattern when the record is combined.
 void AttachBrushBitmap(TLayer& layer, TIdBrushBmp& record, const TIdBrush& own);
+
+// Stamps a pattern along the points on a canvas: its body (a polyline, or one
+// closed ring per count with counts) and, when asked, its decorations. On a
+// canvas over someone else's painter only the part the pattern can reach is
+// drawn through it.
+void StampPattern(TLayer& layer, platform::Canvas& canvas, std::span<const QPoint> points,
+                  std::span<const int> counts, const TPenPattern& pattern, bool body, bool decorations);
 
 // Draws a line through the layer's drawing surface with the record's pattern
 // (when it needs one) and, when asked, its decorations.

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "kernel/model/brush_bitmap.h"
-#include "kernel/model/canvas_pixels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_patterns.h"
 #include "kernel/model/pattern_sheets.h"
@@ -16,27 +15,10 @@ namespace {
 
 constexpr int32_t kHatchStyles = 8;
 
-// The part of a painter's surface a pattern along these points can reach.
-QRect PatternReach(std::span<const QPoint> points, const TPenPattern& pattern) {
-  QRect box(points[0], points[0]);
-  for (const QPoint& p : points) box |= QRect(p, p);
-  const int32_t margin = std::max({pattern.Rows(), pattern.start.width, pattern.start.height, pattern.end.width,
-                                   pattern.end.height}) + 2;
-  return box.adjusted(-margin, -margin, margin, margin);
-}
-
 void StampLine(TLayer& layer, platform::Canvas& canvas, std::span<const QPoint> points, const TSpecialPen& pen) {
   const std::unique_ptr<TPenPattern> pattern =
       CreatePenPattern(PatternSheetsOf(layer.view).penStyle, pen.color, pen.pattern, pen.width);
-  if (!pattern) return;
-  const TLayerDrawContext& c = layer.drawContext;
-  const TCanvasPixels pixels(canvas, c.surfaceWidth, c.surfaceHeight, PatternReach(points, *pattern),
-                             layer.param.edgeBlend);
-  std::vector<QPoint> mapped;
-  for (const QPoint& p : points) mapped.push_back(pixels.Map(p));
-  DrawPatternPolyline(layer.patternRaster, pixels.Surface(), mapped, pattern.get());
-  DrawStartArrow(pixels.Surface(), mapped, pattern.get());
-  DrawEndArrow(pixels.Surface(), mapped, pattern.get());
+  if (pattern) StampPattern(layer, canvas, points, {}, *pattern, true, true);
 }
 
 }  // namespace
