@@ -120,7 +120,7 @@ bool TLayer::SelectObjBrush(const TFeatureM& object) {
   } else {
     brush.pattern = QImage();
     brush.color = style->foreColor;
-    // Pattern styles without their bitmap yet are filled in the fore colour.
+    // Every style from 8 needs a bitmap; one that reaches here is filled in the fore colour.
     brush.style = style->style >= 0 && style->style <= 7 ? static_cast<platform::BrushStyle>(style->style)
                                                          : platform::BrushStyle::Solid;
     if (brush.IsHatch()) {

@@ -74,7 +74,12 @@ TEST_F(LayerPatterns, LinesAndAreasDrawWithPatternsAndNoFillWithoutABitmap) {
   // A fill pattern past the sheets: no bitmap, so no fill; the outline stays.
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(20, 20, 80, 80)});
   Style(*layer, *area, layer->AddPen(kBlack, 2, 1), layer->AddBrush(kGreenRef, kWhiteRef, 300, 0));
+  // Style 47 (fill pattern 51): red strokes on white.
+  TFeatureM* hatched = AddShape(*layer, FT_REGION, {Square(120, 20, 180, 80)});
+  Style(*layer, *hatched, layer->AddPen(kBlack, 1, 1), layer->AddBrush(kRedRef, kWhiteRef, 47, 0));
   layer->Draw();
+  EXPECT_GT(Count(kRed, QRect(125, 125, 50, 50)), 100);
+  EXPECT_GT(Count(0xFFFFFF, QRect(125, 125, 50, 50)), 100);
   const int dashes = Count(kRed, QRect(10, 50, 181, 1));
   EXPECT_GT(dashes, 40);
   EXPECT_LT(dashes, 181);
