@@ -17,8 +17,10 @@
 
 #include "bench/draw_scene.h"
 #include "bench/ratio_reporter.h"
+#include "kernel/model/field_values.h"
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/text_draw.h"
 #include "platform/canvas.h"
 #include "platform/gdi_font.h"
@@ -65,7 +67,7 @@ std::vector<Label> MakeLabels(bool colliding) {
 std::unique_ptr<polvex::TLayer> LabelLayer(const std::vector<Label>& labels, int32_t& counter) {
   auto layer = std::make_unique<polvex::TLayer>(nullptr, "labels.tab", counter);
   layer->OpenLay(true);
-  const int32_t field = layer->AddField("NAME", 1, nullptr, 10, 0);
+  const int32_t field = AddField(*layer, "NAME", 1, nullptr, 10, 0);
   for (const Label& label : labels) {
     auto object = std::make_unique<polvex::TFeatureM>();
     layer->InitNewFeature(*object);
@@ -77,7 +79,7 @@ std::unique_ptr<polvex::TLayer> LabelLayer(const std::vector<Label>& labels, int
     object->box = {x, y, x, y};
     object->symb = layer->drawSymb;
     layer->SetOwnDrawStyle(*object);
-    layer->SetFieldValue(*layer->AppendObject(std::move(object)), field, label.text);
+    SetFieldValue(*layer, *layer->AppendObject(std::move(object)), field, label.text);
   }
   polvex::TLayerViewParam& p = layer->param;
   p.labelsOn = 1;

@@ -4,6 +4,7 @@
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/api/export_guard.h"
+#include "kernel/model/user_ids.h"
 
 #include <cstring>
 
@@ -98,7 +99,7 @@ void SetViewParam(PvMapView* view, int32_t index, const void* layerViewParam) no
     const int32_t mode = incoming.styleMode;
     if (mode != 0 && mode != 1 && mode != 2 && mode != 4) incoming.styleMode = layer.param.styleMode;
     // A new user-id field is taken only when its values can be read.
-    layer.ChangeUIField(incoming.uiField);
+    polvex::ChangeUIField(layer, incoming.uiField);
     incoming.uiField = layer.param.uiField;
     const bool relabel = incoming.labelField != layer.param.labelField ||
                          incoming.labelCharset != layer.param.labelCharset ||
@@ -124,7 +125,7 @@ pv_bool GetLayExtent(PvMapView* view, int32_t index, double* xmin, double* ymin,
 
 pv_bool CasheUI(PvMapView* view, int32_t index, pv_bool on) noexcept {
   return WithLayer<pv_bool>(view, index, 0,
-                            [&](TMapView&, TLayer& layer) { return layer.CasheUI(on ? 1 : 0); });
+                            [&](TMapView&, TLayer& layer) { return polvex::CasheUI(layer, on ? 1 : 0); });
 }
 
 int32_t AddAssocBmp(PvMapView* view, const char* name, PvPicture* canvasImage, int32_t width,

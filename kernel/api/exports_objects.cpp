@@ -1,9 +1,13 @@
 // Exported functions: object geometry and measures, the layer extent, attribute
 // fields and values, and user ids. Each checks the layer index and hands the
 // call to the layer; a bad index gives the function's failure value.
+#include "kernel/model/field_values.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/object_parts.h"
 #include "kernel/api/export_guard.h"
+#include "kernel/model/object_queries.h"
+#include "kernel/model/user_ids.h"
 
 #include <string_view>
 
@@ -89,24 +93,25 @@ pv_bool SetVisibleObj(PvMapView* view, int32_t index, int32_t id, pv_bool visibl
 // --- geometry ---
 
 int32_t GetTypeObj(PvMapView* view, int32_t index, int32_t id) noexcept {
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetTypeObj(id); });
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return polvex::GetTypeObj(l, id); });
 }
 
 int32_t GetNumPartsObj(PvMapView* view, int32_t index, int32_t id) noexcept {
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetNumPartsObj(id); });
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return polvex::GetNumPartsObj(l, id); });
 }
 
 int32_t GetNumVertexObj(PvMapView* view, int32_t index, int32_t id, int32_t part) noexcept {
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetNumVertexObj(id, part); });
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return polvex::GetNumVertexObj(l, id, part); });
 }
 
 pv_bool GetVertexObj(PvMapView* view, int32_t index, int32_t id, int32_t part, TPointD* points) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetVertexObj(id, part, points); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::GetVertexObj(l, id, part, points); });
 }
 
 pv_bool GetVertexObjAdv(PvMapView* view, int32_t index, int32_t id, int32_t part, TPointD* points,
                         int32_t* hole) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetVertexObjAdv(id, part, points, hole); });
+  return OnLayer<pv_bool>(view, index, 0,
+                          [&](TLayer& l) { return polvex::GetVertexObjAdv(l, id, part, points, hole); });
 }
 
 pv_bool SetVertexObj(PvMapView* view, int32_t index, int32_t id, int32_t part, const TPointD* points,
@@ -132,7 +137,7 @@ pv_bool GetRectObj(PvMapView* view, int32_t index, int32_t id, double* xmin, dou
   if (!xmin || !ymin || !xmax || !ymax) return 0;
   return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) {
     TRectD box;
-    if (!l.GetRectObj(id, box)) return 0;
+    if (!polvex::GetRectObj(l, id, box)) return 0;
     *xmin = box.xmin;
     *ymin = box.ymin;
     *xmax = box.xmax;
@@ -144,30 +149,30 @@ pv_bool GetRectObj(PvMapView* view, int32_t index, int32_t id, double* xmin, dou
 // --- measures ---
 
 double GetSquareObj(PvMapView* view, int32_t index, int32_t id) noexcept {
-  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return l.GetSquareObj(id); });
+  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return polvex::GetSquareObj(l, id); });
 }
 
 double GetLengthObj(PvMapView* view, int32_t index, int32_t id) noexcept {
-  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return l.GetLengthObj(id); });
+  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return polvex::GetLengthObj(l, id); });
 }
 
 double GetLengthPartObj(PvMapView* view, int32_t index, int32_t id, int32_t part) noexcept {
-  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return l.GetLengthPartObj(id, part); });
+  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return polvex::GetLengthPartObj(l, id, part); });
 }
 
 double GetConturDirection(PvMapView* view, int32_t index, int32_t id, int32_t part) noexcept {
-  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return l.GetConturDirection(id, part); });
+  return OnLayer<double>(view, index, 0.0, [&](TLayer& l) { return polvex::GetConturDirection(l, id, part); });
 }
 
 double GetDistanceToObj(PvMapView* view, int32_t index, int32_t id, double x, double y) noexcept {
-  return OnLayer<double>(view, index, 1e308, [&](TLayer& l) { return l.GetDistanceToObj(id, x, y); });
+  return OnLayer<double>(view, index, 1e308, [&](TLayer& l) { return polvex::GetDistanceToObj(l, id, x, y); });
 }
 
 double GetDistanceToObjAdv(PvMapView* view, int32_t index, int32_t id, double x, double y, double* nearestX,
                            double* nearestY) noexcept {
   return OnLayer<double>(view, index, 1e308, [&](TLayer& l) {
     double nx = 0, ny = 0;
-    const double d = l.GetDistanceToObjAdv(id, x, y, nx, ny);
+    const double d = polvex::GetDistanceToObjAdv(l, id, x, y, nx, ny);
     if (nearestX) *nearestX = nx;
     if (nearestY) *nearestY = ny;
     return d;
@@ -176,11 +181,12 @@ double GetDistanceToObjAdv(PvMapView* view, int32_t index, int32_t id, double x,
 
 pv_bool TouchBoundObj(PvMapView* view, int32_t index, int32_t firstId, int32_t secondId,
                       double tolerance) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.TouchBoundObj(firstId, secondId, tolerance); });
+  return OnLayer<pv_bool>(view, index, 0,
+                          [&](TLayer& l) { return polvex::TouchBoundObj(l, firstId, secondId, tolerance); });
 }
 
 pv_bool TestSimplicityObjs(PvMapView* view, int32_t index) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.TestSimplicityObjs(); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::TestSimplicityObjs(l); });
 }
 
 // --- layer extent ---
@@ -207,88 +213,92 @@ int32_t AddField(PvMapView* view, int32_t index, const char* name, int32_t type,
                  int32_t decimals) noexcept {
   if (!name) return -1;
   return OnLayer<int32_t>(view, index, -1,
-                          [&](TLayer& l) { return l.AddField(name, type, nullptr, width, decimals); });
+                          [&](TLayer& l) { return polvex::AddField(l, name, type, nullptr, width, decimals); });
 }
 
 pv_bool RemoveField(PvMapView* view, int32_t index, int32_t field) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.RemoveField(field); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::RemoveField(l, field); });
 }
 
 int32_t GetFieldIndexByName(PvMapView* view, int32_t index, const char* name) noexcept {
   if (!name) return -1;
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetFieldIndexByName(name); });
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return polvex::GetFieldIndexByName(l, name); });
 }
 
 const char* GetFieldNameByIndex(PvMapView* view, int32_t index, int32_t field) noexcept {
-  return OnLayer<const char*>(view, index, nullptr, [&](TLayer& l) { return l.GetFieldNameByIndex(field); });
+  return OnLayer<const char*>(view, index, nullptr, [&](TLayer& l) { return polvex::GetFieldNameByIndex(l, field); });
 }
 
 pv_bool GetValueFieldObject(PvMapView* view, int32_t index, int32_t id, int32_t field, char* buffer) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetValueFieldObject(id, field, buffer); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::GetValueFieldObject(l, id, field, buffer); });
 }
 
 pv_bool GetValueFieldObjectRestrict(PvMapView* view, int32_t index, int32_t id, int32_t field, int32_t size,
                                     char* buffer) noexcept {
   return OnLayer<pv_bool>(view, index, 0,
-                          [&](TLayer& l) { return l.GetValueFieldObjectRestrict(id, field, buffer, size); });
+                          [&](TLayer& l) { return polvex::GetValueFieldObjectRestrict(l, id, field, buffer, size); });
 }
 
 pv_bool GetValueFieldObjectByName(PvMapView* view, int32_t index, int32_t id, const char* name,
                                   char* buffer) noexcept {
   if (!name) return 0;
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetValueFieldObjectByName(id, name, buffer); });
+  return OnLayer<pv_bool>(view, index, 0,
+                          [&](TLayer& l) { return polvex::GetValueFieldObjectByName(l, id, name, buffer); });
 }
 
 pv_bool GetValueFieldObjectByNameRestrict(PvMapView* view, int32_t index, int32_t id, const char* name,
                                           int32_t size, char* buffer) noexcept {
   if (!name) return 0;
   return OnLayer<pv_bool>(view, index, 0,
-                          [&](TLayer& l) { return l.GetValueFieldObjectByNameRestrict(id, name, buffer, size); });
+                          [&](TLayer& l) {
+                            return polvex::GetValueFieldObjectByNameRestrict(l, id, name, buffer, size);
+                          });
 }
 
 pv_bool SetValueFieldObject(PvMapView* view, int32_t index, int32_t id, int32_t field, const char* text) noexcept {
   if (!text) return 0;
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.SetValueFieldObject(id, field, text); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::SetValueFieldObject(l, id, field, text); });
 }
 
 pv_bool SetValueFieldObjectByName(PvMapView* view, int32_t index, int32_t id, const char* name,
                                   const char* text) noexcept {
   if (!name || !text) return 0;
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.SetValueFieldObjectByName(id, name, text); });
+  return OnLayer<pv_bool>(view, index, 0,
+                          [&](TLayer& l) { return polvex::SetValueFieldObjectByName(l, id, name, text); });
 }
 
 pv_bool ReadLabelPos(PvMapView* view, int32_t index) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.ReadLabelPos(); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::ReadLabelPos(l); });
 }
 
 pv_bool WriteLabelPos(PvMapView* view, int32_t index) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.WriteLabelPos(); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::WriteLabelPos(l); });
 }
 
 // --- user ids ---
 
 int32_t GetIdObjByUI(PvMapView* view, int32_t index, int32_t uiId) noexcept {
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetIdObjByUI(uiId); });
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return polvex::GetIdObjByUI(l, uiId); });
 }
 
 int32_t GetUIObjById(PvMapView* view, int32_t index, int32_t id) noexcept {
-  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return l.GetUIObjById(id); });
+  return OnLayer<int32_t>(view, index, -1, [&](TLayer& l) { return polvex::GetUIObjById(l, id); });
 }
 
 int32_t GetCountObjsByUI(PvMapView* view, int32_t index, int32_t uiId) noexcept {
-  return OnLayer<int32_t>(view, index, 0, [&](TLayer& l) { return l.GetCountObjsByUI(uiId); });
+  return OnLayer<int32_t>(view, index, 0, [&](TLayer& l) { return polvex::GetCountObjsByUI(l, uiId); });
 }
 
 void GetObjsByUI(PvMapView* view, int32_t index, int32_t uiId, int32_t* ids) noexcept {
-  OnLayer(view, index, [&](TLayer& l) { l.GetObjsByUI(uiId, ids); });
+  OnLayer(view, index, [&](TLayer& l) { polvex::GetObjsByUI(l, uiId, ids); });
 }
 
 pv_bool GetUISelectObjects(PvMapView* view, int32_t index, int32_t* uiIds) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetUISelectObjects(uiIds); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::GetUISelectObjects(l, uiIds); });
 }
 
 pv_bool GetUIAllObjects(PvMapView* view, int32_t index, int32_t* uiIds) noexcept {
-  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return l.GetUIAllObjects(uiIds); });
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) { return polvex::GetUIAllObjects(l, uiIds); });
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include "kernel/formats/wfs_coordinates.h"
 #include "kernel/formats/wfs_reader.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_parts.h"
 #include "platform/cp1251.h"
@@ -75,7 +76,7 @@ bool TWFS::ReadMember(TLayer& layer, std::string_view typeName, int32_t ringMode
   const std::string feature = NextAtDepth(data_, memberDepth + 1);
   if (feature.empty()) return true;
   if (!typeName.empty() && feature != typeName) return false;
-  std::vector<std::string> values(static_cast<size_t>(layer.GetFieldCount()));
+  std::vector<std::string> values(static_cast<size_t>(GetFieldCount(layer)));
   int32_t id = -1;
   const int depth = memberDepth + 2;
   for (std::string property = NextAtDepth(data_, depth); !property.empty(); property = NextAtDepth(data_, depth)) {
@@ -88,7 +89,7 @@ bool TWFS::ReadMember(TLayer& layer, std::string_view typeName, int32_t ringMode
       // Without a schema a property holding no element is a value.
       if (!element.empty() || !geometryName_.empty()) continue;
     }
-    const int32_t field = layer.FindField(property);
+    const int32_t field = FindField(layer, property);
     const std::string text = data_.GetText();
     if (field >= 0) values[static_cast<size_t>(field)] = platform::Utf8ToCp1251(text);
   }

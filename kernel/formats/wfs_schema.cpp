@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kernel/formats/wfs_reader.h"
+#include "kernel/model/layer_fields.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 
@@ -66,7 +67,7 @@ std::string TWFS::ReadSchema(TLayer& layer, const char* schema) {
     const std::string property = xml.GetAttribute("name");
     if (!property.empty() && property != geometryName_) fields.push_back(FieldOfProperty(xml, property, depth));
   } while (NextAtDepth(xml, depth) == "xs:element");
-  layer.CopyFieldDefs(&fields);
+  CopyFieldDefs(layer, &fields);
   return found ? typeName : std::string();
 }
 

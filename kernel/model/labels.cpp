@@ -1,5 +1,6 @@
 // Labels: the value of one field written beside each object, placed by the
 // layer's position bits, turned along lines, kept from overlapping.
+#include "kernel/model/field_values.h"
 #include "kernel/model/labels.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "kernel/model/label_placement.h"
+#include "kernel/model/layer_anchors.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/placed_labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
@@ -49,8 +52,8 @@ TLabelLook SetupLabelCanvas(TLayer& layer) {
 
 // The label's text, upper-cased when asked; false when there is none.
 bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QString& text) {
-  if (layer.param.labelField < 0 || layer.param.labelField >= layer.GetFieldCount()) return false;
-  text = platform::FromCp1251(layer.GetFieldValue(object, layer.param.labelField));
+  if (layer.param.labelField < 0 || layer.param.labelField >= GetFieldCount(layer)) return false;
+  text = platform::FromCp1251(GetFieldValue(layer, object, layer.param.labelField));
   if (text.isEmpty()) return false;
   if (capitals) text = text.toUpper();
   return true;
@@ -86,7 +89,7 @@ void DrawLabels(TLayer& layer) {
 
     int32_t px = 0, py = 0;
     double angle = 0;
-    layer.GetFeaDrawPoint(object, px, py, angle);
+    GetFeaDrawPoint(layer, object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.param.labelsAlongLines != 0;
     if (!alongLine) angle = 0;
     px = TruncToInt(px + layer.drawPass.transform.ToPixelLength(object.labelDx));
@@ -157,7 +160,7 @@ void GetLabelAnchor(const TLayer& layer, const TFeatureM& object, double& x, dou
   double angle = 0;
   x = 0;
   y = 0;
-  layer.GetFeaCenter(object, x, y, angle);
+  GetFeaCenter(layer, object, x, y, angle);
   x += object.labelDx;
   y += object.labelDy;
 }

@@ -2,10 +2,7 @@
 // One layer of a map view: its objects, fields, styles, parameters, projection
 // records and raster data. Created by the map view, which owns it; the layer
 // reaches its view only through the view services (events, error report).
-#include <QImage>
 #include <QString>
-#include <QVector>
-#include <QRgb>
 
 #include <cstdint>
 #include <memory>
@@ -14,39 +11,29 @@
 
 #include "kernel/model/feature.h"
 #include "kernel/model/geometry_types.h"
+#include "kernel/model/layer_cursor_state.h"
 #include "kernel/model/layer_draw_context.h"
+#include "kernel/model/layer_own_state.h"
+#include "kernel/model/layer_raster_state.h"
+#include "kernel/model/layer_source_state.h"
+#include "kernel/model/layer_style_state.h"
 #include "kernel/model/layer_view_param.h"
 #include "kernel/model/pattern_raster.h"
-#include "kernel/model/proj_info.h"
-#include "kernel/model/style_records.h"
-#include "kernel/model/style_table.h"
-#include "kernel/model/tab_info.h"
 
 namespace polvex {
 
 class TMapView;
 
-// Source kinds from the file name's extension.
-enum TLayerKind : int32_t {
-  LK_MAPINFO_TAB = 0,
-  LK_MAPINFO_MIF = 1,
-  LK_PICTURE = 2,
-  LK_UNKNOWN = 3,
-  LK_SHAPEFILE = 4,
-  LK_DBF = 5,
-};
-
-// The kind of a file name (case-insensitive; .JPEG counts as .JPG, .TIFF as .TIF).
-TLayerKind LayerKindOfFileName(std::string_view fileName);
-
-inline constexpr size_t kLayerNameCapacity = 1024;  // 1023 characters and the zero
-inline constexpr size_t kFontNameCapacity = 512;    // 511 characters and the zero
-inline constexpr int kWorkBitmapSize = 140;
-
 using TObjectList = std::vector<std::unique_ptr<TFeatureM>>;
 using TSelectionList = std::vector<TFeatureM*>;
 
-class TLayer {
+// The state records are held as bases so that the layer's modules name their
+// members directly; the own state is for the layer's members only.
+class TLayer : public TLayerSourceState,
+               public TLayerStyleState,
+               public TLayerRasterState,
+               public TLayerCursorState,
+               private TLayerOwnState {
  public:
   // layerCounter: the view's layer counter; the layer takes its id from it when
   // opened and increments it. It must outlive the layer.
@@ -80,12 +67,6 @@ class TLayer {
   void SetVisibleLay(int32_t visible) { param.visible = visible; }
   // Turns the scale limits between factor and shown width for a surface n pixels wide.
   void InvertScales(int n);
-
-  // --- User ids ---
-  int HasUIField() const;
-  int32_t ReadUIFea(const TFeatureM& object) const;
-  int CasheUI(int on);
-  int FillUICache();
 
   // --- Node editing ---
   int SetEditNodeMode(int32_t objectId, int on);
@@ -174,34 +155,6 @@ class TLayer {
   void SetAddDrawFunction(TObjectDrawFn callback, int hostIds);
   void SetAddDrawInitFunction(TLayerDrawFn callback) { drawCallbacks.layer = callback; }
   void CallAddDrawFunctions(int32_t layerIndex);
-  // The anchor of an object in map units; angle (radians) is written for lines only.
-  void GetFeaCenter(const TFeatureM& object, double& x, double& y, double& angle) const;
-  void GetFeaDrawPoint(const TFeatureM& object, int32_t& column, int32_t& row, double& angle) const;
-  int GetObjCenter(int32_t objectId, double& x, double& y);
-  // Anchors of the objects in list order into at most capacity slots; the number written.
-  int32_t GetObjCenters(TPointD* centers, int32_t capacity) const;
-  int GetRectObj(int32_t objectId, double& xmin, double& ymin, double& xmax, double& ymax);
-
-  // --- Object geometry: reading by id ---
-  // 1 shifted left by the type code; -1 for an unknown id.
-  int32_t GetTypeObj(int32_t objectId);
-  int32_t GetTypeCodeObj(int32_t objectId);
-  int32_t GetNumPartsObj(int32_t objectId);
-  // -1 for an unknown id or a part outside the object.
-  int32_t GetNumVertexObj(int32_t objectId, int32_t part);
-  // Copies the part's vertices into out (GetNumVertexObj points); 1, or 0 for an unknown id or part.
-  int GetVertexObj(int32_t objectId, int32_t part, TPointD* out);
-  int GetVertexObjAdv(int32_t objectId, int32_t part, TPointD* out, int32_t* hole);
-  // The object's box; 0 for an unknown id.
-  int GetRectObj(int32_t objectId, TRectD& box);
-  double GetLengthPartObj(int32_t objectId, int32_t part);
-  double GetLengthObj(int32_t objectId);
-  double GetConturDirection(int32_t objectId, int32_t part);
-  double GetSquareObj(int32_t objectId);
-  double GetDistanceToObj(int32_t objectId, double x, double y);
-  double GetDistanceToObjAdv(int32_t objectId, double x, double y, double& nearestX, double& nearestY);
-  int TouchBoundObj(int32_t firstId, int32_t secondId, double tolerance);
-  int TestSimplicityObjs() const;
 
   // --- Part boxes and counts ---
   // Boxes, built in the running part box where the name says Rect.
@@ -225,162 +178,24 @@ class TLayer {
   void SetLayExtentAdv(double xmin, double ymin, double xmax, double ymax, int extend);
   void ReCalcLayExtent();
 
-  // --- Attribute fields ---
-  int32_t GetFieldCount() const { return static_cast<int32_t>(fields.size()); }
-  // Exact, case-sensitive match starting at the field found last; -1 when none.
-  int32_t FindField(std::string_view fieldName);
-  int32_t GetFieldIndexByName(std::string_view fieldName) { return FindField(fieldName); }
-  // Points into the layer's own storage; null outside the list.
-  const char* GetFieldNameByIndex(int32_t index) const;
-  // The index of an existing field of that name (nothing changed), else the new
-  // field's index; every object gets the default value (empty when null).
-  int32_t AddField(std::string_view fieldName, int32_t type, const char* defaultValue, int32_t width,
-                   int32_t decimals);
-  // 1, or 0 for an index outside the list; label and user-id fields follow.
-  int RemoveField(int32_t index);
-  // type | decimals << 3 | width << 13; 0 for an index outside the list.
-  int32_t GetFieldTypeCode(int32_t index) const;
-  int GetDBTypeInfo(int32_t index, int32_t& type, int32_t& width, int32_t& decimals) const;
-  int Get_DBTypeInfoExt(int32_t index, TFieldSpec& spec) const;
-  // One exchange record per field; the names point into the layer's own strings.
-  void GetFieldSpecs(TFieldSpec* out) const;
-  void CreateFieldsFromSpecs(const TFieldSpec* specs, int32_t count);
-  void CopyFieldDefs(const std::vector<field_DB_struct>* source);
-  void ClearFields();
-  // The field list of a file just opened: all of fileFields, or only the listed
-  // field numbers in the listed order; then the label field becomes the first
-  // field not named "ID".
-  void AdoptFileFieldDefs(const std::vector<field_DB_struct>& fileFields,
-                          const std::vector<int32_t>* selection);
-  void EnsureLabelPosFields();
-  int ReadLabelPos();
-  int WriteLabelPos();
-
-  // --- Attribute values ---
-  // Writes the value and a zero into buffer (which must hold it); 1, or 0.
-  int GetValueFieldObject(int32_t objectId, int32_t index, char* buffer);
-  // The value cut to size - 1 characters and a zero; 0 when nothing can be written.
-  int GetValueFieldObjectRestrict(int32_t objectId, int32_t index, char* buffer, int32_t size);
-  int SetValueFieldObject(int32_t objectId, int32_t index, std::string_view text);
-  int GetValueFieldObjectByName(int32_t objectId, std::string_view fieldName, char* buffer);
-  int GetValueFieldObjectByNameRestrict(int32_t objectId, std::string_view fieldName, char* buffer,
-                                        int32_t size);
-  int SetValueFieldObjectByName(int32_t objectId, std::string_view fieldName, std::string_view text);
-  // Empty for an index outside the object's values.
-  std::string_view GetFieldValue(const TFeatureM& object, int32_t index) const;
-  int SetFieldValue(TFeatureM& object, int32_t index, std::string_view text);
-
-  // --- User ids (with HasUIField, ReadUIFea, CasheUI, FillUICache above) ---
-  int32_t GetUIObjById(int32_t objectId);
-  int32_t GetIdObjByUI(int32_t uiId);
-  TFeatureM* GetObjByUI(int32_t uiId);
-  int HasObjByUI(int32_t uiId) { return GetObjByUI(uiId) ? 1 : 0; }
-  int32_t GetCountObjsByUI(int32_t uiId);
-  // The ids of the objects with that user id in list order (GetCountObjsByUI of them); 0 when none.
-  int GetObjsByUI(int32_t uiId, int32_t* out);
-  int GetUISelectObjects(int32_t* out);
-  int GetUIAllObjects(int32_t* out);
-  // A new user-id field index from the layer's parameters: taken when it fills the
-  // cache or is -1; a field that cannot serve keeps the previous index.
-  void ChangeUIField(int32_t newIndex);
-
-  // --- Fields (grouped by use) ---
-  // Identity and kind.
+  // --- State the layer's modules read and write ---
   TMapView* view = nullptr;
-  int32_t extentEmpty = 1;
-  int32_t kind = LK_UNKNOWN;
-  int32_t isMif = 0;
-  int32_t isShapefile = 0;
-  int32_t isPicture = 0;
-  int32_t uiCacheValid = 0;
   int32_t id = -1;
-  int32_t noAlphaBlend = 0;
-  // Names (Windows-1251, zero-terminated).
-  char name[kLayerNameCapacity] = {};
-  char labelFontName[kFontNameCapacity] = {};
-  char uniformFontName[kFontNameCapacity] = {};
-  // Projections.
-  std::unique_ptr<TProjInfo> srcProj;
-  std::unique_ptr<TProjInfo> workProj;
-  int32_t inWorkProj = 0;
-  // Iteration.
-  TFeatureM* cur = nullptr;
-  int32_t cursor = 0;
-  int32_t lastId = -1;
-  // Fields.
-  int32_t lastFieldIndex = -1;
-  int32_t curField = 0;
+  int32_t extentEmpty = 1;
+  int32_t uiCacheValid = 0;
+  // Fields, objects, the selection and the stack of deleted objects (back() is the top).
   std::vector<field_DB_struct> fields;
-  // Objects.
   TObjectList objects;
   TSelectionList selection;
-  TObjectList deleted;  // stack: back() is the top
-  // Drawing caches.
-  int32_t lastPenBmp = -1;
-  int32_t lastBrushBmp = -1;
-  int32_t lastSymbBmp = -1;
-  int32_t lastType = -1;
-  int32_t lastPenWidth = 1;
-  // Object lookup cache.
-  int32_t cachedId = -1;
-  TFeatureM* cachedObj = nullptr;
-  // Parameters.
+  TObjectList deleted;
   TLayerViewParam param = DefaultLayerViewParam();
-  int32_t callbackGetsUI = 0;
-  // Style tables and default styles.
-  TStyleTable<TIdBrush> brushes;
-  TStyleTable<TIdBrushBmp> brushBmps;
-  TStyleTable<TIdPen> pens;
-  TStyleTable<TIdPenBmp> penBmps;
-  TStyleTable<TIdSymb> symbols;
-  TStyleTable<TIdSymbBmp> symbBmps;
-  int32_t defSelBrush = 0;
-  int32_t defBrush = 0;
-  int32_t defSelPen = 0;
-  int32_t areaSelPen = 0;
-  int32_t defPen = 0;
-  int32_t defSymb = 0;
-  int32_t defSelSymb = 0;
-  int32_t drawPen = 0;
-  int32_t drawBrush = 0;
-  int32_t drawSymb = 0;
-  int32_t drawSymbKind = kSymbolKindFont;
-  // Thematic classes (item 0: the default class).
-  std::vector<TClassItem> classItems;
-  int32_t currentRange = -2;
-  // Raster header.
-  std::unique_ptr<TTabInfo> tabInfo;
-  // Extent and the running box of parts being built.
+  // Extent, the running box of parts being built, the largest vertex and part counts so far.
   TRectD extent = EmptyRectD();
   TRectD partBox = EmptyRectD();
-  // Largest vertex and part counts of the objects so far.
   int32_t maxVertexCount = 0;
   int32_t maxPartCount = 0;
-  // Drawing surface.
-  int32_t surfaceWidth = 0;
-  int32_t surfaceHeight = 0;
-  TRectI clientRect = {0, 0, 0, 0};
-  // Node editing.
+  // The object whose nodes are being edited.
   TFeatureM* editObj = nullptr;
-  int32_t editPart = 0;
-  int32_t editVertex = 0;
-  int32_t labelEdit = 0;
-  // Raster.
-  int32_t isRaster = 0;
-  int32_t ecwOpen = 0;
-  int32_t ecwHeight = 0;
-  int32_t ecwWidth = 0;
-  double enlargeFailRatio = 0;
-  double shrinkFailRatio = 0;
-  double originX = 0;
-  double originY = 0;
-  double pixelWidth = 0;
-  double pixelHeight = 0;
-  TRectD rasterRect = {0, 0, 0, 0};
-  QVector<QRgb> palette;
-  QImage picture;
-  // Work bitmap for measuring and rendering symbols.
-  QImage workBitmap;
   // Drawing: the surface and conversion the view gives, the pass state, the host callbacks.
   TLayerDrawContext drawContext;
   TLayerDrawPass drawPass;

@@ -1,14 +1,8 @@
-// Names, scale presentation, user-id cache and node-editing state of a layer.
-#include <algorithm>
-#include <charconv>
-#include <cstring>
-#include <limits>
-
+// Names, scale presentation and node-editing state of a layer.
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/view_services.h"
-#include "platform/ascii_text.h"
 
 namespace polvex {
 
@@ -26,42 +20,6 @@ void TLayer::InvertScales(int n) {
   InvertScaleVar(param.scaleMax, n);
   InvertScaleVar(param.labelScaleMin, n);
   InvertScaleVar(param.labelScaleMax, n);
-}
-
-int TLayer::HasUIField() const {
-  const int32_t index = param.uiField;
-  if (index < 0 || index >= static_cast<int32_t>(fields.size())) return 0;
-  const int32_t type = fields[index].type;
-  return (type == 2 || type == 3 || type == 4) ? 1 : 0;
-}
-
-int32_t TLayer::ReadUIFea(const TFeatureM& object) const {
-  const int32_t index = param.uiField;
-  if (index < 0 || index >= static_cast<int32_t>(object.values.size())) return -1;
-  const std::string_view text = platform::TrimmedControls(object.values[index]);
-  if (!IsIntegerStr(text) || text == "-") return -1;
-  int32_t value = -1;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return -1;
-  return value;
-}
-
-int TLayer::CasheUI(int on) {
-  if (!on) {
-    uiCacheValid = 0;
-    return 1;
-  }
-  return FillUICache();
-}
-
-int TLayer::FillUICache() {
-  if (!HasUIField()) {
-    uiCacheValid = 0;
-    return 0;
-  }
-  for (auto& object : objects) object->uiId = ReadUIFea(*object);
-  uiCacheValid = 1;
-  return 1;
 }
 
 int TLayer::SetEditNodeMode(int32_t objectId, int on) {

@@ -1,4 +1,7 @@
 // The anchor of an object: where labels and the host's object callbacks are placed.
+#include "kernel/model/layer_anchors.h"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -43,7 +46,7 @@ void LineMiddle(const std::vector<TPointD>& points, double& x, double& y, double
 
 }  // namespace
 
-void TLayer::GetFeaCenter(const TFeatureM& object, double& x, double& y, double& angle) const {
+void GetFeaCenter(const TLayer& /*layer*/, const TFeatureM& object, double& x, double& y, double& angle) {
   if (object.type == FT_NONE) return;
   if (object.type >= FT_REGION) {
     x = (object.box.xmin + object.box.xmax) / 2;
@@ -59,40 +62,30 @@ void TLayer::GetFeaCenter(const TFeatureM& object, double& x, double& y, double&
   y = object.parts[0].points[0].y;
 }
 
-void TLayer::GetFeaDrawPoint(const TFeatureM& object, int32_t& column, int32_t& row, double& angle) const {
+void GetFeaDrawPoint(const TLayer& layer, const TFeatureM& object, int32_t& column, int32_t& row, double& angle) {
   double x = 0, y = 0;
-  GetFeaCenter(object, x, y, angle);
-  const PvPoint pixel = drawContext.transform.ToPixel(x, y);
+  GetFeaCenter(layer, object, x, y, angle);
+  const PvPoint pixel = layer.drawContext.transform.ToPixel(x, y);
   column = pixel.x;
   row = pixel.y;
 }
 
-int TLayer::GetObjCenter(int32_t objectId, double& x, double& y) {
-  const TFeatureM* object = GetObjById(objectId);
+int GetObjCenter(TLayer& layer, int32_t objectId, double& x, double& y) {
+  const TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return 0;
   double angle = 0;
-  GetFeaCenter(*object, x, y, angle);
+  GetFeaCenter(layer, *object, x, y, angle);
   return 1;
 }
 
-int32_t TLayer::GetObjCenters(TPointD* centers, int32_t capacity) const {
+int32_t GetObjCenters(const TLayer& layer, TPointD* centers, int32_t capacity) {
   if (!centers || capacity <= 0) return 0;
-  const int32_t n = std::min(capacity, static_cast<int32_t>(objects.size()));
+  const int32_t n = std::min(capacity, static_cast<int32_t>(layer.objects.size()));
   for (int32_t i = 0; i < n; ++i) {
     double angle = 0;
-    GetFeaCenter(*objects[i], centers[i].x, centers[i].y, angle);
+    GetFeaCenter(layer, *layer.objects[i], centers[i].x, centers[i].y, angle);
   }
   return n;
-}
-
-int TLayer::GetRectObj(int32_t objectId, double& xmin, double& ymin, double& xmax, double& ymax) {
-  const TFeatureM* object = GetObjById(objectId);
-  if (!object) return 0;
-  xmin = object->box.xmin;
-  ymin = object->box.ymin;
-  xmax = object->box.xmax;
-  ymax = object->box.ymax;
-  return 1;
 }
 
 }  // namespace polvex

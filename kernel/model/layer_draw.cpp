@@ -3,7 +3,9 @@
 #include <QPainter>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_anchors.h"
 #include "kernel/model/small_helpers.h"
+#include "kernel/model/user_ids.h"
 #include "platform/canvas.h"
 
 namespace polvex {
@@ -108,7 +110,7 @@ void TLayer::DrawCurObj() {
 
 void TLayer::SetAddDrawFunction(TObjectDrawFn callback, int hostIds) {
   if (isRaster) return;
-  if (hostIds) FillUICache();
+  if (hostIds) FillUICache(*this);
   drawCallbacks.object = callback;
   callbackGetsUI = hostIds ? 1 : 0;
 }
@@ -125,7 +127,7 @@ void TLayer::CallAddDrawFunctions(int32_t layerIndex) {
     if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, extent)) continue;
     int32_t column = 0, row = 0;
     double angle = 0;
-    GetFeaDrawPoint(object, column, row, angle);
+    GetFeaDrawPoint(*this, object, column, row, angle);
     drawCallbacks.object(drawContext.viewHandle, layerIndex, painter, callbackGetsUI ? object.uiId : object.id,
                          column, row, 0);
   }

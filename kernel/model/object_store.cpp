@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/user_ids.h"
 #include "kernel/model/view_services.h"
 
 namespace polvex {
@@ -65,7 +66,7 @@ TFeatureM* TLayer::AppendObject(std::unique_ptr<TFeatureM> object) {
   if (!objects.empty() && objects.back()->id >= object->id) return nullptr;
   lastId = std::max(lastId, object->id);
   // While the user-id cache holds, a newcomer's id goes into it at once.
-  if (uiCacheValid) object->uiId = ReadUIFea(*object);
+  if (uiCacheValid) object->uiId = ReadUIFea(*this, *object);
   objects.push_back(std::move(object));
   // A remembered miss must not hide the new object.
   EmptyLookupCache();

@@ -1,6 +1,12 @@
 // Finding objects by user id, the integer value of the layer's user-id field,
 // through the per-object cache that a lookup fills when it is off.
+#include "kernel/model/user_ids.h"
+
+#include <charconv>
+
 #include "kernel/model/layer.h"
+#include "kernel/model/small_helpers.h"
+#include "platform/ascii_text.h"
 
 namespace polvex {
 
@@ -8,73 +14,111 @@ namespace {
 
 // The user id of an object: cached while the cache holds, else read now.
 int32_t CurrentUI(const TLayer& layer, const TFeatureM& object) {
-  return layer.uiCacheValid ? object.uiId : layer.ReadUIFea(object);
+  return layer.uiCacheValid ? object.uiId : ReadUIFea(layer, object);
 }
 
 }  // namespace
 
-int32_t TLayer::GetUIObjById(int32_t objectId) {
-  const TFeatureM* object = GetObjById(objectId);
-  return object ? CurrentUI(*this, *object) : -1;
+int HasUIField(const TLayer& layer) {
+  const int32_t index = layer.param.uiField;
+  if (index < 0 || index >= static_cast<int32_t>(layer.fields.size())) return 0;
+  const int32_t type = layer.fields[index].type;
+  return (type == 2 || type == 3 || type == 4) ? 1 : 0;
 }
 
-TFeatureM* TLayer::GetObjByUI(int32_t uiId) {
-  if (!uiCacheValid && !FillUICache()) return nullptr;
-  if (cachedObj && cachedObj->uiId == uiId) return cachedObj;
-  for (auto& object : objects) {
+int32_t ReadUIFea(const TLayer& layer, const TFeatureM& object) {
+  const int32_t index = layer.param.uiField;
+  if (index < 0 || index >= static_cast<int32_t>(object.values.size())) return -1;
+  const std::string_view text = platform::TrimmedControls(object.values[index]);
+  if (!IsIntegerStr(text) || text == "-") return -1;
+  int32_t value = -1;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return -1;
+  return value;
+}
+
+int CasheUI(TLayer& layer, int on) {
+  if (!on) {
+    layer.uiCacheValid = 0;
+    return 1;
+  }
+  return FillUICache(layer);
+}
+
+int FillUICache(TLayer& layer) {
+  if (!HasUIField(layer)) {
+    layer.uiCacheValid = 0;
+    return 0;
+  }
+  for (auto& object : layer.objects) object->uiId = ReadUIFea(layer, *object);
+  layer.uiCacheValid = 1;
+  return 1;
+}
+
+int32_t GetUIObjById(TLayer& layer, int32_t objectId) {
+  const TFeatureM* object = layer.GetObjById(objectId);
+  return object ? CurrentUI(layer, *object) : -1;
+}
+
+TFeatureM* GetObjByUI(TLayer& layer, int32_t uiId) {
+  if (!layer.uiCacheValid && !FillUICache(layer)) return nullptr;
+  if (layer.cachedObj && layer.cachedObj->uiId == uiId) return layer.cachedObj;
+  for (auto& object : layer.objects) {
     if (object->uiId == uiId) {
-      cachedId = object->id;
-      cachedObj = object.get();
-      return cachedObj;
+      layer.cachedId = object->id;
+      layer.cachedObj = object.get();
+      return layer.cachedObj;
     }
   }
   return nullptr;
 }
 
-int32_t TLayer::GetIdObjByUI(int32_t uiId) {
-  const TFeatureM* object = GetObjByUI(uiId);
+int HasObjByUI(TLayer& layer, int32_t uiId) { return GetObjByUI(layer, uiId) ? 1 : 0; }
+
+int32_t GetIdObjByUI(TLayer& layer, int32_t uiId) {
+  const TFeatureM* object = GetObjByUI(layer, uiId);
   return object ? object->id : -1;
 }
 
-int32_t TLayer::GetCountObjsByUI(int32_t uiId) {
-  if (!uiCacheValid && !FillUICache()) return 0;
+int32_t GetCountObjsByUI(TLayer& layer, int32_t uiId) {
+  if (!layer.uiCacheValid && !FillUICache(layer)) return 0;
   int32_t count = 0;
-  for (const auto& object : objects)
+  for (const auto& object : layer.objects)
     if (object->uiId == uiId) ++count;
   return count;
 }
 
-int TLayer::GetObjsByUI(int32_t uiId, int32_t* out) {
-  if (!out || (!uiCacheValid && !FillUICache())) return 0;
+int GetObjsByUI(TLayer& layer, int32_t uiId, int32_t* out) {
+  if (!out || (!layer.uiCacheValid && !FillUICache(layer))) return 0;
   int32_t written = 0;
-  for (const auto& object : objects)
+  for (const auto& object : layer.objects)
     if (object->uiId == uiId) out[written++] = object->id;
   return written > 0 ? 1 : 0;
 }
 
-int TLayer::GetUISelectObjects(int32_t* out) {
-  if (!out || !HasUIField() || selection.empty()) return 0;
+int GetUISelectObjects(TLayer& layer, int32_t* out) {
+  if (!out || !HasUIField(layer) || layer.selection.empty()) return 0;
   int32_t i = 0;
-  for (const TFeatureM* object : selection) out[i++] = CurrentUI(*this, *object);
+  for (const TFeatureM* object : layer.selection) out[i++] = CurrentUI(layer, *object);
   return 1;
 }
 
-int TLayer::GetUIAllObjects(int32_t* out) {
-  if (!out || !HasUIField() || objects.empty()) return 0;
+int GetUIAllObjects(TLayer& layer, int32_t* out) {
+  if (!out || !HasUIField(layer) || layer.objects.empty()) return 0;
   int32_t i = 0;
-  for (const auto& object : objects) out[i++] = CurrentUI(*this, *object);
+  for (const auto& object : layer.objects) out[i++] = CurrentUI(layer, *object);
   return 1;
 }
 
-void TLayer::ChangeUIField(int32_t newIndex) {
+void ChangeUIField(TLayer& layer, int32_t newIndex) {
   if (newIndex < 0) newIndex = -1;
-  if (newIndex == param.uiField) return;
-  const int32_t previous = param.uiField;
-  param.uiField = newIndex;
-  if (FillUICache()) return;
+  if (newIndex == layer.param.uiField) return;
+  const int32_t previous = layer.param.uiField;
+  layer.param.uiField = newIndex;
+  if (FillUICache(layer)) return;
   // A field that cannot serve keeps the previous one; the cache stays off, so
   // the next lookup fills it from the index in force.
-  if (newIndex >= 0) param.uiField = previous;
+  if (newIndex >= 0) layer.param.uiField = previous;
 }
 
 }  // namespace polvex

@@ -1,3 +1,5 @@
+#include "kernel/model/field_values.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/roads/roads_from_layer.h"
 
 #include "kernel/model/geometry_objects.h"
@@ -14,7 +16,7 @@ constexpr const char* kBackwardField = "RoadPriceB";
 
 double PriceFromField(TLayer& layer, const TFeatureM& object, int32_t field, bool asSpeed,
                       double length) {
-  const std::optional<double> value = platform::TryStrToFloat(layer.GetFieldValue(object, field));
+  const std::optional<double> value = platform::TryStrToFloat(GetFieldValue(layer, object, field));
   if (!value) return kGeoInfinity;
   if (!asSpeed) return *value;
   return *value > 0 ? length / *value : kGeoInfinity;
@@ -28,8 +30,8 @@ void AddRoadsFromLay(TLayer& layer, TCommiVoyager& graph, const char* fieldF, co
     fieldF = kForwardField;
     fieldB = kBackwardField;
   }
-  const int32_t forward = layer.FindField(fieldF);
-  const int32_t backward = layer.FindField(fieldB);
+  const int32_t forward = FindField(layer, fieldF);
+  const int32_t backward = FindField(layer, fieldB);
   const bool priced = forward >= 0 && backward >= 0;
   const platform::ScopedDecimalSeparator dot('.');
   for (const auto& object : layer.GetObjList()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/formats/wfs_coordinates.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel_model/layer_fixture.h"
 
 namespace polvex {
@@ -70,11 +71,11 @@ TEST_F(WfsReader, SchemaElementsBecomeFieldsInOrder) {
     const char* name;
     int32_t type, width;
   } expected[] = {{"ID", 2, 0}, {"LEN", 5, 0}, {"NAME", 1, 40}, {"NOTE", 1, 0}, {"WHEN", 0, 0}};
-  ASSERT_EQ(layer->GetFieldCount(), 5);
+  ASSERT_EQ(GetFieldCount(*layer), 5);
   for (int32_t i = 0; i < 5; ++i) {
     int32_t type = -1, width = -1, decimals = -1;
-    layer->GetDBTypeInfo(i, type, width, decimals);
-    EXPECT_EQ(std::string(layer->GetFieldNameByIndex(i)), expected[i].name);
+    GetDBTypeInfo(*layer, i, type, width, decimals);
+    EXPECT_EQ(std::string(GetFieldNameByIndex(*layer, i)), expected[i].name);
     EXPECT_EQ(type, expected[i].type) << i;
     EXPECT_EQ(width, expected[i].width) << i;
     EXPECT_EQ(decimals, 0) << i;

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/model/field_values.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
 #include "layer_fixture.h"
 
 namespace polvex {
@@ -15,10 +17,10 @@ using testing::NewEmptyLayer;
 class FieldValues : public ::testing::Test {
  protected:
   void SetUp() override {
-    layer->AddField("NAME", 1, nullptr, 20, 0);
-    layer->AddField("CODE", 2, nullptr, 0, 0);
+    AddField(*layer, "NAME", 1, nullptr, 20, 0);
+    AddField(*layer, "CODE", 2, nullptr, 0, 0);
     AddPoint(*layer, 0, 0);
-    ASSERT_EQ(layer->SetValueFieldObject(0, 0, "abcdef"), 1);
+    ASSERT_EQ(SetValueFieldObject(*layer, 0, 0, "abcdef"), 1);
   }
   int32_t counter = 0;
   std::unique_ptr<TLayer> layer = NewEmptyLayer(counter);
@@ -48,7 +50,7 @@ TEST_F(FieldValues, RestrictCutsToOneLessThanTheBufferAndEndsWithAZero) {
     char buffer[16];
     std::memset(buffer, '#', sizeof buffer);
     buffer[8] = '\0';
-    EXPECT_EQ(layer->GetValueFieldObjectRestrict(tc.objectId, tc.field, buffer, tc.size), tc.result);
+    EXPECT_EQ(GetValueFieldObjectRestrict(*layer, tc.objectId, tc.field, buffer, tc.size), tc.result);
     EXPECT_STREQ(buffer, tc.text);
     // Nothing at or beyond the stated size is touched.
     if (tc.result) {
@@ -59,25 +61,25 @@ TEST_F(FieldValues, RestrictCutsToOneLessThanTheBufferAndEndsWithAZero) {
 
 TEST_F(FieldValues, ByIndexAndByName) {
   char buffer[32] = {};
-  EXPECT_EQ(layer->GetValueFieldObject(0, 0, buffer), 1);
+  EXPECT_EQ(GetValueFieldObject(*layer, 0, 0, buffer), 1);
   EXPECT_STREQ(buffer, "abcdef");
-  EXPECT_EQ(layer->SetValueFieldObjectByName(0, "CODE", " 42 "), 1);
-  EXPECT_EQ(layer->GetValueFieldObjectByName(0, "CODE", buffer), 1);
+  EXPECT_EQ(SetValueFieldObjectByName(*layer, 0, "CODE", " 42 "), 1);
+  EXPECT_EQ(GetValueFieldObjectByName(*layer, 0, "CODE", buffer), 1);
   EXPECT_STREQ(buffer, " 42 ");
-  EXPECT_EQ(layer->GetValueFieldObjectByNameRestrict(0, "NAME", buffer, 3), 1);
+  EXPECT_EQ(GetValueFieldObjectByNameRestrict(*layer, 0, "NAME", buffer, 3), 1);
   EXPECT_STREQ(buffer, "ab");
   // Unknown names, objects and fields.
-  EXPECT_EQ(layer->GetValueFieldObjectByName(0, "code", buffer), 0);
-  EXPECT_EQ(layer->SetValueFieldObjectByName(0, "MISSING", "x"), 0);
-  EXPECT_EQ(layer->SetValueFieldObject(5, 0, "x"), 0);
-  EXPECT_EQ(layer->SetValueFieldObject(0, 2, "x"), 0);
-  EXPECT_EQ(layer->SetValueFieldObject(0, -1, "x"), 0);
-  EXPECT_EQ(layer->GetFieldValue(*layer->GetObjById(0), 7), "");
+  EXPECT_EQ(GetValueFieldObjectByName(*layer, 0, "code", buffer), 0);
+  EXPECT_EQ(SetValueFieldObjectByName(*layer, 0, "MISSING", "x"), 0);
+  EXPECT_EQ(SetValueFieldObject(*layer, 5, 0, "x"), 0);
+  EXPECT_EQ(SetValueFieldObject(*layer, 0, 2, "x"), 0);
+  EXPECT_EQ(SetValueFieldObject(*layer, 0, -1, "x"), 0);
+  EXPECT_EQ(GetFieldValue(*layer, *layer->GetObjById(0), 7), "");
 }
 
 TEST_F(FieldValues, AnObjectWithoutValuesTakesOneForAnyListedField) {
   TFeatureM* bare = AddPoint(*layer, 1, 1);  // made without values
-  EXPECT_EQ(layer->SetFieldValue(*bare, 1, "7"), 1);
+  EXPECT_EQ(SetFieldValue(*layer, *bare, 1, "7"), 1);
   EXPECT_EQ(bare->values, (std::vector<std::string>{"", "7"}));
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kernel/api/live_views.h"
+#include "kernel/model/field_values.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel_view/square_map_fixture.h"
 
 namespace polvex {
@@ -22,8 +24,8 @@ TEST(LabelsInView, LabelsLieAboveTheirLevelAndBelowTheNext) {
   SquareMap map;
   const int32_t labelled = map.AddLayer({});
   TLayer& layer = *map.view->LayerAt(labelled);
-  const int32_t field = layer.AddField("NAME", 1, nullptr, 20, 0);
-  layer.SetFieldValue(*AddPoint(layer, 50, 25), field, "WWW");
+  const int32_t field = AddField(layer, "NAME", 1, nullptr, 20, 0);
+  SetFieldValue(layer, *AddPoint(layer, 50, 25), field, "WWW");
   layer.param.labelsOn = 1;
   layer.param.labelField = field;
   layer.param.labelFontSize = 20;
@@ -43,9 +45,9 @@ TEST(LabelsInView, NewLabelParametersMeasureTheLabelsAgain) {
   SquareMap map;
   const int32_t index = map.AddLayer({});
   TLayer& layer = *map.view->LayerAt(index);
-  const int32_t field = layer.AddField("NAME", 1, nullptr, 20, 0);
+  const int32_t field = AddField(layer, "NAME", 1, nullptr, 20, 0);
   TFeatureM* town = AddPoint(layer, 50, 25);
-  layer.SetFieldValue(*town, field, "Town");
+  SetFieldValue(layer, *town, field, "Town");
   map.view->FullReDraw();  // the layer has its canvas now
   // The interface takes only views the library holds.
   struct Freed {
@@ -62,7 +64,7 @@ TEST(LabelsInView, NewLabelParametersMeasureTheLabelsAgain) {
   p.labelFontSize = 30;
   SetViewParam(handle, index, &p);
   EXPECT_GT(town->labelHalfWidth, 2 * small);
-  layer.SetFieldValue(*town, field, "");
+  SetFieldValue(layer, *town, field, "");
   SetLabelFontName(handle, index, "Liberation Serif");
   EXPECT_EQ(town->labelHalfWidth, 0);
 }

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "kernel/model/field_values.h"
 #include "kernel/model/labels.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/text_draw.h"
 #include "platform/cp1251.h"
 #include "text_recording_canvas.h"
@@ -18,7 +20,7 @@ class Labels : public ::testing::Test {
  protected:
   void SetUp() override {
     layer = NewEmptyLayer(counter);
-    field = layer->AddField("NAME", 1, nullptr, 40, 0);
+    field = AddField(*layer, "NAME", 1, nullptr, 40, 0);
     image = BlueSurface();
     canvas = std::make_unique<TextRecordingCanvas>(&image);
     AttachSurface(*layer, image, *canvas);
@@ -35,17 +37,17 @@ class Labels : public ::testing::Test {
   // Objects go, and with them the fields: the label field comes back empty.
   void ClearObjects() {
     layer->ClearObjs();
-    field = layer->AddField("NAME", 1, nullptr, 40, 0);
+    field = AddField(*layer, "NAME", 1, nullptr, 40, 0);
     layer->param.labelField = field;
   }
   TFeatureM* Point(double x, double y, const char* value) {
     TFeatureM* object = AddPoint(*layer, x, y);
-    layer->SetFieldValue(*object, field, value);
+    SetFieldValue(*layer, *object, field, value);
     return object;
   }
   TFeatureM* Line(std::vector<TPointD> points, const char* value) {
     TFeatureM* object = AddShape(*layer, FT_POLYLINE, {Ring{std::move(points)}});
-    layer->SetFieldValue(*object, field, value);
+    SetFieldValue(*layer, *object, field, value);
     return object;
   }
   std::vector<TextRecordingCanvas::Write>& Draw() {

@@ -7,6 +7,7 @@
 
 #include "draw_fixture.h"
 #include "kernel/model/colors.h"
+#include "kernel/model/layer_anchors.h"
 
 namespace polvex {
 namespace {
@@ -290,13 +291,13 @@ TEST(LayerAnchors, LinesPointsAndAreas) {
   for (const Case& c : cases) {
     TFeatureM* object = AddShape(*layer, c.type, {Ring{c.points}});
     double x = 0, y = 0, angle = -1;
-    layer->GetFeaCenter(*object, x, y, angle);
+    GetFeaCenter(*layer, *object, x, y, angle);
     EXPECT_DOUBLE_EQ(x, c.x) << c.type;
     EXPECT_DOUBLE_EQ(y, c.y) << c.type;
     EXPECT_NEAR(angle, c.angle, 1e-12) << c.type << " " << c.points.size();
   }
   std::vector<TPointD> centres(3, TPointD{-9, -9});
-  EXPECT_EQ(layer->GetObjCenters(centres.data(), 2), 2);
+  EXPECT_EQ(GetObjCenters(*layer, centres.data(), 2), 2);
   EXPECT_DOUBLE_EQ(centres[0].x, 4);
   EXPECT_DOUBLE_EQ(centres[2].x, -9);  // beyond the capacity given
 }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/model/field_values.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
 #include "layer_fixture.h"
 #include "platform/number_format.h"
 
@@ -17,7 +19,7 @@ using testing::NewEmptyLayer;
 
 std::vector<std::string> FieldNames(const TLayer& layer) {
   std::vector<std::string> names;
-  for (int32_t i = 0; i < layer.GetFieldCount(); ++i) names.emplace_back(layer.GetFieldNameByIndex(i));
+  for (int32_t i = 0; i < GetFieldCount(layer); ++i) names.emplace_back(GetFieldNameByIndex(layer, i));
   return names;
 }
 
@@ -25,11 +27,11 @@ class LayerFields : public ::testing::Test {
  protected:
   // Fields A..E (character, width 10) and objects whose values name field and object.
   void MakeFiveFields(int objects) {
-    for (const char* name : {"A", "B", "C", "D", "E"}) layer->AddField(name, 1, nullptr, 10, 0);
+    for (const char* name : {"A", "B", "C", "D", "E"}) AddField(*layer, name, 1, nullptr, 10, 0);
     for (int i = 0; i < objects; ++i) {
       TFeatureM* object = AddPoint(*layer, i, i);
       for (int f = 0; f < 5; ++f)
-        layer->SetFieldValue(*object, f, std::string(1, static_cast<char>('a' + f)) + std::to_string(i));
+        SetFieldValue(*layer, *object, f, std::string(1, static_cast<char>('a' + f)) + std::to_string(i));
     }
   }
   int32_t counter = 0;
@@ -38,30 +40,30 @@ class LayerFields : public ::testing::Test {
 
 TEST_F(LayerFields, AddingIsIdempotentAndGivesEveryObjectItsValue) {
   AddPoint(*layer, 0, 0);
-  EXPECT_EQ(layer->AddField("NAME", 1, nullptr, 20, 0), 0);
-  EXPECT_EQ(layer->AddField("PRICE", 4, "0.00", 8, 2), 1);
+  EXPECT_EQ(AddField(*layer, "NAME", 1, nullptr, 20, 0), 0);
+  EXPECT_EQ(AddField(*layer, "PRICE", 4, "0.00", 8, 2), 1);
   // The same name again: that field's index, whatever the type, and no new value.
-  EXPECT_EQ(layer->AddField("NAME", 2, "x", 0, 0), 0);
-  EXPECT_EQ(layer->GetFieldCount(), 2);
+  EXPECT_EQ(AddField(*layer, "NAME", 2, "x", 0, 0), 0);
+  EXPECT_EQ(GetFieldCount(*layer), 2);
   const TFeatureM& object = *layer->GetObjById(0);
   EXPECT_EQ(object.values, (std::vector<std::string>{"", "0.00"}));
   // Names are matched exactly, case included.
-  EXPECT_EQ(layer->AddField("name", 1, nullptr, 5, 0), 2);
-  EXPECT_EQ(layer->GetFieldIndexByName("PRICE"), 1);
-  EXPECT_EQ(layer->GetFieldIndexByName("Price"), -1);
-  EXPECT_EQ(layer->GetFieldNameByIndex(3), nullptr);
-  EXPECT_EQ(layer->GetFieldNameByIndex(-1), nullptr);
+  EXPECT_EQ(AddField(*layer, "name", 1, nullptr, 5, 0), 2);
+  EXPECT_EQ(GetFieldIndexByName(*layer, "PRICE"), 1);
+  EXPECT_EQ(GetFieldIndexByName(*layer, "Price"), -1);
+  EXPECT_EQ(GetFieldNameByIndex(*layer, 3), nullptr);
+  EXPECT_EQ(GetFieldNameByIndex(*layer, -1), nullptr);
 }
 
 TEST_F(LayerFields, LookupStartsAtTheFieldFoundLastAndWrapsAround) {
   MakeFiveFields(0);
-  EXPECT_EQ(layer->FindField("D"), 3);
+  EXPECT_EQ(FindField(*layer, "D"), 3);
   EXPECT_EQ(layer->lastFieldIndex, 3);
-  EXPECT_EQ(layer->FindField("B"), 1);
-  EXPECT_EQ(layer->FindField("E"), 4);
-  EXPECT_EQ(layer->FindField("Z"), -1);
+  EXPECT_EQ(FindField(*layer, "B"), 1);
+  EXPECT_EQ(FindField(*layer, "E"), 4);
+  EXPECT_EQ(FindField(*layer, "Z"), -1);
   EXPECT_EQ(layer->lastFieldIndex, -1);
-  EXPECT_EQ(layer->FindField("A"), 0);
+  EXPECT_EQ(FindField(*layer, "A"), 0);
 }
 
 struct RemovalCase {
@@ -89,7 +91,7 @@ TEST_F(LayerFields, RemovalShiftsValuesAndTheLabelAndUserIdFields) {
     MakeFiveFields(2);
     layer->param.labelField = tc.labelBefore;
     layer->param.uiField = tc.uiBefore;
-    EXPECT_EQ(layer->RemoveField(tc.removed), tc.result);
+    EXPECT_EQ(RemoveField(*layer, tc.removed), tc.result);
     EXPECT_EQ(layer->param.labelField, tc.labelAfter);
     EXPECT_EQ(layer->param.uiField, tc.uiAfter);
     EXPECT_EQ(FieldNames(*layer), tc.namesAfter);
@@ -106,52 +108,52 @@ TEST_F(LayerFields, DeletedObjectsComeBackWithTheirValuesInStep) {
   layer->param.keepDeleted = 1;
   MakeFiveFields(2);
   layer->DeleteObj(1);
-  layer->RemoveField(0);
-  layer->AddField("F", 1, "f", 1, 0);
+  RemoveField(*layer, 0);
+  AddField(*layer, "F", 1, "f", 1, 0);
   ASSERT_EQ(layer->RestoreDelObj(1), 1);
   EXPECT_EQ(layer->GetObjById(1)->values, (std::vector<std::string>{"b1", "c1", "d1", "e1", "f"}));
 }
 
 TEST_F(LayerFields, DescriptionsAndTheExchangeForm) {
-  layer->AddField("NAME", 1, nullptr, 30, 0);
-  layer->AddField("PRICE", 4, nullptr, 10, 2);
-  EXPECT_EQ(layer->GetFieldTypeCode(1), 4 | 2 << 3 | 10 << 13);
-  EXPECT_EQ(layer->GetFieldTypeCode(2), 0);
+  AddField(*layer, "NAME", 1, nullptr, 30, 0);
+  AddField(*layer, "PRICE", 4, nullptr, 10, 2);
+  EXPECT_EQ(GetFieldTypeCode(*layer, 1), 4 | 2 << 3 | 10 << 13);
+  EXPECT_EQ(GetFieldTypeCode(*layer, 2), 0);
   int32_t type = 0, width = 0, decimals = 0;
-  EXPECT_EQ(layer->GetDBTypeInfo(1, type, width, decimals), 1);
+  EXPECT_EQ(GetDBTypeInfo(*layer, 1, type, width, decimals), 1);
   EXPECT_EQ((std::vector<int32_t>{type, width, decimals}), (std::vector<int32_t>{4, 10, 2}));
-  EXPECT_EQ(layer->GetDBTypeInfo(2, type, width, decimals), 0);
+  EXPECT_EQ(GetDBTypeInfo(*layer, 2, type, width, decimals), 0);
 
   TFieldSpec specs[2] = {};
-  layer->GetFieldSpecs(specs);
+  GetFieldSpecs(*layer, specs);
   EXPECT_STREQ(specs[0].name, "NAME");
   EXPECT_EQ(specs[1].decimals, 2);
   // The names point into the layer itself.
-  EXPECT_EQ(specs[0].name, layer->GetFieldNameByIndex(0));
+  EXPECT_EQ(specs[0].name, GetFieldNameByIndex(*layer, 0));
 
   const TFieldSpec given[] = {{"ID", 2, 0, 0}, {nullptr, 1, 5, 0}};
-  layer->CreateFieldsFromSpecs(given, 2);
+  CreateFieldsFromSpecs(*layer, given, 2);
   EXPECT_EQ(FieldNames(*layer), (std::vector<std::string>{"ID", ""}));
-  layer->CreateFieldsFromSpecs(nullptr, 3);
-  EXPECT_EQ(layer->GetFieldCount(), 0);
+  CreateFieldsFromSpecs(*layer, nullptr, 3);
+  EXPECT_EQ(GetFieldCount(*layer), 0);
 }
 
 TEST_F(LayerFields, FieldsOfAnOpenedFileAndTheirLabelField) {
   const std::vector<field_DB_struct> dbf = {DbfFieldDef("ID", kDbfInteger, 9, 0),
                                             DbfFieldDef("NAME", kDbfString, 40, 0)};
-  layer->AdoptFileFieldDefs(dbf, nullptr);
+  AdoptFileFieldDefs(*layer, dbf, nullptr);
   EXPECT_EQ(FieldNames(*layer), (std::vector<std::string>{"ID", "NAME"}));
   EXPECT_EQ(layer->param.labelField, 1);
 
   // A requested selection, in its own order, skipping numbers the file lacks.
   const std::vector<int32_t> selection = {1, 7, 0, -2};
-  layer->AdoptFileFieldDefs(dbf, &selection);
+  AdoptFileFieldDefs(*layer, dbf, &selection);
   EXPECT_EQ(FieldNames(*layer), (std::vector<std::string>{"NAME", "ID"}));
   EXPECT_EQ(layer->param.labelField, 0);
 
   // Only "ID": the label field stays as it was.
   layer->param.labelField = -1;
-  layer->AdoptFileFieldDefs({dbf[0]}, nullptr);
+  AdoptFileFieldDefs(*layer, {dbf[0]}, nullptr);
   EXPECT_EQ(layer->param.labelField, -1);
 }
 
@@ -176,20 +178,20 @@ TEST_F(LayerFields, LabelOffsetsGoThroughTheirFieldsInTheGeneralFormat) {
   platform::ScopedDecimalSeparator comma(',');
   TFeatureM* a = AddPoint(*layer, 0, 0);
   TFeatureM* b = AddPoint(*layer, 1, 1);
-  EXPECT_EQ(layer->ReadLabelPos(), 0);
+  EXPECT_EQ(ReadLabelPos(*layer), 0);
   a->labelDx = 1e-5;
   a->labelDy = -2.5;
   b->labelDx = 1.0 / 3.0;
-  EXPECT_EQ(layer->WriteLabelPos(), 1);
+  EXPECT_EQ(WriteLabelPos(*layer), 1);
   EXPECT_EQ(FieldNames(*layer), (std::vector<std::string>{"XLabelPos", "YLabelPos"}));
   EXPECT_EQ(layer->fields[0].type, 5);
   EXPECT_EQ(a->values, (std::vector<std::string>{"1E-5", "-2,5"}));
   EXPECT_EQ(b->values, (std::vector<std::string>{"0,333333333333333", "0"}));
 
-  layer->SetFieldValue(*a, 0, "0,75");
-  layer->SetFieldValue(*b, 1, "not a number");
+  SetFieldValue(*layer, *a, 0, "0,75");
+  SetFieldValue(*layer, *b, 1, "not a number");
   b->labelDy = 4;
-  EXPECT_EQ(layer->ReadLabelPos(), 1);
+  EXPECT_EQ(ReadLabelPos(*layer), 1);
   EXPECT_EQ(a->labelDx, 0.75);
   EXPECT_EQ(b->labelDy, 4);  // kept: the text is no number
 }
@@ -202,9 +204,9 @@ TEST_F(LayerFields, LabelOffsetsIgnoreTheCLocale) {
   TFeatureM* a = AddPoint(*layer, 0, 0);
   a->labelDx = 0.5;
   a->labelDy = 1e-5;
-  const int written = layer->WriteLabelPos();
-  layer->SetFieldValue(*a, 0, "2.25");
-  const int read = layer->ReadLabelPos();
+  const int written = WriteLabelPos(*layer);
+  SetFieldValue(*layer, *a, 0, "2.25");
+  const int read = ReadLabelPos(*layer);
   std::setlocale(LC_NUMERIC, previous.c_str());
   EXPECT_EQ(written, 1);
   EXPECT_EQ(read, 1);

@@ -5,6 +5,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/object_parts.h"
+#include "kernel/model/object_queries.h"
 #include "layer_fixture.h"
 
 // Points compare by value (the C record has no operator of its own).
@@ -39,10 +40,10 @@ class ObjectGeometry : public ::testing::Test {
     return id;
   }
   Points PartPoints(int32_t id, int32_t part) {
-    const int32_t n = layer->GetNumVertexObj(id, part);
+    const int32_t n = GetNumVertexObj(*layer, id, part);
     if (n < 0) return {};
     Points out(n);
-    EXPECT_EQ(layer->GetVertexObj(id, part, out.data()), 1);
+    EXPECT_EQ(GetVertexObj(*layer, id, part, out.data()), 1);
     return out;
   }
   int32_t counter = 0;
@@ -75,7 +76,7 @@ TEST_F(ObjectGeometry, SettingPartsTable) {
     SCOPED_TRACE(tc.what);
     const int32_t id = NewObject(FT_POLYLINE, {a, b});
     EXPECT_EQ(SetVertexObj(*layer, id, tc.part, tc.points.data(), tc.count), tc.expectedResult);
-    EXPECT_EQ(layer->GetNumPartsObj(id), tc.expectedParts);
+    EXPECT_EQ(GetNumPartsObj(*layer, id), tc.expectedParts);
     if (tc.checkedPart >= 0) {
       EXPECT_EQ(PartPoints(id, tc.checkedPart), tc.expectedPoints);
     }
@@ -87,7 +88,7 @@ TEST_F(ObjectGeometry, TheOnlyPartIsNeverDeleted) {
   const int32_t id = NewObject(FT_POLYLINE, {line});
   EXPECT_EQ(SetVertexObj(*layer, id, 0, line.data(), 0), 0);
   EXPECT_EQ(SetVertexObj(*layer, id, 0, line.data(), -2), 0);
-  EXPECT_EQ(layer->GetNumPartsObj(id), 1);
+  EXPECT_EQ(GetNumPartsObj(*layer, id), 1);
   EXPECT_EQ(PartPoints(id, 0), line);
   EXPECT_EQ(SetVertexObj(*layer, 999, 0, line.data(), 2), 0);
 }
@@ -149,9 +150,9 @@ TEST_F(ObjectGeometry, HoleFlagsTable) {
     const int result = tc.useAdv ? SetVertexObjAdv(*layer, id, 1, tc.second.data(), n, tc.advFlag)
                                  : SetVertexObj(*layer, id, 1, tc.second.data(), n);
     EXPECT_EQ(result, 1);
-    Points out(layer->GetNumVertexObj(id, 1));
+    Points out(GetNumVertexObj(*layer, id, 1));
     int32_t hole = -1;
-    EXPECT_EQ(layer->GetVertexObjAdv(id, 1, out.data(), &hole), 1);
+    EXPECT_EQ(GetVertexObjAdv(*layer, id, 1, out.data(), &hole), 1);
     EXPECT_EQ(hole, tc.expectedHole);
   }
 }
@@ -160,22 +161,22 @@ TEST_F(ObjectGeometry, ReadingByIdAndMeasures) {
   const int32_t region = NewObject(FT_REGION, {kOuter, kInner});
   const int32_t line = NewObject(FT_POLYLINE, {{{0, 0}, {3, 4}}, {{0, 0}, {0, 2}}});
   const int32_t picture = NewObject(FT_PICTURE);
-  EXPECT_EQ(layer->GetTypeObj(region), 128);
-  EXPECT_EQ(layer->GetTypeCodeObj(region), 7);
-  EXPECT_EQ(layer->GetTypeObj(picture), 65536);
-  EXPECT_DOUBLE_EQ(layer->GetSquareObj(region), 96.0);
-  EXPECT_DOUBLE_EQ(layer->GetConturDirection(region, 0), 200.0);
-  EXPECT_DOUBLE_EQ(layer->GetLengthObj(line), 7.0);
-  EXPECT_DOUBLE_EQ(layer->GetLengthPartObj(line, 0), 5.0);
-  EXPECT_DOUBLE_EQ(layer->GetDistanceToObj(line, 3, 0), 2.4);
+  EXPECT_EQ(GetTypeObj(*layer, region), 128);
+  EXPECT_EQ(GetTypeCodeObj(*layer, region), 7);
+  EXPECT_EQ(GetTypeObj(*layer, picture), 65536);
+  EXPECT_DOUBLE_EQ(GetSquareObj(*layer, region), 96.0);
+  EXPECT_DOUBLE_EQ(GetConturDirection(*layer, region, 0), 200.0);
+  EXPECT_DOUBLE_EQ(GetLengthObj(*layer, line), 7.0);
+  EXPECT_DOUBLE_EQ(GetLengthPartObj(*layer, line, 0), 5.0);
+  EXPECT_DOUBLE_EQ(GetDistanceToObj(*layer, line, 3, 0), 2.4);
   double nx = 0, ny = 0;
-  EXPECT_DOUBLE_EQ(layer->GetDistanceToObjAdv(line, 0, 3, nx, ny), 1.0);
+  EXPECT_DOUBLE_EQ(GetDistanceToObjAdv(*layer, line, 0, 3, nx, ny), 1.0);
   EXPECT_DOUBLE_EQ(nx, 0.0);
   EXPECT_DOUBLE_EQ(ny, 2.0);
-  EXPECT_EQ(layer->TouchBoundObj(region, line, 0.0), 1);
-  EXPECT_EQ(layer->TestSimplicityObjs(), 0);
+  EXPECT_EQ(TouchBoundObj(*layer, region, line, 0.0), 1);
+  EXPECT_EQ(TestSimplicityObjs(*layer), 0);
   TRectD box{};
-  EXPECT_EQ(layer->GetRectObj(line, box), 1);
+  EXPECT_EQ(GetRectObj(*layer, line, box), 1);
   EXPECT_EQ(box.xmax, 3);
   EXPECT_EQ(box.ymax, 4);
 
@@ -183,19 +184,19 @@ TEST_F(ObjectGeometry, ReadingByIdAndMeasures) {
   const int32_t unknown = 77;
   TPointD spare[8];
   int32_t hole = 5;
-  EXPECT_EQ(layer->GetTypeObj(unknown), -1);
-  EXPECT_EQ(layer->GetTypeCodeObj(unknown), -1);
-  EXPECT_EQ(layer->GetNumPartsObj(unknown), -1);
-  EXPECT_EQ(layer->GetNumVertexObj(region, 2), -1);
-  EXPECT_EQ(layer->GetNumVertexObj(region, -1), -1);
-  EXPECT_EQ(layer->GetVertexObj(region, 2, spare), 0);
-  EXPECT_EQ(layer->GetVertexObjAdv(unknown, 0, spare, &hole), 0);
+  EXPECT_EQ(GetTypeObj(*layer, unknown), -1);
+  EXPECT_EQ(GetTypeCodeObj(*layer, unknown), -1);
+  EXPECT_EQ(GetNumPartsObj(*layer, unknown), -1);
+  EXPECT_EQ(GetNumVertexObj(*layer, region, 2), -1);
+  EXPECT_EQ(GetNumVertexObj(*layer, region, -1), -1);
+  EXPECT_EQ(GetVertexObj(*layer, region, 2, spare), 0);
+  EXPECT_EQ(GetVertexObjAdv(*layer, unknown, 0, spare, &hole), 0);
   EXPECT_EQ(hole, 5);
-  EXPECT_EQ(layer->GetRectObj(unknown, box), 0);
-  EXPECT_EQ(layer->GetSquareObj(unknown), 0.0);
-  EXPECT_EQ(layer->GetConturDirection(region, 9), 0.0);
-  EXPECT_EQ(layer->GetDistanceToObj(unknown, 0, 0), 1e308);
-  EXPECT_EQ(layer->TouchBoundObj(region, unknown, 1.0), 0);
+  EXPECT_EQ(GetRectObj(*layer, unknown, box), 0);
+  EXPECT_EQ(GetSquareObj(*layer, unknown), 0.0);
+  EXPECT_EQ(GetConturDirection(*layer, region, 9), 0.0);
+  EXPECT_EQ(GetDistanceToObj(*layer, unknown, 0, 0), 1e308);
+  EXPECT_EQ(TouchBoundObj(*layer, region, unknown, 1.0), 0);
 }
 
 TEST_F(ObjectGeometry, BoxesAndLargestCountsFollowTheParts) {
@@ -272,7 +273,7 @@ TEST_F(ObjectGeometry, NonFiniteVerticesAreRefusedAndChangeNothing) {
     EXPECT_EQ(SetVertex3DObj(*layer, id, 0, xyz.data(), 3), -1) << bad;
     EXPECT_EQ(SetVertex3DObj(*layer, id, 0, xyz.data(), -3), -1) << bad;
   }
-  EXPECT_EQ(layer->GetNumPartsObj(id), 1);
+  EXPECT_EQ(GetNumPartsObj(*layer, id), 1);
   EXPECT_EQ(PartPoints(id, 0), square);
   EXPECT_EQ(layer->GetObjById(id)->box.xmax, 10);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/user_ids.h"
 #include "layer_fixture.h"
 
 namespace polvex {
@@ -195,20 +196,20 @@ TEST_F(ObjectStore, ReleaseEmptiesListsStackAndFields) {
 
 TEST_F(ObjectStore, UserIdCache) {
   AddPoints(4);
-  EXPECT_EQ(layer->CasheUI(0), 1);
-  EXPECT_EQ(layer->CasheUI(1), 0);  // no UI field
+  EXPECT_EQ(CasheUI(*layer, 0), 1);
+  EXPECT_EQ(CasheUI(*layer, 1), 0);  // no UI field
   EXPECT_EQ(layer->uiCacheValid, 0);
   layer->fields = {{"NAME", 1, 10, 0}, {"UID", 2, 10, 0}};
   const char* values[] = {" 12 ", "x", "-", "99999999999"};
   for (int i = 0; i < 4; ++i) layer->GetObjById(i)->values = {"n", values[i]};
   layer->param.uiField = 0;
-  EXPECT_EQ(layer->CasheUI(1), 0);  // a character field does not serve
+  EXPECT_EQ(CasheUI(*layer, 1), 0);  // a character field does not serve
   layer->param.uiField = 1;
-  EXPECT_EQ(layer->CasheUI(1), 1);
+  EXPECT_EQ(CasheUI(*layer, 1), 1);
   EXPECT_EQ(layer->uiCacheValid, 1);
   const int32_t expected[] = {12, -1, -1, -1};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(layer->GetObjById(i)->uiId, expected[i]) << values[i];
-  EXPECT_EQ(layer->CasheUI(0), 1);
+  EXPECT_EQ(CasheUI(*layer, 0), 1);
   EXPECT_EQ(layer->uiCacheValid, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/model/gpc_regions.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_parts.h"
 #include "kernel/model/polygon_clip.h"
@@ -134,7 +135,7 @@ TEST_F(PolygonClip, RegionPartsFromContours) {
   EXPECT_EQ(ordered->parts[1].hole, 1);
   EXPECT_EQ(ordered->box.xmin, 0);
   EXPECT_EQ(ordered->box.ymax, 10);
-  EXPECT_EQ(ordered->values.size(), static_cast<size_t>(layer->GetFieldCount()));
+  EXPECT_EQ(ordered->values.size(), static_cast<size_t>(GetFieldCount(*layer)));
   double xmin, ymin, xmax, ymax;
   layer->GetLayExtent(xmin, ymin, xmax, ymax);
   EXPECT_LE(xmin, 0);
