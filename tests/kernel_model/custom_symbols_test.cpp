@@ -12,21 +12,12 @@
 #include "kernel/model/custom_symbols.h"
 #include "platform/cp1251.h"
 
+#include "support/current_folder.h"
+
 namespace polvex {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScopedCurrentFolder {
- public:
-  explicit ScopedCurrentFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-  ~ScopedCurrentFolder() { fs::current_path(previous_); }
-  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-
- private:
-  fs::path previous_;
-};
 
 // Saves a w x h picture whose bottom-left pixel is white (the transparent colour).
 void SavePicture(const fs::path& file, int w, int h) {
@@ -69,7 +60,7 @@ TEST_F(CustomSymbolPictures, RelativeNamesFoundUnderCustsymbFromCurrentAndExecut
   const TSymbolFolders nowhere{"/nonexistent/", "/nonexistent"};
   SavePicture(root / "Custsymb" / "Pics" / "flag.BMP", 9, 7);
   {
-    const ScopedCurrentFolder inWork(root / "work");
+    const pv_test::ScopedCurrentFolder inWork(root / "work");
     const TSymbolBitmap found = LoadCustomSymbolBitmap("PICS\\Flag.bmp", {}, nowhere);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->Width(), 9);
@@ -80,7 +71,7 @@ TEST_F(CustomSymbolPictures, RelativeNamesFoundUnderCustsymbFromCurrentAndExecut
   SavePicture(root / "prog" / "Custsymb" / "pics" / "Flag.bmp", 4, 3);
   fs::create_directories(root / "prog" / "bin");
   fs::create_directories(root / "elsewhere" / "deep");
-  const ScopedCurrentFolder deep(root / "elsewhere" / "deep");
+  const pv_test::ScopedCurrentFolder deep(root / "elsewhere" / "deep");
   EXPECT_EQ(LoadCustomSymbolBitmap("pics\\flag.bmp", {}, nowhere), nullptr);
   const TSymbolFolders besideProgram{(root / "prog" / "bin").string() + "/", fs::current_path().string()};
   const TSymbolBitmap found = LoadCustomSymbolBitmap("pics\\flag.bmp", {}, besideProgram);
@@ -90,7 +81,7 @@ TEST_F(CustomSymbolPictures, RelativeNamesFoundUnderCustsymbFromCurrentAndExecut
 
 TEST_F(CustomSymbolPictures, NamedBitmapWinsOverAFileOfTheSameName) {
   SavePicture(root / "work" / "Flag.bmp", 9, 7);
-  const ScopedCurrentFolder inWork(root / "work");
+  const pv_test::ScopedCurrentFolder inWork(root / "work");
   QImage handed(3, 2, QImage::Format_RGB32);
   handed.fill(Qt::red);
   const TAssocBitmap named[] = {{"other.bmp", QImage(5, 5, QImage::Format_RGB32)}, {"fLAG.BMP", handed}};

@@ -2,7 +2,6 @@
 // sheets and pictures handed in.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
 
 #include <string>
@@ -13,6 +12,7 @@
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "layer_fixture.h"
+#include "support/message_log.h"
 #include "symbol_sheet_fixture.h"
 
 namespace polvex {
@@ -141,13 +141,6 @@ TEST_F(SymbolPicture, CustomPicturesScaleFromTheirBase) {
   EXPECT_EQ(missing, std::vector<std::string>{"absent.BMP"});
 }
 
-// How many answered message boxes so far contain the text.
-int MessagesContaining(const QString& text) {
-  QFile log(QString::fromLocal8Bit(std::getenv("PV_MESSAGES")));
-  if (!log.open(QIODevice::ReadOnly)) return 0;
-  return static_cast<int>(QString::fromUtf8(log.readAll()).count(text));
-}
-
 TEST(SymbolPicturesOfLayers, NamedBitmapsOfTheViewAndHighlightedVariants) {
   auto view = TMapView::CreateOnImage(nullptr, true);
   ASSERT_EQ(CreateLay(*view, "l", {0, 0, 10, 10}, 2, 0, 0, {}), 0);
@@ -168,8 +161,7 @@ TEST(SymbolPicturesOfLayers, NamedBitmapsOfTheViewAndHighlightedVariants) {
 }
 
 TEST(SymbolPicturesOfLayers, AMissingPictureIsReportedOncePerLayer) {
-  const QString text = QString::fromUtf8("Error | Не найден absent.bmp пиктограммы");
-  const int before = MessagesContaining(text);
+  const pv_test::MessageLog log;
   int32_t counter = 0;
   auto first = testing::NewEmptyLayer(counter);
   auto second = testing::NewEmptyLayer(counter);
@@ -179,12 +171,13 @@ TEST(SymbolPicturesOfLayers, AMissingPictureIsReportedOncePerLayer) {
     layer->AddSymb("absent.bmp", 0, 1, 24, 0);
     layer->SetRelSymbolSize(2.0);  // rendered again, still missing
   }
-  EXPECT_EQ(MessagesContaining(text), before + 2);
+  const std::string text = "Error | Не найден absent.bmp пиктограммы";
+  EXPECT_EQ(log.NewLines(), (std::vector<std::string>{text, text}));
   // A negative sheet code has no picture and no message.
-  const int all = MessagesContaining(QString::fromUtf8("Error |"));
+  const pv_test::MessageLog later;
   const int32_t negative = first->AddSymb(kMapInfoSymbolSetName, 0, -3, 16, 0);
   EXPECT_EQ(first->FindSymbBmp(first->GetSymbBmpId(negative))->hasBitmap, 0);
-  EXPECT_EQ(MessagesContaining(QString::fromUtf8("Error |")), all);
+  EXPECT_TRUE(later.NewLines().empty());
 }
 
 }  // namespace

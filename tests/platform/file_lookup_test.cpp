@@ -9,22 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "support/current_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using platform::FindFileNoCase;
-
-// Makes the folder the current one for one test and goes back after.
-class ScopedCurrentFolder {
- public:
-  explicit ScopedCurrentFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-  ~ScopedCurrentFolder() { fs::current_path(previous_); }
-  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-
- private:
-  fs::path previous_;
-};
 
 class FileLookup : public ::testing::Test {
  protected:
@@ -64,7 +54,7 @@ TEST_F(FileLookup, WindowsPathsFindFilesWhateverTheCase) {
 }
 
 TEST_F(FileLookup, RelativePathsStartAtTheCurrentFolder) {
-  const ScopedCurrentFolder inMaps(root / "Maps");
+  const pv_test::ScopedCurrentFolder inMaps(root / "Maps");
   EXPECT_EQ(FindFileNoCase("..\\CUSTSYMB\\flag.bmp"), fs::path("../Custsymb/Flag.BMP"));
   EXPECT_EQ(FindFileNoCase("town\\params.txt"), fs::path("Town/params.txt"));
   EXPECT_EQ(FindFileNoCase("Custsymb\\flag.bmp"), std::nullopt);
