@@ -45,7 +45,6 @@ enum : int32_t {
 // and MouseEnabled 0).
 TMapViewParam DefaultMapViewParam();
 
-
 class TMapView {
  public:
   // A view on a host widget (null: no device). wheelGiven: the wheel control

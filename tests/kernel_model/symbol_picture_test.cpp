@@ -141,7 +141,7 @@ TEST_F(SymbolPicture, CustomPicturesScaleFromTheirBase) {
   EXPECT_EQ(missing, std::vector<std::string>{"absent.BMP"});
 }
 
-TEST(SymbolPicturesOfLayers, NamedBitmapsOfTheViewAndHighlightedVariants) {
+TEST(SymbolPicturesOfLayers, NamedBitmapsSheetAndBackgroundOfTheViewAndHighlightedVariants) {
   auto view = TMapView::CreateOnImage(nullptr, true);
   ASSERT_EQ(CreateLay(*view, "l", {0, 0, 10, 10}, 2, 0, 0, {}), 0);
   TLayer& layer = *view->LayerAt(0);
@@ -158,6 +158,13 @@ TEST(SymbolPicturesOfLayers, NamedBitmapsOfTheViewAndHighlightedVariants) {
   EXPECT_EQ(selected->picture->width, 10);
   EXPECT_EQ(selected->picture->height, 8);
   EXPECT_EQ(selected->dx, -5);
+  // Sheet symbols come from the view's sheet, transparent in its background.
+  view->SetBGColor(0x00203040);
+  const int32_t sheetSymbol = layer.AddSymb(kMapInfoSymbolSetName, 0, 5, 16, 0x000000FF);
+  const TIdSymbBmp* drawn = layer.FindSymbBmp(layer.GetSymbBmpId(sheetSymbol));
+  ASSERT_NE(drawn->picture, nullptr);
+  EXPECT_TRUE(drawn->picture->transparent);
+  EXPECT_EQ(drawn->picture->transparentColour, 0x403020u);
 }
 
 TEST(SymbolPicturesOfLayers, AMissingPictureIsReportedOncePerLayer) {
