@@ -1,11 +1,13 @@
 // Road graphs as a host uses them: built from segments or a layer's lines,
 // searched, read back, and moved into their scratch file and back.
 #include "polvex.h"
+#include "platform/scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -258,8 +260,20 @@ TEST(RoadGraphScratchFile, RoundTripKeepsEverything) {
 }
 
 TEST(RoadGraphScratchFile, TwoGraphsInPrivateFilesLeaveNothingBehind) {
+  // Empty folders of its own, so that other tests running beside it cannot
+  // change what the folders hold.
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  ASSERT_TRUE(QDir(scratch.path()).mkpath("tmp") && QDir(scratch.path()).mkpath("cwd"));
+  ScopedEnv tempFolder("TMPDIR", scratch.filePath("tmp").toLocal8Bit().constData());
+  struct RestoreCurrentFolder {
+    QString path = QDir::currentPath();
+    ~RestoreCurrentFolder() { QDir::setCurrent(path); }
+  } restoreCurrentFolder;
+  ASSERT_TRUE(QDir::setCurrent(scratch.filePath("cwd")));
   const QStringList cwdBefore = QDir::current().entryList(QDir::Files);
   const QStringList tmpBefore = QDir(QDir::tempPath()).entryList(QDir::Files);
+  ASSERT_EQ(QDir::tempPath(), scratch.filePath("tmp"));
   {
     Graph a = Square(1000);
     Graph b = Square(20);
