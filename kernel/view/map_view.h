@@ -8,15 +8,15 @@
 #include "kernel/view/event_channel.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
+#include "kernel/view/host_surface.h"
 #include "kernel/view/resource_bitmaps.h"
 #include "kernel/view/view_3d.h"
 #include "kernel/view/mouse_state.h"
 #include "kernel/view/off_screen.h"
+#include "kernel/view/scale_steps.h"
 #include "platform/canvas.h"
 
 #include <QImage>
-#include <QPointer>
-#include <QWidget>
 
 #include <cstdint>
 #include <deque>
@@ -67,10 +67,13 @@ class TMapView {
   bool DeInit();
   bool IsInitialised() const { return initialised_; }
   bool IsActive() const { return active_; }
-  bool HasDevice() const { return !noDevice_; }
-  bool IsHostless() const { return hostless_; }
-  QWidget* HostWidget() const { return host_; }
-  QWidget* WheelWidget() const { return wheel_; }
+  bool HasDevice() const { return !surface_.noDevice; }
+  bool IsHostless() const { return surface_.hostless; }
+  QWidget* HostWidget() const { return surface_.host; }
+  QWidget* WheelWidget() const { return surface_.wheel; }
+  // What the view draws for (host_surface.h sets the client rectangle).
+  THostSurface& Surface() { return surface_; }
+  const THostSurface& Surface() const { return surface_; }
 
   // --- event channel ---
   void SendEvent(int32_t code, intptr_t param);
@@ -90,7 +93,6 @@ class TMapView {
   void SetMapViewParam(TMapViewParam& param);
   bool ChangeMode(uint8_t mode);
   int32_t Mode() const { return mode_; }
-  void SetClientRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // Returns the previous background colour.
   pv_colorref SetBGColor(pv_colorref color);
   pv_colorref BGColor() const { return bgColor_; }
@@ -144,13 +146,15 @@ class TMapView {
   const TViewTransform& HideTransform() const { return hideTransform_; }
   // Places the transform directly (k > 0 and finite; otherwise nothing).
   void SetTransform(double k, double x0, double y0);
+  // Places the transform as it is (the scale steps' own results).
+  void PlaceTransform(const TViewTransform& transform) { transform_ = transform; }
   // Moves the origin to (x0, y0) at the current scale.
   void SetOrigin(double x0, double y0) {
     transform_.x0 = x0;
     transform_.y0 = y0;
   }
   bool HasExtent() const { return !noExtent_; }
-  bool IsLargeMap() const { return largeMap_; }
+  bool IsLargeMap() const { return scale_.largeMap; }
   const TRectD& MapExtent() const { return mapExtent_; }
   const TRectD& FullMapRect() const { return fullMapRect_; }
   TPointD WindowToMap(double px, double py) const;
@@ -159,30 +163,12 @@ class TMapView {
   PvPoint MapToHide(double x, double y) const;
   // As MapToHide; false when a coordinate lies outside -65536..65536.
   bool MapToHideSafe(double x, double y, PvPoint& pixel) const;
-  // Window rectangle (left, top, right, bottom) to map and back (inclusive corners).
-  TRectD WindowRectToMap(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
-  TRectI MapRectToWindow(const TRectD& rect) const;
-  TRectI MapRectToHide(const TRectD& rect) const;
-  // The off-screen form whose right and bottom are not pulled in by one.
-  TRectI MapRectToHideOuter(const TRectD& rect) const;
-  // The map distance between two window points.
-  double WindowDistance(PvPoint a, PvPoint b) const;
-  TRectD WindowExtent() const;
-  TRectD HideExtent() const;
   void RecalcMapExtent();
   void ExtendMapExtent(const TRectD& rect);
-  // 1 applicable, 0 equal to the current scale, -1 impossible; k may be clamped.
-  int CheckScale(double& k);
-  // false when the scale is impossible; sends EV_SCALE_UNCHANGED when not applied.
-  bool TrySetScale(double& k);
-  bool FitRect(const TRectD& rect);
-  void CentreRect(const TRectD& rect);
   void ClampToMapExtent();
-  void SaveLastScalePos();
   void SendScaleChanged();
-  void RestoreLastScalePos();
-  // Map units per centimetre of screen at scale k; 1e308 for 0 or a non-finite k.
-  double ChangeScalePresentation(double k) const;
+  // What the scale steps (scale_steps.h) remember between calls.
+  TScaleMemory& ScaleMemory() { return scale_; }
   // The 3-D view's angles and centre (view_3d.h sets them and projects).
   TView3D& View3D() { return view3D_; }
   const TView3D& View3D() const { return view3D_; }
@@ -278,16 +264,8 @@ class TMapView {
 
   friend class HostBinding;
 
-  // Surface.
-  bool noDevice_ = true;
-  bool hostless_ = false;
-  bool ownsCanvas_ = false;
-  QPointer<QWidget> host_;
-  QPointer<QWidget> wheel_;
-  bool wheelGiven_ = false;
-  QImage* surfaceImage_ = nullptr;
+  THostSurface surface_;
   std::unique_ptr<HostBinding> binding_;
-  QPointer<QObject> paintSender_;
 
   // Life cycle.
   bool initialised_ = false;
@@ -297,10 +275,6 @@ class TMapView {
   TEventChannel events_;
   bool copyRendering_ = false;
   PvSize copyTargetSize_{0, 0};
-
-  // Client rectangle of a hostless view.
-  bool clientRectSet_ = false;
-  int32_t clientLeft_ = 0, clientTop_ = 0, clientRight_ = 0, clientBottom_ = 0;
 
   // Options.
   TMapViewParam options_{};
@@ -322,9 +296,7 @@ class TMapView {
   TRectD mapExtent_ = EmptyRectD();
   TRectD fullMapRect_ = EmptyRectD();
   TViewTransform transform_;
-  // The transform before the last scale change; k of -1 while none is kept.
-  TViewTransform savedTransform_{-1.0, 0.0, 0.0};
-  bool largeMap_ = false;
+  TScaleMemory scale_;
   TViewTransform hideTransform_;
   double hideOffsetX_ = 0.0, hideOffsetY_ = 0.0;
   TView3D view3D_;

@@ -2,6 +2,7 @@
 // from the off-screen bitmap or rendered anew at a higher resolution.
 #include "kernel/model/layer.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 
 #include <QPainter>
 
@@ -18,7 +19,7 @@ constexpr double kMaxCopyPixels = 16384.0 * 16384.0;
 constexpr double kMaxCopySide = 32767.0;
 
 QRect HideRectOf(const TMapView& view, const TRectD& area) {
-  const TRectI r = view.MapRectToHideOuter(area);
+  const TRectI r = MapRectToHideOuter(view, area);
   return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
@@ -35,7 +36,7 @@ void TMapView::CopyScreen(QPainter* target, int32_t x1, int32_t y1, int32_t x2, 
     return;
   if (x2 < x1 || y2 < y1 || x2 == INT32_MAX || y2 == INT32_MAX) return;
   // The map area of the rectangle's pixels, its right and bottom pixels included.
-  const TRectD area = WindowRectToMap(x1, y1, x2 + 1, y2 + 1);
+  const TRectD area = WindowRectToMap(*this, x1, y1, x2 + 1, y2 + 1);
   if (factor == 1.0) {
     if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
     const QRect source = HideRectOf(*this, area);

@@ -3,6 +3,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -142,7 +143,7 @@ platform::Canvas* TMapView::DrawingCanvas() {
 }
 
 bool TMapView::MoveCheck() {
-  const TRectD shown = WindowExtent();
+  const TRectD shown = WindowExtent(*this);
   const TRectD& full = fullMapRect_;
   const double threshold = kViewMovedShare * std::fabs((full.xmax - full.xmin) + (full.ymax - full.ymin));
   const bool moved = EdgeShift(shown, movedWindowExtent_) > threshold;
@@ -164,7 +165,7 @@ bool TMapView::CheckViewSize(bool exact) {
     dirty_ = true;
   } else if (IsValid(previous)) {
     ClearHideBitmap();
-    const TRectD shown = WindowExtent();
+    const TRectD shown = WindowExtent(*this);
     const double dw = (shown.xmax - shown.xmin) - (previous.xmax - previous.xmin);
     const double dh = (shown.ymax - shown.ymin) - (previous.ymax - previous.ymin);
     const bool grew = (std::fabs(dw) > std::fabs(dh) ? dw : dh) > 0.0;
@@ -172,11 +173,11 @@ bool TMapView::CheckViewSize(bool exact) {
       // The former area covers the whole, larger surface.
       double k = std::max(surface.width / (previous.xmax - previous.xmin),
                           surface.height / (previous.ymax - previous.ymin));
-      TrySetScale(k);
+      TrySetScale(*this, k);
     } else {
-      FitRect(previous);
+      FitRect(*this, previous);
     }
-    CentreRect(previous);
+    CentreRect(*this, previous);
     SendScaleChanged();
     dirty_ = true;
   }
@@ -197,7 +198,7 @@ void TMapView::FullDraw() {
       return;
     }
   }
-  if (!blitTried && !RectsMeet(WindowExtent(), fullMapRect_)) {
+  if (!blitTried && !RectsMeet(WindowExtent(*this), fullMapRect_)) {
     // The window shows no part of the map: it is left as it is.
     if (moved) SendEvent(EV_VIEW_MOVED, 0);
     return;
@@ -213,7 +214,7 @@ void TMapView::FullDraw() {
     if (canvas) HandStylesToPainter(*canvas);
     finalMapCallback_(reinterpret_cast<PvMapView*>(this), canvas ? canvas->HostPainter() : nullptr);
   }
-  if (!copyRendering_) CopyHideToWindow(WindowExtent(), WindowRect());
+  if (!copyRendering_) CopyHideToWindow(WindowExtent(*this), WindowRect());
   if (moved) SendEvent(EV_VIEW_MOVED, 0);
   EndBusyCursor();
   SendEvent(EV_MAP_DRAWN, 0);
@@ -235,7 +236,7 @@ bool TMapView::OnPaint(QObject* sender) {
     return true;
   }
   if (!active_ || !HasExtent()) return true;
-  paintSender_ = sender;
+  surface_.paintSender = sender;
   FullDraw();
   return true;
 }
