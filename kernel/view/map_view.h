@@ -5,15 +5,19 @@
 #include "kernel/include/polvex.h"
 #include "kernel/model/feature.h"
 #include "kernel/model/view_transform.h"
+#include "kernel/view/assoc_bitmaps.h"
+#include "kernel/view/busy_cursor.h"
+#include "kernel/view/copy_screen.h"
 #include "kernel/view/event_channel.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/host_surface.h"
 #include "kernel/view/resource_bitmaps.h"
-#include "kernel/view/view_3d.h"
 #include "kernel/view/mouse_state.h"
 #include "kernel/view/off_screen.h"
 #include "kernel/view/scale_steps.h"
+#include "kernel/view/view_3d.h"
+#include "kernel/view/window_track.h"
 #include "platform/canvas.h"
 
 #include <QImage>
@@ -30,25 +34,9 @@ namespace polvex {
 class TLayer;
 class HostBinding;
 
-// Mouse modes the view itself looks at (the others are the mouse Parts' own).
-enum : int32_t {
-  MODE_SELECT_RECT = 3,
-  MODE_INFO = 5,
-  MODE_FIRST_EDIT = 6,
-  MODE_NODE_EDIT = 14,
-  MODE_LAST_EDIT = 15,
-  MODE_SELECT_POLYGON = 17,
-};
-
 // The options of a fresh view (with a device; without one SelectFlags is 2
 // and MouseEnabled 0).
 TMapViewParam DefaultMapViewParam();
-
-// A named bitmap of a view; layers look symbol names up among them.
-struct TAssocBitmap {
-  std::string name;
-  QImage bitmap;
-};
 
 
 class TMapView {
@@ -130,9 +118,8 @@ class TMapView {
   // its limits are on, the scale within them.
   bool IsVisibleAtScale(const TLayer& layer) const;
   FormatLibraries& Libraries() { return libraries_; }
-  // Appends a named copy of the top-left width x height pixels of the canvas; its
-  // position, -1 without a canvas or with a size that is not positive.
-  int32_t AddAssocBmp(std::string_view name, const QImage* canvas, int32_t width, int32_t height);
+  // The host's named bitmaps (assoc_bitmaps.h adds them).
+  std::vector<TAssocBitmap>& AssocBitmaps() { return assocBitmaps_; }
   const std::vector<TAssocBitmap>& AssocBitmaps() const { return assocBitmaps_; }
 
   // --- transform, extents and scale ---
@@ -176,6 +163,8 @@ class TMapView {
   // --- drawing ---
   // Made at its current size on first use.
   const QImage& HideBitmap() const;
+  // The same with every paint pending on its canvas done.
+  const QImage& FlushedHideBitmap();
   // Null until a semi-transparent layer draws (MakeOverlay); then of the off-screen size.
   const QImage& OverlayBitmap() const { return offScreen_.overlayBitmap; }
   // Makes the overlay at the off-screen size when it is missing or of another size.
@@ -190,11 +179,12 @@ class TMapView {
   void FullDraw();
   // Clears the off-screen bitmap and renders everything anew.
   void FullReDraw();
-  // Copies the map under a window rectangle onto a painter; any factor but 1
-  // renders it anew at that many times the resolution. Refused (nothing drawn)
-  // for a factor that is not a positive finite number, unordered corners or
-  // a target too large to allocate.
-  void CopyScreen(QPainter* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, double factor);
+  // The state of a copy rendering anew (copy_screen.h).
+  TCopyState& Copy() { return copy_; }
+  // The window's size and area as last seen by CheckViewSize.
+  TWindowTrack& WindowTrack() { return track_; }
+  // Centres the window on the off-screen bitmap at their present sizes.
+  void UpdateHideOffset();
   // Fills the off-screen bitmap with the background when drawing is enabled.
   void ClearHideBitmap();
   // Sizes the off-screen bitmaps to the surface by the exact rule when HideSizeExact is set.
@@ -212,9 +202,7 @@ class TMapView {
   void SetPanning(bool on) { panning_ = on; }
   // Every layer's relative symbol size; refused unless positive and finite.
   void SetRelSymbolSize(double factor);
-  // The hourglass while the view works, unless a window holds the mouse.
-  void BeginBusyCursor();
-  void EndBusyCursor();
+  TBusyCursor& Busy() { return busy_; }
 
   // --- host handlers and the mouse ---
   // The kernel's paint handler; true when the host's own handler is to run afterwards.
@@ -246,7 +234,6 @@ class TMapView {
   void MakeHideBitmaps();
   // Makes the off-screen bitmap when one is due, filled with the background.
   void MakeDueHideBitmap();
-  void UpdateHideOffset();
   // Whether the window's edges moved past the EV_VIEW_MOVED threshold since the last one.
   bool MoveCheck();
   // Brings the window up to date from the off-screen bitmap; false (view dirty)
@@ -260,7 +247,6 @@ class TMapView {
   void RenderLayer(TLayer& layer, int32_t index);
   void AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels);
   void ClearOverlay();
-  void CopyScreenRendered(QPainter& target, const TRectD& area, PvSize size, double factor);
 
   friend class HostBinding;
 
@@ -273,8 +259,7 @@ class TMapView {
 
   // Event channel.
   TEventChannel events_;
-  bool copyRendering_ = false;
-  PvSize copyTargetSize_{0, 0};
+  TCopyState copy_;
 
   // Options.
   TMapViewParam options_{};
@@ -300,9 +285,7 @@ class TMapView {
   TViewTransform hideTransform_;
   double hideOffsetX_ = 0.0, hideOffsetY_ = 0.0;
   TView3D view3D_;
-  PvSize lastSurfaceSize_{0, 0};
-  TRectD prevWindowExtent_{0, 0, 0, 0};
-  TRectD movedWindowExtent_{0, 0, 0, 0};
+  TWindowTrack track_;
 
   // Drawing.
   pv_colorref bgColor_ = 0x00FFFFFF;
@@ -311,8 +294,7 @@ class TMapView {
   bool dirty_ = false;
   bool panning_ = false;
   bool presentingOnly_ = false;
-  int busyDepth_ = 0;
-  bool busyCursorSet_ = false;
+  TBusyCursor busy_;
   PvFinalMapFn finalMapCallback_ = nullptr;
   ResourceBitmaps resourceBitmaps_;
 

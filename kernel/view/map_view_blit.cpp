@@ -116,7 +116,7 @@ bool TMapView::BlitHide() {
 }
 
 void TMapView::PresentWindow() {
-  if (surface_.hostless || !surface_.host || copyRendering_) return;
+  if (surface_.hostless || !surface_.host || copy_.rendering) return;
   if (surface_.host->testAttribute(Qt::WA_WState_InPaintEvent)) {
     QPainter painter(surface_.host);
     painter.drawImage(0, 0, mouse_.xorBuffer.Empty() ? offScreen_.windowImage : mouse_.xorBuffer.InvertedOver(offScreen_.windowImage));

@@ -125,8 +125,8 @@ void TMapView::SetDefaults() {
     options_.MouseEnabled = 0;
   }
   savedSelectFlags_ = options_.SelectFlags;
-  lastSurfaceSize_ = surface;
-  prevWindowExtent_ = {0, 0, 0, 0};
+  track_.lastSurfaceSize = surface;
+  track_.prevWindowExtent = {0, 0, 0, 0};
   if (HasDevice()) offScreen_.windowPoints.assign(kWindowPointCount, PvPoint{0, 0});
 }
 
@@ -181,7 +181,7 @@ pv_colorref TMapView::SetBGColor(pv_colorref color) {
 
 PvSize TMapView::SurfaceSize() const {
   if (surface_.noDevice) return {0, 0};
-  if (copyRendering_) return copyTargetSize_;
+  if (copy_.rendering) return copy_.targetSize;
   if (surface_.hostless) {
     if (!surface_.clientRectSet) return {0, 0};
     return {surface_.clientRight - surface_.clientLeft, surface_.clientBottom - surface_.clientTop};

@@ -11,6 +11,18 @@
 
 namespace polvex {
 
+namespace {
+// Mouse modes the view itself looks at when the mode changes.
+enum : int32_t {
+  MODE_SELECT_RECT = 3,
+  MODE_INFO = 5,
+  MODE_FIRST_EDIT = 6,
+  MODE_NODE_EDIT = 14,
+  MODE_LAST_EDIT = 15,
+  MODE_SELECT_POLYGON = 17,
+};
+}  // namespace
+
 // The record's bytes are an interface and a file format: every field has its place.
 static_assert(std::is_standard_layout_v<TMapViewParam> && sizeof(TMapViewParam) == 256);
 static_assert(offsetof(TMapViewParam, Mode) == 0 && offsetof(TMapViewParam, Scale) == 8);

@@ -341,11 +341,11 @@ TEST(LayerWriteTarget, ExtensionChoosesTheWriterAndTheName) {
 TEST_F(LayerList, AssociatedBitmapsCopyOnlyWhatTheCanvasHolds) {
   QImage canvas(10, 8, QImage::Format_RGB32);
   canvas.fill(Qt::red);
-  EXPECT_EQ(view_->AddAssocBmp("arrow", &canvas, 4, 4), 0);
-  EXPECT_EQ(view_->AddAssocBmp("huge", &canvas, 1 << 30, 1 << 30), 1);
+  EXPECT_EQ(AddAssocBmp(*view_, "arrow", &canvas, 4, 4), 0);
+  EXPECT_EQ(AddAssocBmp(*view_, "huge", &canvas, 1 << 30, 1 << 30), 1);
   EXPECT_EQ(view_->AssocBitmaps()[1].bitmap.size(), QSize(10, 8));
-  EXPECT_EQ(view_->AddAssocBmp("none", &canvas, 0, 4), -1);
-  EXPECT_EQ(view_->AddAssocBmp("none", nullptr, 4, 4), -1);
+  EXPECT_EQ(AddAssocBmp(*view_, "none", &canvas, 0, 4), -1);
+  EXPECT_EQ(AddAssocBmp(*view_, "none", nullptr, 4, 4), -1);
   EXPECT_EQ(view_->AssocBitmaps().size(), 2u);
 }
 
