@@ -132,7 +132,7 @@ int32_t AddAssocBmp(PvMapView* view, const char* name, PvPicture* canvasImage, i
                     int32_t height) noexcept {
   if (!name) return -1;
   return WithView<int32_t>(view, -1, [&](TMapView& v) {
-    return v.AddAssocBmp(name, polvex::PictureOf(canvasImage), width, height);
+    return AddAssocBmp(v, name, polvex::PictureOf(canvasImage), width, height);
   });
 }
 

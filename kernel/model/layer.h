@@ -65,6 +65,9 @@ class TLayer : public TLayerSourceState,
   int IsRastr() const { return isRaster; }
   int GetDrawLevel() const { return param.drawLevel; }
   void SetVisibleLay(int32_t visible) { param.visible = visible; }
+  void SetLabelFontSize(int32_t size) { param.labelFontSize = size; }
+  // Takes a whole parameter record as the host gave it.
+  void ReplaceViewParam(const TLayerViewParam& incoming) { param = incoming; }
   // Turns the scale limits between factor and shown width for a surface n pixels wide.
   void InvertScales(int n);
 

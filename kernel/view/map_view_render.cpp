@@ -6,6 +6,7 @@
 #include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/overlay_blend.h"
+#include "kernel/view/view_rects.h"
 
 namespace polvex {
 
@@ -23,7 +24,7 @@ void TMapView::AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixe
   context.surfaceHeight = offScreen_.hideHeight;
   context.clientRect = {0, 0, offScreen_.hideWidth, offScreen_.hideHeight};
   context.background = bgColor_;
-  context.largeMap = largeMap_;
+  context.largeMap = scale_.largeMap;
   context.scaleAsWidth = options_.ScaleAsWidth != 0;
   layer.SetDrawContext(context);
 }
@@ -50,7 +51,7 @@ void TMapView::RenderLayers() {
 }
 
 void TMapView::RenderLayer(TLayer& layer, int32_t) {
-  if (!IsVisibleAtScale(layer) || layer.extentEmpty || !RectsMeet(layer.extent, HideExtent())) return;
+  if (!IsVisibleAtScale(layer) || layer.extentEmpty || !RectsMeet(layer.extent, HideExtent(*this))) return;
   const int opacity = layer.param.opacity;
   if (opacity >= kOpaque && !layer.param.transparentLayer) {
     layer.Draw();
