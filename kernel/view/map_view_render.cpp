@@ -3,15 +3,12 @@
 // semi-opaque layers go through the overlay bitmap.
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_opacity.h"
 #include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/overlay_blend.h"
 
 namespace polvex {
-
-namespace {
-constexpr int kOpaque = 255;
-}  // namespace
 
 void TMapView::AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels) {
   TLayerDrawContext context;
@@ -50,8 +47,7 @@ void TMapView::RenderLayers() {
 
 void TMapView::RenderLayer(TLayer& layer, int32_t) {
   if (!IsVisibleAtScale(layer) || layer.extentEmpty || !RectsMeet(layer.extent, HideExtent())) return;
-  const int opacity = layer.param.opacity;
-  if (opacity >= kOpaque && !layer.param.transparentLayer) {
+  if (!IsAlphaBlend(layer) && !IsTransparent(layer)) {
     layer.Draw();
     return;
   }
@@ -62,7 +58,7 @@ void TMapView::RenderLayer(TLayer& layer, int32_t) {
   overlayDrawing_ = false;
   overlayCanvas_->Flush();
   hideCanvas_->Flush();
-  CombineOverlay(hideBitmap_, overlayBitmap_, platform::ColorRefToRgb(bgColor_), opacity);
+  CombineOverlay(hideBitmap_, overlayBitmap_, platform::ColorRefToRgb(bgColor_), GetAlpha(layer));
   overlayClean_ = false;
   AttachLayer(layer, *hideCanvas_, hideBitmap_);
 }
