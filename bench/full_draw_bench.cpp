@@ -16,6 +16,7 @@
 
 #include "bench/draw_scene.h"
 #include "kernel/model/layer.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "platform/canvas.h"
 
@@ -40,7 +41,7 @@ struct SceneView {
     view->SetTransform(1.0, -(kWidth - kWindowWidth) / 2.0, kHeight - (kHeight - kWindowHeight) / 2.0);
   }
   polvex::TLayer& AddLayer(const Scene& scene, bool regions, bool lines) {
-    const int32_t id = view->CreateLay("scene", {0, 0, kWidth, kHeight}, 2, 0, 0, {});
+    const int32_t id = CreateLay(*view, "scene", {0, 0, kWidth, kHeight}, 2, 0, 0, {});
     polvex::TLayer& layer = *view->LayerAt(view->GetLayIndexById(id));
     AddSceneShapes(layer, scene, regions, lines);
     return layer;

@@ -301,19 +301,27 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   if (!painter) return;
   const ResolvedFont& resolved = CurrentFont();
   const QFontMetrics& metrics = resolved.metrics;
-  painter->save();
+  // Upright text is written at its place directly; only a turned one needs
+  // the painter's transform, which is put back afterwards.
+  const bool turned = font_.angle != 0;
+  if (turned) {
+    painter->save();
+    painter->translate(x, y);
+    painter->rotate(-font_.angle / 10.0);
+  }
+  const QPoint origin = turned ? QPoint(0, 0) : QPoint(x, y);
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter->translate(x, y);
-  painter->rotate(-font_.angle / 10.0);
   if (backgroundMode_ == OPAQUE)
-    painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()), ColorRefToQColor(backgroundColor_));
+    painter->fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
+                      ColorRefToQColor(backgroundColor_));
   // The cell's background was filled above when wanted; a painter left in
   // opaque mode by a hatch fill must not paint it again.
   painter->setBackgroundMode(Qt::TransparentMode);
-  painter->setFont(resolved.font);
+  // Setting the font again would make the painter look its engine up again.
+  if (painter->font() != resolved.font) painter->setFont(resolved.font);
   painter->setPen(ColorRefToQColor(font_.color));
-  painter->drawText(0, metrics.ascent(), text);
-  painter->restore();
+  painter->drawText(origin.x(), origin.y() + metrics.ascent(), text);
+  if (turned) painter->restore();
 }
 
 int Canvas::TextWidth(const QString& text) const { return CurrentFont().metrics.horizontalAdvance(text); }

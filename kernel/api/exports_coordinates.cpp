@@ -106,11 +106,11 @@ double ChangeScalePresentation(PvMapView* view, double k) noexcept {
 }
 
 void SetView3D(PvMapView* view, double a, double b, const double* centre) noexcept {
-  WithView(view, [&](TMapView& v) { v.SetView3D(a, b, centre); });
+  WithView(view, [&](TMapView& v) { polvex::SetView3D(v, a, b, centre); });
 }
 
 void SetViewRel3D(PvMapView* view, double da, double db, const double* shift) noexcept {
-  WithView(view, [&](TMapView& v) { v.SetViewRel3D(da, db, shift); });
+  WithView(view, [&](TMapView& v) { polvex::SetViewRel3D(v, da, db, shift); });
 }
 
 }  // extern "C"

@@ -49,7 +49,7 @@ int32_t CreateObj3D(PvMapView* view, int32_t index, const double* points3D, int3
     std::vector<TPointD> plane;
     plane.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
-      plane.push_back(v.Project3D(points3D[3 * i], points3D[3 * i + 1], points3D[3 * i + 2]));
+      plane.push_back(polvex::Project3D(v, points3D[3 * i], points3D[3 * i + 1], points3D[3 * i + 2]));
     return polvex::CreateObjFromPoints(layer, plane.data(), count, type, ArcPoints(v), points3D);
   });
 }

@@ -2,6 +2,7 @@
 // the current and the edit layer, ids.
 #include "kernel/model/layer.h"
 #include "kernel/api/export_guard.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/layer_moves.h"
 
 #include <string>
@@ -17,13 +18,13 @@ extern "C" {
 
 pv_bool AddLayer(PvMapView* view, const char* fileName) noexcept {
   if (!fileName) return 0;
-  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return v.AddLayer(fileName) ? 1 : 0; });
+  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return polvex::AddLayer(v, fileName) ? 1 : 0; });
 }
 
 int32_t AddLayerA(PvMapView* view, const char* fileName) noexcept {
   if (!fileName) return -1;
   return WithView<int32_t>(view, -1, [&](TMapView& v) {
-    return v.AddLayer(fileName) ? v.LayerAt(v.LayerCount() - 1)->GetLayId() : -1;
+    return polvex::AddLayer(v, fileName) ? v.LayerAt(v.LayerCount() - 1)->GetLayId() : -1;
   });
 }
 
@@ -32,7 +33,7 @@ int32_t AddLayerWithSpecAttr(PvMapView* view, const char* fileName, int32_t coun
   if (!fileName || count < 0 || (count > 0 && !fieldIndices)) return -1;
   return WithView<int32_t>(view, -1, [&](TMapView& v) {
     std::vector<int32_t> indices(fieldIndices, fieldIndices + count);
-    return v.AddLayerWithFieldSelection(fileName, std::move(indices))
+    return polvex::AddLayerWithFieldSelection(v, fileName, std::move(indices))
                ? v.LayerAt(v.LayerCount() - 1)->GetLayId()
                : -1;
   });
@@ -44,7 +45,7 @@ void AddLayers(PvMapView* view, const char* const* fileNames, int32_t count) noe
     std::vector<std::string> names;
     for (int32_t i = 0; i < count; ++i)
       if (fileNames[i]) names.emplace_back(fileNames[i]);
-    v.AddLayers(names);
+    polvex::AddLayers(v, names);
   });
 }
 
@@ -60,20 +61,20 @@ int32_t CreateLay(PvMapView* view, const char* name, double xmin, double ymin, d
         specs.push_back({fields[i].name ? fields[i].name : "", fields[i].type, fields[i].width,
                          fields[i].decimals});
     }
-    return v.CreateLay(name, {xmin, ymin, xmax, ymax}, projKind, zone, units, specs);
+    return polvex::CreateLay(v, name, {xmin, ymin, xmax, ymax}, projKind, zone, units, specs);
   });
 }
 
 pv_bool InsertLayerAfter(PvMapView* view, const char* fileName, int32_t index) noexcept {
   if (!fileName) return 0;
   return WithView<pv_bool>(view, 0,
-                           [&](TMapView& v) { return v.InsertLayer(fileName, index, true) ? 1 : 0; });
+                           [&](TMapView& v) { return polvex::InsertLayer(v, fileName, index, true) ? 1 : 0; });
 }
 
 pv_bool InsertLayerBefore(PvMapView* view, const char* fileName, int32_t index) noexcept {
   if (!fileName) return 0;
   return WithView<pv_bool>(
-      view, 0, [&](TMapView& v) { return v.InsertLayer(fileName, index, false) ? 1 : 0; });
+      view, 0, [&](TMapView& v) { return polvex::InsertLayer(v, fileName, index, false) ? 1 : 0; });
 }
 
 pv_bool DelLayer(PvMapView* view, int32_t index) noexcept {

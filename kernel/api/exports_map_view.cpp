@@ -1,5 +1,6 @@
 // Exported functions: making and ending views, their options and host binding.
 #include "kernel/api/export_guard.h"
+#include "kernel/view/handler_records.h"
 
 using polvex::Guarded;
 using polvex::TMapView;
@@ -12,10 +13,10 @@ QImage* DeviceImage(void* device) {
   return device == reinterpret_cast<void*>(intptr_t{-1}) ? nullptr : static_cast<QImage*>(device);
 }
 
-PvMethod* WriteHandler(PvMethod* result, PvMapView* handle, PvMethod (TMapView::*handler)()) {
+PvMethod* WriteHandler(PvMethod* result, PvMapView* handle, PvMethod (*handler)(TMapView&)) {
   if (!result) return nullptr;
   return WithView<PvMethod*>(handle, nullptr, [&](TMapView& view) {
-    *result = (view.*handler)();
+    *result = handler(view);
     return result;
   });
 }
@@ -80,27 +81,27 @@ pv_colorref SetBGColor(PvMapView* view, pv_colorref color) noexcept {
 
 PvMethod* GetMouseDownHandler(PvMethod* result, PvMapView* view) noexcept {
   return Guarded<PvMethod*>(nullptr,
-                            [&] { return WriteHandler(result, view, &TMapView::MouseDownHandler); });
+                            [&] { return WriteHandler(result, view, &polvex::MouseDownHandler); });
 }
 
 PvMethod* GetMouseMoveHandler(PvMethod* result, PvMapView* view) noexcept {
   return Guarded<PvMethod*>(nullptr,
-                            [&] { return WriteHandler(result, view, &TMapView::MouseMoveHandler); });
+                            [&] { return WriteHandler(result, view, &polvex::MouseMoveHandler); });
 }
 
 PvMethod* GetMouseUpHandler(PvMethod* result, PvMapView* view) noexcept {
   return Guarded<PvMethod*>(nullptr,
-                            [&] { return WriteHandler(result, view, &TMapView::MouseUpHandler); });
+                            [&] { return WriteHandler(result, view, &polvex::MouseUpHandler); });
 }
 
 PvMethod* GetMouseWheelHandler(PvMethod* result, PvMapView* view) noexcept {
   return Guarded<PvMethod*>(
-      nullptr, [&] { return WriteHandler(result, view, &TMapView::MouseWheelHandler); });
+      nullptr, [&] { return WriteHandler(result, view, &polvex::MouseWheelHandler); });
 }
 
 PvMethod* GetOnPaintHandler(PvMethod* result, PvMapView* view) noexcept {
   return Guarded<PvMethod*>(nullptr,
-                            [&] { return WriteHandler(result, view, &TMapView::PaintHandler); });
+                            [&] { return WriteHandler(result, view, &polvex::PaintHandler); });
 }
 
 void GetMapViewParam(PvMapView* view, TMapViewParam* param) noexcept {

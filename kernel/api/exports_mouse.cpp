@@ -1,6 +1,8 @@
 // Exported functions: the mouse handlers called directly, the Esc key,
 // keyboard scrolling and the pointer position.
 #include "kernel/api/export_guard.h"
+#include "kernel/view/mouse_keys.h"
+#include "kernel/view/mouse_tool.h"
 
 #include <QObject>
 
@@ -20,34 +22,34 @@ QObject* SenderOf(void* sender) { return static_cast<QObject*>(sender); }
 extern "C" {
 
 void MouseDown(PvMapView* view, void* sender, int32_t button, int32_t shift, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { v.OnMouseDown(SenderOf(sender), button, shift & 0xFF, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseDown(v, SenderOf(sender), button, shift & 0xFF, x, y); });
 }
 
 void MouseDownSmp(PvMapView* view, int32_t button, int32_t shiftBits, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { v.OnMouseDown(nullptr, button, shiftBits & kShiftBits, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseDown(v, nullptr, button, shiftBits & kShiftBits, x, y); });
 }
 
 void MouseMove(PvMapView* view, void* sender, int32_t shift, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { v.OnMouseMove(SenderOf(sender), shift & 0xFF, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseMove(v, SenderOf(sender), shift & 0xFF, x, y); });
 }
 
 void MouseMoveSmp(PvMapView* view, int32_t shiftBits, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { v.OnMouseMove(nullptr, shiftBits & kShiftBits, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseMove(v, nullptr, shiftBits & kShiftBits, x, y); });
 }
 
 void MouseUp(PvMapView* view, void* sender, int32_t button, int32_t shift, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { v.OnMouseUp(SenderOf(sender), button, shift & 0xFF, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseUp(v, SenderOf(sender), button, shift & 0xFF, x, y); });
 }
 
 void MouseUpSmp(PvMapView* view, int32_t button, int32_t shiftBits, int32_t x, int32_t y) noexcept {
-  WithView(view, [&](TMapView& v) { v.OnMouseUp(nullptr, button, shiftBits & kShiftBits, x, y); });
+  WithView(view, [&](TMapView& v) { polvex::OnMouseUp(v, nullptr, button, shiftBits & kShiftBits, x, y); });
 }
 
 void MouseWheel(PvMapView* view, void* sender, int32_t shift, int32_t wheelDelta,
                 const PvPoint* mousePos, uint8_t* handled) noexcept {
   WithView(view, [&](TMapView& v) {
     bool taken = handled && *handled;
-    v.OnMouseWheel(SenderOf(sender), shift & 0xFF, wheelDelta, mousePos ? *mousePos : PvPoint{0, 0},
+    polvex::OnMouseWheel(v, SenderOf(sender), shift & 0xFF, wheelDelta, mousePos ? *mousePos : PvPoint{0, 0},
                    taken);
     if (handled) *handled = taken ? 1 : 0;
   });
@@ -57,29 +59,29 @@ pv_bool MouseWheelSmp(PvMapView* view, int32_t shiftBits, int32_t wheelDelta, in
                       pv_bool handledIn) noexcept {
   return WithView<pv_bool>(view, handledIn, [&](TMapView& v) -> pv_bool {
     bool taken = handledIn != 0;
-    v.OnMouseWheel(nullptr, shiftBits & kShiftBits, wheelDelta, PvPoint{x, y}, taken);
+    polvex::OnMouseWheel(v, nullptr, shiftBits & kShiftBits, wheelDelta, PvPoint{x, y}, taken);
     return taken ? 1 : 0;
   });
 }
 
 void EscKey(PvMapView* view) noexcept {
-  WithView(view, [](TMapView& v) { v.EscKey(); });
+  WithView(view, [](TMapView& v) { polvex::EscKey(v); });
 }
 
 void KeyMoving(PvMapView* view, int32_t dx, int32_t dy) noexcept {
-  WithView(view, [&](TMapView& v) { v.KeyMoving(dx, dy, kKeyMovingStep); });
+  WithView(view, [&](TMapView& v) { polvex::KeyMoving(v, dx, dy, kKeyMovingStep); });
 }
 
 void KeyMovingAdv(PvMapView* view, int32_t dx, int32_t dy, int32_t step) noexcept {
-  WithView(view, [&](TMapView& v) { v.KeyMoving(dx, dy, step); });
+  WithView(view, [&](TMapView& v) { polvex::KeyMoving(v, dx, dy, step); });
 }
 
 void GetMousePos(PvMapView* view, int32_t* px, int32_t* py, double* x, double* y) noexcept {
   WithView(view, [&](TMapView& v) {
-    if (px) *px = v.LastMousePoint().x;
-    if (py) *py = v.LastMousePoint().y;
-    if (x) *x = v.LastMouseMap().x;
-    if (y) *y = v.LastMouseMap().y;
+    if (px) *px = polvex::LastMousePoint(v).x;
+    if (py) *py = polvex::LastMousePoint(v).y;
+    if (x) *x = polvex::LastMouseMap(v).x;
+    if (y) *y = polvex::LastMouseMap(v).y;
   });
 }
 

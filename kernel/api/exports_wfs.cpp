@@ -1,5 +1,6 @@
 // Exported functions: layers filled from the answers of a Web Feature Service.
 #include "kernel/api/export_guard.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/formats/wfs_reader.h"
 #include "kernel/model/layer.h"
 #include "platform/number_format.h"
@@ -15,7 +16,7 @@ int32_t ReadWfsLayer(TMapView& view, bool fromMemory, const char* schema, const 
   if (!schema || !data) return -1;
   const platform::ScopedDecimalSeparator dot('.');
   polvex::TWFS wfs(fromMemory);
-  const int32_t id = view.CreateLay(wfs.LayerName(data), {0, 0, 0, 0}, 4, 0, 13, {});
+  const int32_t id = polvex::CreateLay(view, wfs.LayerName(data), {0, 0, 0, 0}, 4, 0, 13, {});
   TLayer* layer = id >= 0 ? view.LayerAt(view.GetLayIndexById(id)) : nullptr;
   if (!layer) return -1;
   const std::string typeName = wfs.ReadSchema(*layer, schema);

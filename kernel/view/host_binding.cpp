@@ -1,6 +1,8 @@
 #include "kernel/view/host_binding.h"
 
 #include "kernel/view/map_view.h"
+#include "kernel/view/mouse_keys.h"
+#include "kernel/view/mouse_tool.h"
 #include "platform/shift_state.h"
 
 #include <QMouseEvent>
@@ -58,18 +60,18 @@ bool HostBinding::FilterHostEvent(QEvent* event) {
       int32_t shift = KernelShift(mouse->modifiers(), mouse->buttons());
       if (event->type() == QEvent::MouseButtonDblClick) shift |= kShiftDoubleClick;
       const QPoint p = mouse->position().toPoint();
-      return !view_.OnMouseDown(host_, KernelButton(mouse->button()), shift, p.x(), p.y());
+      return !OnMouseDown(view_, host_, KernelButton(mouse->button()), shift, p.x(), p.y());
     }
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint p = mouse->position().toPoint();
-      return !view_.OnMouseUp(host_, KernelButton(mouse->button()),
+      return !OnMouseUp(view_, host_, KernelButton(mouse->button()),
                               KernelShift(mouse->modifiers(), mouse->buttons()), p.x(), p.y());
     }
     case QEvent::MouseMove: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint p = mouse->position().toPoint();
-      return !view_.OnMouseMove(host_, KernelShift(mouse->modifiers(), mouse->buttons()), p.x(),
+      return !OnMouseMove(view_, host_, KernelShift(mouse->modifiers(), mouse->buttons()), p.x(),
                                 p.y());
     }
     case QEvent::Paint:
@@ -86,7 +88,7 @@ bool HostBinding::FilterWheelEvent(QEvent* event) {
   auto* wheel = static_cast<QWheelEvent*>(event);
   const QPoint global = wheel->globalPosition().toPoint();
   bool handled = false;
-  const bool chain = view_.OnMouseWheel(wheel_, KernelShift(wheel->modifiers(), wheel->buttons()),
+  const bool chain = OnMouseWheel(view_, wheel_, KernelShift(wheel->modifiers(), wheel->buttons()),
                                         wheel->angleDelta().y(), PvPoint{global.x(), global.y()},
                                         handled);
   if (chain) return false;

@@ -5,10 +5,13 @@
 #include "kernel/include/polvex.h"
 #include "kernel/model/feature.h"
 #include "kernel/model/view_transform.h"
+#include "kernel/view/event_channel.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/resource_bitmaps.h"
-#include "kernel/view/rubber_band.h"
+#include "kernel/view/view_3d.h"
+#include "kernel/view/mouse_state.h"
+#include "kernel/view/off_screen.h"
 #include "platform/canvas.h"
 
 #include <QImage>
@@ -77,14 +80,9 @@ class TMapView {
   // EV_MEASURE_LENGTH with the length's bits as a 4-byte float, when the
   // host asked for it (EventMask value 1).
   void SendLengthEvent(double length);
-  void SetEventFunction(PvEventFn callback) { simpleCallback_ = callback; }
-  void SetEventFunctionAdv(PvEventFnAdv callback) { advCallback_ = callback; }
-  void InitEventMessage(QObject* window, uint8_t virtualKey);
-  // Takes the oldest queued event; false when none is queued.
-  bool GetMessageParam(int32_t& code, int32_t& param);
-  int32_t AddEventParam() const { return addEventParam_; }
-  void SetAddEventParam(int32_t value) { addEventParam_ = value; }
-  size_t QueuedEventCount() const { return queue_ ? queue_->size() : 0; }
+  // The channel's state (event_channel.h sets it up and drains it).
+  TEventChannel& Events() { return events_; }
+  const TEventChannel& Events() const { return events_; }
 
   // --- options and mode ---
   const TMapViewParam& Options() const { return options_; }
@@ -102,25 +100,12 @@ class TMapView {
   bool IsLayerIndex(int32_t index) const { return index >= 0 && index < LayerCount(); }
   // The layer at an index, null outside the list.
   TLayer* LayerAt(int32_t index) const;
-  // Opens a file by its extension and appends it; the add-layer steps around it
-  // (first layer fits the view, later ones recompute the extent). False after a
-  // reported failure.
-  bool AddLayer(std::string_view fileName);
-  // As AddLayer, with the table field indices the readers take for this opening.
-  bool AddLayerWithFieldSelection(std::string_view fileName, std::vector<int32_t> fieldIndices);
-  // Opens every file in order (failures reported and skipped), then fits or
-  // recomputes once.
-  void AddLayers(const std::vector<std::string>& fileNames);
-  // A new empty layer, made current and edit layer; its id, -1 when it cannot be made.
-  int32_t CreateLay(std::string_view name, TRectD box, int32_t projKind, int32_t zone,
-                    int32_t units, const std::vector<field_DB_struct>& fields);
-  // The empty-layer step of CreateLay without its fit: ".tab" added to a name
-  // without extension, appended, made current and edit layer; its id, -1 on failure.
-  int32_t AddEmptyLayer(std::string_view name, const TRectD& box, int32_t projKind, int32_t zone,
-                        int32_t units, const std::vector<field_DB_struct>& fields);
-  // Opens a file and puts it after (or before) the layer at `index`; false for
-  // an index outside the list or a file that cannot be opened.
-  bool InsertLayer(std::string_view fileName, int32_t index, bool after);
+  // A layer of this view on a file, not yet in the list (layer_opening.h adds layers).
+  std::unique_ptr<TLayer> NewLayer(std::string_view fileName);
+  // Appends a layer; one with an extent gives the view one.
+  void AppendLayer(std::unique_ptr<TLayer> layer);
+  // Puts a layer at index `at`; current and edit follow their layers.
+  void InsertLayerAt(std::unique_ptr<TLayer> layer, int32_t at);
   bool DelLayer(int32_t index);
   void CloseAll();
   void SetCurrentLay(int32_t index);
@@ -138,6 +123,7 @@ class TMapView {
   // (empty outside AddLayerWithFieldSelection).
   bool HasFieldSelection() const { return fieldSelectionOn_; }
   const std::vector<int32_t>& FieldSelection() const { return fieldSelection_; }
+  void SetFieldSelection(bool on, std::vector<int32_t> fieldIndices);
   // Whether a layer is shown at the current scale: its visible flag and, when
   // its limits are on, the scale within them.
   bool IsVisibleAtScale(const TLayer& layer) const;
@@ -197,16 +183,20 @@ class TMapView {
   void RestoreLastScalePos();
   // Map units per centimetre of screen at scale k; 1e308 for 0 or a non-finite k.
   double ChangeScalePresentation(double k) const;
-  void SetView3D(double a, double b, const double centre[3]);
-  void SetViewRel3D(double da, double db, const double shift[3]);
-  TPointD Project3D(double x, double y, double z) const;
+  // The 3-D view's angles and centre (view_3d.h sets them and projects).
+  TView3D& View3D() { return view3D_; }
+  const TView3D& View3D() const { return view3D_; }
 
   // --- drawing ---
-  const QImage& HideBitmap() const { return hideBitmap_; }
-  const QImage& OverlayBitmap() const { return overlayBitmap_; }
+  // Made at its current size on first use.
+  const QImage& HideBitmap() const;
+  // Null until a semi-transparent layer draws (MakeOverlay); then of the off-screen size.
+  const QImage& OverlayBitmap() const { return offScreen_.overlayBitmap; }
+  // Makes the overlay at the off-screen size when it is missing or of another size.
+  void MakeOverlay();
   // What a host widget shows: the part of the off-screen bitmap under the window.
-  const QImage& WindowImage() const { return windowImage_; }
-  PvSize HideSize() const { return {hideWidth_, hideHeight_}; }
+  const QImage& WindowImage() const { return offScreen_.windowImage; }
+  PvSize HideSize() const { return {offScreen_.hideWidth, offScreen_.hideHeight}; }
   bool IsDirty() const { return dirty_; }
   void MarkDirty() { dirty_ = true; }
   // Brings the window up to date: a copy from the off-screen bitmap when it
@@ -229,7 +219,7 @@ class TMapView {
   // The canvas layers and the host's callbacks draw on: the overlay's while a
   // transparent layer draws, else the off-screen bitmap's.
   platform::Canvas* DrawingCanvas();
-  bool IsOverlayDrawing() const { return overlayDrawing_; }
+  bool IsOverlayDrawing() const { return offScreen_.overlayDrawing; }
   void SetFinalMapFunction(PvFinalMapFn callback) { finalMapCallback_ = callback; }
   // A pan with the size factor exactly 1 is running: blits copy what the
   // off-screen bitmap holds and fill the rest with the background.
@@ -240,36 +230,18 @@ class TMapView {
   void BeginBusyCursor();
   void EndBusyCursor();
 
-  // --- the kernel's handlers (what the host or the binding calls) ---
-  // Each returns true when the host's own handler is to run afterwards.
-  bool OnMouseDown(QObject* sender, int32_t button, int32_t shift, int32_t x, int32_t y);
-  bool OnMouseMove(QObject* sender, int32_t shift, int32_t x, int32_t y);
-  bool OnMouseUp(QObject* sender, int32_t button, int32_t shift, int32_t x, int32_t y);
-  bool OnMouseWheel(QObject* sender, int32_t shift, int32_t delta, PvPoint pos, bool& handled);
+  // --- host handlers and the mouse ---
+  // The kernel's paint handler; true when the host's own handler is to run afterwards.
   bool OnPaint(QObject* sender);
-  // A press the kernel has seen and no release yet.
-  bool IsMouseButtonDown() const { return mouseButtonDown_; }
-  // What the current press is doing (0 idle, 1 rubber rectangle, 7 panning, ...).
-  int32_t DragState() const { return dragState_; }
-  // Cancels or finishes the operation in progress.
-  void EscKey();
-  // Scrolls the content by (dx, dy) pixels in steps of `step` pixels, or
-  // turns the 3-D view when the options say so.
-  void KeyMoving(int32_t dx, int32_t dy, int32_t step);
-  // The last pointer position seen over the map, in pixels and map units.
-  PvPoint LastMousePoint() const { return lastMousePoint_; }
-  TPointD LastMouseMap() const { return lastMouseMap_; }
-  // The pixels a rubber band inverts on the window.
-  const XorBuffer& Band() const { return xorBuffer_; }
-  // The window image as the host shows it, with the rubber band over it.
-  QImage PresentedFrame() const { return xorBuffer_.InvertedOver(windowImage_); }
-  // The handler pointers handed out to hosts (Get...Handler); the record's
-  // data is this view.
-  PvMethod MouseDownHandler();
-  PvMethod MouseMoveHandler();
-  PvMethod MouseUpHandler();
-  PvMethod MouseWheelHandler();
-  PvMethod PaintHandler();
+  // What the mouse handlers (mouse_tool.h, mouse_keys.h) remember between events.
+  TMouseState& Mouse() { return mouse_; }
+  const TMouseState& Mouse() const { return mouse_; }
+  // The window's place on its surface (right and bottom outside).
+  TRectI WindowRect() const;
+  // The image the window rectangle lies on: the host's surface, or the window image.
+  QImage* WindowSurface();
+  // The host's paint handler after the kernel's: presents the window image.
+  void PresentWindow();
 
   const ResourceBitmaps& Bitmaps() const { return resourceBitmaps_; }
   // Scratch bytes of the WKB exchange: the host's input is copied here, and a
@@ -286,57 +258,23 @@ class TMapView {
   // Returns whether the off-screen size changed; remakes the bitmaps then.
   bool CalcHideSize(PvSize surface, bool exact);
   void MakeHideBitmaps();
+  // Makes the off-screen bitmap when one is due, filled with the background.
+  void MakeDueHideBitmap();
   void UpdateHideOffset();
   // Whether the window's edges moved past the EV_VIEW_MOVED threshold since the last one.
   bool MoveCheck();
   // Brings the window up to date from the off-screen bitmap; false (view dirty)
   // when the bitmap does not hold the window's area.
   bool BlitHide();
-  // The window's place on its surface (right and bottom outside).
-  TRectI WindowRect() const;
   // Copies the off-screen part under the window map area `shown` onto the window
   // rectangle, sizes matched to the window.
   void CopyHideToWindow(const TRectD& shown, const TRectI& window);
   void FillWindowWithBackground(const TRectI& window);
-  // The image the window rectangle lies on: the host's surface, or the window image.
-  QImage* WindowSurface();
-  // The host's paint handler after the kernel's: presents the window image.
-  void PresentWindow();
   void RenderLayers();
   void RenderLayer(TLayer& layer, int32_t index);
   void AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels);
   void ClearOverlay();
   void CopyScreenRendered(QPainter& target, const TRectD& area, PvSize size, double factor);
-  bool WheelBelongsToMap(PvPoint screen) const;
-  // Steps of the mouse handlers (map_view_mouse*.cpp).
-  void StartCreation(PvPoint point);
-  void PressOnClickedLine(PvPoint point);
-  // Ends a line built by clicks (its last vertex clicked, or Esc).
-  void EndClickedLine();
-  bool MoveCreationBand(PvPoint point);
-  void MoveTrackedPress(int32_t shift, PvPoint point);
-  void PanStep(PvPoint point);
-  void DrawRubberRect(PvPoint pointer);
-  void ReleaseRubberRect(int32_t shift);
-  void ClickAction(int32_t shift, PvPoint point);
-  void HandleMissedRelease(QObject* sender, int32_t button, int32_t shift, PvPoint point);
-  void WheelZoom(PvPoint at, int32_t delta);
-  double ZoomBase() const;
-  // ClampToMapExtent with what it corrected: 1 x, 2 y.
-  int ClampMask();
-  // Rubber bands: inverted, erased, presented; the band of the drag state
-  // drawn again from the anchor after the map moved under it.
-  size_t BandCapacity() const;
-  void ShowBand(const std::vector<PvPoint>& dots);
-  void EraseBand(bool present = true);
-  void PresentBand();
-  void RedrawBand(PvPoint pointer);
-  void RedrawBandAfterMove();
-  void PostMessageKey();
-  // Opens a layer file and appends it; the first half of every add.
-  bool OpenLayerFile(std::string_view fileName);
-  // The end of every add: fit the first layer, else recompute the extent.
-  void AfterLayersAdded(bool listWasEmpty);
 
   friend class HostBinding;
 
@@ -356,17 +294,7 @@ class TMapView {
   bool active_ = false;
 
   // Event channel.
-  struct EventRecord {
-    int32_t code;
-    int32_t param;
-  };
-  static_assert(sizeof(EventRecord) == 8);
-  PvEventFn simpleCallback_ = nullptr;
-  PvEventFnAdv advCallback_ = nullptr;
-  QPointer<QObject> messageWindow_;
-  uint8_t messageKey_ = 0;
-  std::unique_ptr<std::deque<EventRecord>> queue_;
-  int32_t addEventParam_ = 0;
+  TEventChannel events_;
   bool copyRendering_ = false;
   PvSize copyTargetSize_{0, 0};
 
@@ -399,54 +327,24 @@ class TMapView {
   bool largeMap_ = false;
   TViewTransform hideTransform_;
   double hideOffsetX_ = 0.0, hideOffsetY_ = 0.0;
-  double angleA_ = 0.0, angleB_ = 0.0;
-  double cosA_ = 1.0, sinA_ = 0.0, cosB_ = 1.0, sinB_ = 0.0;
-  double centre3D_[3] = {0.0, 0.0, 0.0};
+  TView3D view3D_;
   PvSize lastSurfaceSize_{0, 0};
   TRectD prevWindowExtent_{0, 0, 0, 0};
   TRectD movedWindowExtent_{0, 0, 0, 0};
 
   // Drawing.
   pv_colorref bgColor_ = 0x00FFFFFF;
-  int32_t hideWidth_ = 0, hideHeight_ = 0, pointBufferSize_ = 0;
-  QImage hideBitmap_;
-  QImage overlayBitmap_;
-  QImage windowImage_;
-  std::vector<PvPoint> pointBuffer_;
-  std::vector<PvPoint> windowPoints_;
+  TOffScreen offScreen_;
   std::vector<uint8_t> wkbBuffer_;
   bool dirty_ = false;
-  std::unique_ptr<platform::Canvas> hideCanvas_;
-  std::unique_ptr<platform::Canvas> overlayCanvas_;
-  bool overlayDrawing_ = false;
-  bool overlayClean_ = true;
   bool panning_ = false;
-  bool pannedSinceRender_ = false;
   bool presentingOnly_ = false;
   int busyDepth_ = 0;
   bool busyCursorSet_ = false;
   PvFinalMapFn finalMapCallback_ = nullptr;
   ResourceBitmaps resourceBitmaps_;
 
-  // Mouse.
-  bool mouseButtonDown_ = false;
-  PvPoint lastMovePoint_{0, 0};
-  bool mouseTrackingBefore_ = false;
-  int32_t dragState_ = 0;
-  PvPoint pressPoint_{0, 0};
-  PvPoint anchorPoint_{0, 0};
-  TPointD anchorMap_{0.0, 0.0};
-  PvPoint lastMousePoint_{0, 0};
-  TPointD lastMouseMap_{0.0, 0.0};
-  TRectI rubberRect_{0, 0, 0, 0};
-  bool pressTracked_ = false;
-  bool rightPan_ = false;
-  bool consumed_ = false;
-  bool noObjectYet_ = false;
-  bool rectShown_ = false;
-  bool clearedAtPress_ = false;
-  bool synthesisingRelease_ = false;
-  XorBuffer xorBuffer_;
+  TMouseState mouse_;
 };
 
 }  // namespace polvex

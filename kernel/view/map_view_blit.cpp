@@ -49,18 +49,18 @@ QImage* TMapView::WindowSurface() {
   if (hostless_) return surfaceImage_ && !surfaceImage_->isNull() ? surfaceImage_ : nullptr;
   if (!host_) return nullptr;
   const QSize size(std::max(host_->width(), 1), std::max(host_->height(), 1));
-  if (windowImage_.size() != size) {
-    windowImage_ = QImage(size, QImage::Format_RGB32);
-    windowImage_.fill(platform::ColorRefToRgb(bgColor_));
+  if (offScreen_.windowImage.size() != size) {
+    offScreen_.windowImage = QImage(size, QImage::Format_RGB32);
+    offScreen_.windowImage.fill(platform::ColorRefToRgb(bgColor_));
   }
-  return &windowImage_;
+  return &offScreen_.windowImage;
 }
 
 void TMapView::FillWindowWithBackground(const TRectI& window) {
   QImage* surface = WindowSurface();
   if (!surface || window.right <= window.left || window.bottom <= window.top) return;
   // The background comes from the overlay, cleared first when a layer used it.
-  if (!overlayClean_) ClearOverlay();
+  if (!offScreen_.overlayClean) ClearOverlay();
   QPainter painter(surface);
   painter.fillRect(ToQRect(window), QColor::fromRgb(platform::ColorRefToRgb(bgColor_)));
 }
@@ -69,7 +69,8 @@ void TMapView::CopyHideToWindow(const TRectD& shown, const TRectI& window) {
   QImage* surface = WindowSurface();
   const int32_t width = window.right - window.left;
   const int32_t height = window.bottom - window.top;
-  if (!surface || width <= 0 || height <= 0 || hideBitmap_.isNull()) return;
+  MakeDueHideBitmap();
+  if (!surface || width <= 0 || height <= 0 || offScreen_.hideBitmap.isNull()) return;
   TRectI source = MapRectToHideOuter(shown);
   // The area's place on the window, offset by the window's place on its surface.
   const PvPoint at = MapToWindow(shown.xmin, shown.ymax);
@@ -82,10 +83,10 @@ void TMapView::CopyHideToWindow(const TRectD& shown, const TRectI& window) {
   if (target.right <= target.left || target.bottom <= target.top) return;
   MatchSpan(source.left, source.right, target.right - target.left);
   MatchSpan(source.top, source.bottom, target.bottom - target.top);
-  if (hideCanvas_) hideCanvas_->Flush();
+  if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
   QPainter painter(surface);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(QPoint(target.left, target.top), hideBitmap_, ToQRect(source));
+  painter.drawImage(QPoint(target.left, target.top), offScreen_.hideBitmap, ToQRect(source));
 }
 
 bool TMapView::BlitHide() {
@@ -103,7 +104,7 @@ bool TMapView::BlitHide() {
   }
   if (panning_) {
     // During a pan the bitmap shows what it holds; the pan renders on release.
-    pannedSinceRender_ = true;
+    mouse_.pannedSinceRender = true;
     FillWindowWithBackground(window);
     if (RectsMeet(shown, held)) CopyHideToWindow(Common(shown, held), window);
     return true;
@@ -117,7 +118,7 @@ void TMapView::PresentWindow() {
   if (hostless_ || !host_ || copyRendering_) return;
   if (host_->testAttribute(Qt::WA_WState_InPaintEvent)) {
     QPainter painter(host_);
-    painter.drawImage(0, 0, xorBuffer_.Empty() ? windowImage_ : PresentedFrame());
+    painter.drawImage(0, 0, mouse_.xorBuffer.Empty() ? offScreen_.windowImage : mouse_.xorBuffer.InvertedOver(offScreen_.windowImage));
     return;
   }
   // Outside a paint event the widget is asked to paint now; its paint event

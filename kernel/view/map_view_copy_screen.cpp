@@ -37,9 +37,10 @@ void TMapView::CopyScreen(QPainter* target, int32_t x1, int32_t y1, int32_t x2, 
   // The map area of the rectangle's pixels, its right and bottom pixels included.
   const TRectD area = WindowRectToMap(x1, y1, x2 + 1, y2 + 1);
   if (factor == 1.0) {
-    if (hideCanvas_) hideCanvas_->Flush();
+    if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
     const QRect source = HideRectOf(*this, area);
-    target->drawImage(QPoint(0, 0), hideBitmap_, QRect(source.topLeft(), QSize(x2 - x1 + 1, y2 - y1 + 1)));
+    MakeDueHideBitmap();
+    target->drawImage(QPoint(0, 0), offScreen_.hideBitmap, QRect(source.topLeft(), QSize(x2 - x1 + 1, y2 - y1 + 1)));
     return;
   }
   const double width = std::trunc((static_cast<double>(x2) - x1 + 1) * factor + 0.5);
@@ -82,8 +83,9 @@ void TMapView::CopyScreenRendered(QPainter& target, const TRectD& area, PvSize s
   lastSurfaceSize_ = {-1, -1};
   CheckViewSize(true);
   FullReDraw();
-  if (hideCanvas_) hideCanvas_->Flush();
-  target.drawImage(QRect(0, 0, size.width, size.height), hideBitmap_, HideRectOf(*this, area));
+  if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
+  MakeDueHideBitmap();
+  target.drawImage(QRect(0, 0, size.width, size.height), offScreen_.hideBitmap, HideRectOf(*this, area));
   copyRendering_ = false;
 
   GetMapViewParam(p);

@@ -46,45 +46,71 @@ double EdgeShift(const TRectD& a, const TRectD& b) {
 }  // namespace
 
 bool TMapView::CalcHideSize(PvSize surface, bool exact) {
-  const int32_t oldWidth = hideWidth_;
-  const int32_t oldHeight = hideHeight_;
+  const int32_t oldWidth = offScreen_.hideWidth;
+  const int32_t oldHeight = offScreen_.hideHeight;
   const double f = options_.HideSizeFactor;
   if (f == 0.0) {
-    hideWidth_ = DefaultHideDimension(hideWidth_, surface.width, kMinHideWidth);
-    hideHeight_ = DefaultHideDimension(hideHeight_, surface.height, kMinHideHeight);
+    offScreen_.hideWidth = DefaultHideDimension(offScreen_.hideWidth, surface.width, kMinHideWidth);
+    offScreen_.hideHeight = DefaultHideDimension(offScreen_.hideHeight, surface.height, kMinHideHeight);
   } else {
     const int32_t width = FactorHideDimension(surface.width, f);
     const int32_t height = FactorHideDimension(surface.height, f);
-    hideWidth_ = exact ? width : std::max(hideWidth_, width);
-    hideHeight_ = exact ? height : std::max(hideHeight_, height);
+    offScreen_.hideWidth = exact ? width : std::max(offScreen_.hideWidth, width);
+    offScreen_.hideHeight = exact ? height : std::max(offScreen_.hideHeight, height);
   }
-  return hideWidth_ != oldWidth || hideHeight_ != oldHeight;
+  return offScreen_.hideWidth != oldWidth || offScreen_.hideHeight != oldHeight;
 }
 
 void TMapView::MakeHideBitmaps() {
   // The canvases keep painters on the images: they let go before the images change.
-  if (hideCanvas_) hideCanvas_->Flush();
-  if (overlayCanvas_) overlayCanvas_->Flush();
-  if (options_.HideSizeFromBitmaps && !hideBitmap_.isNull()) {
-    hideWidth_ = hideBitmap_.width();
-    hideHeight_ = hideBitmap_.height();
+  if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
+  if (offScreen_.overlayCanvas) offScreen_.overlayCanvas->Flush();
+  // Sizes taken from the bitmaps need the bitmap that is due.
+  if (options_.HideSizeFromBitmaps) MakeDueHideBitmap();
+  if (options_.HideSizeFromBitmaps && !offScreen_.hideBitmap.isNull()) {
+    offScreen_.hideWidth = offScreen_.hideBitmap.width();
+    offScreen_.hideHeight = offScreen_.hideBitmap.height();
   } else {
-    hideBitmap_ = QImage(hideWidth_, hideHeight_, QImage::Format_RGB32);
-    overlayBitmap_ = QImage(hideWidth_, hideHeight_, QImage::Format_RGB32);
-    if (!hideBitmap_.isNull()) hideBitmap_.fill(platform::ColorRefToRgb(bgColor_));
+    // Made when its pixels are first used, so the sizes a start-up passes through cost nothing;
+    // the overlay is made again at the new size when a semi-transparent layer needs it.
+    offScreen_.hideDue = true;
+    offScreen_.overlayBitmap = QImage();
   }
-  if (!hideCanvas_) hideCanvas_ = std::make_unique<platform::Canvas>(&hideBitmap_);
-  if (!overlayCanvas_) overlayCanvas_ = std::make_unique<platform::Canvas>(&overlayBitmap_);
-  pointBufferSize_ = (hideWidth_ + hideHeight_) * 2;
-  pointBuffer_.assign(static_cast<size_t>(pointBufferSize_), PvPoint{0, 0});
+  if (!offScreen_.hideCanvas) offScreen_.hideCanvas = std::make_unique<platform::Canvas>(&offScreen_.hideBitmap);
+  offScreen_.pointBufferSize = (offScreen_.hideWidth + offScreen_.hideHeight) * 2;
+  offScreen_.pointBuffer.assign(static_cast<size_t>(offScreen_.pointBufferSize), PvPoint{0, 0});
   ClearOverlay();
   UpdateHideOffset();
 }
 
+void TMapView::MakeDueHideBitmap() {
+  if (!offScreen_.hideDue) return;
+  offScreen_.hideDue = false;
+  if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
+  offScreen_.hideBitmap = QImage(offScreen_.hideWidth, offScreen_.hideHeight, QImage::Format_RGB32);
+  if (!offScreen_.hideBitmap.isNull()) offScreen_.hideBitmap.fill(platform::ColorRefToRgb(bgColor_));
+}
+
+const QImage& TMapView::HideBitmap() const {
+  // Views are never const objects: only the constness of the accessor is cast away.
+  const_cast<TMapView*>(this)->MakeDueHideBitmap();
+  return offScreen_.hideBitmap;
+}
+
+void TMapView::MakeOverlay() {
+  const QSize size(offScreen_.hideWidth, offScreen_.hideHeight);
+  if (offScreen_.overlayBitmap.size() == size) return;
+  if (offScreen_.overlayCanvas) offScreen_.overlayCanvas->Flush();
+  offScreen_.overlayBitmap = QImage(size, QImage::Format_RGB32);
+  if (!offScreen_.overlayCanvas)
+    offScreen_.overlayCanvas = std::make_unique<platform::Canvas>(&offScreen_.overlayBitmap);
+  ClearOverlay();
+}
+
 void TMapView::UpdateHideOffset() {
   const PvSize surface = SurfaceSize();
-  hideOffsetX_ = (hideWidth_ - surface.width) / 2.0;
-  hideOffsetY_ = (hideHeight_ - surface.height) / 2.0;
+  hideOffsetX_ = (offScreen_.hideWidth - surface.width) / 2.0;
+  hideOffsetY_ = (offScreen_.hideHeight - surface.height) / 2.0;
 }
 
 void TMapView::AdjustToViewSize() {
@@ -93,20 +119,26 @@ void TMapView::AdjustToViewSize() {
 }
 
 void TMapView::ClearHideBitmap() {
-  if (!options_.DrawingEnabled || hideBitmap_.isNull()) return;
-  if (hideCanvas_) hideCanvas_->Flush();
-  hideBitmap_.fill(platform::ColorRefToRgb(bgColor_));
+  if (!options_.DrawingEnabled) return;
+  if (offScreen_.hideDue) {
+    MakeDueHideBitmap();  // made filled with the background
+    return;
+  }
+  if (offScreen_.hideBitmap.isNull()) return;
+  if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
+  offScreen_.hideBitmap.fill(platform::ColorRefToRgb(bgColor_));
 }
 
 void TMapView::ClearOverlay() {
-  if (overlayBitmap_.isNull()) return;
-  if (overlayCanvas_) overlayCanvas_->Flush();
-  overlayBitmap_.fill(platform::ColorRefToRgb(bgColor_));
-  overlayClean_ = true;
+  if (offScreen_.overlayBitmap.isNull()) return;
+  if (offScreen_.overlayCanvas) offScreen_.overlayCanvas->Flush();
+  offScreen_.overlayBitmap.fill(platform::ColorRefToRgb(bgColor_));
+  offScreen_.overlayClean = true;
 }
 
 platform::Canvas* TMapView::DrawingCanvas() {
-  return overlayDrawing_ ? overlayCanvas_.get() : hideCanvas_.get();
+  MakeDueHideBitmap();
+  return offScreen_.overlayDrawing ? offScreen_.overlayCanvas.get() : offScreen_.hideCanvas.get();
 }
 
 bool TMapView::MoveCheck() {
@@ -175,7 +207,7 @@ void TMapView::FullDraw() {
   hideTransform_ = transform_.Shifted(hideOffsetX_, hideOffsetY_);
   RenderLayers();
   dirty_ = false;
-  pannedSinceRender_ = false;
+  mouse_.pannedSinceRender = false;
   if (finalMapCallback_) {
     platform::Canvas* canvas = DrawingCanvas();
     if (canvas) HandStylesToPainter(*canvas);
@@ -190,7 +222,7 @@ void TMapView::FullDraw() {
 
 void TMapView::FullReDraw() {
   if (!HasDevice()) return;
-  pannedSinceRender_ = false;
+  mouse_.pannedSinceRender = false;
   ClearHideBitmap();
   dirty_ = true;
   FullDraw();

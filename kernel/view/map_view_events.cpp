@@ -1,5 +1,6 @@
-// The view's event channel to its host: callbacks, or a queue that the host
-// drains after a key press posted to the window it named.
+// The view's event channel to its host: sending, setting up and draining.
+#include "kernel/view/event_channel.h"
+
 #include "kernel/view/map_view.h"
 #include "kernel/view/virtual_key.h"
 #include "platform/cp1251.h"
@@ -21,24 +22,25 @@ constexpr size_t kQueueLimit = 512;
 
 void TMapView::SendEvent(int32_t code, intptr_t param) {
   if (copyRendering_) return;
-  if (code == EV_OBJECT_CREATED) addEventParam_ = EditLayerId();
+  TEventChannel& ch = events_;
+  if (code == EV_OBJECT_CREATED) ch.addEventParam = EditLayerId();
   auto* handle = reinterpret_cast<PvMapView*>(this);
-  if (advCallback_) {
-    advCallback_(handle, code, param);
+  if (ch.advCallback) {
+    ch.advCallback(handle, code, param);
     return;
   }
-  if (simpleCallback_) {
-    simpleCallback_(handle, code);
+  if (ch.simpleCallback) {
+    ch.simpleCallback(handle, code);
     return;
   }
   // A torn-down view has no queue: the event is dropped.
-  if (!messageWindow_ || !queue_) return;
-  if (queue_->size() > kQueueLimit) queue_->clear();
+  if (!ch.messageWindow || !ch.queue) return;
+  if (ch.queue->size() > kQueueLimit) ch.queue->clear();
   // A text's address means nothing once the call returns, so queued errors carry 0;
   // the queue's records are 32-bit, so a wider value is held at the int range.
   const int32_t queued = code == EV_ERROR ? 0 : platform::ClampToInt(param);
-  queue_->push_back({code, queued});
-  PostMessageKey();
+  ch.queue->push_back({code, queued});
+  PostMessageKey(ch);
 }
 
 void TMapView::SendLengthEvent(double length) {
@@ -47,24 +49,43 @@ void TMapView::SendLengthEvent(double length) {
   SendEvent(EV_MEASURE_LENGTH, static_cast<intptr_t>(static_cast<int32_t>(bits)));
 }
 
-void TMapView::PostMessageKey() {
+void PostMessageKey(const TEventChannel& ch) {
   // Posted to the named window only: no focus moves, nothing reaches other programs.
-  auto* event = new QKeyEvent(QEvent::KeyPress, QtKeyOfVirtualKey(messageKey_), Qt::NoModifier,
-                              /*nativeScanCode=*/0, /*nativeVirtualKey=*/messageKey_,
+  auto* event = new QKeyEvent(QEvent::KeyPress, QtKeyOfVirtualKey(ch.messageKey), Qt::NoModifier,
+                              /*nativeScanCode=*/0, /*nativeVirtualKey=*/ch.messageKey,
                               /*nativeModifiers=*/0);
-  QCoreApplication::postEvent(messageWindow_, event);
+  QCoreApplication::postEvent(ch.messageWindow, event);
 }
 
-void TMapView::InitEventMessage(QObject* window, uint8_t virtualKey) {
-  messageWindow_ = window;
-  messageKey_ = virtualKey;
+void SetEventFunction(TMapView& view, PvEventFn callback) {
+  view.Events().simpleCallback = callback;
 }
 
-bool TMapView::GetMessageParam(int32_t& code, int32_t& param) {
-  if (!queue_ || queue_->empty()) return false;
-  code = queue_->front().code;
-  param = queue_->front().param;
-  queue_->pop_front();
+void SetEventFunctionAdv(TMapView& view, PvEventFnAdv callback) {
+  view.Events().advCallback = callback;
+}
+
+int32_t AddEventParam(const TMapView& view) { return view.Events().addEventParam; }
+
+void SetAddEventParam(TMapView& view, int32_t value) { view.Events().addEventParam = value; }
+
+size_t QueuedEventCount(const TMapView& view) {
+  const TEventChannel& ch = view.Events();
+  return ch.queue ? ch.queue->size() : 0;
+}
+
+void InitEventMessage(TMapView& view, QObject* window, uint8_t virtualKey) {
+  TEventChannel& ch = view.Events();
+  ch.messageWindow = window;
+  ch.messageKey = virtualKey;
+}
+
+bool GetMessageParam(TMapView& view, int32_t& code, int32_t& param) {
+  TEventChannel& ch = view.Events();
+  if (!ch.queue || ch.queue->empty()) return false;
+  code = ch.queue->front().code;
+  param = ch.queue->front().param;
+  ch.queue->pop_front();
   return true;
 }
 

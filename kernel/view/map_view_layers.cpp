@@ -1,46 +1,13 @@
-// The view's layer list: layers enter by file or empty, leave one by one or
-// all at once, and the current and edit layer follow them.
+// The view's layer list: layers enter and leave, and the current and edit
+// layer follow them.
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/zooming.h"
-#include "platform/cp1251.h"
-#include "platform/message_box.h"
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <system_error>
 
 namespace polvex {
 
-namespace {
-
-bool FileExists(std::string_view cp1251Name) {
-  std::error_code error;
-  const std::filesystem::path path(platform::Cp1251ToUtf8(cp1251Name));
-  return std::filesystem::is_regular_file(path, error);
-}
-
-// The extension with its dot, upper-cased; empty when the name has none.
-std::string UpperExtension(std::string_view name) {
-  const size_t slash = name.find_last_of("/\\");
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  std::string extension(name.substr(dot));
-  for (char& c : extension)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return extension;
-}
-
-// A valid rectangle of finite coordinates stays; anything else becomes empty.
-TRectD ValidOrEmpty(const TRectD& box) {
-  const bool finite = std::isfinite(box.xmin) && std::isfinite(box.ymin) &&
-                      std::isfinite(box.xmax) && std::isfinite(box.ymax);
-  return finite && IsValid(box) ? box : EmptyRectD();
-}
-
-}  // namespace
 
 TLayer* TMapView::LayerAt(int32_t index) const {
   return IsLayerIndex(index) ? layers_[static_cast<size_t>(index)].get() : nullptr;
@@ -65,119 +32,25 @@ void TMapView::SetCurrentLay(int32_t index) {
 
 void TMapView::SetEditLay(int32_t index) { editLayerIndex_ = IsLayerIndex(index) ? index : -1; }
 
-bool TMapView::OpenLayerFile(std::string_view fileName) {
-  if (!FileExists(fileName)) {
-    ShowError(nullptr, platform::Utf8ToCp1251("Не найден файл ") + std::string(fileName), "Error",
-              platform::MB_OK);
-    return false;
-  }
-  const TLayerKind kind = LayerKindOfFileName(fileName);
-  if (kind == LK_UNKNOWN) {
-    ShowError(nullptr,
-              platform::Utf8ToCp1251(
-                  "Не TAB, MIF, SHP, SHX, DBF, BMP, JPG, PNG, GIF, TIF, DCM или ECW Расширение: ") +
-                  std::string(fileName),
-              "Error", platform::MB_OK);
-    return false;
-  }
-  bool bound = true;
-  if (kind == LK_MAPINFO_TAB || kind == LK_MAPINFO_MIF)
-    bound = libraries_.LoadMitab(*this);
-  else if (kind == LK_SHAPEFILE || kind == LK_DBF)
-    bound = libraries_.LoadShapelib(*this);
-  else if (UpperExtension(fileName) == ".DCM")
-    bound = libraries_.LoadMurnel(*this);
-  if (!bound) return false;
+std::unique_ptr<TLayer> TMapView::NewLayer(std::string_view fileName) {
+  return std::make_unique<TLayer>(this, fileName, layerCounter_);
+}
 
-  auto layer = std::make_unique<TLayer>(this, fileName, layerCounter_);
-  if (!layer->OpenLay(false)) return false;
+void TMapView::AppendLayer(std::unique_ptr<TLayer> layer) {
   const bool empty = layer->extentEmpty != 0;
   layers_.push_back(std::move(layer));
   if (!empty) noExtent_ = false;
-  SetCurrentLay(LayerCount() - 1);
-  // Reported again even when it did not change, as hosts expect.
-  SendEvent(EV_CURRENT_LAYER_CHANGED, currentLayer_);
-  return true;
 }
 
-void TMapView::AfterLayersAdded(bool listWasEmpty) {
-  if (listWasEmpty)
-    FixupLayers(*this);
-  else
-    RecalcMapExtent();
-}
-
-bool TMapView::AddLayer(std::string_view fileName) {
-  const bool wasEmpty = layers_.empty();
-  if (!OpenLayerFile(fileName)) return false;
-  AfterLayersAdded(wasEmpty);
-  return true;
-}
-
-bool TMapView::AddLayerWithFieldSelection(std::string_view fileName,
-                                          std::vector<int32_t> fieldIndices) {
-  fieldSelectionOn_ = true;
-  fieldSelection_ = std::move(fieldIndices);
-  struct Reset {
-    TMapView& view;
-    ~Reset() {
-      view.fieldSelectionOn_ = false;
-      view.fieldSelection_.clear();
-    }
-  } reset{*this};
-  return AddLayer(fileName);
-}
-
-void TMapView::AddLayers(const std::vector<std::string>& fileNames) {
-  const bool wasEmpty = layers_.empty();
-  for (const std::string& name : fileNames) OpenLayerFile(name);
-  AfterLayersAdded(wasEmpty);
-}
-
-int32_t TMapView::AddEmptyLayer(std::string_view name, const TRectD& box, int32_t projKind,
-                                int32_t zone, int32_t units,
-                                const std::vector<field_DB_struct>& fields) {
-  std::string fileName(name);
-  if (UpperExtension(fileName).empty()) fileName += ".tab";
-  auto layer = std::make_unique<TLayer>(this, fileName, layerCounter_);
-  if (!layer->InitNewLay(ValidOrEmpty(box), projKind, zone, units, &fields, nullptr)) return -1;
-  const bool empty = layer->extentEmpty != 0;
-  const int32_t id = layer->GetLayId();
-  layers_.push_back(std::move(layer));
-  if (!empty) noExtent_ = false;
-  SetCurrentLay(LayerCount() - 1);
-  SetEditLay(LayerCount() - 1);
-  SendEvent(EV_CURRENT_LAYER_CHANGED, currentLayer_);
-  return id;
-}
-
-int32_t TMapView::CreateLay(std::string_view name, TRectD box, int32_t projKind, int32_t zone,
-                            int32_t units, const std::vector<field_DB_struct>& fields) {
-  box = ValidOrEmpty(box);
-  const bool wasEmpty = layers_.empty();
-  // A layer made without a rectangle on a shown map covers what the window shows.
-  if (!wasEmpty && !IsValid(box) && HasExtent()) box = WindowExtent();
-  const int32_t id = AddEmptyLayer(name, box, projKind, zone, units, fields);
-  if (id < 0) return -1;
-  AfterLayersAdded(wasEmpty);
-  return id;
-}
-
-bool TMapView::InsertLayer(std::string_view fileName, int32_t index, bool after) {
-  if (!IsLayerIndex(index)) return false;
-  if (!FileExists(fileName)) {
-    ShowError(nullptr, platform::Utf8ToCp1251("Не найден файл ") + std::string(fileName), "Error",
-              platform::MB_OK);
-    return false;
-  }
-  // Opened here, so the layer has its id, lists and styles like every other.
-  auto layer = std::make_unique<TLayer>(this, fileName, layerCounter_);
-  if (!layer->OpenLay(false)) return false;
-  const int32_t at = after ? index + 1 : index;
+void TMapView::InsertLayerAt(std::unique_ptr<TLayer> layer, int32_t at) {
   layers_.insert(layers_.begin() + at, std::move(layer));
   if (currentLayer_ >= at) ++currentLayer_;
   if (editLayerIndex_ >= at) ++editLayerIndex_;
-  return true;
+}
+
+void TMapView::SetFieldSelection(bool on, std::vector<int32_t> fieldIndices) {
+  fieldSelectionOn_ = on;
+  fieldSelection_ = std::move(fieldIndices);
 }
 
 bool TMapView::DelLayer(int32_t index) {

@@ -79,8 +79,8 @@ TMapView::~TMapView() {
 void TMapView::Init() {
   resourceBitmaps_.Load();
   if (HasDevice()) {
-    hideWidth_ = kInitialHideWidth;
-    hideHeight_ = kInitialHideHeight;
+    offScreen_.hideWidth = kInitialHideWidth;
+    offScreen_.hideHeight = kInitialHideHeight;
     CalcHideSize(SurfaceSize(), /*exact=*/false);
     MakeHideBitmaps();
   }
@@ -89,16 +89,13 @@ void TMapView::Init() {
   currentLayer_ = -1;
   editLayerIndex_ = -1;
   assocBitmaps_.clear();
-  angleA_ = angleB_ = 0.0;
-  cosA_ = cosB_ = 1.0;
-  sinA_ = sinB_ = 0.0;
-  centre3D_[0] = centre3D_[1] = centre3D_[2] = 0.0;
+  view3D_ = TView3D{};
   savedTransform_.k = -1.0;
   transform_.k = 1.0;
   if (HasDevice() && !wheelGiven_) FindWheelControl();
   HookHostHandlers();
-  simpleCallback_ = nullptr;
-  advCallback_ = nullptr;
+  events_.simpleCallback = nullptr;
+  events_.advCallback = nullptr;
   if (HasDevice()) {
     ClearHideBitmap();
     dirty_ = true;
@@ -108,17 +105,17 @@ void TMapView::Init() {
 }
 
 void TMapView::SetDefaults() {
-  messageWindow_ = nullptr;
-  messageKey_ = 0;
+  events_.messageWindow = nullptr;
+  events_.messageKey = 0;
   noExtent_ = true;
   fieldSelectionOn_ = false;
   fieldSelection_.clear();
-  mouseButtonDown_ = false;
-  queue_ = std::make_unique<std::deque<EventRecord>>();
+  mouse_.mouseButtonDown = false;
+  events_.queue = std::make_unique<std::deque<TEventChannel::EventRecord>>();
   savedTransform_.k = -1.0;
   const PvSize surface = SurfaceSize();
-  hideOffsetX_ = (hideWidth_ - surface.width) / 2.0;
-  hideOffsetY_ = (hideHeight_ - surface.height) / 2.0;
+  hideOffsetX_ = (offScreen_.hideWidth - surface.width) / 2.0;
+  hideOffsetY_ = (offScreen_.hideHeight - surface.height) / 2.0;
   mapExtent_ = EmptyRectD();
   mode_ = 0;
   transform_.x0 = transform_.y0 = 0.0;
@@ -130,7 +127,7 @@ void TMapView::SetDefaults() {
   savedSelectFlags_ = options_.SelectFlags;
   lastSurfaceSize_ = surface;
   prevWindowExtent_ = {0, 0, 0, 0};
-  if (HasDevice()) windowPoints_.assign(kWindowPointCount, PvPoint{0, 0});
+  if (HasDevice()) offScreen_.windowPoints.assign(kWindowPointCount, PvPoint{0, 0});
 }
 
 void TMapView::FindWheelControl() {
@@ -160,15 +157,16 @@ bool TMapView::DeInit() {
   UnhookHostHandlers();
   assocBitmaps_.clear();
   resourceBitmaps_.Free();
-  pointBuffer_ = {};
-  windowPoints_ = {};
+  offScreen_.pointBuffer = {};
+  offScreen_.windowPoints = {};
   // The canvases paint on the bitmaps: they go first.
-  hideCanvas_.reset();
-  overlayCanvas_.reset();
-  overlayBitmap_ = QImage();
-  hideBitmap_ = QImage();
-  windowImage_ = QImage();
-  queue_.reset();
+  offScreen_.hideCanvas.reset();
+  offScreen_.overlayCanvas.reset();
+  offScreen_.overlayBitmap = QImage();
+  offScreen_.hideBitmap = QImage();
+  offScreen_.hideDue = false;
+  offScreen_.windowImage = QImage();
+  events_.queue.reset();
   libraries_.Unload();
   if (ownsCanvas_) surfaceImage_ = nullptr;
   initialised_ = false;

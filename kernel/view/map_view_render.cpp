@@ -16,9 +16,9 @@ void TMapView::AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixe
   context.pixels = &pixels;
   context.viewHandle = reinterpret_cast<PvMapView*>(this);
   context.transform = hideTransform_;
-  context.surfaceWidth = hideWidth_;
-  context.surfaceHeight = hideHeight_;
-  context.clientRect = {0, 0, hideWidth_, hideHeight_};
+  context.surfaceWidth = offScreen_.hideWidth;
+  context.surfaceHeight = offScreen_.hideHeight;
+  context.clientRect = {0, 0, offScreen_.hideWidth, offScreen_.hideHeight};
   context.background = bgColor_;
   context.largeMap = largeMap_;
   context.scaleAsWidth = options_.ScaleAsWidth != 0;
@@ -26,8 +26,9 @@ void TMapView::AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixe
 }
 
 void TMapView::RenderLayers() {
-  if (!hideCanvas_ || hideBitmap_.isNull()) return;
-  for (const auto& layer : layers_) AttachLayer(*layer, *hideCanvas_, hideBitmap_);
+  MakeDueHideBitmap();
+  if (!offScreen_.hideCanvas || offScreen_.hideBitmap.isNull()) return;
+  for (const auto& layer : layers_) AttachLayer(*layer, *offScreen_.hideCanvas, offScreen_.hideBitmap);
   for (int32_t pass = 0; pass <= 1; ++pass) {
     for (int32_t i = 0; i < LayerCount(); ++i)
       if (layers_[static_cast<size_t>(i)]->GetDrawLevel() == pass) RenderLayer(*layers_[static_cast<size_t>(i)], i);
@@ -38,11 +39,11 @@ void TMapView::RenderLayers() {
     for (int32_t i = 0; i < LayerCount(); ++i) {
       TLayer& layer = *layers_[static_cast<size_t>(i)];
       if (layer.GetDrawLevel() != pass) continue;
-      HandStylesToPainter(*hideCanvas_);
+      HandStylesToPainter(*offScreen_.hideCanvas);
       layer.CallAddDrawFunctions(i);
     }
   }
-  hideCanvas_->Flush();
+  offScreen_.hideCanvas->Flush();
 }
 
 void TMapView::RenderLayer(TLayer& layer, int32_t) {
@@ -51,16 +52,18 @@ void TMapView::RenderLayer(TLayer& layer, int32_t) {
     layer.Draw();
     return;
   }
+  MakeOverlay();
   ClearOverlay();
-  AttachLayer(layer, *overlayCanvas_, overlayBitmap_);
-  overlayDrawing_ = true;
+  AttachLayer(layer, *offScreen_.overlayCanvas, offScreen_.overlayBitmap);
+  offScreen_.overlayDrawing = true;
   layer.Draw();
-  overlayDrawing_ = false;
-  overlayCanvas_->Flush();
-  hideCanvas_->Flush();
-  CombineOverlay(hideBitmap_, overlayBitmap_, platform::ColorRefToRgb(bgColor_), GetAlpha(layer));
-  overlayClean_ = false;
-  AttachLayer(layer, *hideCanvas_, hideBitmap_);
+  offScreen_.overlayDrawing = false;
+  offScreen_.overlayCanvas->Flush();
+  offScreen_.hideCanvas->Flush();
+  CombineOverlay(offScreen_.hideBitmap, offScreen_.overlayBitmap, platform::ColorRefToRgb(bgColor_),
+                 GetAlpha(layer));
+  offScreen_.overlayClean = false;
+  AttachLayer(layer, *offScreen_.hideCanvas, offScreen_.hideBitmap);
 }
 
 }  // namespace polvex

@@ -75,7 +75,7 @@ TRectD TMapView::WindowExtent() const {
 
 TRectD TMapView::HideExtent() const {
   const TPointD topLeft = HideToMap(0, 0);
-  const TPointD bottomRight = HideToMap(hideWidth_, hideHeight_);
+  const TPointD bottomRight = HideToMap(offScreen_.hideWidth, offScreen_.hideHeight);
   return {topLeft.x, bottomRight.y, bottomRight.x, topLeft.y};
 }
 

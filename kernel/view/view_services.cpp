@@ -11,7 +11,7 @@ void SendViewEvent(TMapView* view, int32_t code, intptr_t param) {
 }
 
 void SetViewAddEventParam(TMapView* view, int32_t value) {
-  if (view) view->SetAddEventParam(value);
+  if (view) SetAddEventParam(*view, value);
 }
 
 int32_t ViewEventMask(const TMapView* view) {
@@ -38,7 +38,7 @@ bool ViewScaleAndWidth(const TMapView* view, double& k, int32_t& surfaceWidth) {
 
 TPointD ProjectInView3D(const TMapView* view, double x, double y, double z) {
   // Outside a view: the starting 3-D view, which looks along the y axis.
-  return view ? view->Project3D(x, y, z) : TPointD{x, z};
+  return view ? Project3D(*view, x, y, z) : TPointD{x, z};
 }
 
 }  // namespace polvex

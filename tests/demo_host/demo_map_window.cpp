@@ -2,6 +2,7 @@
 
 #include "demo_host/generated_layers.h"
 #include "kernel/api/live_views.h"
+#include "kernel/view/mouse_tool.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -25,7 +26,7 @@ void MapControl::paintEvent(QPaintEvent*) {
 void MapControl::mousePressEvent(QMouseEvent*) {
   log_.push_back("press");
   polvex::TMapView* kernelView = polvex::LiveView(view);
-  kernelSawPress = kernelView && kernelView->IsMouseButtonDown();
+  kernelSawPress = kernelView && polvex::IsMouseButtonDown(*kernelView);
 }
 
 DemoMapWindow::DemoMapWindow() : map_(new MapControl(log, this)) {

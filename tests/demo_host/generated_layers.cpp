@@ -1,6 +1,8 @@
 #include "demo_host/generated_layers.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/view/layer_opening.h"
+#include "kernel/view/map_view.h"
 
 #include <memory>
 #include <vector>
@@ -14,7 +16,7 @@ using polvex::TLayer;
 using polvex::TPointD;
 
 TLayer& NewLayer(polvex::TMapView& view, const char* name) {
-  const int32_t id = view.CreateLay(name, {0, 0, kMapWidth, kMapHeight}, 2, 0, 0, {});
+  const int32_t id = polvex::CreateLay(view, name, {0, 0, kMapWidth, kMapHeight}, 2, 0, 0, {});
   return *view.LayerAt(view.GetLayIndexById(id));
 }
 

@@ -50,6 +50,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   database = new Database;
   const std::string file = (pv::fuzz::ScratchFolder() / "districts.sqlite").string();
   database->writer = std::make_unique<pv::TSpatiaLiteDatabase>(file, pv::TSQLiteOpen::CreateIfMissing);
+  // A scratch file: nothing is waited on the disk for.
+  database->writer->RunSQL("PRAGMA synchronous=OFF");
+  database->writer->RunSQL("PRAGMA journal_mode=MEMORY");
   database->writer->RunSQL("create table t (PKUID integer primary key, VAL, Geometry blob)");
   database->reader = std::make_unique<pv::TSpatialDataProvider>(file);
   database->reader->Open();

@@ -184,6 +184,24 @@ TEST_F(RoadLayer, PricesAndSpeedsFromFields) {
   }
 }
 
+TEST_F(RoadLayer, NormalisedRoadsJoinInTheGraph) {
+  Make(false);
+  const TPointD cross[] = {{1, -1}, {1, 1}};  // through the middle of the first segment of 10
+  CreateObj(view, 0, cross, 2, 1 << 5);
+  EXPECT_EQ(RoadNormalization(view, 5, 0, 0.001), 0);
+  EXPECT_EQ(RoadNormalization(view, 0, 2, 0.001), 0);  // select mode splits nothing
+  ASSERT_EQ(RoadNormalization(view, 0, 0, 0.001), 2);
+  ASSERT_EQ(AssignLayWithCommiVoyager(view, 0, graph.get()), 1);
+  EXPECT_EQ(GetCountRoads(graph.get()), 6);
+  ASSERT_EQ(FindPath(graph.get(), 1, -1, 6, 8), 1);
+  int32_t count = 0;
+  double price = 0, length = 0;
+  ASSERT_EQ(GetInfoPath(graph.get(), &count, &price, &length, nullptr, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(price, 1 + 6 + 3 + 4);  // the pieces' first-part lengths
+  EXPECT_DOUBLE_EQ(length, 1 + std::sqrt(20.0) + 3 + 4);  // from end to end
+}
+
 // Every road, point, label and list as a host can read them.
 struct GraphState {
   std::vector<double> doubles;

@@ -23,7 +23,7 @@ using CodeAndParam = std::pair<int32_t, intptr_t>;
 class LayerEvents : public ::testing::Test {
  protected:
   void SetUp() override {
-    view->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view, &EventRecorder::Extended);
     SetEventMask(2);
     layer = NewEmptyLayer(counter, view.get());
     for (int i = 0; i < 5; ++i) AddPoint(*layer, i, i);
@@ -55,7 +55,7 @@ TEST_F(LayerEvents, DeletingTheSelectionAnnouncesEachObjectInListOrder) {
   const std::vector<CodeAndParam> expected = {
       {EV_OBJECT_DELETING, 1}, {EV_OBJECT_DELETED, -1}, {EV_OBJECT_DELETING, 3}, {EV_OBJECT_DELETED, -1}};
   EXPECT_EQ(Events(), expected);
-  EXPECT_EQ(view->AddEventParam(), layer->GetLayId());
+  EXPECT_EQ(AddEventParam(*view), layer->GetLayId());
   EXPECT_EQ(layer->GetObjList().size(), 3u);
   EXPECT_TRUE(layer->GetSelObjList().empty());
 }
@@ -82,7 +82,7 @@ TEST_F(LayerEvents, AHostReadingTheLayerDuringDeletionSeesConsistentLists) {
     // A host that deletes the next announced object itself does not break the walk.
     if (code == EV_OBJECT_DELETING) layer->DeleteObj(3);
   };
-  view->SetEventFunctionAdv([](PvMapView*, int32_t code, intptr_t) { onEvent(code); });
+  SetEventFunctionAdv(*view, [](PvMapView*, int32_t code, intptr_t) { onEvent(code); });
   layer->param.keepDeleted = 0;
   Select({1, 3, 4});
   layer->DeleteSelObjs(1);

@@ -7,6 +7,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/object_parts.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 
 namespace polvex {
@@ -17,7 +18,7 @@ class LayerInView : public ::testing::Test {
   void SetUp() override {
     view = TMapView::CreateOnImage(nullptr, true);
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->CreateLay("l", {0, 0, 10, 10}, 2, 0, 0, {}), 0);
+    ASSERT_EQ(CreateLay(*view, "l", {0, 0, 10, 10}, 2, 0, 0, {}), 0);
     layer = view->LayerAt(0);
     auto object = std::make_unique<TFeatureM>();
     layer->InitNewFeature(*object);
@@ -34,13 +35,13 @@ TEST_F(LayerInView, ThreeDimensionalPartsFollowTheViewsProjection) {
   const double xyz[] = {1, 2, 3, 4, 5, 6};
   const double centre[3] = {0, 0, 0};
   // Tilted by a quarter turn: the plane shows (x, y) instead of (x, z).
-  view->SetView3D(0, std::numbers::pi / 2, centre);
+  SetView3D(*view, 0, std::numbers::pi / 2, centre);
   ASSERT_EQ(SetVertex3DObj(*layer, id, 0, xyz, 2), 0);
   const TPartM& part = layer->GetObjById(id)->parts[0];
   EXPECT_NEAR(part.points[1].x, 4, 1e-12);
   EXPECT_NEAR(part.points[1].y, 5, 1e-12);
   // Back to the starting view: projected again on request, the box follows.
-  view->SetView3D(0, 0, centre);
+  SetView3D(*view, 0, 0, centre);
   Recalc3DView(*layer);
   EXPECT_EQ(part.points[1].y, 6);
   EXPECT_EQ(layer->GetObjById(id)->box.ymax, 6);

@@ -1,6 +1,7 @@
 // The view transform, the scale rules and the zoom and fitting functions,
 // with the values a host sees.
 #include "kernel/model/layer.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/zooming.h"
 #include "kernel_view/counting_host.h"
@@ -26,7 +27,7 @@ class ViewOn200x100 : public ::testing::Test {
   ViewOn200x100() {
     host_.resize(200, 100);
     view_ = TMapView::CreateOnWidget(&host_, nullptr, false);
-    view_->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   }
 
   void SetOptions(void (*change)(TMapViewParam&)) {
@@ -38,7 +39,7 @@ class ViewOn200x100 : public ::testing::Test {
 
   // One layer covering [0,100] x [0,50]; the fit it causes is forgotten.
   void AddMapLayer() {
-    ASSERT_EQ(view_->CreateLay("map", {0, 0, 100, 50}, 2, 0, 0, {}), 0);
+    ASSERT_EQ(CreateLay(*view_, "map", {0, 0, 100, 50}, 2, 0, 0, {}), 0);
     recorder_.events.clear();
   }
 
@@ -180,11 +181,11 @@ TEST_F(ViewOn200x100, ScalesBeyondTheIntRangeKeepTheirValueInTheEvent) {
 
   // The queue holds 32-bit values: the same scale is held at the int range there.
   QWidget window;
-  view_->SetEventFunctionAdv(nullptr);
-  view_->InitEventMessage(&window, 'Q');
+  SetEventFunctionAdv(*view_, nullptr);
+  InitEventMessage(*view_, &window, 'Q');
   view_->SendScaleChanged();
   int32_t code = 0, param = 0;
-  ASSERT_TRUE(view_->GetMessageParam(code, param));
+  ASSERT_TRUE(GetMessageParam(*view_, code, param));
   EXPECT_EQ(code, EV_SCALE_CHANGED);
   EXPECT_EQ(param, std::numeric_limits<int32_t>::max());
 }
@@ -217,7 +218,7 @@ TEST_F(ViewOn200x100, ClampedViewStopsZoomingOutWhereTheExtentCoversTheSurface) 
 }
 
 TEST_F(ViewOn200x100, FittingAnEmptyLayerDoesNothing) {
-  ASSERT_EQ(view_->CreateLay("empty", {1, 1, 0, 0}, 2, 0, 0, {}), 0);
+  ASSERT_EQ(CreateLay(*view_, "empty", {1, 1, 0, 0}, 2, 0, 0, {}), 0);
   recorder_.events.clear();
   FixupLayers(*view_);
   FixupLayer(*view_, 0);
@@ -239,24 +240,24 @@ TEST(ScalePresentation, CentimetresOfScreenFollowTheCanvasDensity) {
 
 TEST(View3D, StartsLookingAlongYAndTurnsWithinOneRevolution) {
   auto view = TMapView::CreateOnImage(nullptr, false);
-  const TPointD p = view->Project3D(3, 7, 11);
+  const TPointD p = Project3D(*view, 3, 7, 11);
   EXPECT_DOUBLE_EQ(p.x, 3);
   EXPECT_DOUBLE_EQ(p.y, 11);
 
   const double centre[3] = {1, 2, 3};
-  view->SetView3D(0, std::numbers::pi / 2, centre);
-  const TPointD down = view->Project3D(4, 6, 100);
+  SetView3D(*view, 0, std::numbers::pi / 2, centre);
+  const TPointD down = Project3D(*view, 4, 6, 100);
   EXPECT_NEAR(down.x, 4, 1e-12);
   EXPECT_NEAR(down.y, 3 + 4, 1e-12);  // y shift onto the third centre coordinate
 
   const double none[3] = {0, 0, 0};
   const double nan[3] = {std::nan(""), 0, 0};
-  view->SetView3D(0, 0, none);
-  view->SetViewRel3D(5 * std::numbers::pi / 2, 0, none);  // a quarter turn after two whole ones
-  const TPointD turned = view->Project3D(1, 0, 0);
+  SetView3D(*view, 0, 0, none);
+  SetViewRel3D(*view, 5 * std::numbers::pi / 2, 0, none);  // a quarter turn after two whole ones
+  const TPointD turned = Project3D(*view, 1, 0, 0);
   EXPECT_NEAR(turned.x, 0, 1e-12);
-  view->SetViewRel3D(0, 0, nan);
-  EXPECT_NEAR(view->Project3D(1, 0, 0).x, 0, 1e-12);
+  SetViewRel3D(*view, 0, 0, nan);
+  EXPECT_NEAR(Project3D(*view, 1, 0, 0).x, 0, 1e-12);
 }
 
 }  // namespace

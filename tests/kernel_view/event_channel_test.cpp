@@ -38,15 +38,15 @@ class EventChannel : public ::testing::Test {
 };
 
 TEST_F(EventChannel, ExtendedCallbackWinsOverSimpleUntilCleared) {
-  view_->SetEventFunction(&EventRecorder::Simple);
-  view_->SetEventFunctionAdv(&EventRecorder::Extended);
+  SetEventFunction(*view_, &EventRecorder::Simple);
+  SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   view_->SendEvent(EV_SCALE_CHANGED, 1500000);
   ASSERT_EQ(recorder_.events.size(), 1u);
   EXPECT_TRUE(recorder_.events[0].extended);
   EXPECT_EQ(recorder_.events[0].view, Handle(view_.get()));
   EXPECT_EQ(recorder_.events[0].param, 1500000);
 
-  view_->SetEventFunctionAdv(nullptr);
+  SetEventFunctionAdv(*view_, nullptr);
   view_->SendEvent(EV_SELECTION_CHANGED, 0);
   ASSERT_EQ(recorder_.events.size(), 2u);
   EXPECT_FALSE(recorder_.events[1].extended);
@@ -56,13 +56,13 @@ TEST_F(EventChannel, ExtendedCallbackWinsOverSimpleUntilCleared) {
 TEST_F(EventChannel, WithoutCallbackOrWindowEventsVanish) {
   view_->SendEvent(EV_MAP_DRAWN, 0);
   int32_t code = -1, param = -1;
-  EXPECT_FALSE(view_->GetMessageParam(code, param));
+  EXPECT_FALSE(GetMessageParam(*view_, code, param));
   EXPECT_EQ(code, -1);
   EXPECT_TRUE(recorder_.events.empty());
 }
 
 TEST_F(EventChannel, MeasuredLengthTravelsAsFloatBitsWhenAskedFor) {
-  view_->SetEventFunctionAdv(&EventRecorder::Extended);
+  SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   view_->SendLengthEvent(2.5);
   ASSERT_EQ(recorder_.events.size(), 1u);
   EXPECT_EQ(recorder_.events[0].code, EV_MEASURE_LENGTH);
@@ -77,22 +77,22 @@ TEST_F(EventChannel, MeasuredLengthTravelsAsFloatBitsWhenAskedFor) {
 }
 
 TEST_F(EventChannel, ObjectCreatedSetsTheAdditionalParameterToTheEditLayer) {
-  view_->SetAddEventParam(42);
+  SetAddEventParam(*view_, 42);
   view_->SendEvent(EV_OBJECT_CREATED, 7);
-  EXPECT_EQ(view_->AddEventParam(), -1);  // no edit layer
+  EXPECT_EQ(AddEventParam(*view_), -1);  // no edit layer
   polvex::SetViewAddEventParam(view_.get(), 5);
   view_->SendEvent(EV_OBJECT_CHANGED, 7);
-  EXPECT_EQ(view_->AddEventParam(), 5);
+  EXPECT_EQ(AddEventParam(*view_), 5);
 }
 
 TEST_F(EventChannel, QueueOverflowEmptiesItBeforeTheNextRecord) {
   KeyCountingWidget window;
   QWidget other;
-  view_->InitEventMessage(&window, 'M');
+  InitEventMessage(*view_, &window, 'M');
   for (int i = 0; i < 513; ++i) view_->SendEvent(EV_OBJECT_CHANGED, i);
-  EXPECT_EQ(view_->QueuedEventCount(), 513u);
+  EXPECT_EQ(QueuedEventCount(*view_), 513u);
   view_->SendEvent(EV_SCALE_CHANGED, 777);
-  EXPECT_EQ(view_->QueuedEventCount(), 1u);
+  EXPECT_EQ(QueuedEventCount(*view_), 1u);
 
   QApplication::processEvents();
   EXPECT_EQ(window.presses, 514);  // one key press per event, to the named window only
@@ -100,15 +100,15 @@ TEST_F(EventChannel, QueueOverflowEmptiesItBeforeTheNextRecord) {
   EXPECT_EQ(QApplication::focusWidget(), nullptr);
 
   int32_t code = 0, param = 0;
-  ASSERT_TRUE(view_->GetMessageParam(code, param));
+  ASSERT_TRUE(GetMessageParam(*view_, code, param));
   EXPECT_EQ(code, EV_SCALE_CHANGED);
   EXPECT_EQ(param, 777);
-  EXPECT_FALSE(view_->GetMessageParam(code, param));
+  EXPECT_FALSE(GetMessageParam(*view_, code, param));
 }
 
 TEST_F(EventChannel, QueueKeepsOrderAndQueuedErrorsCarryNoAddress) {
   KeyCountingWidget window;
-  view_->InitEventMessage(&window, 0x70);
+  InitEventMessage(*view_, &window, 0x70);
   TMapViewParam p;
   view_->GetMapViewParam(p);
   p.ErrorsAsEvents = 1;
@@ -116,10 +116,10 @@ TEST_F(EventChannel, QueueKeepsOrderAndQueuedErrorsCarryNoAddress) {
   view_->SendEvent(EV_CURRENT_LAYER_CHANGED, 3);
   view_->ShowError(nullptr, "x", "Error", 0);
   int32_t code = 0, param = 0;
-  ASSERT_TRUE(view_->GetMessageParam(code, param));
+  ASSERT_TRUE(GetMessageParam(*view_, code, param));
   EXPECT_EQ(code, EV_CURRENT_LAYER_CHANGED);
   EXPECT_EQ(param, 3);
-  ASSERT_TRUE(view_->GetMessageParam(code, param));
+  ASSERT_TRUE(GetMessageParam(*view_, code, param));
   EXPECT_EQ(code, EV_ERROR);
   EXPECT_EQ(param, 0);
   QApplication::processEvents();
@@ -130,7 +130,7 @@ TEST_F(EventChannel, ErrorsBecomeEventsOrMessageBoxes) {
   QTemporaryDir dir;
   const QString log = dir.filePath("boxes.log");
   ScopedEnv messages("PV_MESSAGES", log.toUtf8().constData());
-  view_->SetEventFunctionAdv(&EventRecorder::Extended);
+  SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   const std::string text = platform::Utf8ToCp1251("Не найден файл a.tab");
 
   EXPECT_EQ(view_->ShowError(nullptr, text, "Error", 0), 1);

@@ -137,8 +137,8 @@ TEST(FullDraw, AResizedWindowKeepsItsMapAreaOrItsOrigin) {
 
 TEST(FullDraw, OnlyEmptyLayersReturnAtOnceWithoutTheHostsPaint) {
   SquareMap map;
-  map.view->CreateLay("one", EmptyRectD(), 2, 0, 0, {});
-  map.view->CreateLay("two", EmptyRectD(), 2, 0, 0, {});
+  CreateLay(*map.view, "one", EmptyRectD(), 2, 0, 0, {});
+  CreateLay(*map.view, "two", EmptyRectD(), 2, 0, 0, {});
   ASSERT_EQ(map.view->LayerCount(), 2);
   map.recorder.events.clear();
   map.host.paints = 0;

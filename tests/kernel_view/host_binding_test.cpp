@@ -1,3 +1,4 @@
+#include "kernel/view/handler_records.h"
 #include "kernel/view/map_view.h"
 #include "kernel_view/counting_host.h"
 
@@ -125,15 +126,15 @@ TEST(HostBinding, WheelOverTheMapIsTakenOtherwiseTheWheelControlGetsIt) {
 TEST(HostBinding, HandlerRecordsCallTheKernelWithTheViewAsData) {
   QImage surface(64, 64, QImage::Format_RGB32);
   auto view = TMapView::CreateOnImage(&surface, false);
-  const PvMethod down = view->MouseDownHandler();
-  const PvMethod up = view->MouseUpHandler();
-  const PvMethod paint = view->PaintHandler();
+  const PvMethod down = MouseDownHandler(*view);
+  const PvMethod up = MouseUpHandler(*view);
+  const PvMethod paint = PaintHandler(*view);
   EXPECT_EQ(down.data, view.get());
   EXPECT_NE(down.code, up.code);
   reinterpret_cast<PvMouseButtonFn>(down.code)(down.data, nullptr, 0, 8, 3, 4);
   reinterpret_cast<PvMouseButtonFn>(up.code)(up.data, nullptr, 0, 0, 3, 4);
   reinterpret_cast<PvPaintFn>(paint.code)(paint.data, nullptr);
-  const PvMethod wheel = view->MouseWheelHandler();
+  const PvMethod wheel = MouseWheelHandler(*view);
   const PvPoint at{3, 4};
   uint8_t handled = 7;
   reinterpret_cast<PvMouseWheelFn>(wheel.code)(wheel.data, nullptr, 0, 120, &at, &handled);

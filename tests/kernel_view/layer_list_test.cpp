@@ -3,6 +3,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/layer_moves.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
@@ -41,13 +42,13 @@ class LayerList : public ::testing::Test {
     view_->GetMapViewParam(p);
     p.ErrorsAsEvents = 1;
     view_->SetMapViewParam(p);
-    view_->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   }
 
   // Layers with ids 0 .. n-1 in that order; the events of making them are dropped.
   void MakeLayers(int n) {
     for (int i = 0; i < n; ++i)
-      ASSERT_EQ(view_->CreateLay("L" + std::to_string(i), kBox, 2, 0, 0, {}), i);
+      ASSERT_EQ(CreateLay(*view_, "L" + std::to_string(i), kBox, 2, 0, 0, {}), i);
     recorder_.events.clear();
   }
 
@@ -71,7 +72,7 @@ class LayerList : public ::testing::Test {
 
 TEST_F(LayerList, FirstLayerReportsTheCurrentLayerTwiceThenFitsTheView) {
   EXPECT_EQ(view_->GetCurrentLay(), -1);
-  EXPECT_EQ(view_->CreateLay("roads", kBox, 2, 0, 0, {}), 0);
+  EXPECT_EQ(CreateLay(*view_, "roads", kBox, 2, 0, 0, {}), 0);
   ASSERT_EQ(recorder_.events.size(), 3u);
   EXPECT_EQ(recorder_.events[0].code, EV_CURRENT_LAYER_CHANGED);
   EXPECT_EQ(recorder_.events[0].param, 0);
@@ -85,7 +86,7 @@ TEST_F(LayerList, FirstLayerReportsTheCurrentLayerTwiceThenFitsTheView) {
 
   // A second layer only recomputes the extent: no fit, no scale event.
   recorder_.events.clear();
-  EXPECT_EQ(view_->CreateLay("parcels.mif", {50, 0, 300, 50}, 2, 0, 0, {}), 1);
+  EXPECT_EQ(CreateLay(*view_, "parcels.mif", {50, 0, 300, 50}, 2, 0, 0, {}), 1);
   EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{EV_CURRENT_LAYER_CHANGED, EV_CURRENT_LAYER_CHANGED}));
   EXPECT_STREQ(view_->LayerAt(1)->GetLayName(), "parcels.mif");
   EXPECT_DOUBLE_EQ(view_->MapExtent().xmax, 300.0);
@@ -176,20 +177,20 @@ TEST_F(LayerList, IdsAreNeverReusedAndLastDeletionEndsTheExtent) {
   MakeLayers(3);
   ASSERT_TRUE(view_->DelLayer(2));
   EXPECT_EQ(view_->GetLayIndexById(2), -1);
-  EXPECT_EQ(view_->CreateLay("again", kBox, 2, 0, 0, {}), 3);
+  EXPECT_EQ(CreateLay(*view_, "again", kBox, 2, 0, 0, {}), 3);
   EXPECT_EQ(view_->GetLayIndexById(3), 2);
   view_->CloseAll();
   EXPECT_EQ(view_->LayerCount(), 0);
   EXPECT_FALSE(view_->HasExtent());
   EXPECT_EQ(view_->GetCurrentLay(), -1);
   EXPECT_EQ(view_->EditLayerIndex(), -1);
-  EXPECT_EQ(view_->CreateLay("fresh", kBox, 2, 0, 0, {}), 4);
+  EXPECT_EQ(CreateLay(*view_, "fresh", kBox, 2, 0, 0, {}), 4);
 }
 
 TEST_F(LayerList, CreateLayCopiesFieldsAndCoversTheWindowWithoutARectangle) {
   MakeLayers(1);
   const TRectD shown = view_->WindowExtent();
-  const int32_t id = view_->CreateLay("streets", {5, 5, 5, 9}, 2, 0, 0,
+  const int32_t id = CreateLay(*view_, "streets", {5, 5, 5, 9}, 2, 0, 0,
                                       {{"NAME", 1, 40, 0}, {"LANES", 2, 0, 0}});
   const polvex::TLayer* layer = view_->LayerAt(view_->GetLayIndexById(id));
   ASSERT_NE(layer, nullptr);
@@ -204,7 +205,7 @@ TEST_F(LayerList, CreateLayCopiesFieldsAndCoversTheWindowWithoutARectangle) {
 
 TEST_F(LayerList, MapExtentTakesOnlyLayersShownAtTheCurrentScale) {
   MakeLayers(1);  // [0,100] x [0,50], fitted at k = 200 / 101
-  ASSERT_EQ(view_->CreateLay("wide", {50, 0, 300, 50}, 2, 0, 0, {}), 1);
+  ASSERT_EQ(CreateLay(*view_, "wide", {50, 0, 300, 50}, 2, 0, 0, {}), 1);
   const struct {
     const char* what;
     int32_t visible, limitsOn;
@@ -238,7 +239,7 @@ TEST_F(LayerList, NewLayersTakeTheScaleDefaultsOfTheViewsPresentation) {
     view_->GetMapViewParam(p);
     p.ScaleAsWidth = asWidth;
     view_->SetMapViewParam(p);
-    const int32_t id = view_->CreateLay("new" + std::to_string(asWidth), kBox, 2, 0, 0, {});
+    const int32_t id = CreateLay(*view_, "new" + std::to_string(asWidth), kBox, 2, 0, 0, {});
     const polvex::TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
     const double open = 1e14;
     EXPECT_EQ(layer.param.labelScaleMin, asWidth ? open : 0.0);  // offset 72
@@ -279,17 +280,17 @@ TEST_F(LayerList, FilesThatCannotBeOpenedAddNothingAndSayWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     recorder_.events.clear();
-    EXPECT_FALSE(view_->AddLayer(c.file));
+    EXPECT_FALSE(AddLayer(*view_, c.file));
     EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
     EXPECT_EQ(recorder_.events.size(), 1u);
   }
   recorder_.events.clear();
-  view_->AddLayers({missing, text});
+  AddLayers(*view_, {missing, text});
   EXPECT_EQ(Errors().size(), 2u);
   EXPECT_EQ(view_->LayerCount(), 0);
   EXPECT_EQ(view_->GetCurrentLay(), -1);
   EXPECT_FALSE(view_->HasFieldSelection());
-  EXPECT_FALSE(view_->AddLayerWithFieldSelection(picture, {1, 0}));
+  EXPECT_FALSE(AddLayerWithFieldSelection(*view_, picture, {1, 0}));
   EXPECT_FALSE(view_->HasFieldSelection());
 }
 
@@ -299,12 +300,12 @@ TEST_F(LayerList, InsertChecksItsIndexBeforeAnythingElse) {
   const std::string missing = dir.filePath("absent.bmp").toStdString();
   MakeLayers(2);
   view_->SetCurrentLay(1);
-  EXPECT_FALSE(view_->InsertLayer(missing, -1, true));
-  EXPECT_FALSE(view_->InsertLayer(missing, 2, false));
+  EXPECT_FALSE(InsertLayer(*view_, missing, -1, true));
+  EXPECT_FALSE(InsertLayer(*view_, missing, 2, false));
   EXPECT_TRUE(Errors().empty());
-  EXPECT_FALSE(view_->InsertLayer(missing, 0, true));
+  EXPECT_FALSE(InsertLayer(*view_, missing, 0, true));
   EXPECT_EQ(Errors(), std::vector<std::string>{"Не найден файл " + missing});
-  EXPECT_FALSE(view_->InsertLayer(picture, 0, false));
+  EXPECT_FALSE(InsertLayer(*view_, picture, 0, false));
   EXPECT_EQ(Ids(), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(view_->GetCurrentLay(), 1);
 }

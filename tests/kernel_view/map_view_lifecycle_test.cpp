@@ -25,7 +25,7 @@ TEST(MapViewLifecycle, SecondDeInitReportsRepeatedTeardownAsAnEvent) {
   auto view = TMapView::CreateOnWidget(&host, nullptr, false);
   SetErrorsAsEvents(*view);
   EventRecorder recorder;
-  view->SetEventFunctionAdv(&EventRecorder::Extended);
+  SetEventFunctionAdv(*view, &EventRecorder::Extended);
   EXPECT_TRUE(view->IsActive());
   EXPECT_TRUE(view->DeInit());
   EXPECT_FALSE(view->IsInitialised());
@@ -53,9 +53,9 @@ TEST(MapViewLifecycle, TornDownViewQueuesNothingAndOwnsNoBitmaps) {
   QWidget window;
   CountingHost host;
   auto view = TMapView::CreateOnWidget(&host, nullptr, false);
-  view->InitEventMessage(&window, 'Q');
+  InitEventMessage(*view, &window, 'Q');
   view->SendEvent(EV_MAP_DRAWN, 0);
-  EXPECT_EQ(view->QueuedEventCount(), 1u);
+  EXPECT_EQ(QueuedEventCount(*view), 1u);
   ASSERT_TRUE(view->DeInit());
   EXPECT_TRUE(view->HideBitmap().isNull());
   EXPECT_TRUE(view->OverlayBitmap().isNull());
@@ -65,12 +65,13 @@ TEST(MapViewLifecycle, TornDownViewQueuesNothingAndOwnsNoBitmaps) {
   EXPECT_FALSE(view->DeInit());
   view->SendEvent(EV_SCALE_CHANGED, 1);
   int32_t code = 0, param = 0;
-  EXPECT_FALSE(view->GetMessageParam(code, param));
+  EXPECT_FALSE(GetMessageParam(*view, code, param));
 }
 
 TEST(MapViewLifecycle, ResourceBitmapsThatTheLibraryLacksStayEmpty) {
   auto view = TMapView::CreateOnWidget(nullptr, nullptr, false);
-  EXPECT_TRUE(view->Bitmaps().Get(polvex::ResourceBitmap::Masks).isNull());
+  EXPECT_EQ(view->Bitmaps().Get(polvex::ResourceBitmap::Masks).size(), QSize(64, 72));
+  EXPECT_TRUE(view->Bitmaps().Get(polvex::ResourceBitmap::RastrBmp).isNull());
   EXPECT_TRUE(view->Bitmaps().IsTransparent(polvex::ResourceBitmap::NodeSel));
 }
 

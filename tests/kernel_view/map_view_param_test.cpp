@@ -50,7 +50,7 @@ class ViewOnHost : public ::testing::Test {
   ViewOnHost() {
     host_.resize(400, 300);
     view_ = TMapView::CreateOnWidget(&host_, nullptr, false);
-    view_->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   }
   void SetFixedExtent(double xmin, double ymin, double xmax, double ymax) {
     TMapViewParam p = Read(*view_);
@@ -171,7 +171,7 @@ TEST_F(ViewOnHost, ImpossibleScaleRestoresTheViewAndRewritesTheCentre) {
       view->SetMapViewParam(fixed);
     }
     EventRecorder recorder;
-    view->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view, &EventRecorder::Extended);
     TMapViewParam p = Read(*view);
     p.Scale = c.scale;
     p.CenterX = 7777;
@@ -283,6 +283,9 @@ TEST_F(ViewOnHost, OffScreenSizeFollowsTheSizeFactor) {
   p.HideSizeExact = 1;
   view_->SetMapViewParam(p);
   EXPECT_EQ(view_->HideBitmap().size(), QSize(900, 600));
+  // The overlay is made only when a semi-transparent layer needs it, at the off-screen size.
+  EXPECT_TRUE(view_->OverlayBitmap().isNull());
+  view_->MakeOverlay();
   EXPECT_EQ(view_->OverlayBitmap().size(), QSize(900, 600));
 
   host_.resize(500, 400);
@@ -293,6 +296,8 @@ TEST_F(ViewOnHost, OffScreenSizeFollowsTheSizeFactor) {
   p.HideSizeExact = 1;
   view_->SetMapViewParam(p);
   EXPECT_EQ(view_->HideBitmap().size(), QSize(750, 600));
+  view_->MakeOverlay();
+  EXPECT_EQ(view_->OverlayBitmap().size(), QSize(750, 600));
 }
 
 TEST(ChangeMode, SelectFlagsAroundTheInformationMode) {

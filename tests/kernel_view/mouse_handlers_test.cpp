@@ -1,7 +1,10 @@
 // The view's mouse handlers driven by Qt events sent to the host widget:
 // click and rectangle zoom, panning, the wheel, Esc, the missed release and
 // measuring a line built by clicks.
+#include "kernel/view/handler_records.h"
+#include "kernel/view/mouse_keys.h"
 #include "kernel/view/mouse_modes.h"
+#include "kernel/view/mouse_tool.h"
 #include "kernel_view/square_map_fixture.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +85,7 @@ TEST_F(MouseView, ClickInAZoomModeScalesByTheFactorAboutThePixel) {
     ASSERT_FALSE(map.recorder.events.empty());
     EXPECT_EQ(map.recorder.events.front().code, EV_MOUSE_DOWN);
     EXPECT_EQ(map.CountOf(EV_SCALE_CHANGED), 1);
-    EXPECT_EQ(map.view->DragState(), mouse::kIdle);
+    EXPECT_EQ(DragState(*map.view), mouse::kIdle);
   }
 }
 
@@ -93,31 +96,31 @@ TEST_F(MouseView, RubberRectangleZoomsToItOrActsAsAClickWhenNarrow) {
   // The rectangle (20,20)-(100,70) is map x 10..50, y 15..40: it fills the window's height.
   EXPECT_NEAR(shown.ymax - shown.ymin, 25.0, 0.5);
   EXPECT_NEAR((shown.xmin + shown.xmax) / 2, 30.0, 0.5);
-  EXPECT_TRUE(map.view->Band().Empty());
+  EXPECT_TRUE(Band(*map.view).Empty());
 
   map.view->SetTransform(2.0, 0.0, 100.0);
   Drag(map.host, {20, 20}, {{27, 60}});  // 7 pixels wide
   EXPECT_NEAR(map.view->K(), 3.0, 1e-9);
-  EXPECT_TRUE(map.view->Band().Empty());
+  EXPECT_TRUE(Band(*map.view).Empty());
 }
 
 TEST_F(MouseView, RubberRectangleIsInvertedOverTheFrameAndEscDropsIt) {
   Mode(mouse::kZoomIn);
   Send(map.host, QEvent::MouseButtonPress, {20, 20}, Qt::LeftButton, Qt::LeftButton);
   Send(map.host, QEvent::MouseMove, {60, 50}, Qt::NoButton, Qt::LeftButton);
-  ASSERT_EQ(map.view->DragState(), mouse::kRubberRect);
+  ASSERT_EQ(DragState(*map.view), mouse::kRubberRect);
   // Every second pixel along the top edge from the anchor, the window image untouched.
-  const QImage frame = map.view->PresentedFrame();
+  const QImage frame = PresentedFrame(*map.view);
   for (int x = 20; x < 60; ++x) {
     const uint32_t under = map.view->WindowImage().pixel(x, 20) & 0xFFFFFF;
     const uint32_t shown = frame.pixel(x, 20) & 0xFFFFFF;
     EXPECT_EQ(shown, x % 2 == 0 ? under ^ 0xFFFFFF : under) << x;
   }
-  EXPECT_EQ(map.view->Band().Pixels().size(), 2u * (20 + 15));
+  EXPECT_EQ(Band(*map.view).Pixels().size(), 2u * (20 + 15));
 
-  map.view->EscKey();
-  EXPECT_TRUE(map.view->Band().Empty());
-  EXPECT_EQ(map.view->PresentedFrame(), map.view->WindowImage().convertToFormat(QImage::Format_RGB32));
+  EscKey(*map.view);
+  EXPECT_TRUE(Band(*map.view).Empty());
+  EXPECT_EQ(PresentedFrame(*map.view), map.view->WindowImage().convertToFormat(QImage::Format_RGB32));
   Send(map.host, QEvent::MouseButtonRelease, {60, 50}, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(map.view->K(), 2.0);  // the release after Esc does not zoom
   EXPECT_EQ(map.CountOf(EV_SCALE_CHANGED), 0);
@@ -146,7 +149,7 @@ TEST_F(MouseView, DragsPanByTheirOffsetAndHostHandlersStillRun) {
     EXPECT_EQ(map.view->X0(), c.pans ? c.distance : 0.0);
     EXPECT_EQ(map.view->Y0(), c.pans ? 100.0 + c.distance / 3 : 100.0);
     EXPECT_EQ(map.view->K(), 2.0);
-    EXPECT_EQ(map.view->DragState(), mouse::kIdle);
+    EXPECT_EQ(DragState(*map.view), mouse::kIdle);
     EXPECT_EQ(map.host.presses, pressesBefore + 1);
     EXPECT_EQ(map.host.releases, releasesBefore + 1);
   }
@@ -176,8 +179,8 @@ struct WheelWindow {
     window.show();
     QApplication::processEvents();
     view = TMapView::CreateOnWidget(&host, &window, true);
-    view->SetEventFunctionAdv(&EventRecorder::Extended);
-    view->CreateLay("squares", {0, 0, 100, 50}, 2, 0, 0, {});
+    SetEventFunctionAdv(*view, &EventRecorder::Extended);
+    CreateLay(*view, "squares", {0, 0, 100, 50}, 2, 0, 0, {});
   }
   CountingHost window;
   CountingHost host{&window};
@@ -228,7 +231,7 @@ TEST(MouseWheel, ZoomsAtThePointerByTheFactorPowerAndGuardsTheDivisor) {
 TEST(MouseWheel, TheHandlerRecordTellsTheHostWhetherTheKernelZoomed) {
   WheelWindow w;
   w.view->SetTransform(2.0, 0.0, 100.0);
-  const PvMethod wheel = w.view->MouseWheelHandler();
+  const PvMethod wheel = MouseWheelHandler(*w.view);
   const auto call = [&](QPoint local, uint8_t handled) {
     const QPoint global = w.host.mapToGlobal(local);
     const PvPoint at{global.x(), global.y()};
@@ -250,7 +253,7 @@ class ForwardingHost : public CountingHost {
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
     CountingHost::mouseReleaseEvent(e);
-    if (view) view->OnMouseUp(this, 0, 0, e->position().toPoint().x(), e->position().toPoint().y());
+    if (view) OnMouseUp(*view, this, 0, 0, e->position().toPoint().x(), e->position().toPoint().y());
   }
 };
 
@@ -261,8 +264,8 @@ TEST(MouseMissedRelease, NextMoveReleasesOnceAndTheHostGetsTheReleaseOnce) {
   QApplication::processEvents();
   EventRecorder recorder;
   auto view = TMapView::CreateOnWidget(&host, nullptr, false);
-  view->SetEventFunctionAdv(&EventRecorder::Extended);
-  view->CreateLay("squares", {0, 0, 100, 50}, 2, 0, 0, {});
+  SetEventFunctionAdv(*view, &EventRecorder::Extended);
+  CreateLay(*view, "squares", {0, 0, 100, 50}, 2, 0, 0, {});
   view->SetTransform(2.0, 0.0, 100.0);
   host.view = view.get();
   ASSERT_TRUE(view->ChangeMode(mouse::kZoomIn));
@@ -273,7 +276,7 @@ TEST(MouseMissedRelease, NextMoveReleasesOnceAndTheHostGetsTheReleaseOnce) {
   EXPECT_EQ(host.releases, 1);
   EXPECT_EQ(host.moves, 1);
   EXPECT_NEAR(view->K(), 3.0, 1e-9);  // the release's click zoomed once
-  EXPECT_FALSE(view->IsMouseButtonDown());
+  EXPECT_FALSE(IsMouseButtonDown(*view));
   Send(host, QEvent::MouseMove, {64, 31}, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(host.releases, 1);
   EXPECT_NEAR(view->K(), 3.0, 1e-9);
@@ -293,7 +296,7 @@ TEST_F(MouseView, KeyboardScrollingMovesTheContentInStepsThatEndTogether) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy << " by " << c.step);
     map.view->SetTransform(2.0, 0.0, 100.0);
-    map.view->KeyMoving(c.dx, c.dy, c.step);
+    KeyMoving(*map.view, c.dx, c.dy, c.step);
     EXPECT_EQ(map.view->X0(), c.movedX);
     EXPECT_EQ(map.view->Y0(), 100.0 + c.movedY);
   }
@@ -303,7 +306,7 @@ TEST_F(MouseView, KeyboardScrollingStopsAtTheExtentOfANarrowMap) {
   SetOptions(*map.view, [](TMapViewParam& p) { p.ClampToExtent = 1; });
   map.view->SetTransform(1.0, 100.0, 50.0);  // the map is 100 pixels wide, flush east
   const int paints = map.host.paints;
-  map.view->KeyMoving(40, 0, 4);
+  KeyMoving(*map.view, 40, 0, 4);
   EXPECT_EQ(map.view->X0(), 100.0);
   EXPECT_EQ(map.host.paints, paints + 1);  // one step, then the clamp stopped it
 }
@@ -319,25 +322,25 @@ TEST_F(MouseView, LineByClicksMeasuresAndEndsOnItsLastVertex) {
     return out;
   };
   Click(map.host, {20, 20});
-  EXPECT_EQ(map.view->DragState(), mouse::kClickedLine);
-  EXPECT_EQ(map.view->Band().Pixels().size(), 1u);
+  EXPECT_EQ(DragState(*map.view), mouse::kClickedLine);
+  EXPECT_EQ(Band(*map.view).Pixels().size(), 1u);
   Send(map.host, QEvent::MouseMove, {60, 20}, Qt::NoButton, Qt::NoButton);
-  EXPECT_EQ(map.view->DragState(), mouse::kClickedLine);  // a line goes on without a button
+  EXPECT_EQ(DragState(*map.view), mouse::kClickedLine);  // a line goes on without a button
   EXPECT_EQ(lengths(), std::vector<float>{20.0f});
-  EXPECT_EQ(map.view->Band().Pixels().size(), 20u);
+  EXPECT_EQ(Band(*map.view).Pixels().size(), 20u);
 
   Click(map.host, {20, 20});  // the first point again: the line is abandoned
-  EXPECT_EQ(map.view->DragState(), mouse::kIdle);
+  EXPECT_EQ(DragState(*map.view), mouse::kIdle);
   EXPECT_EQ(lengths(), (std::vector<float>{20.0f, 0.0f}));
-  EXPECT_TRUE(map.view->Band().Empty());
+  EXPECT_TRUE(Band(*map.view).Empty());
 
   // Esc while only the first point exists: the next click starts a new line.
   Click(map.host, {30, 30});
-  map.view->EscKey();
-  EXPECT_EQ(map.view->DragState(), mouse::kIdle);
-  EXPECT_TRUE(map.view->Band().Empty());
+  EscKey(*map.view);
+  EXPECT_EQ(DragState(*map.view), mouse::kIdle);
+  EXPECT_TRUE(Band(*map.view).Empty());
   Click(map.host, {50, 40});
-  EXPECT_EQ(map.view->DragState(), mouse::kClickedLine);
+  EXPECT_EQ(DragState(*map.view), mouse::kClickedLine);
   Send(map.host, QEvent::MouseMove, {50, 80}, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(lengths().back(), 20.0f);  // measured from the new anchor
 }
@@ -351,25 +354,25 @@ TEST_F(MouseView, RightDragDuringALineByClicksPansAndTheLineGoesOn) {
   Send(map.host, QEvent::MouseMove, {140, 50}, Qt::NoButton, Qt::RightButton);
   EXPECT_EQ(map.view->X0(), 40.0);
   // The band runs from the anchor where the pan carried it.
-  ASSERT_FALSE(map.view->Band().Empty());
-  EXPECT_EQ(map.view->Band().Pixels().front().x, 60);
-  EXPECT_EQ(map.view->Band().Pixels().front().y, 20);
+  ASSERT_FALSE(Band(*map.view).Empty());
+  EXPECT_EQ(Band(*map.view).Pixels().front().x, 60);
+  EXPECT_EQ(Band(*map.view).Pixels().front().y, 20);
   map.recorder.events.clear();
   Send(map.host, QEvent::MouseButtonRelease, {140, 50}, Qt::RightButton, Qt::NoButton);
-  EXPECT_EQ(map.view->DragState(), mouse::kClickedLine);
+  EXPECT_EQ(DragState(*map.view), mouse::kClickedLine);
   EXPECT_EQ(map.CountOf(EV_MAP_DRAWN), 1);  // the uncovered part is rendered
-  EXPECT_FALSE(map.view->Band().Empty());
+  EXPECT_FALSE(Band(*map.view).Empty());
   Send(map.host, QEvent::MouseMove, {150, 60}, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(map.view->X0(), 40.0);
-  EXPECT_EQ(map.view->DragState(), mouse::kClickedLine);
+  EXPECT_EQ(DragState(*map.view), mouse::kClickedLine);
 }
 
 TEST_F(MouseView, PointerPositionIsKeptInPixelsAndMapUnits) {
   Send(map.host, QEvent::MouseMove, {30, 40}, Qt::NoButton, Qt::NoButton);
-  EXPECT_EQ(map.view->LastMousePoint().x, 30);
-  EXPECT_EQ(map.view->LastMousePoint().y, 40);
-  EXPECT_EQ(map.view->LastMouseMap().x, 15.0);
-  EXPECT_EQ(map.view->LastMouseMap().y, 30.0);
+  EXPECT_EQ(LastMousePoint(*map.view).x, 30);
+  EXPECT_EQ(LastMousePoint(*map.view).y, 40);
+  EXPECT_EQ(LastMouseMap(*map.view).x, 15.0);
+  EXPECT_EQ(LastMouseMap(*map.view).y, 30.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // pixels per unit (window pixel (x, y) is map point (x / 2, 50 - y / 2)), on a
 // white background, with layers of filled squares.
 #include "kernel/model/layer.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "kernel_model/draw_fixture.h"
 #include "kernel_view/counting_host.h"
@@ -32,12 +33,12 @@ class SquareMap {
     view = TMapView::CreateOnWidget(&host, nullptr, false);
     view->SetBGColor(kWhiteRef);
     view->ClearHideBitmap();
-    view->SetEventFunctionAdv(&EventRecorder::Extended);
+    SetEventFunctionAdv(*view, &EventRecorder::Extended);
   }
 
   // A layer of solid squares without outlines; its index.
   int32_t AddLayer(const std::vector<ColouredSquare>& squares) {
-    const int32_t id = view->CreateLay("squares", {0, 0, 100, 50}, 2, 0, 0, {});
+    const int32_t id = CreateLay(*view, "squares", {0, 0, 100, 50}, 2, 0, 0, {});
     const int32_t index = view->GetLayIndexById(id);
     TLayer& layer = *view->LayerAt(index);
     for (const ColouredSquare& s : squares) {

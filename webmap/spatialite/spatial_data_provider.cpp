@@ -2,7 +2,10 @@
 
 #include "platform/cp1251.h"
 #include "webmap/layer/map_layer.h"
+#include "webmap/spatialite/spatialite_geometry.h"
 
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace pv {
@@ -40,6 +43,37 @@ std::string CheckedColumnName(TSpatiaLiteDatabase& db, const std::string& table,
   throw EProgramError("No geometry column \"" + column + "\" in the table \"" + table + "\"");
 }
 
+// Transforms checked SpatiaLite geometries to another SRID through SpatiaLite,
+// loaded into the connection for it, with one statement kept for the table.
+class TGeometryTransform {
+ public:
+  TGeometryTransform(TSpatiaLiteDatabase& db, int32_t srid) : statement_(Prepared(db, kSql)), srid_(srid) {}
+
+  // Empty when SpatiaLite makes nothing of the geometry.
+  std::string Transformed(const std::string& blob) {
+    TSQLiteResetOnExit reset(statement_);
+    statement_.BindBlob(1, std::as_bytes(std::span(blob.data(), blob.size())));
+    statement_.Bind(2, int64_t{srid_});
+    std::string wkb;
+    try {
+      if (statement_.Step()) statement_.AppendColumnBlob(0, wkb);
+    } catch (const ESQLiteError& error) {
+      throw ESQLiteError("Could not retrieve data \"" + std::string(kSql) + "\" : " + error.SQLiteMessage());
+    }
+    return wkb;
+  }
+
+ private:
+  static constexpr const char* kSql = "select AsBinary(Transform(?1, ?2))";
+  static TSQLiteStatement Prepared(TSpatiaLiteDatabase& db, const char* sql) {
+    db.EnableSpatialFunctions();
+    return db.Connection().Prepare(sql);
+  }
+
+  TSQLiteStatement statement_;
+  int32_t srid_;
+};
+
 }  // namespace
 
 TSpatialDataProvider::TSpatialDataProvider(std::string utf8FileName) : fileName_(std::move(utf8FileName)) {
@@ -47,7 +81,8 @@ TSpatialDataProvider::TSpatialDataProvider(std::string utf8FileName) : fileName_
 }
 
 void TSpatialDataProvider::Open() {
-  if (!database_) database_ = std::make_unique<TSpatiaLiteDatabase>(fileName_);
+  if (!database_)
+    database_ = std::make_unique<TSpatiaLiteDatabase>(fileName_, TSQLiteOpen::ExistingOnly, TSpatialFunctions::WhenAsked);
 }
 
 bool TSpatialDataProvider::LoadTable(const std::string& tableName, TMapLayer& layer, bool fixedGeometryName,
@@ -79,25 +114,31 @@ bool TSpatialDataProvider::LoadTable(const std::string& tableName, TMapLayer& la
     }
   }
 
+  // The geometry is read as it is stored, by our own reader, which trusts no
+  // count beyond the blob's bytes; SpatiaLite sees only checked blobs, and
+  // only those that must change SRID. A damaged row is refused without
+  // costing the rows before it.
   std::string sql = "select ";
   for (const std::string& column : selected) sql += QuoteSQLiteIdentifier(column) + ", ";
   const std::string quotedGeometry = QuoteSQLiteIdentifier(geometry);
-  std::vector<std::string> params;
-  if (srid != 0) {
-    sql += "AsBinary(Transform(" + quotedGeometry + ", cast(?1 as integer)))";
-    params.push_back(std::to_string(srid));
-  } else {
-    sql += "AsBinary(" + quotedGeometry + ")";
-  }
-  sql += " from " + quotedTable;
+  sql += "case when typeof(" + quotedGeometry + ") = 'blob' then " + quotedGeometry + " end from " + quotedTable;
 
-  TSpatiaLiteTable rows(db, sql, params);
-  const int32_t wkbColumn = rows.ColumnCount() - 1;
+  TSpatiaLiteTable rows(db, sql);
+  std::optional<TGeometryTransform> transform;
+  const int32_t geometryColumn = rows.ColumnCount() - 1;
   std::vector<std::string> fieldNames;
   for (const std::string& column : selected) fieldNames.push_back(platform::Utf8ToCp1251(column));
   for (; !rows.AtEnd(); rows.NextRow()) {
-    if (rows.ValueKind(wkbColumn) == kSLNull) throw EProgramError("A row of \"" + table + "\" has no geometry");
-    const std::string& wkb = rows.ValueBlob(wkbColumn);
+    if (rows.ValueKind(geometryColumn) == kSLNull) throw EProgramError("A row of \"" + table + "\" has no geometry");
+    const std::string& blob = rows.ValueBlob(geometryColumn);
+    std::optional<TSpatiaLiteGeometry> read = ReadSpatiaLiteGeometry(blob);
+    if (!read) throw EProgramError("A geometry of \"" + table + "\" is damaged");
+    std::string wkb = std::move(read->wkb);
+    if (!wkb.empty() && srid != 0 && read->srid != srid) {
+      if (!transform) transform.emplace(db, srid);
+      wkb = transform->Transformed(blob);
+    }
+    if (wkb.empty()) throw EProgramError("A row of \"" + table + "\" has no geometry");
     const int32_t index = layer.Index();
     const int32_t id = SetOGRObj(layer.View(), index, wkb.data(), static_cast<int32_t>(wkb.size()));
     if (id < 0) throw EProgramError("A geometry of \"" + table + "\" was refused");

@@ -1,8 +1,6 @@
 #include "webmap/spatialite/spatialite_database.h"
 
 #include <sqlite3.h>
-// after sqlite3.h, whose types it uses
-#include <spatialite.h>
 
 #include "platform/number_format.h"
 
@@ -76,21 +74,30 @@ TSpatiaLiteTable::Value ReadValue(const TSQLiteStatement& statement, int column,
 
 }  // namespace
 
-void TSpatiaLiteDatabase::SpatialCacheFree::operator()(void* cache) const { spatialite_cleanup_ex(cache); }
-
-TSpatiaLiteDatabase::TSpatiaLiteDatabase(const std::string& utf8Path, TSQLiteOpen mode)
-    : spatialCache_(spatialite_alloc_connection()) {
-  if (!spatialCache_) throw ESQLiteError("Failed to open database \"" + utf8Path + "\" : unknown error");
-  db_ = Open(utf8Path, mode);
-  spatialite_init_ex(db_->Handle(), spatialCache_.get(), 0);
+TSpatiaLiteDatabase::TSpatiaLiteDatabase(const std::string& utf8Path, TSQLiteOpen mode, TSpatialFunctions functions)
+    : db_(Open(utf8Path, mode)) {
+  if (functions == TSpatialFunctions::AtOpen) EnableSpatialFunctions();
   RunSQL("PRAGMA SYNCHRONOUS=NORMAL;");
   RunSQL("PRAGMA temp_store = MEMORY;");
 }
 
 TSpatiaLiteDatabase::~TSpatiaLiteDatabase() {
   if (db_->InTransaction()) sqlite3_exec(db_->Handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
-  // The connection closes before the spatial functions' data goes.
-  db_.reset();
+}
+
+void TSpatiaLiteDatabase::EnableSpatialFunctions() {
+  if (spatialFunctions_) return;
+  sqlite3* handle = db_->Handle();
+  // Extensions are let in through the C interface for this one call; SQL's
+  // load_extension() stays off.
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+  char* message = nullptr;
+  const int result = sqlite3_load_extension(handle, "mod_spatialite", nullptr, &message);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  const std::string reason = message ? message : "unknown error";
+  sqlite3_free(message);
+  if (result != SQLITE_OK) throw ESQLiteError("Failed to load SpatiaLite : " + reason);
+  spatialFunctions_ = true;
 }
 
 void TSpatiaLiteDatabase::RunSQL(std::string_view sql) {

@@ -1,7 +1,9 @@
 #pragma once
-// An SQLite connection with SpatiaLite's SQL functions registered on it, and a
-// query result held whole in memory. Outside values reach SQL only as bound
-// parameters.
+// An SQLite connection with SpatiaLite's SQL functions on it, and a query
+// result held whole in memory. Outside values reach SQL only as bound
+// parameters. SpatiaLite (and GEOS, RTTOPO and the rest that it brings) is
+// loaded as SQLite's extension module when a connection first needs it, so a
+// program that only reads tables never loads it.
 #include "webmap/sqlite/sqlite_database.h"
 
 #include <cstdint>
@@ -13,28 +15,31 @@
 
 namespace pv {
 
+// When a connection gets SpatiaLite's SQL functions.
+enum class TSpatialFunctions { AtOpen, WhenAsked };
+
 class TSpatiaLiteDatabase {
  public:
-  // Opens the file (a UTF-8 path), registers the spatial functions quietly and
-  // sets the connection's pragmas. A missing file is made only when asked
-  // for. Throws ESQLiteError, "Failed to open database ..." when the file
-  // cannot be opened.
-  explicit TSpatiaLiteDatabase(const std::string& utf8Path, TSQLiteOpen mode = TSQLiteOpen::ExistingOnly);
+  // Opens the file (a UTF-8 path), adds the spatial functions unless they are
+  // to wait for EnableSpatialFunctions(), and sets the connection's pragmas.
+  // A missing file is made only when asked for. Throws ESQLiteError, "Failed
+  // to open database ..." when the file cannot be opened.
+  explicit TSpatiaLiteDatabase(const std::string& utf8Path, TSQLiteOpen mode = TSQLiteOpen::ExistingOnly,
+                               TSpatialFunctions functions = TSpatialFunctions::AtOpen);
   ~TSpatiaLiteDatabase();
   TSpatiaLiteDatabase(const TSpatiaLiteDatabase&) = delete;
   TSpatiaLiteDatabase& operator=(const TSpatiaLiteDatabase&) = delete;
 
+  // Adds SpatiaLite's SQL functions to the connection, once. Throws
+  // ESQLiteError when SpatiaLite cannot be loaded.
+  void EnableSpatialFunctions();
   // Runs one statement that returns no rows.
   void RunSQL(std::string_view sql);
   TSQLiteDatabase& Connection() { return *db_; }
 
  private:
-  struct SpatialCacheFree {
-    void operator()(void* cache) const;
-  };
-
-  std::unique_ptr<void, SpatialCacheFree> spatialCache_;
   std::unique_ptr<TSQLiteDatabase> db_;
+  bool spatialFunctions_ = false;
 };
 
 // Column kinds of a table, from the declared type (compared exactly).

@@ -1,0 +1,85 @@
+// Rubber bands: inverted, erased, presented, redrawn after the map moved.
+#include "kernel/view/mouse_band.h"
+
+#include "kernel/view/map_view.h"
+#include "kernel/view/mouse_modes.h"
+
+#include <algorithm>
+
+namespace polvex {
+
+using namespace mouse;
+
+namespace {
+
+// The window's pixel (0, 0) on the surface a hostless view draws into.
+PvPoint OriginOn(const TRectI& window) { return {window.left, window.top}; }
+
+}  // namespace
+
+size_t BandCapacity(const TMapView& view) {
+  const PvSize hide = view.HideSize();
+  return 2 * static_cast<size_t>(std::max(hide.width + hide.height, 0));
+}
+
+void ShowBand(TMapView& view, const std::vector<PvPoint>& dots) {
+  XorBuffer& band = view.Mouse().xorBuffer;
+  band.SetCapacity(BandCapacity(view));
+  band.Invert(dots, view.IsHostless() ? view.WindowSurface() : nullptr,
+              OriginOn(view.WindowRect()));
+}
+
+void EraseBand(TMapView& view, bool present) {
+  XorBuffer& band = view.Mouse().xorBuffer;
+  if (band.Empty()) return;
+  band.Restore(view.IsHostless() ? view.WindowSurface() : nullptr, OriginOn(view.WindowRect()));
+  if (present) PresentBand(view);
+}
+
+void PresentBand(TMapView& view) {
+  if (!view.IsHostless()) view.PresentWindow();
+}
+
+void DrawRubberRect(TMapView& view, PvPoint pointer) {
+  TMouseState& m = view.Mouse();
+  EraseBand(view, false);
+  m.rectShown = false;
+  if (pointer.x != m.anchorPoint.x && pointer.y != m.anchorPoint.y) {
+    ShowBand(view, XorBuffer::RectangleDots(m.anchorPoint, pointer, BandCapacity(view)));
+    m.rubberRect = {std::min(m.anchorPoint.x, pointer.x), std::min(m.anchorPoint.y, pointer.y),
+                    std::max(m.anchorPoint.x, pointer.x), std::max(m.anchorPoint.y, pointer.y)};
+    m.rectShown = true;
+  }
+  PresentBand(view);
+}
+
+void RedrawBand(TMapView& view, PvPoint pointer) {
+  const TMouseState& m = view.Mouse();
+  switch (m.dragState) {
+    case kRubberRect:
+      DrawRubberRect(view, pointer);
+      return;
+    case kLineDrag:
+    case kClickedLine:
+      EraseBand(view, false);
+      ShowBand(view, XorBuffer::LineDots(m.anchorPoint, pointer, BandCapacity(view)));
+      PresentBand(view);
+      view.SendLengthEvent(view.WindowDistance(m.anchorPoint, pointer));
+      return;
+    case kRectangleDrag:
+      EraseBand(view, false);
+      ShowBand(view, XorBuffer::RectangleDots(m.anchorPoint, pointer, BandCapacity(view)));
+      PresentBand(view);
+      return;
+    default:
+      return;
+  }
+}
+
+void RedrawBandAfterMove(TMapView& view) {
+  TMouseState& m = view.Mouse();
+  m.anchorPoint = view.MapToWindow(m.anchorMap.x, m.anchorMap.y);
+  RedrawBand(view, m.lastMovePoint);
+}
+
+}  // namespace polvex
