@@ -55,6 +55,21 @@ int StoreScaleItemWord(TLayer& layer, int32_t range, int32_t classIndex, int wor
   return 1;
 }
 
+int StoreBrush(TLayer& layer, int32_t range, int32_t classIndex, const TBrushAttrs& brush, bool create) {
+  return StoreScaleItemWord(layer, range, classIndex, kScaleItemBrush, create,
+                            [&] { return layer.GetBrushBmpId(AddBrushOf(layer, brush)); });
+}
+
+int StorePen(TLayer& layer, int32_t range, int32_t classIndex, const TPenAttrs& pen, bool create) {
+  return StoreScaleItemWord(layer, range, classIndex, kScaleItemPen, create,
+                            [&] { return layer.GetPenBmpId(AddPenOf(layer, pen)); });
+}
+
+int StoreSymb(TLayer& layer, int32_t range, int32_t classIndex, const TSymbolAttrs& symbol, bool create) {
+  return StoreScaleItemWord(layer, range, classIndex, kScaleItemSymb, create,
+                            [&] { return layer.GetSymbBmpId(AddSymbOf(layer, symbol)); });
+}
+
 // The object's record of range r for one style: none when the object has no
 // array for it, -1 past the array's end (a range appended beyond n).
 bool RangeRecord(const TFeatureM& object, const TStyleSlot& slot, int32_t r, int32_t& record) {
@@ -115,33 +130,27 @@ int32_t AddScaleRange(TLayer& layer, double lower, double upper) {
 }
 
 int AddScaleClassItemBrush(TLayer& layer, int32_t range, int32_t classIndex, const TBrushAttrs& brush) {
-  return StoreScaleItemWord(layer, range, classIndex, kScaleItemBrush, true,
-                            [&] { return layer.GetBrushBmpId(AddBrushOf(layer, brush)); });
+  return StoreBrush(layer, range, classIndex, brush, true);
 }
 
 int AddScaleClassItemPen(TLayer& layer, int32_t range, int32_t classIndex, const TPenAttrs& pen) {
-  return StoreScaleItemWord(layer, range, classIndex, kScaleItemPen, true,
-                            [&] { return layer.GetPenBmpId(AddPenOf(layer, pen)); });
+  return StorePen(layer, range, classIndex, pen, true);
 }
 
 int AddScaleClassItemSymb(TLayer& layer, int32_t range, int32_t classIndex, const TSymbolAttrs& symbol) {
-  return StoreScaleItemWord(layer, range, classIndex, kScaleItemSymb, true,
-                            [&] { return layer.GetSymbBmpId(AddSymbOf(layer, symbol)); });
+  return StoreSymb(layer, range, classIndex, symbol, true);
 }
 
 int SetScaleClassItemBrush(TLayer& layer, int32_t range, int32_t classIndex, const TBrushAttrs& brush) {
-  return StoreScaleItemWord(layer, range, classIndex, kScaleItemBrush, false,
-                            [&] { return layer.GetBrushBmpId(AddBrushOf(layer, brush)); });
+  return StoreBrush(layer, range, classIndex, brush, false);
 }
 
 int SetScaleClassItemPen(TLayer& layer, int32_t range, int32_t classIndex, const TPenAttrs& pen) {
-  return StoreScaleItemWord(layer, range, classIndex, kScaleItemPen, false,
-                            [&] { return layer.GetPenBmpId(AddPenOf(layer, pen)); });
+  return StorePen(layer, range, classIndex, pen, false);
 }
 
 int SetScaleClassItemSymb(TLayer& layer, int32_t range, int32_t classIndex, const TSymbolAttrs& symbol) {
-  return StoreScaleItemWord(layer, range, classIndex, kScaleItemSymb, false,
-                            [&] { return layer.GetSymbBmpId(AddSymbOf(layer, symbol)); });
+  return StoreSymb(layer, range, classIndex, symbol, false);
 }
 
 TScaleClassItem* FindScaleItem(TLayer& layer, int32_t range, int32_t classIndex) {

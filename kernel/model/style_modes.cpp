@@ -28,7 +28,7 @@ void SetLayerStyles(TFeatureM& object, Record record) {
 void RestyleByClass(TLayer& layer, TFeatureM& object, bool ownSelection) {
   const TClassItem* item = GetClassItem(layer, object.thematicClass);
   SetLayerStyles(object, [&](const TStyleSlot& slot) {
-    const int32_t selection = ownSelection ? object.*slot.selection : DefaultSelectionStyle(layer, slot.kind);
+    const int32_t selection = ownSelection ? object.*slot.selection : layer.*slot.defaultSelection;
     return ClassStyleRecord(layer, object, item, slot, selection, object.selected != 0);
   });
 }
@@ -63,7 +63,7 @@ void ResetObjDrawStyles(TLayer& layer) {
 void ApplyUniformStyles(TLayer& layer) {
   RestyleObjects(layer, [&](TFeatureM& object) {
     SetLayerStyles(object, [&](const TStyleSlot& slot) {
-      return StyleRecord(layer, slot.kind, UniformStyle(layer, slot.kind), object.*slot.selection,
+      return StyleRecord(layer, slot.kind, layer.*slot.uniform, object.*slot.selection,
                          object.selected != 0);
     });
   });
@@ -92,7 +92,7 @@ void UpdateObjDrawStyle(TLayer& layer, TFeatureM& object, int combine) {
     if (!RestyledAlone(slot.kind, object.type)) continue;
     const int32_t selection = object.*slot.selection;
     if (mode == kStyleModeUniform)
-      object.*slot.record = StyleRecord(layer, slot.kind, UniformStyle(layer, slot.kind), selection, combine != 0);
+      object.*slot.record = StyleRecord(layer, slot.kind, layer.*slot.uniform, selection, combine != 0);
     else
       object.*slot.record = ClassStyleRecord(layer, object, item, slot, selection, combine != 0);
   }

@@ -28,30 +28,6 @@ bool RestyledAlone(TStyleKind kind, int32_t type) {
   return false;
 }
 
-int32_t UniformStyle(const TLayer& layer, TStyleKind kind) {
-  switch (kind) {
-    case TStyleKind::Brush:
-      return layer.defBrush;
-    case TStyleKind::Pen:
-      return layer.defPen;
-    case TStyleKind::Symb:
-      return layer.defSymb;
-  }
-  return -1;
-}
-
-int32_t DefaultSelectionStyle(const TLayer& layer, TStyleKind kind) {
-  switch (kind) {
-    case TStyleKind::Brush:
-      return layer.defSelBrush;
-    case TStyleKind::Pen:
-      return layer.defSelPen;
-    case TStyleKind::Symb:
-      return layer.defSelSymb;
-  }
-  return -1;
-}
-
 int32_t StyleRecord(TLayer& layer, TStyleKind kind, int32_t style, int32_t selection, bool combine) {
   switch (kind) {
     case TStyleKind::Brush:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/model/feature.h"
+#include "kernel/model/layer_style_state.h"
 #include "kernel/model/scale_thematic_state.h"
 #include "kernel/model/style_records.h"
 
@@ -25,15 +26,17 @@ struct TStyleSlot {
   std::vector<int32_t> TFeatureM::*byRange;
   int32_t TClassItem::*classWord;
   int scaleWord;
+  int32_t TLayerStyleState::*uniform;           // the layer's default style
+  int32_t TLayerStyleState::*defaultSelection;  // the layer's default selection style
 };
 
 inline constexpr std::array<TStyleSlot, 3> kStyleSlots = {{
     {TStyleKind::Brush, &TFeatureM::brush, &TFeatureM::selBrush, &TFeatureM::brushBmp, &TFeatureM::brushByRange,
-     &TClassItem::brushBmp, kScaleItemBrush},
+     &TClassItem::brushBmp, kScaleItemBrush, &TLayerStyleState::defBrush, &TLayerStyleState::defSelBrush},
     {TStyleKind::Pen, &TFeatureM::pen, &TFeatureM::selPen, &TFeatureM::penBmp, &TFeatureM::penByRange,
-     &TClassItem::penBmp, kScaleItemPen},
+     &TClassItem::penBmp, kScaleItemPen, &TLayerStyleState::defPen, &TLayerStyleState::defSelPen},
     {TStyleKind::Symb, &TFeatureM::symb, &TFeatureM::selSymb, &TFeatureM::symbBmp, &TFeatureM::symbByRange,
-     &TClassItem::symbBmp, kScaleItemSymb},
+     &TClassItem::symbBmp, kScaleItemSymb, &TLayerStyleState::defSymb, &TLayerStyleState::defSelSymb},
 }};
 inline constexpr const TStyleSlot& kBrushSlot = kStyleSlots[0];
 inline constexpr const TStyleSlot& kPenSlot = kStyleSlots[1];
@@ -45,10 +48,6 @@ bool RestyledInLayer(TStyleKind kind, int32_t type);
 // Whether re-styling one object sets it: brushes for areas (7 to 9), pens
 // above type 4, symbols below it.
 bool RestyledAlone(TStyleKind kind, int32_t type);
-
-// The layer's uniform style and its default selection style of a kind.
-int32_t UniformStyle(const TLayer& layer, TStyleKind kind);
-int32_t DefaultSelectionStyle(const TLayer& layer, TStyleKind kind);
 
 // The drawing record of a style: its own record, or with combine its pairing
 // with the selection style.

@@ -17,7 +17,7 @@ void FollowClass(TLayer& layer, TFeatureM& object, bool withPen) {
   for (const TStyleSlot* slot : {&kBrushSlot, &kPenSlot}) {
     if (slot == &kPenSlot && !withPen) continue;
     if (!RestyledInLayer(slot->kind, object.type)) continue;
-    object.*slot->record = ClassStyleRecord(layer, object, item, *slot, DefaultSelectionStyle(layer, slot->kind),
+    object.*slot->record = ClassStyleRecord(layer, object, item, *slot, layer.*slot->defaultSelection,
                                             object.selected != 0);
   }
 }
