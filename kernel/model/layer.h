@@ -67,7 +67,6 @@ class TLayer : public TLayerSourceState,
   void SetVisibleLay(int32_t visible) { param.visible = visible; }
   void SetLabelFontSize(int32_t size) { param.labelFontSize = size; }
   // Takes a whole parameter record as the host gave it.
-  void ReplaceViewParam(const TLayerViewParam& incoming) { param = incoming; }
   // Turns the scale limits between factor and shown width for a surface n pixels wide.
   void InvertScales(int n);
 
