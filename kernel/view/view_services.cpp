@@ -29,6 +29,13 @@ void RecalcViewMapExtent(TMapView* view) {
 
 bool ViewScalesAsWidth(const TMapView* view) { return view && view->Options().ScaleAsWidth != 0; }
 
+bool ViewScaleAndWidth(const TMapView* view, double& k, int32_t& surfaceWidth) {
+  if (!view) return false;
+  k = view->Transform().k;
+  surfaceWidth = view->SurfaceSize().width;
+  return true;
+}
+
 TPointD ProjectInView3D(const TMapView* view, double x, double y, double z) {
   // Outside a view: the starting 3-D view, which looks along the y axis.
   return view ? Project3D(*view, x, y, z) : TPointD{x, z};
