@@ -3,7 +3,6 @@
 // layer list, the view transform, the off-screen bitmaps, the mouse mode, the
 // event channel to the host and the binding to the host's widget.
 #include "kernel/include/polvex.h"
-#include "kernel/model/assoc_bitmap.h"
 #include "kernel/model/feature.h"
 #include "kernel/model/view_transform.h"
 #include "kernel/view/assoc_bitmaps.h"
@@ -38,6 +37,7 @@ class HostBinding;
 // The options of a fresh view (with a device; without one SelectFlags is 2
 // and MouseEnabled 0).
 TMapViewParam DefaultMapViewParam();
+
 
 class TMapView {
  public:

@@ -9,6 +9,7 @@
 
 #include "kernel/model/style_records.h"
 #include "kernel/model/symbol_picture.h"
+#include "kernel/view/assoc_bitmaps.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "layer_fixture.h"
@@ -147,7 +148,7 @@ TEST(SymbolPicturesOfLayers, NamedBitmapsSheetAndBackgroundOfTheViewAndHighlight
   TLayer& layer = *view->LayerAt(0);
   QImage handed(6, 4, QImage::Format_RGB32);
   handed.fill(Qt::red);
-  ASSERT_EQ(view->AddAssocBmp("Handed.BMP", &handed, 6, 4), 0);
+  ASSERT_EQ(AddAssocBmp(*view, "Handed.BMP", &handed, 6, 4), 0);
   const int32_t symbol = layer.AddSymb("HANDED.bmp", 0, 0, 24, 0);
   const TIdSymbBmp* own = layer.FindSymbBmp(layer.GetSymbBmpId(symbol));
   ASSERT_NE(own->picture, nullptr);
