@@ -39,12 +39,6 @@ std::string FolderOf(const std::string& file) {
   return error ? std::string() : canonical.parent_path().string();
 }
 
-std::string ExecutableFolder() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : exe.parent_path().string();
-}
-
 // The folder of the module (executable or shared library) this code is linked into.
 std::string ThisModuleFolder() {
   Dl_info info{};
@@ -67,6 +61,12 @@ std::string LoadedFileOf(void* handle, const std::string& fallback) {
 }
 
 }  // namespace
+
+std::string ExecutableFolder() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : exe.parent_path().string();
+}
 
 std::vector<std::string> LinuxNamesFor(std::string_view windowsName) {
   const std::string_view fileName = FileNamePart(windowsName);

@@ -33,6 +33,10 @@ class LoadedLibrary {
   std::string path_;
 };
 
+// The folder of the process's main executable (the host program, also when this
+// code is in a library it loaded), without a trailing separator; empty when unknown.
+std::string ExecutableFolder();
+
 // The file names tried for a Windows library name, in order of preference.
 std::vector<std::string> LinuxNamesFor(std::string_view windowsName);
 // The folders searched, in order: PV_LIBRARY_PATH's folders when it is set

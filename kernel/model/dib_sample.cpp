@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "kernel/model/colors.h"
@@ -36,6 +37,21 @@ TDIBSmp::TDIBSmp(const QImage& picture, bool isTransparent, uint32_t key) {
   }
   transparent = isTransparent;
   transparentColour = key & 0xFFFFFFu;
+  opaque.resize(pixels.size());
+  rowRuns.reserve(static_cast<size_t>(height) + 1);
+  for (int y = 0; y < height; ++y) {
+    rowRuns.push_back(static_cast<int32_t>(runs.size()));
+    const uint32_t* row = pixels.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      opaque[static_cast<size_t>(y) * width + x] = 0xFF000000u | row[x];
+      if (IsKey(row[x])) continue;
+      if (x > 0 && !IsKey(row[x - 1]))
+        ++runs.back().length;
+      else
+        runs.push_back({x, 1});
+    }
+  }
+  rowRuns.push_back(static_cast<int32_t>(runs.size()));
 }
 
 TDIBSmp::TDIBSmp(const platform::Bitmap& source)
@@ -47,11 +63,18 @@ void DrawDIBSmp(const TDIBSmp& sample, int x, int y, QImage& target) {
   const long long firstCol = std::max(-left, 0LL), firstRow = std::max(-top, 0LL);
   const long long endCol = std::min<long long>(sample.width, target.width() - left);
   const long long endRow = std::min<long long>(sample.height, target.height() - top);
+  // Each run of drawn pixels is copied whole, clipped to the target.
+  uchar* const bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
   for (long long r = firstRow; r < endRow; ++r) {
-    auto* out = reinterpret_cast<QRgb*>(target.scanLine(static_cast<int>(top + r)));
-    const uint32_t* in = sample.pixels.data() + static_cast<size_t>(r) * sample.width;
-    for (long long c = firstCol; c < endCol; ++c)
-      if (!sample.IsKey(in[c])) out[left + c] = 0xFF000000u | in[c];
+    auto* out = reinterpret_cast<QRgb*>(bits + (top + r) * stride);
+    const uint32_t* in = sample.opaque.data() + static_cast<size_t>(r) * sample.width;
+    for (int32_t i = sample.rowRuns[r]; i < sample.rowRuns[r + 1]; ++i) {
+      const TDIBSmp::TRun& run = sample.runs[static_cast<size_t>(i)];
+      const long long from = std::max<long long>(run.start, firstCol);
+      const long long to = std::min<long long>(run.start + run.length, endCol);
+      if (from < to) std::memcpy(out + left + from, in + from, static_cast<size_t>(to - from) * sizeof(uint32_t));
+    }
   }
 }
 

@@ -13,13 +13,24 @@ class Bitmap;
 
 namespace polvex {
 
+// The pixels are fixed once the sample is made.
 struct TDIBSmp {
+  // A row's stretch of pixels that are drawn (not of the transparent colour).
+  struct TRun {
+    int32_t start, length;
+  };
+
   std::vector<uint32_t> pixels;  // width * height values, 0x00RRGGBB
   int32_t width = 0;
   int32_t height = 0;
   int32_t count = 0;
   bool transparent = false;
   uint32_t transparentColour = 0;  // 0x00RRGGBB
+  // Made with the sample for copying: the pixels as opaque target values, and
+  // the runs of each row y at runs[rowRuns[y]] up to runs[rowRuns[y + 1]].
+  std::vector<uint32_t> opaque;
+  std::vector<TRun> runs;
+  std::vector<int32_t> rowRuns;
 
   TDIBSmp() = default;
   // A sample of the bitmap's picture and its transparency.

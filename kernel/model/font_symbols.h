@@ -1,5 +1,7 @@
 #pragma once
 // Point objects drawn as one character of a symbol font.
+#include <QSize>
+
 #include "kernel/model/style_records.h"
 #include "platform/canvas.h"
 
@@ -19,5 +21,9 @@ inline constexpr uint8_t kSymbolCharset = 2;
 // characters they stand for; a character no font here has becomes a mark.
 void DrawFontSymbol(platform::Canvas& canvas, const TIdSymb& symbol, double relSymbolSize, int x, int y, double angle,
                     bool keepFont);
+
+// The extent of the symbol's character, with the canvas font selected as
+// DrawFontSymbol selects it; empty for a code outside the 16-bit range.
+QSize FontSymbolExtent(platform::Canvas& canvas, const TIdSymb& symbol, double relSymbolSize);
 
 }  // namespace polvex

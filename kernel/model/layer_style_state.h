@@ -41,6 +41,8 @@ struct TLayerStyleState {
   std::vector<TClassItem> classItems;
   // Styles by scale range.
   TScaleThematic scaleThematic;
+  // A custom symbol picture was not found and reported: later ones are not.
+  bool missingSymbolReported = false;
   // Work bitmap for measuring and rendering symbols.
   QImage workBitmap;
 };

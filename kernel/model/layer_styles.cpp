@@ -192,8 +192,9 @@ bool TLayer::RenderSymbBmp(TIdSymbBmp& record) {
   }
   const TIdSymb* second = record.combined ? FindSymb(record.secondId) : nullptr;
   const bool replace = second && (second->style & 0x1000u);
-  std::unique_ptr<TDIBSmp> picture = RenderSymbolPicture(replace ? *second : *own, param.relSymbolSize);
-  if (picture && second && !replace) HighlightSymbolPicture(*picture, second->color);
+  TSymbolBitmap bitmap = CreateSymbolBitmap(*this, replace ? *second : *own);
+  if (bitmap && second && !replace) bitmap = HighlightSymbolBitmap(*this, std::move(bitmap), *second);
+  std::unique_ptr<TDIBSmp> picture = bitmap ? std::make_unique<TDIBSmp>(*bitmap) : nullptr;
   record.dx = picture ? static_cast<int32_t>(-picture->width * 0.5) : 0;
   record.dy = picture ? static_cast<int32_t>(-picture->height * 0.5) : 0;
   record.picture = std::move(picture);

@@ -1,80 +1,113 @@
 #include "kernel/model/symbol_picture.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QImage>
-#include <QPainter>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
+#include <string>
 
-#include "kernel/model/colors.h"
+#include "kernel/model/font_symbols.h"
+#include "kernel/model/layer.h"
 #include "platform/cp1251.h"
+#include "platform/message_box.h"
+#include "platform/number_format.h"
 
 namespace polvex {
 
 namespace {
 
-// A colour that no symbol uses as ink: the picture's transparent key.
-constexpr uint32_t kPictureKey = 0x00FF00FF;  // magenta, 0x00RRGGBB
-constexpr int kMaxSymbolPixels = 512;
-constexpr const char* kFallbackSymbolFont = "DejaVu Sans";
+// Font symbols are drawn at no more points than keep their character within
+// the largest symbol picture.
+constexpr int32_t kMaxFontSymbolPoints = kMaxSymbolSide / 2;
+constexpr uint32_t kOutlinedSymbol = kSymbolBlackOutline | kSymbolWhiteOutline;
+constexpr int32_t kSheetCodes = 32;
 
-std::unique_ptr<TDIBSmp> BitmapFilePicture(const TIdSymb& symbol, double relSize) {
-  QImage picture;
-  if (!picture.load(QString::fromStdString(platform::Cp1251ToUtf8(symbol.name)))) return nullptr;
-  if (relSize > 0 && relSize != 1.0) {
-    const int w = std::clamp(static_cast<int>(picture.width() * relSize), 1, kMaxSymbolPixels);
-    const int h = std::clamp(static_cast<int>(picture.height() * relSize), 1, kMaxSymbolPixels);
-    picture = picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  }
-  // The bottom-left pixel names the transparent colour, as for every bitmap symbol.
-  const uint32_t key = picture.pixel(0, picture.height() - 1) & 0xFFFFFFu;
-  return std::make_unique<TDIBSmp>(picture, true, key);
+int32_t PrimaryScreenHeight() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int height = screen ? screen->geometry().height() : 0;
+  return height > 0 ? height : kCustomSymbolScreenHeight;
 }
 
-std::unique_ptr<TDIBSmp> CharacterPicture(const TIdSymb& symbol, double relSize) {
-  const double pixels = std::abs(symbol.size) * (relSize > 0 ? relSize : 1.0);
-  if (!(pixels >= 1)) return nullptr;
-  const int side = std::min(static_cast<int>(std::ceil(pixels)) + 2, kMaxSymbolPixels);
-  const bool fromFont = GetSymbolKind(symbol.name) == kSymbolKindFont && !symbol.name.empty();
-  QFont font(fromFont ? QString::fromStdString(platform::Cp1251ToUtf8(symbol.name)) : kFallbackSymbolFont);
-  font.setPixelSize(std::max(1, side - 2));
-  // Edges blended with the key colour would show as a fringe: no anti-aliasing.
-  font.setStyleStrategy(QFont::NoAntialias);
-  QImage picture(side, side, QImage::Format_RGB32);
-  picture.fill(QColor::fromRgb(kPictureKey));
-  {
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(SwapRedBlue(symbol.color)));
-    const QChar character(static_cast<char16_t>(symbol.number > 0 && symbol.number < 0x10000 ? symbol.number : '?'));
-    painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, QString(character));
+struct TBasePicture {
+  TSymbolBitmap bitmap;
+  int32_t base = 0;
+  TSymbolKey key = TSymbolKey::Background;
+};
+
+TBasePicture CustomPicture(const TIdSymb& symbol, const TSymbolBitmapContext& context) {
+  TSymbolBitmap bitmap = LoadCustomSymbolBitmap(symbol.name, context.sources.associated, context.folders);
+  if (!bitmap) {
+    if (context.reportMissing) context.reportMissing(symbol.name);
+    return {};
   }
-  return std::make_unique<TDIBSmp>(picture, true, kPictureKey);
+  int32_t base = kCustomSymbolBase;
+  if (symbol.size < 0) {
+    const long long half = (static_cast<long long>(bitmap->Width()) + bitmap->Height()) / 2;
+    const int32_t screen = context.screenHeight > 0 ? context.screenHeight : kCustomSymbolScreenHeight;
+    // A picture of a pixel or two on a tall screen would get base 0.
+    base = static_cast<int32_t>(std::max(1LL, half * kCustomSymbolScreenHeight / screen));
+  }
+  return {std::move(bitmap), base, TSymbolKey::BottomLeft};
+}
+
+TBasePicture BasePicture(const TIdSymb& symbol, int32_t size, const TSymbolBitmapContext& context) {
+  switch (GetSymbolKind(symbol.name)) {
+    case kSymbolKindMapInfo:
+      if (symbol.number < 0) return {};
+      return {CreateMapInfoSymbolBitmap(context.sources.sheet, symbol.number % kSheetCodes + 1, symbol.color,
+                                        context.sources.background),
+              kSheetSymbolBase, TSymbolKey::Background};
+    case kSymbolKindBitmap:
+      return CustomPicture(symbol, context);
+    default:
+      return {CreateFontSymbolBitmap(symbol, context.sources.background), size, TSymbolKey::Background};
+  }
 }
 
 }  // namespace
 
-std::unique_ptr<TDIBSmp> RenderSymbolPicture(const TIdSymb& symbol, double relSize) {
-  if (GetSymbolKind(symbol.name) == kSymbolKindBitmap) return BitmapFilePicture(symbol, relSize);
-  return CharacterPicture(symbol, relSize);
+TSymbolBitmap CreateFontSymbolBitmap(const TIdSymb& symbol, uint32_t background) {
+  TIdSymb drawn = symbol;
+  drawn.size = std::clamp(symbol.size, -kMaxFontSymbolPoints, kMaxFontSymbolPoints);
+  platform::Bitmap measure(1, 1);
+  const QSize extent = FontSymbolExtent(measure.GetCanvas(), drawn, 1.0);
+  if (extent.isEmpty()) return nullptr;
+  const int grow = (symbol.style & kOutlinedSymbol) ? 2 : 0;
+  const int w = std::min(extent.width() + grow, kMaxSymbolSide), h = std::min(extent.height() + grow, kMaxSymbolSide);
+  QImage ground(w, h, QImage::Format_RGB32);
+  ground.fill(platform::ColorRefToRgb(background));
+  auto bitmap = std::make_unique<platform::Bitmap>(ground);
+  DrawFontSymbol(bitmap->GetCanvas(), drawn, 1.0, w / 2, h / 2, 0, false);
+  bitmap->SetTransparent(true);
+  bitmap->SetTransparentColor(background);
+  return bitmap;
 }
 
-void HighlightSymbolPicture(TDIBSmp& picture, uint32_t color) {
-  const uint32_t ink = SwapRedBlue(color);
-  const std::vector<uint32_t> before = picture.pixels;
-  auto isSymbol = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < picture.width && y < picture.height &&
-           !picture.IsKey(before[static_cast<size_t>(y) * picture.width + x]);
+TSymbolBitmap CreateSymbolBitmap(const TIdSymb& symbol, const TSymbolBitmapContext& context) {
+  int32_t size = static_cast<int32_t>(std::min<long long>(std::llabs(symbol.size), INT32_MAX));
+  TBasePicture picture = BasePicture(symbol, size, context);
+  if (!picture.bitmap) return nullptr;
+  if (context.relSize != 1.0) size = platform::TruncToInt(size * context.relSize);
+  // A relative size that leaves no size (or a negative one) keeps the picture as it is.
+  if (size <= 0) return std::move(picture.bitmap);
+  return ScaleSymbolBitmap(*picture.bitmap, size, picture.base, picture.key, context.sources.background);
+}
+
+TSymbolBitmap CreateSymbolBitmap(TLayer& layer, const TIdSymb& symbol) {
+  TSymbolBitmapContext context{SymbolSourcesOf(layer.view), ProcessSymbolFolders(), layer.param.relSymbolSize,
+                               PrimaryScreenHeight(), nullptr};
+  context.reportMissing = [&layer](std::string_view name) {
+    if (layer.missingSymbolReported) return;
+    layer.missingSymbolReported = true;
+    layer.ShowError(platform::Utf8ToCp1251("Не найден ") + std::string(name) + platform::Utf8ToCp1251(" пиктограммы"),
+                    "Error", platform::MB_OK);
   };
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      if (isSymbol(x, y)) continue;
-      if (isSymbol(x - 1, y) || isSymbol(x + 1, y) || isSymbol(x, y - 1) || isSymbol(x, y + 1))
-        picture.pixels[static_cast<size_t>(y) * picture.width + x] = ink == picture.transparentColour ? ink ^ 1 : ink;
-    }
+  return CreateSymbolBitmap(symbol, context);
+}
+
+TSymbolBitmap HighlightSymbolBitmap(const TLayer& layer, TSymbolBitmap picture, const TIdSymb& second) {
+  return HighlightSymbolBitmap(std::move(picture), second.color, SymbolSourcesOf(layer.view).background);
 }
 
 }  // namespace polvex

@@ -3,17 +3,13 @@
 #include <QImage>
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "kernel/model/assoc_bitmap.h"
 
 namespace polvex {
 
 class TMapView;
-
-struct TAssocBitmap {
-  std::string name;
-  QImage bitmap;
-};
 
 // Appends a named copy of the top-left width x height pixels of the canvas; its
 // position, -1 without a canvas or with a size that is not positive.

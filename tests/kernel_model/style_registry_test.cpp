@@ -60,6 +60,7 @@ TEST(StyleRegistry, SelectionBrushCombinations) {
   EXPECT_EQ(LastMessage(), "Error | Обнаружен объект TIdBrushBmp, содержащий Id несуществующего TIdBrush объекта");
 }
 
+// A custom picture of record size 24 keeps its own size.
 class SymbolPictures : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,7 +80,7 @@ class SymbolPictures : public ::testing::Test {
 };
 
 TEST_F(SymbolPictures, KindsDecideWhetherAPictureIsRendered) {
-  const int32_t bitmap = layer->AddSymb(bmpPath, 0, 0, 12, 0);
+  const int32_t bitmap = layer->AddSymb(bmpPath, 0, 0, 24, 0);
   const TIdSymbBmp* own = layer->FindSymbBmp(layer->GetSymbBmpId(bitmap));
   ASSERT_TRUE(own->hasBitmap);
   ASSERT_NE(own->picture, nullptr);
@@ -102,7 +103,7 @@ TEST_F(SymbolPictures, KindsDecideWhetherAPictureIsRendered) {
 }
 
 TEST_F(SymbolPictures, RelativeSizeRendersPicturesAgain) {
-  const int32_t bitmap = layer->AddSymb(bmpPath, 0, 0, 12, 0);
+  const int32_t bitmap = layer->AddSymb(bmpPath, 0, 0, 24, 0);
   const int32_t font = layer->AddSymb("DejaVu Sans", 0, 'A', 12, 0);
   layer->SetRelSymbolSize(2.0);
   EXPECT_EQ(layer->param.relSymbolSize, 2.0);
@@ -121,7 +122,7 @@ TEST_F(SymbolPictures, SymbolRectFromPictureOrSize) {
     layer->SetOwnDrawStyle(*p);
     return p;
   };
-  const TRectD pictured = layer->GetSymbolRect(*point(layer->AddSymb(bmpPath, 0, 0, 12, 0)));
+  const TRectD pictured = layer->GetSymbolRect(*point(layer->AddSymb(bmpPath, 0, 0, 24, 0)));
   EXPECT_DOUBLE_EQ(pictured.xmin, 10 - 9 / 2.0 * 0.5);
   EXPECT_DOUBLE_EQ(pictured.ymax, 20 + 7 / 2.0 * 0.5);
   const TRectD sized = layer->GetSymbolRect(*point(layer->AddSymb("DejaVu Sans", 0, 'A', 12, 0)));

@@ -40,6 +40,7 @@ TEST(LibrarySearch, StartsBesideTheExecutableUnlessTheEnvironmentReplacesIt) {
     const Names path = LibrarySearchPath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), QCoreApplication::applicationDirPath().toStdString());
+    EXPECT_EQ(platform::ExecutableFolder(), path.front());
   }
   ScopedEnv replaced("PV_LIBRARY_PATH", "/opt/a::/opt/b:/opt/a");
   EXPECT_EQ(LibrarySearchPath(), (Names{"/opt/a", "/opt/b"}));
