@@ -3,8 +3,10 @@
 // semi-opaque layers go through the overlay bitmap.
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/selection_markers.h"
 #include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/mouse_modes.h"
 #include "kernel/view/overlay_blend.h"
 
 namespace polvex {
@@ -46,6 +48,9 @@ void TMapView::RenderLayers() {
       layer.CallAddDrawFunctions(i);
     }
   }
+  // The selection markers of the edit layer lie above everything (not in the info mode).
+  if (mode_ != mouse::kInfo)
+    if (TLayer* edit = EditLayer()) DrawSelMarkers(*edit);
   offScreen_.hideCanvas->Flush();
 }
 

@@ -34,4 +34,32 @@ TPointD ProjectInView3D(const TMapView* view, double x, double y, double z) {
   return view ? Project3D(*view, x, y, z) : TPointD{x, z};
 }
 
+
+uint32_t ViewSelectFlags(const TMapView* view) { return view ? view->Options().SelectFlags : 0; }
+
+TViewTransform ViewWindowTransform(const TMapView* view) { return view ? view->Transform() : TViewTransform{}; }
+
+TRectD ViewHideExtent(const TMapView* view) { return view ? view->HideExtent() : EmptyRectD(); }
+
+bool ViewRubberRectOnMap(const TMapView* view, TRectD& rect) {
+  if (!view) return false;
+  const TRectI r = view->Mouse().rubberRect;
+  rect = view->WindowRectToMap(r.left, r.top, r.right, r.bottom);
+  return true;
+}
+
+const QImage* ViewNodeBitmap(const TMapView* view, bool current) {
+  if (!view) return nullptr;
+  const QImage& image = view->Bitmaps().Get(current ? ResourceBitmap::NodeSel : ResourceBitmap::Node);
+  return image.isNull() ? nullptr : &image;
+}
+
+TViewBusyCursor::TViewBusyCursor(TMapView* view) : view_(view) {
+  if (view_) view_->BeginBusyCursor();
+}
+
+TViewBusyCursor::~TViewBusyCursor() {
+  if (view_) view_->EndBusyCursor();
+}
+
 }  // namespace polvex

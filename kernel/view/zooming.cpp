@@ -3,6 +3,7 @@
 #include "kernel/view/zooming.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/selection.h"
 #include "kernel/view/map_view.h"
 
 #include <algorithm>
@@ -19,8 +20,7 @@ bool IsFinite(const TRectD& r) {
 
 TRectD SelectionExtent(const TLayer& layer) {
   TRectD box = EmptyRectD();
-  for (const TFeatureM* object : layer.GetSelObjList())
-    if (object) WidenRectD(box, object->box);
+  GetSelExtent(layer, box);
   return box;
 }
 
@@ -53,8 +53,9 @@ void FixupLayer(TMapView& view, int32_t index) {
 
 void FixupSelObjLayer(TMapView& view, int32_t index) {
   const TLayer* layer = view.LayerAt(index);
-  if (!layer || layer->GetSelObjList().empty()) return;
-  FitCentreAndReport(view, SelectionExtent(*layer));
+  TRectD box;
+  if (!layer || !GetSelExtent(*layer, box)) return;
+  FitCentreAndReport(view, box);
 }
 
 void FixupSelObj(TMapView& view) {
