@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/model/geometry.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/object_creation.h"
 
@@ -41,7 +42,7 @@ std::vector<double> CutPositions(const TPartM& line, const TPointD* points, int3
   const TRectD box = TLayer::GetPartRect(line);
   for (int32_t k = 0; k < count; ++k) {
     const TPointD p = points[k];
-    if (p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) continue;
+    if (!XYInRectD(box, p.x, p.y)) continue;
     for (int32_t i = 0; i + 1 < line.count(); ++i) {
       const double t = PositionOnSegment(line.points[i], line.points[i + 1], p);
       if (t < 0.0) continue;

@@ -17,10 +17,6 @@ constexpr double kLineSlackPixels = 2.0;
 constexpr double kShortestSegmentPixels = 0.1;
 constexpr double kRayTolerancePixels = 0.01;
 
-bool InRect(const TRectD& box, double x, double y) {
-  return x >= box.xmin && x <= box.xmax && y >= box.ymin && y <= box.ymax;
-}
-
 void RecordSegment(TLayer& layer, int32_t part, int32_t vertex) {
   layer.editPart = part;
   layer.editVertex = vertex;
@@ -43,7 +39,7 @@ int32_t OwnPenWidth(TLayer& layer, const TFeatureM& object) {
 int HitLine(TLayer& layer, const TFeatureM& object, int record, double x, double y, double k) {
   const double slack = kLineSlackPixels / k;
   const TRectD& b = object.box;
-  if (!InRect({b.xmin - slack, b.ymin - slack, b.xmax + slack, b.ymax + slack}, x, y)) return 0;
+  if (!XYInRectD({b.xmin - slack, b.ymin - slack, b.xmax + slack, b.ymax + slack}, x, y)) return 0;
   const int32_t w = OwnPenWidth(layer, object);
   for (int32_t p = 0; p < object.partCount(); ++p) {
     const int32_t segment = NearSegment(object.parts[p], w, x, y, k);
@@ -55,7 +51,7 @@ int HitLine(TLayer& layer, const TFeatureM& object, int record, double x, double
 }
 
 int HitArea(TLayer& layer, const TFeatureM& object, int record, double x, double y, double k) {
-  if (!InRect(object.box, x, y)) return 0;
+  if (!XYInRectD(object.box, x, y)) return 0;
   const double tolerance = kRayTolerancePixels / k;
   for (int32_t p = object.partCount() - 1; p >= 0; --p) {
     const TPartM& part = object.parts[p];
@@ -117,15 +113,15 @@ int PointNearSegment(TPointD a, TPointD b, int32_t w, double x, double y, double
 int HitTestObj(TLayer& layer, TFeatureM& object, int record, double x, double y) {
   const double k = ViewWindowTransform(layer.view).k;
   if (object.type == FT_NONE) return 0;
-  if (layer.labelEdit) return InRect(GetLabelRect(layer, object), x, y) ? 1 : 0;
+  if (layer.labelEdit) return XYInRectD(GetLabelRect(layer, object), x, y);
   switch (object.type) {
     case FT_PICTURE:
     case FT_TEXT:
-      return InRect(object.box, x, y) ? 1 : 0;
+      return XYInRectD(object.box, x, y);
     case FT_SYMBOL:
     case FT_FONT_SYMBOL:
     case FT_BITMAP_SYMBOL:
-      return InRect(layer.GetSymbolRect(object), x, y) ? 1 : 0;
+      return XYInRectD(layer.GetSymbolRect(object), x, y);
     case FT_POLYLINE:
     case FT_ARC:
       return HitLine(layer, object, record, x, y, k);

@@ -1,6 +1,7 @@
 #pragma once
 // The part of a layer's state that only the layer's own members read and
-// write: reading flags, the raster table header, drawing records and type selected last into the canvas.
+// write: reading flags, the raster table header, and the drawing records and
+// type selected last into the canvas.
 #include <cstdint>
 #include <memory>
 

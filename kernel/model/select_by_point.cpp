@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kernel/model/geometry.h"
 #include "kernel/model/hit_test.h"
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
@@ -110,7 +111,7 @@ int SelLabelByPt(TLayer& layer, int32_t x, int32_t y) {
     if (object->state != 0 || object->type == FT_NONE) continue;
     const TRectD label = GetLabelRect(layer, *object);
     if (!RectsMeet(label, shown)) continue;
-    if (at.x < label.xmin || at.x > label.xmax || at.y < label.ymin || at.y > label.ymax) continue;
+    if (!XYInRectD(label, at.x, at.y)) continue;
     layer.labelEdit = 1;
     ToggleSelObj(layer, *object, 0);
     return 1;
