@@ -2,18 +2,20 @@
 // EvalPricePoints against the Boost Graph Library's Dijkstra on a graph built
 // from our own snapped points and roads. Every path price and every label must
 // match BGL's distance (relative 1e-12); any larger difference fails the run.
-// Prints build times, the time ratios (ours / BGL), the same queries with the
-// graph's blocks in its scratch file, and the peak memory of the run.
+// Prints build times, the time ratios (ours / BGL) with the queue pops and
+// relaxations of both per search, the same queries with the graph's blocks in
+// its scratch file, and the peak memory of the run.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -26,7 +28,6 @@
 namespace {
 
 using polvex::TCommiVoyager;
-using Clock = std::chrono::steady_clock;
 using BglGraph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property,
                                                    boost::property<boost::edge_weight_t, double>>;
 
@@ -62,9 +63,15 @@ std::vector<Segment> Lattice(int k, bool fast, unsigned seed) {
   return roads;
 }
 
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
+// Processor time of this thread: other programs on a busy machine do not
+// count, and ours and BGL's queries alternate so that both see the same load.
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
+
+double Seconds(double since) { return Now() - since; }
 
 long PeakKb() {
   rusage usage{};
@@ -72,14 +79,33 @@ long PeakKb() {
   return usage.ru_maxrss;
 }
 
+// The work of a batch of searches: points (vertices) taken from the queue and
+// prices offered along arcs (edges examined).
+struct Work {
+  int64_t pops = 0, relaxations = 0;
+};
+
 struct StopAtTarget : boost::default_dijkstra_visitor {
-  explicit StopAtTarget(size_t t) : target(t) {}
+  StopAtTarget(size_t t, Work& w) : target(t), work(&w) {}
   template <typename V, typename G>
   void examine_vertex(V v, const G&) const {
+    ++work->pops;
     if (static_cast<size_t>(v) == target) throw 0;
   }
+  template <typename E, typename G>
+  void examine_edge(E, const G&) const {
+    ++work->relaxations;
+  }
   size_t target;
+  Work* work;
 };
+
+void PrintWork(const Work& ours, const Work& theirs, size_t searches) {
+  const double n = static_cast<double>(searches);
+  std::printf("    per search: pops ours %.0f, BGL %.0f (x%.2f); relaxations ours %.0f, BGL %.0f (x%.2f)\n",
+              ours.pops / n, theirs.pops / n, double(ours.pops) / double(theirs.pops), ours.relaxations / n,
+              theirs.relaxations / n, double(ours.relaxations) / double(theirs.relaxations));
+}
 
 class Contest {
  public:
@@ -108,7 +134,7 @@ class Contest {
     const polvex::TRectD box{-1, -1, double(k_), double(k_)};
     const auto n = static_cast<int32_t>(roads_.size());
     for (int variant = 0; variant < 2; ++variant) {
-      const auto start = Clock::now();
+      const auto start = Now();
       const int32_t depth = variant == 0 ? TCommiVoyager::DefaultDepth(n) : TCommiVoyager::DepthWithOffset(n, 0);
       auto graph = TCommiVoyager::Create(n, depth, box, 1e-6);
       for (int32_t i = 0; i < n; ++i) {
@@ -123,7 +149,7 @@ class Contest {
   }
 
   void BuildBgl() {
-    const auto start = Clock::now();
+    const auto start = Now();
     std::vector<std::pair<size_t, size_t>> arcs;
     std::vector<double> prices;
     for (int32_t r = 0; r < graph_->GetCountRoads(); ++r) {
@@ -153,7 +179,7 @@ class Contest {
           *bgl_, source,
           boost::distance_map(boost::make_iterator_property_map(distance_.begin(), index))
               .weight_map(weights)
-              .visitor(StopAtTarget(target)));
+              .visitor(StopAtTarget(target, bglWork_)));
     } catch (int) {
     }
   }
@@ -168,34 +194,36 @@ class Contest {
   }
 
   void Pairs() {
+    ResetWork();
     std::mt19937 random(42);
     std::uniform_int_distribution<size_t> pick(0, points_ - 1);
     std::vector<std::pair<size_t, size_t>> pairs(1000);
     for (auto& p : pairs) p = {pick(random), pick(random)};
     const polvex::TCVPoint* pts = graph_->Points();
-    std::vector<double> ours(pairs.size());
-    auto start = Clock::now();
+    std::vector<double> ours(pairs.size()), theirs(pairs.size());
+    double oursTime = 0, bglTime = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
       const auto [a, b] = pairs[i];
       polvex::TCVPathInfo info;
+      double start = Now();
       ours[i] = graph_->FindPath(pts[a].x, pts[a].y, pts[b].x, pts[b].y) && graph_->GetInfoPath(info)
                     ? info.price
                     : polvex::kGeoInfinity;
+      oursTime += Seconds(start);
+      AddOurWork();
+      start = Now();
+      Bgl(a, b);
+      bglTime += Seconds(start);
+      theirs[i] = distance_[b];
     }
-    const double oursTime = Seconds(start);
-    start = Clock::now();
-    std::vector<double> theirs(pairs.size());
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      Bgl(pairs[i].first, pairs[i].second);
-      theirs[i] = distance_[pairs[i].second];
-    }
-    const double bglTime = Seconds(start);
     for (size_t i = 0; i < pairs.size(); ++i) Check(ours[i], theirs[i]);
     std::printf("  1000 pairs: ours %.3f s, BGL %.3f s, ratio %.2f%s\n", oursTime, bglTime,
                 oursTime / bglTime, ok_ ? "" : " (prices differ)");
+    PrintWork(ourWork_, bglWork_, pairs.size());
   }
 
   void OneToAll() {
+    ResetWork();
     std::mt19937 random(7);
     std::uniform_int_distribution<size_t> pick(0, points_ - 1);
     double oursTime = 0, bglTime = 0;
@@ -203,18 +231,26 @@ class Contest {
     for (int run = 0; run < 20; ++run) {
       const size_t s = pick(random);
       const polvex::TCVPoint* pts = graph_->Points();
-      auto start = Clock::now();
+      auto start = Now();
       graph_->EvalPricePoints(pts[s].x, pts[s].y);
       oursTime += Seconds(start);
+      AddOurWork();
       pts = graph_->Points();
       for (size_t p = 0; p < points_; ++p) labels[p] = pts[p].label;
-      start = Clock::now();
+      start = Now();
       Bgl(s, size_t(-1));
       bglTime += Seconds(start);
       for (size_t p = 0; p < points_; ++p) Check(labels[p], distance_[p]);
     }
     std::printf("  20 one-to-all: ours %.3f s, BGL %.3f s, ratio %.2f%s\n", oursTime, bglTime,
                 oursTime / bglTime, ok_ ? "" : " (labels differ)");
+    PrintWork(ourWork_, bglWork_, 20);
+  }
+
+  void ResetWork() { ourWork_ = bglWork_ = Work{}; }
+  void AddOurWork() {
+    ourWork_.pops += graph_->LastSearchCounts().pops;
+    ourWork_.relaxations += graph_->LastSearchCounts().relaxations;
   }
 
   const char* name_;
@@ -225,6 +261,7 @@ class Contest {
   size_t points_ = 0;
   std::vector<double> distance_;
   bool ok_ = true;
+  Work ourWork_, bglWork_;
 };
 
 }  // namespace

@@ -163,8 +163,8 @@ pv_bool DrawSpecialLine(PvMapView* view, PvCanvas* painter, int32_t x1, int32_t 
                         pv_colorref penColor, int32_t penPattern, int32_t penWidth) noexcept {
   return WithView<pv_bool>(view, 0, [&](TMapView& v) -> pv_bool {
     QPainter* target = PainterOf(painter);
-    if (!target || v.LayerCount() == 0) return 0;
-    return polvex::DrawSpecialLineOn(*target, x1, y1, x2, y2, {penColor, penPattern, penWidth}) ? 1 : 0;
+    if (!target) return 0;
+    return polvex::DrawSpecialLineOn(v, *target, x1, y1, x2, y2, {penColor, penPattern, penWidth}) ? 1 : 0;
   });
 }
 
@@ -174,9 +174,9 @@ pv_bool DrawSpecialRect(PvMapView* view, PvCanvas* painter, int32_t left, int32_
                         int32_t penPattern, int32_t penWidth) noexcept {
   return WithView<pv_bool>(view, 0, [&](TMapView& v) -> pv_bool {
     QPainter* target = PainterOf(painter);
-    if (!target || v.LayerCount() == 0) return 0;
+    if (!target) return 0;
     const polvex::SpecialBrush brush{brushColor, brushBackground, brushPattern, transparent != 0};
-    return polvex::DrawSpecialRectOn(*target, left, top, right, bottom, brush,
+    return polvex::DrawSpecialRectOn(v, *target, left, top, right, bottom, brush,
                                      {penColor, penPattern, penWidth})
                ? 1
                : 0;

@@ -1,5 +1,7 @@
-// Exported functions: road graphs filled from a layer's lines.
+// Exported functions: road graphs filled from a layer's lines, and a road
+// layer's lines split where they meet.
 #include "kernel/api/live_road_graphs.h"
+#include "kernel/roads/road_normalization.h"
 #include "kernel/roads/roads_from_layer.h"
 
 using polvex::TCommiVoyager;
@@ -32,6 +34,12 @@ pv_bool AddRoadsFromLay(PvMapView* view, int32_t index, PvRoadGraph* graph, cons
 pv_bool AssignLayWithCommiVoyager(PvMapView* view, int32_t index, PvRoadGraph* graph) noexcept {
   return FillGraph(view, index, graph, [](TLayer& layer, TCommiVoyager& g) {
     polvex::AssignLayWithCommiVoyager(layer, g);
+  });
+}
+
+int32_t RoadNormalization(PvMapView* view, int32_t index, int32_t options, double tolerance) noexcept {
+  return polvex::WithLayer<int32_t>(view, index, 0, [&](TMapView&, TLayer& layer) -> int32_t {
+    return polvex::RoadNormalization(layer, options, tolerance);
   });
 }
 

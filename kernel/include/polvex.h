@@ -684,6 +684,14 @@ PV_API pv_bool GetInfoRoad(PvRoadGraph *graph, int32_t road, int32_t *callerId, 
                            double *priceB) PV_NOEXCEPT;
 PV_API pv_bool CV_SetOwner(PvRoadGraph *graph, pv_bool inProcess) PV_NOEXCEPT;
 PV_API pv_bool CV_FileMapping(PvRoadGraph *graph, pv_bool map) PV_NOEXCEPT;
+/* Splits the first parts of a layer's polylines and arcs where they cross or
+   touch within the tolerance: the head stays in the object, the tail becomes
+   a new object with its attributes, a new id and no user id. Options: 1 find
+   pairs through a grid (roads in different cells are not compared), 2 only
+   select the roads that would be split, 16 look at a pair again after each
+   split. The number of splits; 0 for a bad index. */
+PV_API int32_t RoadNormalization(PvMapView *view, int32_t index, int32_t options,
+                                 double tolerance) PV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -18,6 +18,7 @@
 #include "kernel/model/layer_source_state.h"
 #include "kernel/model/layer_style_state.h"
 #include "kernel/model/layer_view_param.h"
+#include "kernel/model/pattern_raster.h"
 
 namespace polvex {
 
@@ -207,6 +208,7 @@ class TLayer : public TLayerSourceState,
   TLayerDrawContext drawContext;
   TLayerDrawPass drawPass;
   TLayerDrawCallbacks drawCallbacks;
+  TPatternRaster patternRaster;
 
  private:
   void CreateLists();

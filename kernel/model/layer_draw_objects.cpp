@@ -7,6 +7,7 @@
 #include "kernel/model/dib_sample.h"
 #include "kernel/model/font_symbols.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_patterns.h"
 #include "platform/canvas.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -20,17 +21,6 @@ constexpr double kSafePixelLimit = 65536.0;
 // Areas below these vertex counts are drawn with one poly-polygon call.
 constexpr int32_t kSingleCallVertices = 3000;
 constexpr int32_t kSingleCallVerticesThinPen = 16000;
-
-
-// Pattern pens stand in as dashed lines of the pen's colour and width until a
-// pattern is drawn by the pattern rasterizer.
-platform::GdiPen PatternStandInPen(const TIdPen& pen) {
-  platform::GdiPen out;
-  out.color = pen.color;
-  out.width = std::max(pen.width, 1);
-  out.style = platform::PenStyle::Dash;
-  return out;
-}
 
 // Clips a segment to the box (Liang-Barsky); false when nothing of it is inside.
 bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo, double hiX, double hiY) {
@@ -104,11 +94,9 @@ int32_t TLayer::SelectObjPen(const TFeatureM& object, int32_t type) {
     pen.color = style->color;
     pen.width = style->width;
     lastPenWidth = style->width;
-  } else if (IsAreaType(type)) {
-    pen.style = platform::PenStyle::Clear;  // filled without an outline, outlined afterwards
-    lastPenWidth = style->width;
   } else {
-    pen = PatternStandInPen(*style);
+    // The pattern rasteriser draws the line, or the area's outline after the fill.
+    pen.style = platform::PenStyle::Clear;
     lastPenWidth = style->width;
   }
   lastPenBmp = object.penBmp;
@@ -123,14 +111,16 @@ bool TLayer::SelectObjBrush(const TFeatureM& object) {
   const TIdBrushBmp* record = FindBrushBmp(object.brushBmp);
   if (!record) {
     Report(*this, "Не найден p_IdBrushBmp в DrawPolygonAdv");
-  } else if (record->needsBitmap && !record->pattern.isNull()) {
+  } else if (record->needsBitmap) {
+    // A pattern whose bitmap could not be made fills nothing.
     brush.pattern = record->pattern;
+    brush.style = platform::BrushStyle::Clear;
   } else if (const TIdBrush* style = FindBrush(record->brushId); !style) {
     Report(*this, "Не найден p_IdBrush в DrawPolygonAdv");
   } else {
     brush.pattern = QImage();
     brush.color = style->foreColor;
-    // Pattern styles without their bitmap yet are filled in the fore colour.
+    // Every style from 8 needs a bitmap; one that reaches here is filled in the fore colour.
     brush.style = style->style >= 0 && style->style <= 7 ? static_cast<platform::BrushStyle>(style->style)
                                                          : platform::BrushStyle::Solid;
     if (brush.IsHatch()) {
@@ -183,9 +173,12 @@ void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
       const PvPoint pixel = t.ToPixel(p.x, p.y);
       points.emplace_back(pixel.x, pixel.y);
     }
-    if (!FindPenBmp(object.penBmp)) Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
+    const TIdPenBmp* record = FindPenBmp(object.penBmp);
+    if (!record) Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
+    const bool patterned = record && record->needsPattern;
     if (!overflow) {
-      canvas.Polyline(points);
+      if (!patterned) canvas.Polyline(points);
+      if (record) DrawPatternLine(*this, points, *record, true);
       continue;
     }
     // Far outside the pixel range: each segment clipped to the surface first.
@@ -196,7 +189,10 @@ void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
       if (!ClipSegment(a.x, a.y, b.x, b.y, -1.0, hiX, hiY)) continue;
       const QPoint segment[] = {QPoint(TViewTransform::RoundPixel(a.x), TViewTransform::RoundPixel(a.y)),
                                 QPoint(TViewTransform::RoundPixel(b.x), TViewTransform::RoundPixel(b.y))};
-      canvas.Polyline(segment);
+      if (patterned)
+        DrawPatternLine(*this, segment, *record, false);
+      else
+        canvas.Polyline(segment);
     }
   }
 }
@@ -257,20 +253,7 @@ void TLayer::DrawPolygonAdv(const TFeatureM& object, int32_t type) {
       first = last;
     }
   }
-  if (!patternOutline) return;
-  const TIdPen* style = FindPen(penRecord->penId);
-  if (!style) return;
-  const platform::GdiPen areaPen = canvas.Pen();
-  canvas.Pen() = PatternStandInPen(*style);
-  size_t start = 0;
-  for (int count : counts) {
-    std::vector<QPoint> ring(points.begin() + static_cast<std::ptrdiff_t>(start),
-                             points.begin() + static_cast<std::ptrdiff_t>(start) + count);
-    if (!ring.empty()) ring.push_back(ring.front());
-    canvas.Polyline(ring);
-    start += static_cast<size_t>(count);
-  }
-  canvas.Pen() = areaPen;
+  if (patternOutline) DrawPatternRings(*this, points, counts, *penRecord);
 }
 
 }  // namespace polvex

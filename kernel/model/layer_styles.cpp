@@ -1,30 +1,13 @@
 // The layer's style tables: find-or-add of pens, brushes and symbols, and the
 // drawing records made for a style alone or paired with a selection style.
-#include <cmath>
-
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_patterns.h"
 #include "kernel/model/style_keys.h"
 #include "kernel/model/symbol_picture.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
 namespace polvex {
-
-namespace {
-
-bool WideSolidBecomesThin(uint32_t pattern) {
-  const uint32_t p = pattern & 0xFFFF;
-  return p == 2 || (p >= 59 && p <= 67) || p == 70 || (p >= 78 && p <= 80) || (p >= 86 && p <= 88) ||
-         (p >= 94 && p <= 96) || (p >= 102 && p <= 104);
-}
-
-int32_t PenWidthOnEntry(int32_t width, uint32_t pattern) {
-  if (width >= 20) width = static_cast<int32_t>(std::floor((width - 10) * 0.1 + 0.5));
-  if (width > 10 && WideSolidBecomesThin(pattern)) width = 1;
-  return width;
-}
-
-}  // namespace
 
 void TLayer::ResetStyleCaches() {
   brushes.ResetCache();
@@ -36,7 +19,7 @@ void TLayer::ResetStyleCaches() {
 }
 
 int32_t TLayer::AddPen(uint32_t color, uint32_t pattern, int32_t width) {
-  width = PenWidthOnEntry(width, pattern);
+  width = PenWidthToPixels(pattern, width);
   const uint32_t key = PenKey(color, pattern, static_cast<uint32_t>(width));
   if (const TIdPen* found = pens.FindByKey(key, [&](const TIdPen& p) {
         return p.color == color && p.pattern == pattern && p.width == width;
@@ -120,7 +103,8 @@ int32_t TLayer::AddIdPenBmp(int32_t pen, int32_t second, int32_t combined) {
     record.needsPattern =
         (((ownPen.pattern & 0xFFFF) >= 3 && !record.arrows) || (ownPen.pattern & 0x40000000u)) ? 1 : 0;
   }
-  return penBmps.Append(record).id;
+  AttachPenPattern(*this, record, ownPen);
+  return penBmps.Append(std::move(record)).id;
 }
 
 int32_t TLayer::AddIdBrushBmp(int32_t brush, int32_t second, int32_t combined) {
@@ -157,7 +141,8 @@ int32_t TLayer::AddIdBrushBmp(int32_t brush, int32_t second, int32_t combined) {
   if (!record.needsBitmap && combined && secondBrush.foreColor == kNoColor)
     record.brushId = AddBrush(ContrastColor(ownBrush.foreColor), secondBrush.backColor, secondBrush.style,
                               secondBrush.transparent);
-  return brushBmps.Append(record).id;
+  AttachBrushBitmap(*this, record, ownBrush);
+  return brushBmps.Append(std::move(record)).id;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include "kernel/model/dib_sample.h"
+#include "kernel/model/pen_pattern.h"
 
 namespace polvex {
 
@@ -62,6 +63,7 @@ struct TIdPenBmp {
   int32_t styleId = 0;
   int32_t secondId = -1;
   int32_t combined = 0;
+  std::unique_ptr<TPenPattern> pattern;  // the line pattern, when it needs one or draws decorations
 };
 
 struct TIdBrushBmp {
@@ -72,7 +74,7 @@ struct TIdBrushBmp {
   int32_t styleId = 0;
   int32_t secondId = -1;
   int32_t combined = 0;
-  QImage pattern;  // the pattern bitmap a brush of style 8 and above is drawn with, once made
+  QImage pattern;  // the pattern bitmap, when it needs one; null when it cannot be made
 };
 
 struct TIdSymbBmp {

@@ -19,9 +19,21 @@ class TQueueMy {
   bool IsEmpty() const { return read_ == -1; }
   bool IsFull() const { return write_ == read_; }
   // 0 when full (nothing stored), else 1.
-  int Push(int32_t value);
+  int Push(int32_t value) {
+    if (IsFull()) return 0;
+    if (IsEmpty()) read_ = write_;
+    buffer_[write_] = value;
+    write_ = write_ + 1 == capacity_ ? 0 : write_ + 1;
+    return 1;
+  }
   // The oldest value, -1 when empty.
-  int32_t Pop();
+  int32_t Pop() {
+    if (IsEmpty()) return -1;
+    const int32_t value = buffer_[read_];
+    read_ = read_ + 1 == capacity_ ? 0 : read_ + 1;
+    if (read_ == write_) read_ = -1;
+    return value;
+  }
 
   // Moves the buffer into caller memory (destination) or back (null); byte size.
   size_t Serialize(int32_t* destination);

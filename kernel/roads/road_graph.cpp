@@ -90,6 +90,7 @@ int32_t TCommiVoyager::MakePoint(int32_t road, double x, double y) {
 }
 
 int32_t TCommiVoyager::GetPoint(int32_t road, double x, double y) {
+  arcsStale_ = true;  // points or road lists change
   const int32_t p = FindSnapPoint(x, y);
   if (p < 0) return MakePoint(road, x, y);
   if (!adjacency_.Add(points_[p].adjacency, road)) {

@@ -10,6 +10,7 @@
 #include "kernel/roads/grid_index.h"
 #include "kernel/roads/int_pool.h"
 #include "kernel/roads/ring_queue.h"
+#include "kernel/roads/search_arcs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,13 @@ struct TCVPathInfo {
   double startX = 0, startY = 0, endX = 0, endY = 0;
 };
 
+// The work of the last search: points taken from the queue, and prices
+// offered to a point along an arc.
+struct TCVSearchCounts {
+  int64_t pops = 0;
+  int64_t relaxations = 0;
+};
+
 struct TCVPointInfo {
   double x = 0, y = 0, label = 0;
   int32_t prevCallerId = -1;
@@ -89,6 +97,8 @@ class TCommiVoyager {
   int FileMapping(int map);
   // False while the blocks are in the scratch file and it is not mapped.
   bool Usable() const { return inProcess_ || mapped_; }
+
+  const TCVSearchCounts& LastSearchCounts() const { return counts_; }
 
   // For tests and the scratch file: the blocks as they are.
   const TCVRoad* Roads() const { return roads_; }
@@ -142,6 +152,12 @@ class TCommiVoyager {
   TMemInt adjacency_;
   TQuadTree grid_;
   TQueueMy queue_;
+
+  // The roads as the search walks them; rebuilt before the next search once
+  // points or road lists changed.
+  TCVSearchArcs arcs_;
+  bool arcsStale_ = true;
+  TCVSearchCounts counts_;
 };
 
 }  // namespace polvex

@@ -1,5 +1,6 @@
 // The least-price search: first-in first-out label correcting, cut by the
-// price already found for the target. Nothing is allocated while it runs.
+// price already found for the target. It walks the graph's arcs (rebuilt
+// before a search when roads were added); nothing is allocated while it runs.
 #include "kernel/roads/road_graph.h"
 
 namespace polvex {
@@ -7,14 +8,20 @@ namespace polvex {
 void TCommiVoyager::ResetLabels() {
   targetReached_ = false;
   targetLabel_ = kGeoInfinity;
+  counts_ = TCVSearchCounts{};
   for (int32_t i = 0; i < pointCount_; ++i) {
     points_[i].label = kGeoInfinity;
     points_[i].prevRoad = -1;
     points_[i].queued = 0;
   }
+  if (arcsStale_) {
+    arcs_.Build(points_, pointCount_, adjacency_, roads_, roadCount_);
+    arcsStale_ = false;
+  }
 }
 
 void TCommiVoyager::RelaxPoint(int32_t q, int32_t road, double price) {
+  ++counts_.relaxations;
   if (price < 0) return;
   if (targetReached_ && price > targetLabel_) return;
   TCVPoint& point = points_[q];
@@ -33,16 +40,12 @@ void TCommiVoyager::RelaxPoint(int32_t q, int32_t road, double price) {
 
 void TCommiVoyager::RelaxRoads(int32_t p) {
   const TCVPoint& point = points_[p];
-  int32_t list = point.adjacency;
-  for (int32_t r = adjacency_.First(list); r != -1 && r < roadCount_; r = adjacency_.Next(list)) {
-    if (r == point.prevRoad) continue;
-    const TCVRoad& road = roads_[r];
-    if (road.from == p) {
-      if (road.priceF > 0) RelaxPoint(road.to, r, point.label + road.priceF);
-    } else if (road.priceB > 0) {
-      RelaxPoint(road.from, r, point.label + road.priceB);
-    }
-  }
+  // Above the target's label every arc's price is cut: nothing to walk.
+  if (targetReached_ && point.label > targetLabel_) return;
+  const double label = point.label;
+  const int32_t prevRoad = point.prevRoad;
+  for (const TCVArc* arc = arcs_.Begin(p); arc != arcs_.End(p); ++arc)
+    if (arc->road != prevRoad) RelaxPoint(arc->to, arc->road, label + arc->price);
 }
 
 void TCommiVoyager::RunSearch() {
@@ -52,6 +55,7 @@ void TCommiVoyager::RunSearch() {
   queue_.Push(startPoint_);
   while (!queue_.IsEmpty()) {
     const int32_t p = queue_.Pop();
+    ++counts_.pops;
     points_[p].queued = 0;
     RelaxRoads(p);
   }

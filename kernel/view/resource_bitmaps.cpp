@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QString>
 
+// The sheets are compiled into the kernel's static library; naming their
+// resource here keeps them linked into every program that loads bitmaps.
+static void LinkKernelBitmaps() { Q_INIT_RESOURCE(kernel_bitmaps); }
+
 namespace polvex {
 
 namespace {
@@ -11,6 +15,7 @@ constexpr std::array<const char*, 7> kResourceNames = {
 }
 
 void ResourceBitmaps::Load() {
+  LinkKernelBitmaps();
   for (size_t i = 0; i < kResourceNames.size(); ++i) {
     const QString path = QStringLiteral(":/polvex/bitmaps/%1.png").arg(kResourceNames[i]);
     images_[i] = QFile::exists(path) ? QImage(path) : QImage();

@@ -1,56 +1,37 @@
 #include "kernel/view/special_figures.h"
 
+#include "kernel/model/layer.h"
+#include "kernel/model/layer_special_figures.h"
+#include "kernel/model/pen_pattern.h"
 #include "kernel/model/style_records.h"
+#include "kernel/view/map_view.h"
 #include "platform/canvas.h"
 
 namespace polvex {
 
 namespace {
 
-constexpr int32_t kPatternNone = 1;
-constexpr int32_t kPatternSolid = 2;
-constexpr int32_t kLastHatchPattern = 8;
-
-bool SetPen(platform::Canvas& canvas, const SpecialPen& pen) {
-  if (pen.pattern < kPatternNone || pen.pattern > kPatternSolid) return false;
-  platform::GdiPen& target = canvas.Pen();
-  target.color = pen.color;
-  target.width = pen.width;
-  target.style = pen.pattern == kPatternNone ? platform::PenStyle::Clear : platform::PenStyle::Solid;
-  return true;
-}
-
-bool SetBrush(platform::Canvas& canvas, const SpecialBrush& brush) {
-  if (brush.pattern < kPatternNone || brush.pattern > kLastHatchPattern) return false;
-  platform::GdiBrush& target = canvas.Brush();
-  target.color = brush.color;
-  target.pattern = QImage();
-  target.style = static_cast<platform::BrushStyle>(BrushPatternToStyle(brush.pattern));
-  canvas.SetBackground(brush.transparent ? platform::TRANSPARENT : platform::OPAQUE);
-  canvas.SetBackgroundColor(brush.background);
-  return true;
+TSpecialPen PenOf(const SpecialPen& pen) {
+  return {pen.color, pen.pattern, PenWidthToPixels(static_cast<uint32_t>(pen.pattern), pen.width)};
 }
 
 }  // namespace
 
-bool DrawSpecialLineOn(QPainter& painter, int x1, int y1, int x2, int y2, const SpecialPen& pen) {
-  if (!painter.isActive()) return false;
+bool DrawSpecialLineOn(TMapView& view, QPainter& painter, int x1, int y1, int x2, int y2, const SpecialPen& pen) {
+  TLayer* layer = view.LayerAt(0);
+  if (!layer || !painter.isActive()) return false;
   platform::Canvas canvas(&painter);
-  if (!SetPen(canvas, pen)) return false;
-  canvas.MoveTo(x1, y1);
-  canvas.LineTo(x2, y2);
+  DrawSpecialLine(*layer, canvas, QPoint(x1, y1), QPoint(x2, y2), PenOf(pen));
   return true;
 }
 
-bool DrawSpecialRectOn(QPainter& painter, int left, int top, int right, int bottom,
+bool DrawSpecialRectOn(TMapView& view, QPainter& painter, int left, int top, int right, int bottom,
                        const SpecialBrush& brush, const SpecialPen& pen) {
-  if (!painter.isActive() || right == left || bottom == top) return false;
+  TLayer* layer = view.LayerAt(0);
+  if (!layer || !painter.isActive() || right == left || bottom == top || brush.pattern < 1) return false;
   platform::Canvas canvas(&painter);
-  const bool framed = pen.pattern > kPatternNone;
-  if (!SetBrush(canvas, brush) || (framed && !SetPen(canvas, pen))) return false;
-  if (!framed) canvas.Pen().style = platform::PenStyle::Clear;
-  canvas.Rectangle(left, top, right, bottom);
-  return true;
+  const TSpecialBrush fill{brush.color, brush.background, BrushPatternToStyle(brush.pattern), brush.transparent};
+  return DrawSpecialRect(*layer, canvas, QRect(QPoint(left, top), QPoint(right, bottom)), fill, PenOf(pen)) != 0;
 }
 
 }  // namespace polvex

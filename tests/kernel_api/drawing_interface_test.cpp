@@ -88,6 +88,22 @@ TEST_F(DrawingInterface, BrushSamplesRefuseBadPatternsAndTargets) {
   EXPECT_EQ(At(canvas, 3, 3), kGreen);
 }
 
+TEST_F(DrawingInterface, BrushSamplesPaintTheLibrarysMasksCell) {
+  // Pattern 12 is cell 8 of the committed sheet: column 0, row 1.
+  const QImage masks(QStringLiteral(TEST_DATA_DIR "/../../kernel/resources/MASKS.png"));
+  ASSERT_FALSE(masks.isNull());
+  QImage sample;
+  ASSERT_EQ(CreateBrushBitmap(view, AsPicture(&sample), kRedRef, kGreenRef, 12, 0), 1);
+  int painted = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool ink = (masks.pixel(x, 8 + y) & 0xFFFFFFu) == 0;
+      EXPECT_EQ(At(sample, x, y), ink ? kRed : kGreen) << x << "," << y;
+      painted += ink;
+    }
+  EXPECT_GT(painted, 0);
+}
+
 TEST_F(DrawingInterface, SpecialFiguresDrawWithTheKernelsPensAndBrushes) {
   QImage canvas(60, 40, QImage::Format_RGB32);
   canvas.fill(kWhite);
@@ -105,13 +121,18 @@ TEST_F(DrawingInterface, SpecialFiguresDrawWithTheKernelsPensAndBrushes) {
               0);
   EXPECT_EQ(At(canvas, 5, 5), kWhite);
 
+  // A fill pattern without a pattern bitmap is refused and draws nothing.
+  EXPECT_EQ(DrawSpecialRect(view, AsCanvas(&painter), 10, 10, 30, 30, kBlueRef, kWhite, 300, 0, kRedRef, 2, 1), 0);
+  EXPECT_EQ(At(canvas, 10, 20), kWhite);
+
   EXPECT_EQ(DrawSpecialLine(view, AsCanvas(&painter), 0, 2, 50, 2, kGreenRef, 2, 1), 1);
   EXPECT_EQ(DrawSpecialRect(view, AsCanvas(&painter), 10, 10, 30, 30, kBlueRef, kWhite, 2, 0, kRedRef, 2, 1), 1);
   painter.end();
   EXPECT_EQ(At(canvas, 25, 2), kGreen);
-  EXPECT_EQ(At(canvas, 10, 20), kRed);   // the frame
+  EXPECT_EQ(At(canvas, 10, 20), kRed);   // the frame runs through the corners
+  EXPECT_EQ(At(canvas, 30, 20), kRed);
   EXPECT_EQ(At(canvas, 20, 20), kBlue);  // the fill
-  EXPECT_EQ(At(canvas, 30, 20), kWhite); // right edge outside
+  EXPECT_EQ(At(canvas, 31, 20), kWhite);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Road graphs as a host uses them: built from segments or a layer's lines,
 // searched, read back, and moved into their scratch file and back.
 #include "polvex.h"
+#include "platform/scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -184,6 +186,24 @@ TEST_F(RoadLayer, PricesAndSpeedsFromFields) {
   }
 }
 
+TEST_F(RoadLayer, NormalisedRoadsJoinInTheGraph) {
+  Make(false);
+  const TPointD cross[] = {{1, -1}, {1, 1}};  // through the middle of the first segment of 10
+  CreateObj(view, 0, cross, 2, 1 << 5);
+  EXPECT_EQ(RoadNormalization(view, 5, 0, 0.001), 0);
+  EXPECT_EQ(RoadNormalization(view, 0, 2, 0.001), 0);  // select mode splits nothing
+  ASSERT_EQ(RoadNormalization(view, 0, 0, 0.001), 2);
+  ASSERT_EQ(AssignLayWithCommiVoyager(view, 0, graph.get()), 1);
+  EXPECT_EQ(GetCountRoads(graph.get()), 6);
+  ASSERT_EQ(FindPath(graph.get(), 1, -1, 6, 8), 1);
+  int32_t count = 0;
+  double price = 0, length = 0;
+  ASSERT_EQ(GetInfoPath(graph.get(), &count, &price, &length, nullptr, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(price, 1 + 6 + 3 + 4);  // the pieces' first-part lengths
+  EXPECT_DOUBLE_EQ(length, 1 + std::sqrt(20.0) + 3 + 4);  // from end to end
+}
+
 // Every road, point, label and list as a host can read them.
 struct GraphState {
   std::vector<double> doubles;
@@ -240,8 +260,20 @@ TEST(RoadGraphScratchFile, RoundTripKeepsEverything) {
 }
 
 TEST(RoadGraphScratchFile, TwoGraphsInPrivateFilesLeaveNothingBehind) {
+  // Empty folders of its own, so that other tests running beside it cannot
+  // change what the folders hold.
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  ASSERT_TRUE(QDir(scratch.path()).mkpath("tmp") && QDir(scratch.path()).mkpath("cwd"));
+  ScopedEnv tempFolder("TMPDIR", scratch.filePath("tmp").toLocal8Bit().constData());
+  struct RestoreCurrentFolder {
+    QString path = QDir::currentPath();
+    ~RestoreCurrentFolder() { QDir::setCurrent(path); }
+  } restoreCurrentFolder;
+  ASSERT_TRUE(QDir::setCurrent(scratch.filePath("cwd")));
   const QStringList cwdBefore = QDir::current().entryList(QDir::Files);
   const QStringList tmpBefore = QDir(QDir::tempPath()).entryList(QDir::Files);
+  ASSERT_EQ(QDir::tempPath(), scratch.filePath("tmp"));
   {
     Graph a = Square(1000);
     Graph b = Square(20);

@@ -28,12 +28,22 @@ class LayerDrawPaths : public ::testing::Test {
 
 TEST_F(LayerDrawPaths, PatternedAreaPenFillsWithoutOutlineThenOutlinesEachRing) {
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(20, 20, 120, 120), Square(50, 50, 90, 90, true)});
-  Style(*layer, *area, layer->defSelPen, layer->AddBrush(0x0000FF, 0, 0, 0));  // pattern 46: drawn by pattern
+  Style(*layer, *area, layer->defSelPen, layer->AddBrush(0x00FF00, 0, 0, 0));  // pattern 46: drawn by pattern
   ASSERT_TRUE(layer->FindPenBmp(area->penBmp)->needsPattern);
   layer->Draw();
   canvas->Flush();
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"PolyPolygon", "Polyline", "Polyline"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"PolyPolygon"}));
   EXPECT_EQ(layer->drawContext.canvas->Pen().style, platform::PenStyle::Clear);  // the fill had no outline
+  // Both rings are outlined by the pattern, in the pen's red.
+  auto redAlong = [&](double y, double x0, double x1) {
+    int red = 0;
+    for (double x = x0; x <= x1; ++x) red += MapPixel(image, x, y) == 0xFF0000u;
+    return red;
+  };
+  EXPECT_GT(redAlong(120, 20, 120), 20);
+  EXPECT_GT(redAlong(90, 50, 90), 8);
+  EXPECT_EQ(redAlong(100, 25, 45), 0);
+  EXPECT_EQ(MapPixel(image, 30, 100), 0x00FF00u);  // inside is the fill
 }
 
 TEST_F(LayerDrawPaths, FarVerticesOnLargeMaps) {

@@ -70,7 +70,8 @@ TEST(MapViewLifecycle, TornDownViewQueuesNothingAndOwnsNoBitmaps) {
 
 TEST(MapViewLifecycle, ResourceBitmapsThatTheLibraryLacksStayEmpty) {
   auto view = TMapView::CreateOnWidget(nullptr, nullptr, false);
-  EXPECT_TRUE(view->Bitmaps().Get(polvex::ResourceBitmap::Masks).isNull());
+  EXPECT_EQ(view->Bitmaps().Get(polvex::ResourceBitmap::Masks).size(), QSize(64, 72));
+  EXPECT_TRUE(view->Bitmaps().Get(polvex::ResourceBitmap::RastrBmp).isNull());
   EXPECT_TRUE(view->Bitmaps().IsTransparent(polvex::ResourceBitmap::NodeSel));
 }
 
