@@ -83,18 +83,34 @@ TEST_F(SelectionOnView, DeletingTheSelectionUnderTheDefaultMaskAnnouncesEachObje
   EXPECT_TRUE(layer_->objects.empty());
 }
 
-// For a person to look at: the selected square with its corner markers and the
-// node-edited one with its node markers (nothing where the library lacks them).
+// The selected square shows markers on its corners, the node-edited one on its
+// nodes with the current node marked apart; saved for a person to look at.
 TEST_F(SelectionOnView, SelectedAndNodeEditedObjectsAreDrawnWithTheirMarkers) {
+  constexpr QRgb kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFDC1E1E;
   view_->SetEditLay(0);
   ASSERT_EQ(layer_->SetEditNodeMode(b_, 1), 1);
   polvex::SetSelectObj(*layer_, a_, 1);
   view_->FullReDraw();
-  const QImage& picture = view_->HideBitmap();
+  const QImage picture = view_->HideBitmap().convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(picture.isNull());
+  const struct {
+    double x, y;
+    int dx, dy;
+    QRgb colour;
+  } pixels[] = {
+      {10, 10, 0, 0, kWhite}, {10, 10, -2, -2, kBlack}, {60, 60, 2, 2, kBlack},  // corners of the selected square
+      {100, 60, 0, 0, kRed},  {100, 60, 0, -3, kBlack},                          // the current node
+      {130, 90, 0, 0, kWhite}, {130, 90, 2, -2, kBlack},                         // another node
+  };
+  for (const auto& p : pixels) {
+    const PvPoint at = view_->MapToHide(p.x, p.y);
+    EXPECT_EQ(picture.pixel(at.x + p.dx, at.y + p.dy), p.colour) << p.x << ", " << p.y << " + " << p.dx << ", " << p.dy;
+  }
   const QString folder = QString::fromLocal8Bit(TEST_OUTPUT_DIR) + "/kernel_view";
   ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(picture.save(folder + "/selection_markers.png"));
+  const PvPoint topLeft = view_->MapToHide(0, 100), bottomRight = view_->MapToHide(140, 0);
+  const QImage shown = picture.copy(QRect(QPoint(topLeft.x, topLeft.y), QPoint(bottomRight.x, bottomRight.y)));
+  EXPECT_TRUE(shown.scaled(shown.size() * 4).save(folder + "/selection_markers.png"));
 }
 
 }  // namespace
