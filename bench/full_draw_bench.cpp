@@ -32,7 +32,7 @@ struct SceneView {
   SceneView() : surface(kWindowWidth, kWindowHeight, QImage::Format_RGB32) {
     surface.fill(Qt::white);
     view = polvex::TMapView::CreateOnImage(&surface, false);
-    view->SetClientRect(0, 0, kWindowWidth, kWindowHeight);
+    SetClientRect(*view, 0, 0, kWindowWidth, kWindowHeight);
     const Scene& scene = TheScene();
     AddLayer(scene, true, false);
     AddLayer(scene, false, true);

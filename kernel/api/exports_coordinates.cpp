@@ -1,5 +1,6 @@
 // Exported functions: coordinates, extents, scale and zoom, the 3-D view.
 #include "kernel/api/export_guard.h"
+#include "kernel/view/view_rects.h"
 #include "kernel/view/zooming.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ void MapToHideWindowXY(PvMapView* view, int32_t* hideX, int32_t* hideY, double x
 
 void GetMapRect(PvMapView* view, double* xmin, double* ymin, double* xmax, double* ymax) noexcept {
   if (!xmin || !ymin || !xmax || !ymax) return;
-  WithView(view, [&](TMapView& v) { WriteRect(v.WindowExtent(), xmin, ymin, xmax, ymax); });
+  WithView(view, [&](TMapView& v) { WriteRect(WindowExtent(v), xmin, ymin, xmax, ymax); });
 }
 
 void GetMapExtent(PvMapView* view, double* xmin, double* ymin, double* xmax, double* ymax) noexcept {
@@ -98,11 +99,11 @@ void ZoomIn(PvMapView* view, int32_t windowX, int32_t windowY, double factor) no
 }
 
 void RestoreLastScalePos(PvMapView* view) noexcept {
-  WithView(view, [&](TMapView& v) { v.RestoreLastScalePos(); });
+  WithView(view, [&](TMapView& v) { RestoreLastScalePos(v); });
 }
 
 double ChangeScalePresentation(PvMapView* view, double k) noexcept {
-  return WithView<double>(view, 1e308, [&](TMapView& v) { return v.ChangeScalePresentation(k); });
+  return WithView<double>(view, 1e308, [&](TMapView& v) { return ChangeScalePresentation(v, k); });
 }
 
 void SetView3D(PvMapView* view, double a, double b, const double* centre) noexcept {

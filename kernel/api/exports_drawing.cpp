@@ -66,7 +66,7 @@ void OnPaint(PvMapView* view, void* sender) noexcept {
 
 void CopyScreen(PvMapView* view, PvCanvas* painter, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                 float factor) noexcept {
-  WithView(view, [&](TMapView& v) { v.CopyScreen(PainterOf(painter), x1, y1, x2, y2, factor); });
+  WithView(view, [&](TMapView& v) { CopyScreen(v, PainterOf(painter), x1, y1, x2, y2, factor); });
 }
 
 pv_bool SetAddDrawFunction(PvMapView* view, int32_t index, PvObjectDrawFn callback) noexcept {

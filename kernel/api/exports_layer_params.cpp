@@ -1,10 +1,10 @@
 // Exported functions: a layer's names, fonts, visibility, parameter record,
 // extent, user-id cache and field definitions; the view's named bitmaps and
 // the DICOM frame count.
-#include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/api/export_guard.h"
 #include "kernel/model/user_ids.h"
+#include "kernel/model/view_param_update.h"
 
 #include <cstring>
 
@@ -89,23 +89,7 @@ void SetViewParam(PvMapView* view, int32_t index, const void* layerViewParam) no
   WithLayer(view, index, [&](TMapView& v, TLayer& layer) {
     TLayerViewParam incoming;
     std::memcpy(&incoming, layerViewParam, sizeof incoming);
-    // Field indices the layer does not have keep their previous values.
-    const auto fieldCount = static_cast<int32_t>(layer.fields.size());
-    if (incoming.labelField < -1 || incoming.labelField >= fieldCount)
-      incoming.labelField = layer.param.labelField;
-    if (incoming.uiField < -1 || incoming.uiField >= fieldCount)
-      incoming.uiField = layer.param.uiField;
-    // Only the known style modes are taken; any other keeps the mode in force.
-    const int32_t mode = incoming.styleMode;
-    if (mode != 0 && mode != 1 && mode != 2 && mode != 4) incoming.styleMode = layer.param.styleMode;
-    // A new user-id field is taken only when its values can be read.
-    polvex::ChangeUIField(layer, incoming.uiField);
-    incoming.uiField = layer.param.uiField;
-    const bool relabel = incoming.labelField != layer.param.labelField ||
-                         incoming.labelCharset != layer.param.labelCharset ||
-                         incoming.labelFontSize != layer.param.labelFontSize;
-    layer.param = incoming;
-    if (relabel) CalcLabelSizes(layer);
+    polvex::SetViewParam(layer, incoming);
     v.MarkDirty();
   });
 }
@@ -132,7 +116,7 @@ int32_t AddAssocBmp(PvMapView* view, const char* name, PvPicture* canvasImage, i
                     int32_t height) noexcept {
   if (!name) return -1;
   return WithView<int32_t>(view, -1, [&](TMapView& v) {
-    return v.AddAssocBmp(name, polvex::PictureOf(canvasImage), width, height);
+    return AddAssocBmp(v, name, polvex::PictureOf(canvasImage), width, height);
   });
 }
 

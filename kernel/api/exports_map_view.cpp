@@ -72,7 +72,7 @@ void MapFree(PvMapView* view) noexcept {
 
 void SetClientRect(PvMapView* view, int32_t left, int32_t top, int32_t right,
                    int32_t bottom) noexcept {
-  WithView(view, [&](TMapView& v) { v.SetClientRect(left, top, right, bottom); });
+  WithView(view, [&](TMapView& v) { SetClientRect(v, left, top, right, bottom); });
 }
 
 pv_colorref SetBGColor(PvMapView* view, pv_colorref color) noexcept {

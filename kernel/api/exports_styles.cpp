@@ -4,7 +4,9 @@
 
 #include "kernel/model/style_operations.h"
 #include "kernel/api/export_guard.h"
+#include "kernel/api/symbol_args.h"
 
+using polvex::SymbolOf;
 using polvex::TBrushAttrs;
 using polvex::TLayer;
 using polvex::TMapView;
@@ -46,10 +48,6 @@ void PutSymbol(const TSymbolAttrs& symbol, char* name, int32_t* style, int32_t* 
   Put(number, symbol.number);
   Put(size, symbol.size);
   Put(color, symbol.color);
-}
-
-TSymbolAttrs SymbolOf(const char* name, int32_t style, int32_t number, int32_t size, pv_colorref color) {
-  return {name ? std::string(name) : std::string(), static_cast<uint32_t>(style), number, size, color};
 }
 
 }  // namespace

@@ -531,6 +531,68 @@ PV_API void SetDefaultBrushSelObj(PvMapView *view, int32_t index, pv_colorref *f
                                   int32_t *transparent) PV_NOEXCEPT;
 PV_API pv_bool ResetObjsToDefaultSel(PvMapView *view, int32_t index) PV_NOEXCEPT;
 
+/* Thematic classes: class 0 is the layer's default class and always exists.
+ * A class made from a pen, brush or symbol sets only that style; the others
+ * come from the object's own styles. A bad layer index gives -1 for counts,
+ * classes and new class indexes, 0 from SetClassObj, and no effect otherwise. */
+PV_API int32_t GetThematicCount(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API void ClearThematic(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API int32_t AddClassItemPen(PvMapView *view, int32_t index, pv_colorref color, int32_t pattern,
+                               int32_t width) PV_NOEXCEPT;
+PV_API int32_t AddClassItemBrush(PvMapView *view, int32_t index, pv_colorref fore,
+                                 pv_colorref back, int32_t pattern,
+                                 int32_t transparent) PV_NOEXCEPT;
+PV_API int32_t AddClassItemSymb(PvMapView *view, int32_t index, const char *name, int32_t style,
+                                int32_t number, int32_t size, pv_colorref color) PV_NOEXCEPT;
+PV_API void SetClassItemPen(PvMapView *view, int32_t index, int32_t classIndex,
+                            pv_colorref color, int32_t pattern, int32_t width) PV_NOEXCEPT;
+PV_API void SetClassItemBrush(PvMapView *view, int32_t index, int32_t classIndex,
+                              pv_colorref fore, pv_colorref back, int32_t pattern,
+                              int32_t transparent) PV_NOEXCEPT;
+PV_API void SetClassItemSymb(PvMapView *view, int32_t index, int32_t classIndex,
+                             const char *name, int32_t style, int32_t number, int32_t size,
+                             pv_colorref color) PV_NOEXCEPT;
+/* Class 0 is never removed; the objects of the removed class go to class 0. */
+PV_API void DeleteClassItem(PvMapView *view, int32_t index, int32_t classIndex) PV_NOEXCEPT;
+PV_API pv_bool SetClassObj(PvMapView *view, int32_t index, int32_t id,
+                           int32_t classIndex) PV_NOEXCEPT;
+PV_API int32_t GetClassObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API void ClearClassObjs(PvMapView *view, int32_t index) PV_NOEXCEPT;
+
+/* Styles by scale range, in force while the layer's style mode is 4: n ranges
+ * of the view's scale (both ends inclusive, in the view's scale presentation),
+ * per range classes of a pen, a brush and a symbol, and per object the class it
+ * takes in each range. An object without a style for the range in force, or
+ * every object when no range holds the scale, is not drawn. A bad layer index
+ * gives 0, or -1 from AddScaleRange. */
+PV_API pv_bool InitScaleThematic(PvMapView *view, int32_t index, int32_t n,
+                                 int32_t m) PV_NOEXCEPT;
+PV_API int32_t AddScaleRange(PvMapView *view, int32_t index, double lower,
+                             double upper) PV_NOEXCEPT;
+PV_API pv_bool SetScaleClassObj(PvMapView *view, int32_t index, int32_t range,
+                                int32_t classIndex, int32_t id) PV_NOEXCEPT;
+PV_API pv_bool AddScaleClassItemPen(PvMapView *view, int32_t index, int32_t range,
+                                    int32_t classIndex, pv_colorref color, int32_t pattern,
+                                    int32_t width) PV_NOEXCEPT;
+PV_API pv_bool AddScaleClassItemBrush(PvMapView *view, int32_t index, int32_t range,
+                                      int32_t classIndex, pv_colorref fore, pv_colorref back,
+                                      int32_t pattern, int32_t transparent) PV_NOEXCEPT;
+PV_API pv_bool AddScaleClassItemSymb(PvMapView *view, int32_t index, int32_t range,
+                                     int32_t classIndex, const char *name, int32_t style,
+                                     int32_t number, int32_t size,
+                                     pv_colorref color) PV_NOEXCEPT;
+/* As the Add functions, for a class item that exists; 0 otherwise. */
+PV_API pv_bool SetScaleClassItemPen(PvMapView *view, int32_t index, int32_t range,
+                                    int32_t classIndex, pv_colorref color, int32_t pattern,
+                                    int32_t width) PV_NOEXCEPT;
+PV_API pv_bool SetScaleClassItemBrush(PvMapView *view, int32_t index, int32_t range,
+                                      int32_t classIndex, pv_colorref fore, pv_colorref back,
+                                      int32_t pattern, int32_t transparent) PV_NOEXCEPT;
+PV_API pv_bool SetScaleClassItemSymb(PvMapView *view, int32_t index, int32_t range,
+                                     int32_t classIndex, const char *name, int32_t style,
+                                     int32_t number, int32_t size,
+                                     pv_colorref color) PV_NOEXCEPT;
+
 /* Objects made through the view, returning the new id or -1. CreateObj's type
  * mask is 1 shifted left by the type: 0-3 a point at the first point, 5-9 one
  * part of the points (areas closed on a copy; 9 from two points: the ellipse in

@@ -1,6 +1,7 @@
 // Names, scale presentation and node-editing state of a layer.
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/scale_thematic.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/view_services.h"
 
@@ -20,6 +21,7 @@ void TLayer::InvertScales(int n) {
   InvertScaleVar(param.scaleMax, n);
   InvertScaleVar(param.labelScaleMin, n);
   InvertScaleVar(param.labelScaleMax, n);
+  InvertScaleRanges(*this, n);
 }
 
 int TLayer::SetEditNodeMode(int32_t objectId, int on) {

@@ -4,6 +4,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_anchors.h"
+#include "kernel/model/scale_thematic.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/user_ids.h"
 #include "platform/canvas.h"
@@ -44,6 +45,7 @@ void TLayer::PrepareDraw() {
   drawPass.extent = SurfaceExtent(drawContext);
   lastPenBmp = lastBrushBmp = lastSymbBmp = -1;
   lastType = -1;
+  ApplyScaleRangeForPass(*this);
 }
 
 template <class Visit>

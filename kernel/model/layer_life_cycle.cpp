@@ -111,7 +111,7 @@ void TLayer::InitDefaults() {
   EmptyLookupCache();
   inWorkProj = 0;
   workProj.reset();
-  currentRange = -2;
+  scaleThematic.currentRange = kNoRangeApplied;
 }
 
 void TLayer::ReportOpenError(std::string_view fileName) {
@@ -182,6 +182,7 @@ void TLayer::FreeLay() {
   tabInfo.reset();
   ClearStyles();
   classItems.clear();
+  scaleThematic = {};
   picture = QImage();
   ecwOpen = 0;
   palette.clear();

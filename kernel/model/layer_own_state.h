@@ -13,7 +13,6 @@ struct TLayerOwnState {
   int32_t noAlphaBlend = 0;
   int32_t ecwOpen = 0;
   int32_t curField = 0;
-  int32_t currentRange = -2;
   int32_t callbackGetsUI = 0;
   std::unique_ptr<TTabInfo> tabInfo;
   int32_t lastPenBmp = -1;

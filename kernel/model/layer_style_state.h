@@ -1,11 +1,13 @@
 #pragma once
 // A layer's style tables, its default and current drawing style ids, its
-// thematic classes and the work bitmap symbols are measured and rendered in.
+// thematic classes, its scale thematic and the work bitmap symbols are
+// measured and rendered in.
 #include <QImage>
 
 #include <cstdint>
 #include <vector>
 
+#include "kernel/model/scale_thematic_state.h"
 #include "kernel/model/style_records.h"
 #include "kernel/model/style_table.h"
 
@@ -37,6 +39,8 @@ struct TLayerStyleState {
   int32_t lastBrushBmp = -1;
   // Thematic classes (item 0: the default class).
   std::vector<TClassItem> classItems;
+  // Styles by scale range.
+  TScaleThematic scaleThematic;
   // Work bitmap for measuring and rendering symbols.
   QImage workBitmap;
 };

@@ -5,6 +5,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/selection.h"
+#include "kernel/model/style_modes.h"
 #include "kernel/model/user_ids.h"
 #include "kernel/model/view_services.h"
 
@@ -246,7 +247,7 @@ int32_t TLayer::RestoreDelObj(int keepOldId) {
   EmptyLookupCache();
   if (restored->selected) {
     restored->selected = 0;
-    SetOwnDrawStyle(*restored);
+    UpdateObjDrawStyle(*this, *restored, 0);
   }
   return restored->id;
 }

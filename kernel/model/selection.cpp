@@ -1,6 +1,7 @@
 #include "kernel/model/selection.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/style_modes.h"
 #include "kernel/model/user_ids.h"
 #include "kernel/model/view_services.h"
 
@@ -16,10 +17,7 @@ bool ShowsSelectionLook(const TLayer& layer) {
 }
 
 void ApplySelectionLook(TLayer& layer, TFeatureM& object, bool overlay) {
-  // The combined selection styles are resolved by the style modes; until they
-  // combine them, an object keeps its own drawing records either way.
-  (void)overlay;
-  if (layer.param.styleMode == 0) layer.SetOwnDrawStyle(object);
+  UpdateObjDrawStyle(layer, object, overlay ? 1 : 0);
 }
 
 void SelectObj(TLayer& layer, TFeatureM& object, int select) {

@@ -8,6 +8,8 @@ std::string_view CutName(std::string_view name) {
   return name.substr(0, std::min(name.size(), kSymbolNameCapacity - 1));
 }
 
+}  // namespace
+
 int32_t AddPenOf(TLayer& layer, const TPenAttrs& pen) {
   return layer.AddPen(pen.color, static_cast<uint32_t>(pen.pattern), pen.width);
 }
@@ -19,8 +21,6 @@ int32_t AddBrushOf(TLayer& layer, const TBrushAttrs& brush) {
 int32_t AddSymbOf(TLayer& layer, const TSymbolAttrs& symbol) {
   return layer.AddSymb(CutName(symbol.name), symbol.style, symbol.number, symbol.size, symbol.color);
 }
-
-}  // namespace
 
 TPenAttrs PenAttrs(TLayer& layer, int32_t penId) {
   const TIdPen* pen = layer.FindPen(penId);

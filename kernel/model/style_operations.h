@@ -36,6 +36,12 @@ struct TSymbolAttrs {
 // Symbol names the host reads back fit 511 characters and a zero.
 inline constexpr size_t kSymbolNameCapacity = 512;
 
+// Find or add a style in the layer's tables (the fill pattern turned into the
+// kernel's brush style, the symbol name cut to 511 characters); its id.
+int32_t AddPenOf(TLayer& layer, const TPenAttrs& pen);
+int32_t AddBrushOf(TLayer& layer, const TBrushAttrs& brush);
+int32_t AddSymbOf(TLayer& layer, const TSymbolAttrs& symbol);
+
 TPenAttrs PenAttrs(TLayer& layer, int32_t penId);
 TBrushAttrs BrushAttrs(TLayer& layer, int32_t brushId);
 TSymbolAttrs SymbolAttrs(TLayer& layer, int32_t symbId);

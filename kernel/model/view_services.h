@@ -31,6 +31,9 @@ int ShowViewError(TMapView* view, std::string_view text, std::string_view captio
 void RecalcViewMapExtent(TMapView* view);
 // Whether the view gives scales as shown map widths (false for a null view).
 bool ViewScalesAsWidth(const TMapView* view);
+// The view's scale factor k and the width in pixels of its drawing surface;
+// false for a null view.
+bool ViewScaleAndWidth(const TMapView* view, double& k, int32_t& surfaceWidth);
 // The plane point of (x, y, z) under the view's current 3-D transform.
 TPointD ProjectInView3D(const TMapView* view, double x, double y, double z);
 

@@ -5,6 +5,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 #include "kernel/view/zooming.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -127,7 +128,7 @@ int32_t CreateLay(TMapView& view, std::string_view name, TRectD box, int32_t pro
   box = ValidOrEmpty(box);
   const bool wasEmpty = view.LayerCount() == 0;
   // A layer made without a rectangle on a shown map covers what the window shows.
-  if (!wasEmpty && !IsValid(box) && view.HasExtent()) box = view.WindowExtent();
+  if (!wasEmpty && !IsValid(box) && view.HasExtent()) box = WindowExtent(view);
   const int32_t id = AddEmptyLayer(view, name, box, projKind, zone, units, fields);
   if (id < 0) return -1;
   AfterLayersAdded(view, wasEmpty);

@@ -5,18 +5,22 @@
 #include "kernel/include/polvex.h"
 #include "kernel/model/feature.h"
 #include "kernel/model/view_transform.h"
+#include "kernel/view/assoc_bitmaps.h"
+#include "kernel/view/busy_cursor.h"
+#include "kernel/view/copy_screen.h"
 #include "kernel/view/event_channel.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
+#include "kernel/view/host_surface.h"
 #include "kernel/view/resource_bitmaps.h"
-#include "kernel/view/view_3d.h"
 #include "kernel/view/mouse_state.h"
 #include "kernel/view/off_screen.h"
+#include "kernel/view/scale_steps.h"
+#include "kernel/view/view_3d.h"
+#include "kernel/view/window_track.h"
 #include "platform/canvas.h"
 
 #include <QImage>
-#include <QPointer>
-#include <QWidget>
 
 #include <cstdint>
 #include <deque>
@@ -30,25 +34,9 @@ namespace polvex {
 class TLayer;
 class HostBinding;
 
-// Mouse modes the view itself looks at (the others are the mouse Parts' own).
-enum : int32_t {
-  MODE_SELECT_RECT = 3,
-  MODE_INFO = 5,
-  MODE_FIRST_EDIT = 6,
-  MODE_NODE_EDIT = 14,
-  MODE_LAST_EDIT = 15,
-  MODE_SELECT_POLYGON = 17,
-};
-
 // The options of a fresh view (with a device; without one SelectFlags is 2
 // and MouseEnabled 0).
 TMapViewParam DefaultMapViewParam();
-
-// A named bitmap of a view; layers look symbol names up among them.
-struct TAssocBitmap {
-  std::string name;
-  QImage bitmap;
-};
 
 
 class TMapView {
@@ -67,10 +55,13 @@ class TMapView {
   bool DeInit();
   bool IsInitialised() const { return initialised_; }
   bool IsActive() const { return active_; }
-  bool HasDevice() const { return !noDevice_; }
-  bool IsHostless() const { return hostless_; }
-  QWidget* HostWidget() const { return host_; }
-  QWidget* WheelWidget() const { return wheel_; }
+  bool HasDevice() const { return !surface_.noDevice; }
+  bool IsHostless() const { return surface_.hostless; }
+  QWidget* HostWidget() const { return surface_.host; }
+  QWidget* WheelWidget() const { return surface_.wheel; }
+  // What the view draws for (host_surface.h sets the client rectangle).
+  THostSurface& Surface() { return surface_; }
+  const THostSurface& Surface() const { return surface_; }
 
   // --- event channel ---
   void SendEvent(int32_t code, intptr_t param);
@@ -90,7 +81,6 @@ class TMapView {
   void SetMapViewParam(TMapViewParam& param);
   bool ChangeMode(uint8_t mode);
   int32_t Mode() const { return mode_; }
-  void SetClientRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
   // Returns the previous background colour.
   pv_colorref SetBGColor(pv_colorref color);
   pv_colorref BGColor() const { return bgColor_; }
@@ -128,9 +118,8 @@ class TMapView {
   // its limits are on, the scale within them.
   bool IsVisibleAtScale(const TLayer& layer) const;
   FormatLibraries& Libraries() { return libraries_; }
-  // Appends a named copy of the top-left width x height pixels of the canvas; its
-  // position, -1 without a canvas or with a size that is not positive.
-  int32_t AddAssocBmp(std::string_view name, const QImage* canvas, int32_t width, int32_t height);
+  // The host's named bitmaps (assoc_bitmaps.h adds them).
+  std::vector<TAssocBitmap>& AssocBitmaps() { return assocBitmaps_; }
   const std::vector<TAssocBitmap>& AssocBitmaps() const { return assocBitmaps_; }
 
   // --- transform, extents and scale ---
@@ -144,13 +133,15 @@ class TMapView {
   const TViewTransform& HideTransform() const { return hideTransform_; }
   // Places the transform directly (k > 0 and finite; otherwise nothing).
   void SetTransform(double k, double x0, double y0);
+  // Places the transform as it is (the scale steps' own results).
+  void PlaceTransform(const TViewTransform& transform) { transform_ = transform; }
   // Moves the origin to (x0, y0) at the current scale.
   void SetOrigin(double x0, double y0) {
     transform_.x0 = x0;
     transform_.y0 = y0;
   }
   bool HasExtent() const { return !noExtent_; }
-  bool IsLargeMap() const { return largeMap_; }
+  bool IsLargeMap() const { return scale_.largeMap; }
   const TRectD& MapExtent() const { return mapExtent_; }
   const TRectD& FullMapRect() const { return fullMapRect_; }
   TPointD WindowToMap(double px, double py) const;
@@ -159,30 +150,12 @@ class TMapView {
   PvPoint MapToHide(double x, double y) const;
   // As MapToHide; false when a coordinate lies outside -65536..65536.
   bool MapToHideSafe(double x, double y, PvPoint& pixel) const;
-  // Window rectangle (left, top, right, bottom) to map and back (inclusive corners).
-  TRectD WindowRectToMap(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
-  TRectI MapRectToWindow(const TRectD& rect) const;
-  TRectI MapRectToHide(const TRectD& rect) const;
-  // The off-screen form whose right and bottom are not pulled in by one.
-  TRectI MapRectToHideOuter(const TRectD& rect) const;
-  // The map distance between two window points.
-  double WindowDistance(PvPoint a, PvPoint b) const;
-  TRectD WindowExtent() const;
-  TRectD HideExtent() const;
   void RecalcMapExtent();
   void ExtendMapExtent(const TRectD& rect);
-  // 1 applicable, 0 equal to the current scale, -1 impossible; k may be clamped.
-  int CheckScale(double& k);
-  // false when the scale is impossible; sends EV_SCALE_UNCHANGED when not applied.
-  bool TrySetScale(double& k);
-  bool FitRect(const TRectD& rect);
-  void CentreRect(const TRectD& rect);
   void ClampToMapExtent();
-  void SaveLastScalePos();
   void SendScaleChanged();
-  void RestoreLastScalePos();
-  // Map units per centimetre of screen at scale k; 1e308 for 0 or a non-finite k.
-  double ChangeScalePresentation(double k) const;
+  // What the scale steps (scale_steps.h) remember between calls.
+  TScaleMemory& ScaleMemory() { return scale_; }
   // The 3-D view's angles and centre (view_3d.h sets them and projects).
   TView3D& View3D() { return view3D_; }
   const TView3D& View3D() const { return view3D_; }
@@ -190,6 +163,8 @@ class TMapView {
   // --- drawing ---
   // Made at its current size on first use.
   const QImage& HideBitmap() const;
+  // The same with every paint pending on its canvas done.
+  const QImage& FlushedHideBitmap();
   // Null until a semi-transparent layer draws (MakeOverlay); then of the off-screen size.
   const QImage& OverlayBitmap() const { return offScreen_.overlayBitmap; }
   // Makes the overlay at the off-screen size when it is missing or of another size.
@@ -204,11 +179,12 @@ class TMapView {
   void FullDraw();
   // Clears the off-screen bitmap and renders everything anew.
   void FullReDraw();
-  // Copies the map under a window rectangle onto a painter; any factor but 1
-  // renders it anew at that many times the resolution. Refused (nothing drawn)
-  // for a factor that is not a positive finite number, unordered corners or
-  // a target too large to allocate.
-  void CopyScreen(QPainter* target, int32_t x1, int32_t y1, int32_t x2, int32_t y2, double factor);
+  // The state of a copy rendering anew (copy_screen.h).
+  TCopyState& Copy() { return copy_; }
+  // The window's size and area as last seen by CheckViewSize.
+  TWindowTrack& WindowTrack() { return track_; }
+  // Centres the window on the off-screen bitmap at their present sizes.
+  void UpdateHideOffset();
   // Fills the off-screen bitmap with the background when drawing is enabled.
   void ClearHideBitmap();
   // Sizes the off-screen bitmaps to the surface by the exact rule when HideSizeExact is set.
@@ -226,9 +202,7 @@ class TMapView {
   void SetPanning(bool on) { panning_ = on; }
   // Every layer's relative symbol size; refused unless positive and finite.
   void SetRelSymbolSize(double factor);
-  // The hourglass while the view works, unless a window holds the mouse.
-  void BeginBusyCursor();
-  void EndBusyCursor();
+  TBusyCursor& Busy() { return busy_; }
 
   // --- host handlers and the mouse ---
   // The kernel's paint handler; true when the host's own handler is to run afterwards.
@@ -260,7 +234,6 @@ class TMapView {
   void MakeHideBitmaps();
   // Makes the off-screen bitmap when one is due, filled with the background.
   void MakeDueHideBitmap();
-  void UpdateHideOffset();
   // Whether the window's edges moved past the EV_VIEW_MOVED threshold since the last one.
   bool MoveCheck();
   // Brings the window up to date from the off-screen bitmap; false (view dirty)
@@ -274,20 +247,11 @@ class TMapView {
   void RenderLayer(TLayer& layer, int32_t index);
   void AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels);
   void ClearOverlay();
-  void CopyScreenRendered(QPainter& target, const TRectD& area, PvSize size, double factor);
 
   friend class HostBinding;
 
-  // Surface.
-  bool noDevice_ = true;
-  bool hostless_ = false;
-  bool ownsCanvas_ = false;
-  QPointer<QWidget> host_;
-  QPointer<QWidget> wheel_;
-  bool wheelGiven_ = false;
-  QImage* surfaceImage_ = nullptr;
+  THostSurface surface_;
   std::unique_ptr<HostBinding> binding_;
-  QPointer<QObject> paintSender_;
 
   // Life cycle.
   bool initialised_ = false;
@@ -295,12 +259,7 @@ class TMapView {
 
   // Event channel.
   TEventChannel events_;
-  bool copyRendering_ = false;
-  PvSize copyTargetSize_{0, 0};
-
-  // Client rectangle of a hostless view.
-  bool clientRectSet_ = false;
-  int32_t clientLeft_ = 0, clientTop_ = 0, clientRight_ = 0, clientBottom_ = 0;
+  TCopyState copy_;
 
   // Options.
   TMapViewParam options_{};
@@ -322,15 +281,11 @@ class TMapView {
   TRectD mapExtent_ = EmptyRectD();
   TRectD fullMapRect_ = EmptyRectD();
   TViewTransform transform_;
-  // The transform before the last scale change; k of -1 while none is kept.
-  TViewTransform savedTransform_{-1.0, 0.0, 0.0};
-  bool largeMap_ = false;
+  TScaleMemory scale_;
   TViewTransform hideTransform_;
   double hideOffsetX_ = 0.0, hideOffsetY_ = 0.0;
   TView3D view3D_;
-  PvSize lastSurfaceSize_{0, 0};
-  TRectD prevWindowExtent_{0, 0, 0, 0};
-  TRectD movedWindowExtent_{0, 0, 0, 0};
+  TWindowTrack track_;
 
   // Drawing.
   pv_colorref bgColor_ = 0x00FFFFFF;
@@ -339,8 +294,7 @@ class TMapView {
   bool dirty_ = false;
   bool panning_ = false;
   bool presentingOnly_ = false;
-  int busyDepth_ = 0;
-  bool busyCursorSet_ = false;
+  TBusyCursor busy_;
   PvFinalMapFn finalMapCallback_ = nullptr;
   ResourceBitmaps resourceBitmaps_;
 

@@ -1,6 +1,7 @@
 // Copies from the off-screen bitmap to the window, and presenting the window
 // image on a host widget (Qt paints a widget only inside its paint event).
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -37,18 +38,18 @@ QRect ToQRect(const TRectI& r) { return QRect(QPoint(r.left, r.top), QPoint(r.ri
 }  // namespace
 
 TRectI TMapView::WindowRect() const {
-  if (hostless_) {
-    if (!clientRectSet_) return {0, 0, 0, 0};
-    return {clientLeft_, clientTop_, clientRight_, clientBottom_};
+  if (surface_.hostless) {
+    if (!surface_.clientRectSet) return {0, 0, 0, 0};
+    return {surface_.clientLeft, surface_.clientTop, surface_.clientRight, surface_.clientBottom};
   }
   const PvSize s = SurfaceSize();
   return {0, 0, s.width, s.height};
 }
 
 QImage* TMapView::WindowSurface() {
-  if (hostless_) return surfaceImage_ && !surfaceImage_->isNull() ? surfaceImage_ : nullptr;
-  if (!host_) return nullptr;
-  const QSize size(std::max(host_->width(), 1), std::max(host_->height(), 1));
+  if (surface_.hostless) return surface_.image && !surface_.image->isNull() ? surface_.image : nullptr;
+  if (!surface_.host) return nullptr;
+  const QSize size(std::max(surface_.host->width(), 1), std::max(surface_.host->height(), 1));
   if (offScreen_.windowImage.size() != size) {
     offScreen_.windowImage = QImage(size, QImage::Format_RGB32);
     offScreen_.windowImage.fill(platform::ColorRefToRgb(bgColor_));
@@ -71,7 +72,7 @@ void TMapView::CopyHideToWindow(const TRectD& shown, const TRectI& window) {
   const int32_t height = window.bottom - window.top;
   MakeDueHideBitmap();
   if (!surface || width <= 0 || height <= 0 || offScreen_.hideBitmap.isNull()) return;
-  TRectI source = MapRectToHideOuter(shown);
+  TRectI source = MapRectToHideOuter(*this, shown);
   // The area's place on the window, offset by the window's place on its surface.
   const PvPoint at = MapToWindow(shown.xmin, shown.ymax);
   const PvPoint end = MapToWindow(shown.xmax, shown.ymin);
@@ -91,8 +92,8 @@ void TMapView::CopyHideToWindow(const TRectD& shown, const TRectI& window) {
 
 bool TMapView::BlitHide() {
   const TRectI window = WindowRect();
-  const TRectD shown = WindowExtent();
-  const TRectD held = HideExtent();
+  const TRectD shown = WindowExtent(*this);
+  const TRectD held = HideExtent(*this);
   if (!RectsMeet(shown, fullMapRect_)) {
     FillWindowWithBackground(window);
     dirty_ = true;
@@ -115,17 +116,17 @@ bool TMapView::BlitHide() {
 }
 
 void TMapView::PresentWindow() {
-  if (hostless_ || !host_ || copyRendering_) return;
-  if (host_->testAttribute(Qt::WA_WState_InPaintEvent)) {
-    QPainter painter(host_);
+  if (surface_.hostless || !surface_.host || copy_.rendering) return;
+  if (surface_.host->testAttribute(Qt::WA_WState_InPaintEvent)) {
+    QPainter painter(surface_.host);
     painter.drawImage(0, 0, mouse_.xorBuffer.Empty() ? offScreen_.windowImage : mouse_.xorBuffer.InvertedOver(offScreen_.windowImage));
     return;
   }
   // Outside a paint event the widget is asked to paint now; its paint event
   // presents the image first and then runs the host's own handler.
-  if (!host_->isVisible()) return;
+  if (!surface_.host->isVisible()) return;
   presentingOnly_ = true;
-  host_->repaint();
+  surface_.host->repaint();
   presentingOnly_ = false;
 }
 

@@ -3,9 +3,8 @@
 #include "kernel/model/layer.h"
 #include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -91,6 +90,12 @@ void TMapView::MakeDueHideBitmap() {
   if (!offScreen_.hideBitmap.isNull()) offScreen_.hideBitmap.fill(platform::ColorRefToRgb(bgColor_));
 }
 
+const QImage& TMapView::FlushedHideBitmap() {
+  if (offScreen_.hideCanvas) offScreen_.hideCanvas->Flush();
+  MakeDueHideBitmap();
+  return offScreen_.hideBitmap;
+}
+
 const QImage& TMapView::HideBitmap() const {
   // Views are never const objects: only the constness of the accessor is cast away.
   const_cast<TMapView*>(this)->MakeDueHideBitmap();
@@ -142,29 +147,29 @@ platform::Canvas* TMapView::DrawingCanvas() {
 }
 
 bool TMapView::MoveCheck() {
-  const TRectD shown = WindowExtent();
+  const TRectD shown = WindowExtent(*this);
   const TRectD& full = fullMapRect_;
   const double threshold = kViewMovedShare * std::fabs((full.xmax - full.xmin) + (full.ymax - full.ymin));
-  const bool moved = EdgeShift(shown, movedWindowExtent_) > threshold;
-  if (moved) movedWindowExtent_ = shown;
-  prevWindowExtent_ = shown;
+  const bool moved = EdgeShift(shown, track_.movedWindowExtent) > threshold;
+  if (moved) track_.movedWindowExtent = shown;
+  track_.prevWindowExtent = shown;
   return moved;
 }
 
 bool TMapView::CheckViewSize(bool exact) {
   const PvSize surface = SurfaceSize();
-  if (surface == lastSurfaceSize_) return MoveCheck();
-  lastSurfaceSize_ = surface;
+  if (surface == track_.lastSurfaceSize) return MoveCheck();
+  track_.lastSurfaceSize = surface;
   if (CalcHideSize(surface, exact)) MakeHideBitmaps();
   UpdateHideOffset();
-  const TRectD previous = prevWindowExtent_;
+  const TRectD previous = track_.prevWindowExtent;
   if (!options_.KeepViewOnResize) {
     // The origin stays: the map keeps its place at the top left corner.
     ClearHideBitmap();
     dirty_ = true;
   } else if (IsValid(previous)) {
     ClearHideBitmap();
-    const TRectD shown = WindowExtent();
+    const TRectD shown = WindowExtent(*this);
     const double dw = (shown.xmax - shown.xmin) - (previous.xmax - previous.xmin);
     const double dh = (shown.ymax - shown.ymin) - (previous.ymax - previous.ymin);
     const bool grew = (std::fabs(dw) > std::fabs(dh) ? dw : dh) > 0.0;
@@ -172,11 +177,11 @@ bool TMapView::CheckViewSize(bool exact) {
       // The former area covers the whole, larger surface.
       double k = std::max(surface.width / (previous.xmax - previous.xmin),
                           surface.height / (previous.ymax - previous.ymin));
-      TrySetScale(k);
+      TrySetScale(*this, k);
     } else {
-      FitRect(previous);
+      FitRect(*this, previous);
     }
-    CentreRect(previous);
+    CentreRect(*this, previous);
     SendScaleChanged();
     dirty_ = true;
   }
@@ -187,9 +192,9 @@ bool TMapView::CheckViewSize(bool exact) {
 void TMapView::FullDraw() {
   // Nothing to draw without a device, layers, an extent, or with drawing off.
   if (!HasDevice() || layers_.empty() || !HasExtent() || !options_.DrawingEnabled) return;
-  const bool moved = copyRendering_ ? false : CheckViewSize(options_.HideSizeExact != 0);
+  const bool moved = copy_.rendering ? false : CheckViewSize(options_.HideSizeExact != 0);
   bool blitTried = false;
-  if (!dirty_ && !copyRendering_) {
+  if (!dirty_ && !copy_.rendering) {
     blitTried = true;
     if (BlitHide()) {
       PresentWindow();
@@ -197,12 +202,12 @@ void TMapView::FullDraw() {
       return;
     }
   }
-  if (!blitTried && !RectsMeet(WindowExtent(), fullMapRect_)) {
+  if (!blitTried && !RectsMeet(WindowExtent(*this), fullMapRect_)) {
     // The window shows no part of the map: it is left as it is.
     if (moved) SendEvent(EV_VIEW_MOVED, 0);
     return;
   }
-  BeginBusyCursor();
+  BeginBusyCursor(*this);
   // The window lies at the centre of the off-screen bitmap.
   hideTransform_ = transform_.Shifted(hideOffsetX_, hideOffsetY_);
   RenderLayers();
@@ -213,9 +218,9 @@ void TMapView::FullDraw() {
     if (canvas) HandStylesToPainter(*canvas);
     finalMapCallback_(reinterpret_cast<PvMapView*>(this), canvas ? canvas->HostPainter() : nullptr);
   }
-  if (!copyRendering_) CopyHideToWindow(WindowExtent(), WindowRect());
+  if (!copy_.rendering) CopyHideToWindow(WindowExtent(*this), WindowRect());
   if (moved) SendEvent(EV_VIEW_MOVED, 0);
-  EndBusyCursor();
+  EndBusyCursor(*this);
   SendEvent(EV_MAP_DRAWN, 0);
   PresentWindow();
 }
@@ -235,26 +240,9 @@ bool TMapView::OnPaint(QObject* sender) {
     return true;
   }
   if (!active_ || !HasExtent()) return true;
-  paintSender_ = sender;
+  surface_.paintSender = sender;
   FullDraw();
   return true;
-}
-
-void TMapView::BeginBusyCursor() {
-  if (busyDepth_++ > 0) return;
-  busyCursorSet_ = false;
-  // A window holding the mouse (a drag) keeps its cursor.
-  if (!options_.BusyCursor || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-      QWidget::mouseGrabber())
-    return;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  busyCursorSet_ = true;
-}
-
-void TMapView::EndBusyCursor() {
-  if (busyDepth_ == 0 || --busyDepth_ > 0) return;
-  if (busyCursorSet_) QGuiApplication::restoreOverrideCursor();
-  busyCursorSet_ = false;
 }
 
 void TMapView::SetRelSymbolSize(double factor) {

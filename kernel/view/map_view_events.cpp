@@ -21,7 +21,7 @@ constexpr size_t kQueueLimit = 512;
 }  // namespace
 
 void TMapView::SendEvent(int32_t code, intptr_t param) {
-  if (copyRendering_) return;
+  if (copy_.rendering) return;
   TEventChannel& ch = events_;
   if (code == EV_OBJECT_CREATED) ch.addEventParam = EditLayerId();
   auto* handle = reinterpret_cast<PvMapView*>(this);

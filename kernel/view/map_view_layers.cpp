@@ -90,16 +90,6 @@ bool TMapView::IsVisibleAtScale(const TLayer& layer) const {
   return lo <= transform_.k && transform_.k <= hi;
 }
 
-int32_t TMapView::AddAssocBmp(std::string_view name, const QImage* canvas, int32_t width,
-                              int32_t height) {
-  if (!canvas || canvas->isNull() || width <= 0 || height <= 0) return -1;
-  // Only what the canvas holds is copied.
-  const int32_t w = std::min(width, canvas->width());
-  const int32_t h = std::min(height, canvas->height());
-  assocBitmaps_.push_back({std::string(name), canvas->copy(0, 0, w, h)});
-  return static_cast<int32_t>(assocBitmaps_.size()) - 1;
-}
-
 void TMapView::ReorderLayers(const std::vector<int32_t>& order) {
   std::vector<std::unique_ptr<TLayer>> reordered;
   reordered.reserve(layers_.size());

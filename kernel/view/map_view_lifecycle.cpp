@@ -46,12 +46,12 @@ TMapViewParam DefaultMapViewParam() {
 std::unique_ptr<TMapView> TMapView::CreateOnWidget(QWidget* host, QWidget* wheel, bool wheelGiven) {
   std::unique_ptr<TMapView> view(new TMapView);
   if (host) {
-    view->noDevice_ = false;
-    view->host_ = host;
+    view->surface_.noDevice = false;
+    view->surface_.host = host;
     view->bgColor_ = ColorRefOf(host->palette().color(host->backgroundRole()));
     if (wheelGiven) {
-      view->wheel_ = wheel;
-      view->wheelGiven_ = true;
+      view->surface_.wheel = wheel;
+      view->surface_.wheelGiven = true;
     }
   }
   view->Init();
@@ -61,11 +61,11 @@ std::unique_ptr<TMapView> TMapView::CreateOnWidget(QWidget* host, QWidget* wheel
 std::unique_ptr<TMapView> TMapView::CreateOnImage(QImage* surface, bool ownsCanvas) {
   std::unique_ptr<TMapView> view(new TMapView);
   if (surface) {
-    view->noDevice_ = false;
-    view->surfaceImage_ = surface;
-    view->ownsCanvas_ = ownsCanvas;
+    view->surface_.noDevice = false;
+    view->surface_.image = surface;
+    view->surface_.ownsCanvas = ownsCanvas;
     view->bgColor_ = PixelZeroOf(*surface);
-    view->hostless_ = true;
+    view->surface_.hostless = true;
   }
   view->Init();
   return view;
@@ -90,9 +90,9 @@ void TMapView::Init() {
   editLayerIndex_ = -1;
   assocBitmaps_.clear();
   view3D_ = TView3D{};
-  savedTransform_.k = -1.0;
+  scale_.savedTransform.k = -1.0;
   transform_.k = 1.0;
-  if (HasDevice() && !wheelGiven_) FindWheelControl();
+  if (HasDevice() && !surface_.wheelGiven) FindWheelControl();
   HookHostHandlers();
   events_.simpleCallback = nullptr;
   events_.advCallback = nullptr;
@@ -112,7 +112,7 @@ void TMapView::SetDefaults() {
   fieldSelection_.clear();
   mouse_.mouseButtonDown = false;
   events_.queue = std::make_unique<std::deque<TEventChannel::EventRecord>>();
-  savedTransform_.k = -1.0;
+  scale_.savedTransform.k = -1.0;
   const PvSize surface = SurfaceSize();
   hideOffsetX_ = (offScreen_.hideWidth - surface.width) / 2.0;
   hideOffsetY_ = (offScreen_.hideHeight - surface.height) / 2.0;
@@ -125,22 +125,22 @@ void TMapView::SetDefaults() {
     options_.MouseEnabled = 0;
   }
   savedSelectFlags_ = options_.SelectFlags;
-  lastSurfaceSize_ = surface;
-  prevWindowExtent_ = {0, 0, 0, 0};
+  track_.lastSurfaceSize = surface;
+  track_.prevWindowExtent = {0, 0, 0, 0};
   if (HasDevice()) offScreen_.windowPoints.assign(kWindowPointCount, PvPoint{0, 0});
 }
 
 void TMapView::FindWheelControl() {
-  wheel_ = nullptr;
-  if (!host_) return;
-  for (QWidget* ancestor = host_->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
-    wheel_ = ancestor;
+  surface_.wheel = nullptr;
+  if (!surface_.host) return;
+  for (QWidget* ancestor = surface_.host->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+    surface_.wheel = ancestor;
 }
 
 void TMapView::HookHostHandlers() {
   active_ = false;
-  if (!host_ || hostless_) return;
-  binding_ = std::make_unique<HostBinding>(*this, host_, wheel_);
+  if (!surface_.host || surface_.hostless) return;
+  binding_ = std::make_unique<HostBinding>(*this, surface_.host, surface_.wheel);
 }
 
 void TMapView::UnhookHostHandlers() { binding_.reset(); }
@@ -168,17 +168,9 @@ bool TMapView::DeInit() {
   offScreen_.windowImage = QImage();
   events_.queue.reset();
   libraries_.Unload();
-  if (ownsCanvas_) surfaceImage_ = nullptr;
+  if (surface_.ownsCanvas) surface_.image = nullptr;
   initialised_ = false;
   return true;
-}
-
-void TMapView::SetClientRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  clientLeft_ = left;
-  clientTop_ = top;
-  clientRight_ = right;
-  clientBottom_ = bottom;
-  clientRectSet_ = true;
 }
 
 pv_colorref TMapView::SetBGColor(pv_colorref color) {
@@ -188,14 +180,14 @@ pv_colorref TMapView::SetBGColor(pv_colorref color) {
 }
 
 PvSize TMapView::SurfaceSize() const {
-  if (noDevice_) return {0, 0};
-  if (copyRendering_) return copyTargetSize_;
-  if (hostless_) {
-    if (!clientRectSet_) return {0, 0};
-    return {clientRight_ - clientLeft_, clientBottom_ - clientTop_};
+  if (surface_.noDevice) return {0, 0};
+  if (copy_.rendering) return copy_.targetSize;
+  if (surface_.hostless) {
+    if (!surface_.clientRectSet) return {0, 0};
+    return {surface_.clientRight - surface_.clientLeft, surface_.clientBottom - surface_.clientTop};
   }
-  if (!host_) return {0, 0};
-  return {host_->width(), host_->height()};
+  if (!surface_.host) return {0, 0};
+  return {surface_.host->width(), surface_.host->height()};
 }
 
 }  // namespace polvex

@@ -3,6 +3,7 @@
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/selection.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 
 #include <cmath>
 #include <cstddef>
@@ -10,6 +11,18 @@
 #include <cstdlib>
 
 namespace polvex {
+
+namespace {
+// Mouse modes the view itself looks at when the mode changes.
+enum : int32_t {
+  MODE_SELECT_RECT = 3,
+  MODE_INFO = 5,
+  MODE_FIRST_EDIT = 6,
+  MODE_NODE_EDIT = 14,
+  MODE_LAST_EDIT = 15,
+  MODE_SELECT_POLYGON = 17,
+};
+}  // namespace
 
 // The record's bytes are an interface and a file format: every field has its place.
 static_assert(std::is_standard_layout_v<TMapViewParam> && sizeof(TMapViewParam) == 256);
@@ -115,7 +128,7 @@ void PlaceAtAskedCentre(TMapView& view, TMapViewParam& p, const TViewTransform& 
   const TPointD middle{surface.width / 2.0, surface.height / 2.0};
   const TViewTransform placed = TViewTransform::Placing(p.Scale, {p.CenterX, p.CenterY}, middle);
   view.SetOrigin(placed.x0, placed.y0);
-  if (p.Scale == view.K() || view.TrySetScale(p.Scale)) {
+  if (p.Scale == view.K() || TrySetScale(view, p.Scale)) {
     view.ClampToMapExtent();
     return;
   }
@@ -156,12 +169,12 @@ void TakeHandlingOptions(TMapViewParam& options, const TMapViewParam& p, bool ha
 void TakeHideSize(TMapView& view, TMapViewParam& options, const TMapViewParam& p) {
   if (p.HideSizeFactor == options.HideSizeFactor && Abs(p.HideSizeExact) == options.HideSizeExact) return;
   const bool keepShown = view.HasExtent();
-  const TRectD shown = keepShown ? view.WindowExtent() : TRectD{};
+  const TRectD shown = keepShown ? WindowExtent(view) : TRectD{};
   options.HideSizeFactor = p.HideSizeFactor;
   options.HideSizeExact = Abs(p.HideSizeExact);
   view.AdjustToViewSize();
   if (!keepShown) return;
-  if (view.FitRect(shown)) view.CentreRect(shown);
+  if (FitRect(view, shown)) CentreRect(view, shown);
   view.SendScaleChanged();
 }
 

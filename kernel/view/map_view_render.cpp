@@ -3,17 +3,15 @@
 // semi-opaque layers go through the overlay bitmap.
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_opacity.h"
 #include "kernel/model/selection_markers.h"
 #include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_modes.h"
 #include "kernel/view/overlay_blend.h"
+#include "kernel/view/view_rects.h"
 
 namespace polvex {
-
-namespace {
-constexpr int kOpaque = 255;
-}  // namespace
 
 void TMapView::AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels) {
   TLayerDrawContext context;
@@ -25,7 +23,7 @@ void TMapView::AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixe
   context.surfaceHeight = offScreen_.hideHeight;
   context.clientRect = {0, 0, offScreen_.hideWidth, offScreen_.hideHeight};
   context.background = bgColor_;
-  context.largeMap = largeMap_;
+  context.largeMap = scale_.largeMap;
   context.scaleAsWidth = options_.ScaleAsWidth != 0;
   layer.SetDrawContext(context);
 }
@@ -55,9 +53,8 @@ void TMapView::RenderLayers() {
 }
 
 void TMapView::RenderLayer(TLayer& layer, int32_t) {
-  if (!IsVisibleAtScale(layer) || layer.extentEmpty || !RectsMeet(layer.extent, HideExtent())) return;
-  const int opacity = layer.param.opacity;
-  if (opacity >= kOpaque && !layer.param.transparentLayer) {
+  if (!IsVisibleAtScale(layer) || layer.extentEmpty || !RectsMeet(layer.extent, HideExtent(*this))) return;
+  if (!IsAlphaBlend(layer) && !IsTransparent(layer)) {
     layer.Draw();
     return;
   }
@@ -69,7 +66,8 @@ void TMapView::RenderLayer(TLayer& layer, int32_t) {
   offScreen_.overlayDrawing = false;
   offScreen_.overlayCanvas->Flush();
   offScreen_.hideCanvas->Flush();
-  CombineOverlay(offScreen_.hideBitmap, offScreen_.overlayBitmap, platform::ColorRefToRgb(bgColor_), opacity);
+  CombineOverlay(offScreen_.hideBitmap, offScreen_.overlayBitmap, platform::ColorRefToRgb(bgColor_),
+                 GetAlpha(layer));
   offScreen_.overlayClean = false;
   AttachLayer(layer, *offScreen_.hideCanvas, offScreen_.hideBitmap);
 }

@@ -3,6 +3,7 @@
 
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_modes.h"
+#include "kernel/view/view_rects.h"
 
 #include <algorithm>
 
@@ -64,7 +65,7 @@ void RedrawBand(TMapView& view, PvPoint pointer) {
       EraseBand(view, false);
       ShowBand(view, XorBuffer::LineDots(m.anchorPoint, pointer, BandCapacity(view)));
       PresentBand(view);
-      view.SendLengthEvent(view.WindowDistance(m.anchorPoint, pointer));
+      view.SendLengthEvent(WindowDistance(view, m.anchorPoint, pointer));
       return;
     case kRectangleDrag:
       EraseBand(view, false);

@@ -1,6 +1,8 @@
 #include "kernel/model/view_services.h"
 
+#include "kernel/view/busy_cursor.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
@@ -29,6 +31,13 @@ void RecalcViewMapExtent(TMapView* view) {
 
 bool ViewScalesAsWidth(const TMapView* view) { return view && view->Options().ScaleAsWidth != 0; }
 
+bool ViewScaleAndWidth(const TMapView* view, double& k, int32_t& surfaceWidth) {
+  if (!view) return false;
+  k = view->Transform().k;
+  surfaceWidth = view->SurfaceSize().width;
+  return true;
+}
+
 TPointD ProjectInView3D(const TMapView* view, double x, double y, double z) {
   // Outside a view: the starting 3-D view, which looks along the y axis.
   return view ? Project3D(*view, x, y, z) : TPointD{x, z};
@@ -39,12 +48,12 @@ uint32_t ViewSelectFlags(const TMapView* view) { return view ? view->Options().S
 
 TViewTransform ViewWindowTransform(const TMapView* view) { return view ? view->Transform() : TViewTransform{}; }
 
-TRectD ViewHideExtent(const TMapView* view) { return view ? view->HideExtent() : EmptyRectD(); }
+TRectD ViewHideExtent(const TMapView* view) { return view ? HideExtent(*view) : EmptyRectD(); }
 
 bool ViewRubberRectOnMap(const TMapView* view, TRectD& rect) {
   if (!view) return false;
   const TRectI r = view->Mouse().rubberRect;
-  rect = view->WindowRectToMap(r.left, r.top, r.right, r.bottom);
+  rect = WindowRectToMap(*view, r.left, r.top, r.right, r.bottom);
   return true;
 }
 
@@ -55,11 +64,11 @@ const QImage* ViewNodeBitmap(const TMapView* view, bool current) {
 }
 
 TViewBusyCursor::TViewBusyCursor(TMapView* view) : view_(view) {
-  if (view_) view_->BeginBusyCursor();
+  if (view_) BeginBusyCursor(*view_);
 }
 
 TViewBusyCursor::~TViewBusyCursor() {
-  if (view_) view_->EndBusyCursor();
+  if (view_) EndBusyCursor(*view_);
 }
 
 }  // namespace polvex

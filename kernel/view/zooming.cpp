@@ -5,6 +5,8 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/selection.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/scale_steps.h"
+#include "kernel/view/view_rects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +29,7 @@ TRectD SelectionExtent(const TLayer& layer) {
 }  // namespace
 
 void FitCentreAndReport(TMapView& view, const TRectD& rect) {
-  if (view.FitRect(rect)) view.CentreRect(rect);
+  if (FitRect(view, rect)) CentreRect(view, rect);
   view.SendScaleChanged();
 }
 
@@ -39,8 +41,8 @@ void FixupLayers(TMapView& view) {
   const double halfGrowY = (extent.ymax - extent.ymin) * 0.005;
   const TRectD widened{extent.xmin - halfGrowX, extent.ymin - halfGrowY, extent.xmax + halfGrowX,
                        extent.ymax + halfGrowY};
-  if (view.FitRect(widened)) {
-    view.CentreRect(extent);
+  if (FitRect(view, widened)) {
+    CentreRect(view, extent);
     view.SendScaleChanged();
   }
 }
@@ -74,7 +76,7 @@ void ZoomAt(TMapView& view, int32_t px, int32_t py, double factor) {
   if (!std::isfinite(factor)) return;
   const double oldK = view.K();
   double k = oldK * factor;
-  if (!view.TrySetScale(k) || k == oldK) return;
+  if (!TrySetScale(view, k) || k == oldK) return;
   // The map point under (px, py) stays there.
   const double ratio = k / oldK;
   view.SetOrigin((view.X0() - px) * ratio + px, (view.Y0() - py) * ratio + py);
@@ -89,14 +91,14 @@ void ZoomRect(TMapView& view, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bo
   const bool plainZoomIn = view.Mode() == 1 || view.Mode() == 17;
   const bool zoomIn = plainZoomIn ? !invert : invert;
   if (zoomIn) {
-    const TRectD rect = view.WindowRectToMap(x1, y1, x2, y2);
+    const TRectD rect = WindowRectToMap(view, x1, y1, x2, y2);
     FitCentreAndReport(view, rect);
     return;
   }
-  const TRectD shown = view.WindowExtent();
+  const TRectD shown = WindowExtent(view);
   double k = std::min((x2 - x1) / (shown.xmax - shown.xmin), (y2 - y1) / (shown.ymax - shown.ymin));
-  view.TrySetScale(k);
-  view.CentreRect(shown);
+  TrySetScale(view, k);
+  CentreRect(view, shown);
   view.SendScaleChanged();
 }
 

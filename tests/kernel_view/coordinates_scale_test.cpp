@@ -3,6 +3,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 #include "kernel/view/zooming.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
@@ -69,12 +70,12 @@ TEST_F(ViewOn200x100, PointsConvertByTruncationTowardZeroAndSaturate) {
   EXPECT_DOUBLE_EQ(back.x, 1.0);
   EXPECT_DOUBLE_EQ(back.y, 3.0);
   // The window extent is columns 0 .. w and rows 0 .. h.
-  const TRectD shown = view_->WindowExtent();
+  const TRectD shown = WindowExtent(*view_);
   EXPECT_DOUBLE_EQ(shown.xmin, -5.0);
   EXPECT_DOUBLE_EQ(shown.xmax, 95.0);
   EXPECT_DOUBLE_EQ(shown.ymin, 0.0);
   EXPECT_DOUBLE_EQ(shown.ymax, 50.0);
-  EXPECT_NEAR(view_->WindowDistance({10, 100}, {16, 92}), 5.0, 1e-12);
+  EXPECT_NEAR(WindowDistance(*view_, {10, 100}, {16, 92}), 5.0, 1e-12);
 }
 
 TEST_F(ViewOn200x100, FittingAnExtentCentresItAndReportsTheScaleTimesAMillion) {
@@ -126,7 +127,7 @@ TEST_F(ViewOn200x100, ScaleRequestsFollowTheLimitsAndRefuseWhatCannotBeShown) {
     p.Scale = view_->K();
     view_->SetMapViewParam(p);
     double k = c.requested;
-    EXPECT_EQ(view_->CheckScale(k), c.expected);
+    EXPECT_EQ(CheckScale(*view_, k), c.expected);
     if (c.expected >= 0) {
       EXPECT_DOUBLE_EQ(k, c.after);
     }
@@ -138,9 +139,9 @@ TEST_F(ViewOn200x100, UnchangedOrRefusedScaleOnlySaysSo) {
   const double k = view_->K();
   const double x0 = view_->X0();
   double same = k;
-  EXPECT_TRUE(view_->TrySetScale(same));
+  EXPECT_TRUE(TrySetScale(*view_, same));
   double bad = std::nan("");
-  EXPECT_FALSE(view_->TrySetScale(bad));
+  EXPECT_FALSE(TrySetScale(*view_, bad));
   ZoomAt(*view_, 20, 30, 1.0);
   ZoomAt(*view_, 20, 30, std::numeric_limits<double>::infinity());
   EXPECT_EQ(recorder_.Codes(),
@@ -164,11 +165,11 @@ TEST_F(ViewOn200x100, ZoomKeepsThePointUnderTheCursorAndCanBeUndoneOnce) {
   EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{EV_SCALE_CHANGED, EV_VIEW_MOVED, EV_MAP_DRAWN}));
 
   recorder_.events.clear();
-  view_->RestoreLastScalePos();
+  RestoreLastScalePos(*view_);
   EXPECT_EQ(view_->K(), k);
   EXPECT_EQ(view_->X0(), x0);
   EXPECT_EQ(view_->Y0(), y0);
-  view_->RestoreLastScalePos();
+  RestoreLastScalePos(*view_);
   EXPECT_EQ(recorder_.Codes(), std::vector<int32_t>{EV_SCALE_CHANGED});
 }
 
@@ -212,7 +213,7 @@ TEST_F(ViewOn200x100, ClampedViewStopsZoomingOutWhereTheExtentCoversTheSurface) 
   SetOptions([](TMapViewParam& p) { p.ClampToExtent = 1; });
   for (int i = 0; i < 5; ++i) ZoomAt(*view_, 100, 50, 0.5);
   EXPECT_DOUBLE_EQ(view_->K(), 2.0);  // max(200 / 100, 100 / 50)
-  const TRectD shown = view_->WindowExtent();
+  const TRectD shown = WindowExtent(*view_);
   EXPECT_GE(shown.xmin, 0.0);
   EXPECT_LE(shown.xmax, 100.0);
 }
@@ -232,10 +233,10 @@ TEST(ScalePresentation, CentimetresOfScreenFollowTheCanvasDensity) {
   surface.setDotsPerMeterX(dotsPerMetre);
   surface.setDotsPerMeterY(dotsPerMetre);
   auto view = TMapView::CreateOnImage(&surface, false);
-  EXPECT_EQ(view->ChangeScalePresentation(0.0), 1e308);
-  EXPECT_NEAR(view->ChangeScalePresentation(192 / 5.08), 1.0, 1e-12);
+  EXPECT_EQ(ChangeScalePresentation(*view, 0.0), 1e308);
+  EXPECT_NEAR(ChangeScalePresentation(*view, 192 / 5.08), 1.0, 1e-12);
   auto noDevice = TMapView::CreateOnImage(nullptr, false);
-  EXPECT_DOUBLE_EQ(noDevice->ChangeScalePresentation(4.0), 0.25);
+  EXPECT_DOUBLE_EQ(ChangeScalePresentation(*noDevice, 4.0), 0.25);
 }
 
 TEST(View3D, StartsLookingAlongYAndTurnsWithinOneRevolution) {

@@ -269,7 +269,7 @@ class CopyScreenOf200x100 : public ::testing::Test {
   }
   void Copy(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double factor) {
     QPainter painter(&target);
-    map.view->CopyScreen(&painter, x1, y1, x2, y2, factor);
+    CopyScreen(*map.view, &painter, x1, y1, x2, y2, factor);
   }
   uint32_t At(int x, int y) const { return target.pixel(x, y) & 0xFFFFFFu; }
   static constexpr QRgb kSentinel = 0x00FF00;

@@ -5,6 +5,7 @@
 #include "kernel/view/layer_moves.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
 #include "platform/cp1251.h"
@@ -189,7 +190,7 @@ TEST_F(LayerList, IdsAreNeverReusedAndLastDeletionEndsTheExtent) {
 
 TEST_F(LayerList, CreateLayCopiesFieldsAndCoversTheWindowWithoutARectangle) {
   MakeLayers(1);
-  const TRectD shown = view_->WindowExtent();
+  const TRectD shown = WindowExtent(*view_);
   const int32_t id = CreateLay(*view_, "streets", {5, 5, 5, 9}, 2, 0, 0,
                                       {{"NAME", 1, 40, 0}, {"LANES", 2, 0, 0}});
   const polvex::TLayer* layer = view_->LayerAt(view_->GetLayIndexById(id));
@@ -340,11 +341,11 @@ TEST(LayerWriteTarget, ExtensionChoosesTheWriterAndTheName) {
 TEST_F(LayerList, AssociatedBitmapsCopyOnlyWhatTheCanvasHolds) {
   QImage canvas(10, 8, QImage::Format_RGB32);
   canvas.fill(Qt::red);
-  EXPECT_EQ(view_->AddAssocBmp("arrow", &canvas, 4, 4), 0);
-  EXPECT_EQ(view_->AddAssocBmp("huge", &canvas, 1 << 30, 1 << 30), 1);
+  EXPECT_EQ(AddAssocBmp(*view_, "arrow", &canvas, 4, 4), 0);
+  EXPECT_EQ(AddAssocBmp(*view_, "huge", &canvas, 1 << 30, 1 << 30), 1);
   EXPECT_EQ(view_->AssocBitmaps()[1].bitmap.size(), QSize(10, 8));
-  EXPECT_EQ(view_->AddAssocBmp("none", &canvas, 0, 4), -1);
-  EXPECT_EQ(view_->AddAssocBmp("none", nullptr, 4, 4), -1);
+  EXPECT_EQ(AddAssocBmp(*view_, "none", &canvas, 0, 4), -1);
+  EXPECT_EQ(AddAssocBmp(*view_, "none", nullptr, 4, 4), -1);
   EXPECT_EQ(view_->AssocBitmaps().size(), 2u);
 }
 

@@ -80,7 +80,7 @@ TEST(MapViewLifecycle, HostlessSurfaceIsTheClientRectangle) {
   auto view = TMapView::CreateOnImage(&image, true);
   EXPECT_TRUE(view->IsHostless());
   EXPECT_EQ(view->SurfaceSize(), (polvex::PvSize{0, 0}));
-  view->SetClientRect(10, 20, 310, 220);
+  SetClientRect(*view, 10, 20, 310, 220);
   EXPECT_EQ(view->SurfaceSize(), (polvex::PvSize{300, 200}));
   TMapViewParam p;
   view->GetMapViewParam(p);

@@ -5,6 +5,7 @@
 #include "kernel/view/mouse_keys.h"
 #include "kernel/view/mouse_modes.h"
 #include "kernel/view/mouse_tool.h"
+#include "kernel/view/view_rects.h"
 #include "kernel_view/square_map_fixture.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(MouseView, ClickInAZoomModeScalesByTheFactorAboutThePixel) {
 TEST_F(MouseView, RubberRectangleZoomsToItOrActsAsAClickWhenNarrow) {
   Mode(mouse::kZoomIn);
   Drag(map.host, {20, 20}, {{40, 40}, {100, 70}});
-  const TRectD shown = map.view->WindowExtent();
+  const TRectD shown = WindowExtent(*map.view);
   // The rectangle (20,20)-(100,70) is map x 10..50, y 15..40: it fills the window's height.
   EXPECT_NEAR(shown.ymax - shown.ymin, 25.0, 0.5);
   EXPECT_NEAR((shown.xmin + shown.xmax) / 2, 30.0, 0.5);

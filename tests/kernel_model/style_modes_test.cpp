@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "kernel/model/style_modes.h"
+#include "kernel/model/thematic_classes.h"
+#include "kernel/model/view_param_update.h"
+#include "style_mode_fixture.h"
+
+namespace polvex {
+namespace {
+
+using namespace testing;
+
+constexpr int32_t kMarked = 12345;
+
+class StyleModes : public StyledLayer {
+ protected:
+  // Marks an object's drawing records so that a re-styling shows.
+  static void Mark(TFeatureM& object) { object.brushBmp = object.penBmp = object.symbBmp = kMarked; }
+  static bool Restyled(const TFeatureM& object) { return object.penBmp != kMarked; }
+  void TakeOver(const TLayerViewParam& p) { SetViewParam(*layer, p); }
+  void SwitchMode(int32_t mode) {
+    TLayerViewParam p = layer->param;
+    p.styleMode = mode;
+    TakeOver(p);
+  }
+};
+
+TEST_F(StyleModes, AnUnknownModeKeepsTheModeAndRestylesOnlyForANewDefault) {
+  TFeatureM* area = Area(10, 10, kGreenRef, kRedRef);
+  TLayerViewParam p = layer->param;
+  for (int32_t unknown : {3, -1, -4, 5}) {
+    Mark(*area);
+    p.styleMode = unknown;
+    TakeOver(p);
+    EXPECT_EQ(layer->param.styleMode, kStyleModeOwn) << unknown;
+    EXPECT_FALSE(Restyled(*area)) << unknown;
+  }
+  p.uniformPenColor = kYellowRef;
+  p.uniformPenWidth = 3;
+  TakeOver(p);
+  EXPECT_EQ(layer->param.styleMode, kStyleModeOwn);
+  EXPECT_EQ(layer->FindPen(layer->defPen)->color, kYellowRef);
+  EXPECT_EQ(area->penBmp, layer->GetPenBmpId(area->pen));  // own styles again
+}
+
+TEST_F(StyleModes, OnlyANewRelativeSymbolSizeRendersThePicturesAgainWithoutRestyling) {
+  TFeatureM* point = AddPoint(*layer, 50, 50);
+  const int32_t overlay = layer->AddIdSymbBmp(point->symb, layer->defSelSymb, 1);
+  const int before = layer->FindSymbBmp(overlay)->picture->width;
+  Mark(*point);
+  TLayerViewParam p = layer->param;
+  p.relSymbolSize = 3.0;
+  TakeOver(p);
+  EXPECT_GT(layer->FindSymbBmp(overlay)->picture->width, before);
+  EXPECT_FALSE(Restyled(*point));
+}
+
+TEST_F(StyleModes, FillPatternsOutsideTheTableKeepTheDefaultBrush) {
+  const int32_t defaultBrush = layer->defBrush;
+  TLayerViewParam p = layer->param;
+  p.uniformBrushFore = kRedRef;
+  for (int32_t pattern : {0, 176, -3}) {
+    const int32_t brushes = layer->brushes.Count();
+    p.uniformBrushPattern = pattern;
+    TakeOver(p);
+    EXPECT_EQ(layer->defBrush, defaultBrush) << pattern;
+    EXPECT_EQ(layer->brushes.Count(), brushes) << pattern;
+  }
+  p.uniformBrushPattern = 2;
+  TakeOver(p);
+  EXPECT_EQ(layer->FindBrush(layer->defBrush)->foreColor, kRedRef);
+  // A pen needs a pattern of the table and a width of 1 to 2047.
+  const int32_t defaultPen = layer->defPen;
+  p.uniformPenColor = kGreenRef;
+  for (int32_t width : {0, 2048}) {
+    p.uniformPenWidth = width;
+    TakeOver(p);
+    EXPECT_EQ(layer->defPen, defaultPen) << width;
+  }
+}
+
+TEST_F(StyleModes, UniformModeDrawsEveryObjectWithTheDefaultsAndSelectedOnesWithTheirOverlay) {
+  TFeatureM* plain = Area(10, 10, kGreenRef, kRedRef);
+  TFeatureM* selected = Area(100, 10, kGreenRef, kRedRef);
+  selected->selected = 1;
+  selected->state = kStateOutOfScaleRange | kStateHiddenByHost;
+  TLayerViewParam p = layer->param;
+  p.styleMode = kStyleModeUniform;
+  p.uniformBrushFore = kYellowRef;
+  p.uniformPenColor = kYellowRef;
+  p.uniformPenWidth = 5;
+  TakeOver(p);
+  Draw();
+  EXPECT_EQ(FillOf(*plain), kYellow);
+  EXPECT_EQ(LineOf(*plain), kYellow);
+  const TIdBrushBmp* brush = layer->FindBrushBmp(selected->brushBmp);
+  EXPECT_EQ(brush->styleId, layer->defBrush);
+  EXPECT_EQ(brush->secondId, selected->selBrush);
+  EXPECT_EQ(brush->combined, 1);
+  EXPECT_EQ(selected->state, kStateHiddenByHost);  // only the scale bits are cleared
+}
+
+TEST_F(StyleModes, ClassModeTakesOnlyTheStylesTheClassSets) {
+  TFeatureM* area = Area(10, 10, kGreenRef, kRedRef);
+  for (int i = 0; i < 2; ++i) AddClassItem(*layer, {});
+  ASSERT_EQ(AddClassItemPen(*layer, {kYellowRef, 2, 5}), 3);
+  area->thematicClass = 3;
+  area->selBrush = SolidBrush(kRedRef);
+  SwitchMode(kStyleModeClasses);
+  Draw();
+  EXPECT_EQ(FillOf(*area), kGreen);   // its own brush
+  EXPECT_EQ(LineOf(*area), kYellow);  // the class's pen
+
+  // Selected: the own brush with the layer's default selection brush, the class pen without overlay.
+  area->selected = 1;
+  ApplyThematicClasses(*layer);
+  const TIdBrushBmp* brush = layer->FindBrushBmp(area->brushBmp);
+  EXPECT_EQ(brush->styleId, area->brush);
+  EXPECT_EQ(brush->secondId, layer->defSelBrush);
+  EXPECT_EQ(brush->combined, 1);
+  EXPECT_EQ(area->penBmp, GetClassItem(*layer, 3)->penBmp);
+  // One object with the overlay takes its own selection brush.
+  UpdateObjDrawStyle(*layer, *area, 1);
+  EXPECT_EQ(layer->FindBrushBmp(area->brushBmp)->secondId, area->selBrush);
+  EXPECT_EQ(area->penBmp, GetClassItem(*layer, 3)->penBmp);
+  // A class outside the list sets nothing.
+  area->thematicClass = 9;
+  UpdateObjDrawStyle(*layer, *area, 0);
+  EXPECT_EQ(area->penBmp, layer->GetPenBmpId(area->pen));
+}
+
+TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
+  TFeatureM* area = Area(10, 10, kGreenRef, kRedRef);
+  area->selBrush = SolidBrush(kYellowRef);
+  area->selPen = WidePen(kYellowRef);
+  area->thematicClass = AddClassItem(*layer, {});  // a class that sets nothing
+  const struct {
+    int32_t mode;
+    int combine;
+    int32_t brushStyle;
+    int32_t combined;
+  } cases[] = {{kStyleModeOwn, 0, area->brush, 0},
+               {kStyleModeOwn, 1, area->brush, 1},
+               {kStyleModeUniform, 0, layer->defBrush, 0},
+               {kStyleModeUniform, 1, layer->defBrush, 1},
+               {kStyleModeClasses, 1, area->brush, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.mode << "/" << c.combine);
+    layer->param.styleMode = c.mode;
+    UpdateObjDrawStyle(*layer, *area, c.combine);
+    const TIdBrushBmp* brush = layer->FindBrushBmp(area->brushBmp);
+    const TIdPenBmp* pen = layer->FindPenBmp(area->penBmp);
+    EXPECT_EQ(brush->styleId, c.brushStyle);
+    EXPECT_EQ(brush->combined, c.combined);
+    EXPECT_EQ(pen->combined, c.combined);
+    if (c.combined) {
+      EXPECT_EQ(brush->secondId, area->selBrush);
+    }
+  }
+  // Another mode, a picture and the state word are left alone.
+  area->state = kStateOutOfScaleRange;
+  Mark(*area);
+  layer->param.styleMode = 3;
+  UpdateObjDrawStyle(*layer, *area, 1);
+  EXPECT_FALSE(Restyled(*area));
+  layer->param.styleMode = kStyleModeOwn;
+  area->type = FT_PICTURE;
+  UpdateObjDrawStyle(*layer, *area, 0);
+  EXPECT_FALSE(Restyled(*area));
+  EXPECT_EQ(area->state, kStateOutOfScaleRange);
+}
+
+TEST_F(StyleModes, ApplyingOneClassRestylesOnlyItsObjectsWithTheirOwnSelectionStyles) {
+  TFeatureM* inClass = Area(10, 10, kGreenRef, kRedRef);
+  TFeatureM* other = Area(100, 10, kGreenRef, kRedRef);
+  ASSERT_EQ(AddClassItemBrush(*layer, {kYellowRef, kWhiteRef, 2, 0}), 1);
+  inClass->thematicClass = 1;
+  inClass->selected = 1;
+  Mark(*inClass);
+  Mark(*other);
+  other->state = kStateOutOfScaleRange;
+  ApplyThematicClass(*layer, 1);
+  EXPECT_EQ(inClass->brushBmp, GetClassItem(*layer, 1)->brushBmp);
+  EXPECT_EQ(layer->FindPenBmp(inClass->penBmp)->secondId, inClass->selPen);
+  EXPECT_FALSE(Restyled(*other));
+  EXPECT_EQ(other->state, 0u);
+}
+
+}  // namespace
+}  // namespace polvex
