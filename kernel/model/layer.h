@@ -66,7 +66,6 @@ class TLayer : public TLayerSourceState,
   int GetDrawLevel() const { return param.drawLevel; }
   void SetVisibleLay(int32_t visible) { param.visible = visible; }
   void SetLabelFontSize(int32_t size) { param.labelFontSize = size; }
-  // Takes a whole parameter record as the host gave it.
   // Turns the scale limits between factor and shown width for a surface n pixels wide.
   void InvertScales(int n);
 
