@@ -65,6 +65,23 @@ void WithLayer(PvMapView* handle, int32_t index, Body&& body) noexcept {
   });
 }
 
+// The layer's answer body(layer) on a valid index, `failure` otherwise.
+template <typename Result, typename Body>
+Result OnLayer(PvMapView* handle, int32_t index, Result failure, Body&& body) noexcept {
+  return WithLayer<Result>(handle, index, failure, [&](TMapView&, TLayer& layer) -> Result { return body(layer); });
+}
+
+template <typename Body>
+void OnLayer(PvMapView* handle, int32_t index, Body&& body) noexcept {
+  WithLayer(handle, index, [&](TMapView&, TLayer& layer) { body(layer); });
+}
+
+// With SelectFlags bit 4 only the current layer's selection may change.
+inline bool SelectionLockedTo(const TMapView& view, int32_t index) {
+  constexpr uint32_t kCurrentLayerOnly = 4;
+  return (view.Options().SelectFlags & kCurrentLayerOnly) != 0 && index != view.GetCurrentLay();
+}
+
 // The host's picture surface and painting canvas behind their interface types.
 inline QImage* PictureOf(PvPicture* picture) { return reinterpret_cast<QImage*>(picture); }
 inline QPainter* CanvasOf(PvCanvas* canvas) { return reinterpret_cast<QPainter*>(canvas); }

@@ -11,25 +11,11 @@
 
 #include <string_view>
 
+using polvex::OnLayer;
 using polvex::TLayer;
 using polvex::TMapView;
 using polvex::TRectD;
 using polvex::WithLayer;
-
-namespace {
-
-// The layer's answer on a valid index, `failure` otherwise.
-template <typename Result, typename Body>
-Result OnLayer(PvMapView* view, int32_t index, Result failure, Body&& body) noexcept {
-  return WithLayer<Result>(view, index, failure, [&](TMapView&, TLayer& layer) -> Result { return body(layer); });
-}
-
-template <typename Body>
-void OnLayer(PvMapView* view, int32_t index, Body&& body) noexcept {
-  WithLayer(view, index, [&](TMapView&, TLayer& layer) { body(layer); });
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -84,8 +70,7 @@ pv_bool IsVisibleObj(PvMapView* view, int32_t index, int32_t id) noexcept {
 
 pv_bool SetVisibleObj(PvMapView* view, int32_t index, int32_t id, pv_bool visible) noexcept {
   return WithLayer<pv_bool>(view, index, 0, [&](TMapView& v, TLayer& l) -> pv_bool {
-    // With selection limited to the current layer, only that layer takes the change.
-    if ((v.Options().SelectFlags & 4) && index != v.GetCurrentLay()) return 0;
+    if (polvex::SelectionLockedTo(v, index)) return 0;
     return l.SetVisibleObj(id, visible ? 1 : 0);
   });
 }

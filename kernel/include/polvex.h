@@ -444,6 +444,40 @@ PV_API void GetObjsByUI(PvMapView *view, int32_t index, int32_t uiId, int32_t *i
 PV_API pv_bool GetUISelectObjects(PvMapView *view, int32_t index, int32_t *uiIds) PV_NOEXCEPT;
 PV_API pv_bool GetUIAllObjects(PvMapView *view, int32_t index, int32_t *uiIds) PV_NOEXCEPT;
 
+/* Selection on one layer. Points and rectangles are in map units; add toggles
+ * the objects found instead of replacing the selection. With SelectFlags bit 4
+ * only the current layer's selection can be changed (0 for others). The ids
+ * of GetSelectObjects come in selection order into an array sized by
+ * GetSizeSelectObjects. */
+PV_API pv_bool ClearLaySelection(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API pv_bool IsSelectObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API pv_bool SetSelectObj(PvMapView *view, int32_t index, int32_t id, pv_bool select) PV_NOEXCEPT;
+PV_API pv_bool SetSelectUIObj(PvMapView *view, int32_t index, int32_t uiId, pv_bool select) PV_NOEXCEPT;
+/* The selection look of one object on or off; the selection stays as it is. */
+PV_API void SelVisualObj(PvMapView *view, int32_t index, int32_t id, pv_bool on) PV_NOEXCEPT;
+PV_API int32_t GetSizeSelectObjects(PvMapView *view, int32_t index) PV_NOEXCEPT;
+PV_API pv_bool GetSelectObjects(PvMapView *view, int32_t index, int32_t *ids) PV_NOEXCEPT;
+/* Objects whose box meets the rectangle; whose geometry meets it; whose
+ * geometry meets the polygon of count points (only read). */
+PV_API pv_bool SelFeaByRect(PvMapView *view, int32_t index, pv_bool add, double xmin, double ymin, double xmax,
+                            double ymax) PV_NOEXCEPT;
+PV_API pv_bool SelObjByRectStrict(PvMapView *view, int32_t index, pv_bool add, double xmin, double ymin,
+                                  double xmax, double ymax) PV_NOEXCEPT;
+PV_API pv_bool SelObjByPolygon(PvMapView *view, int32_t index, const TPointD *points, int32_t count,
+                               pv_bool add) PV_NOEXCEPT;
+/* Hit tests at a map point: the id of the visible object under it (-1 when
+ * none); whether it hits one object; whether a line passes within tolerance
+ * pixels of it. */
+PV_API int32_t FindObjByPt(PvMapView *view, int32_t index, double x, double y) PV_NOEXCEPT;
+PV_API pv_bool PtInObj(PvMapView *view, int32_t index, int32_t id, double x, double y) PV_NOEXCEPT;
+PV_API pv_bool TestPointOnNearLine(PvMapView *view, int32_t index, int32_t id, double tolerance, double x,
+                                   double y) PV_NOEXCEPT;
+/* Cuts a one-part line at those of the count points that lie on it into new
+ * polylines with the line's values; the line stays. outIds must hold count + 1
+ * ids; *outCount is how many were made (0 when no point lies on the line). */
+PV_API pv_bool DivideLine(PvMapView *view, int32_t index, int32_t id, int32_t count, const TPointD *points,
+                          int32_t *outCount, int32_t *outIds) PV_NOEXCEPT;
+
 /* Styles. Pens: colour, MapInfo line pattern, width (20 and more: MapInfo
  * widths in points). Brushes: fore and back colour, MapInfo fill pattern,
  * transparent flag. Symbols: name (a font, the MapInfo symbol set or a .BMP

@@ -31,6 +31,7 @@ enum TFeatureType : int32_t {
 };
 
 inline bool IsAreaType(int32_t type) { return type >= FT_REGION && type <= FT_ELLIPSE; }
+inline bool IsPointType(int32_t type) { return type >= FT_SYMBOL && type <= FT_BITMAP_SYMBOL; }
 
 // State word bits.
 inline constexpr uint32_t kStateHiddenByHost = 0x1;

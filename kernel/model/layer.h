@@ -110,9 +110,11 @@ class TLayer : public TLayerSourceState,
   int32_t RestoreDelObj(int keepOldId);
   int IsVisibleObj(int32_t objectId);
   int SetVisibleObj(int32_t objectId, int visible);
-  // Puts an object into the selection list (or takes it out) and sets its flag.
+  // Puts an object into the selection list (or takes it out), sets its flag and
+  // gives it its selection look (or takes it away).
   void MarkObjSelected(TFeatureM& object, int select);
-  void ClearSelection();
+  // Unselects every object; 1 when any was selected.
+  int ClearSelection();
 
   // --- Styles ---
   int32_t AddPen(uint32_t color, uint32_t pattern, int32_t width);
@@ -195,8 +197,14 @@ class TLayer : public TLayerSourceState,
   TRectD partBox = EmptyRectD();
   int32_t maxVertexCount = 0;
   int32_t maxPartCount = 0;
-  // The object whose nodes are being edited.
+  // The object whose nodes are being edited, its part and vertex, and whether a
+  // hit test last found a segment of it (node insertion).
   TFeatureM* editObj = nullptr;
+  int32_t editPart = 0;
+  int32_t editVertex = 0;
+  int32_t segmentHit = 0;
+  // 1 while the labels rather than the objects are selected and edited.
+  int32_t labelEdit = 0;
   // Drawing: the surface and conversion the view gives, the pass state, the host callbacks.
   TLayerDrawContext drawContext;
   TLayerDrawPass drawPass;

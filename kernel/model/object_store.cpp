@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/selection.h"
 #include "kernel/model/style_modes.h"
 #include "kernel/model/user_ids.h"
 #include "kernel/model/view_services.h"
@@ -11,6 +12,9 @@
 namespace polvex {
 
 namespace {
+
+// The EventMask bit that asks for deletion events.
+constexpr int32_t kEventMaskDeletions = 2;
 
 TObjectList::const_iterator LowerBoundById(const TObjectList& list, int32_t objectId) {
   return std::lower_bound(list.begin(), list.end(), objectId,
@@ -119,11 +123,18 @@ void TLayer::MarkObjSelected(TFeatureM& object, int select) {
     RemoveFromSelection(&object);
     object.selected = 0;
   }
+  ApplySelectionLook(*this, object, object.selected && ShowsSelectionLook(*this));
 }
 
-void TLayer::ClearSelection() {
-  for (TFeatureM* object : selection) object->selected = 0;
-  selection.clear();
+int TLayer::ClearSelection() {
+  if (selection.empty()) return 0;
+  TSelectionList unmarked;
+  unmarked.swap(selection);
+  for (TFeatureM* object : unmarked) {
+    object->selected = 0;
+    ApplySelectionLook(*this, *object, false);
+  }
+  return 1;
 }
 
 void TLayer::DeleteObj(int32_t objectId) {
@@ -147,7 +158,7 @@ void TLayer::DeleteFea(TFeatureM* object, int flag) {
 
 void TLayer::DeleteSelObjs(int flag) {
   const bool keep = param.keepDeleted && flag;
-  const bool eventsOn = ViewEventMask(view) == 2;
+  const bool eventsOn = (ViewEventMask(view) & kEventMaskDeletions) != 0;
   auto dispose = [&](std::unique_ptr<TFeatureM> owned) {
     ForgetObject(owned.get());
     if (keep) deleted.push_back(std::move(owned));  // selected stays set: restore re-styles it

@@ -6,10 +6,13 @@
 // includes the view. Every
 // function accepts a null view (a layer outside any view): events are then
 // dropped and errors shown as a message box.
+#include <QImage>
+
 #include <cstdint>
 #include <string_view>
 
 #include "kernel/model/geometry_types.h"
+#include "kernel/model/view_transform.h"
 
 namespace polvex {
 
@@ -33,5 +36,32 @@ bool ViewScalesAsWidth(const TMapView* view);
 bool ViewScaleAndWidth(const TMapView* view, double& k, int32_t& surfaceWidth);
 // The plane point of (x, y, z) under the view's current 3-D transform.
 TPointD ProjectInView3D(const TMapView* view, double x, double y, double z);
+
+
+// What selection asks of the view.
+// The view's SelectFlags option; 0 for a null view.
+uint32_t ViewSelectFlags(const TMapView* view);
+// Window pixels to map units and back; the identity for a null view.
+TViewTransform ViewWindowTransform(const TMapView* view);
+// The map rectangle under the off-screen bitmap; empty for a null view.
+TRectD ViewHideExtent(const TMapView* view);
+// The rubber rectangle of the last drag in map units; false without a view.
+bool ViewRubberRectOnMap(const TMapView* view, TRectD& rect);
+// The node marker bitmap (current: the current-node one); null when the
+// library has none or there is no view. The current-node bitmap is drawn
+// without the colour of its bottom-left pixel.
+const QImage* ViewNodeBitmap(const TMapView* view, bool current);
+
+// The view's busy cursor for the lifetime of the guard (nothing for a null view).
+class TViewBusyCursor {
+ public:
+  explicit TViewBusyCursor(TMapView* view);
+  ~TViewBusyCursor();
+  TViewBusyCursor(const TViewBusyCursor&) = delete;
+  TViewBusyCursor& operator=(const TViewBusyCursor&) = delete;
+
+ private:
+  TMapView* view_;
+};
 
 }  // namespace polvex

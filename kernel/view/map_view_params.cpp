@@ -1,6 +1,7 @@
 // The view's options record, the mouse mode, and their checks.
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
+#include "kernel/model/selection.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/view_rects.h"
 
@@ -207,7 +208,10 @@ void TMapView::SetMapViewParam(TMapViewParam& param) {
 
   // Selected objects take their selection styles from the layers, which look
   // at this flag when they draw.
+  const bool lookChanged = ((options_.SelectFlags ^ param.SelectFlags) & 1) != 0;
   options_.SelectFlags = param.SelectFlags;
+  if (lookChanged)
+    for (const auto& layer : layers_) RefreshSelStyles(*layer);
   TakeScaleLimits(*this, options_, param, surface.width);
   TakeHandlingOptions(options_, param, HasDevice());
   if (HasDevice()) TakeHideSize(*this, options_, param);

@@ -4,8 +4,10 @@
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_opacity.h"
+#include "kernel/model/selection_markers.h"
 #include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/mouse_modes.h"
 #include "kernel/view/overlay_blend.h"
 #include "kernel/view/view_rects.h"
 
@@ -44,6 +46,9 @@ void TMapView::RenderLayers() {
       layer.CallAddDrawFunctions(i);
     }
   }
+  // The selection markers of the edit layer lie above everything (not in the info mode).
+  if (mode_ != mouse::kInfo)
+    if (TLayer* edit = EditLayer()) DrawSelMarkers(*edit);
   offScreen_.hideCanvas->Flush();
 }
 

@@ -1,6 +1,8 @@
 #include "kernel/model/view_services.h"
 
+#include "kernel/view/busy_cursor.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
@@ -39,6 +41,34 @@ bool ViewScaleAndWidth(const TMapView* view, double& k, int32_t& surfaceWidth) {
 TPointD ProjectInView3D(const TMapView* view, double x, double y, double z) {
   // Outside a view: the starting 3-D view, which looks along the y axis.
   return view ? Project3D(*view, x, y, z) : TPointD{x, z};
+}
+
+
+uint32_t ViewSelectFlags(const TMapView* view) { return view ? view->Options().SelectFlags : 0; }
+
+TViewTransform ViewWindowTransform(const TMapView* view) { return view ? view->Transform() : TViewTransform{}; }
+
+TRectD ViewHideExtent(const TMapView* view) { return view ? HideExtent(*view) : EmptyRectD(); }
+
+bool ViewRubberRectOnMap(const TMapView* view, TRectD& rect) {
+  if (!view) return false;
+  const TRectI r = view->Mouse().rubberRect;
+  rect = WindowRectToMap(*view, r.left, r.top, r.right, r.bottom);
+  return true;
+}
+
+const QImage* ViewNodeBitmap(const TMapView* view, bool current) {
+  if (!view) return nullptr;
+  const QImage& image = view->Bitmaps().Get(current ? ResourceBitmap::NodeSel : ResourceBitmap::Node);
+  return image.isNull() ? nullptr : &image;
+}
+
+TViewBusyCursor::TViewBusyCursor(TMapView* view) : view_(view) {
+  if (view_) BeginBusyCursor(*view_);
+}
+
+TViewBusyCursor::~TViewBusyCursor() {
+  if (view_) EndBusyCursor(*view_);
 }
 
 }  // namespace polvex

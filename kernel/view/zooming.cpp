@@ -3,6 +3,7 @@
 #include "kernel/view/zooming.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/selection.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/scale_steps.h"
 #include "kernel/view/view_rects.h"
@@ -21,8 +22,7 @@ bool IsFinite(const TRectD& r) {
 
 TRectD SelectionExtent(const TLayer& layer) {
   TRectD box = EmptyRectD();
-  for (const TFeatureM* object : layer.GetSelObjList())
-    if (object) WidenRectD(box, object->box);
+  GetSelExtent(layer, box);
   return box;
 }
 
@@ -55,8 +55,9 @@ void FixupLayer(TMapView& view, int32_t index) {
 
 void FixupSelObjLayer(TMapView& view, int32_t index) {
   const TLayer* layer = view.LayerAt(index);
-  if (!layer || layer->GetSelObjList().empty()) return;
-  FitCentreAndReport(view, SelectionExtent(*layer));
+  TRectD box;
+  if (!layer || !GetSelExtent(*layer, box)) return;
+  FitCentreAndReport(view, box);
 }
 
 void FixupSelObj(TMapView& view) {

@@ -154,6 +154,29 @@ TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
          const int64_t r = GetUIAllObjects(v, i, ids);
          return ids[0] == 7 ? r : 100;
        }, 0},
+      // selection and hit tests
+      {"ClearLaySelection", [](PvMapView* v, int32_t i) { return ClearLaySelection(v, i); }, 0},
+      {"IsSelectObj", [](PvMapView* v, int32_t i) { return IsSelectObj(v, i, 0); }, 0},
+      {"SetSelectObj", [](PvMapView* v, int32_t i) { return SetSelectObj(v, i, 0, 1); }, 0},
+      {"SetSelectUIObj", [](PvMapView* v, int32_t i) { return SetSelectUIObj(v, i, 5, 1); }, 0},
+      {"SelVisualObj", [](PvMapView* v, int32_t i) { SelVisualObj(v, i, 0, 1); return kNoResult; }, kNoResult},
+      {"GetSizeSelectObjects", [](PvMapView* v, int32_t i) { return GetSizeSelectObjects(v, i); }, 0},
+      {"GetSelectObjects", [](PvMapView* v, int32_t i) {
+         int32_t ids[2] = {7, 7};
+         const int64_t r = GetSelectObjects(v, i, ids);
+         return ids[0] == 7 ? r : 100;
+       }, 0},
+      {"SelFeaByRect", [](PvMapView* v, int32_t i) { return SelFeaByRect(v, i, 0, 0, 0, 9, 9); }, 0},
+      {"SelObjByRectStrict", [](PvMapView* v, int32_t i) { return SelObjByRectStrict(v, i, 0, 0, 0, 9, 9); }, 0},
+      {"SelObjByPolygon", [](PvMapView* v, int32_t i) { return SelObjByPolygon(v, i, kSquare, 4, 0); }, 0},
+      {"FindObjByPt", [](PvMapView* v, int32_t i) { return FindObjByPt(v, i, 0.5, 0.5); }, -1},
+      {"PtInObj", [](PvMapView* v, int32_t i) { return PtInObj(v, i, 0, 0.5, 0.5); }, 0},
+      {"TestPointOnNearLine", [](PvMapView* v, int32_t i) { return TestPointOnNearLine(v, i, 0, 3, 0, 0); }, 0},
+      {"DivideLine", [](PvMapView* v, int32_t i) {
+         int32_t count = 7, ids[2] = {7, 7};
+         const int64_t r = DivideLine(v, i, 0, 1, kSquare, &count, ids);
+         return count == 7 && ids[0] == 7 ? r : 100;
+       }, 0},
   };
 
   PvMapView* view = ViewWithTwoLayers();

@@ -60,12 +60,21 @@ TEST_F(LayerEvents, DeletingTheSelectionAnnouncesEachObjectInListOrder) {
   EXPECT_TRUE(layer->GetSelObjList().empty());
 }
 
-TEST_F(LayerEvents, NoDeletionEventsUnlessTheMaskAsksForThem) {
+// The mask is read bit by bit: the default 15 holds the deletion bit, 13 does not.
+TEST_F(LayerEvents, DeletionEventsFollowTheMasksDeletionBit) {
   SetEventMask(15);
   Select({0, 4});
   layer->DeleteSelObjs(1);
+  const std::vector<CodeAndParam> expected = {
+      {EV_OBJECT_DELETING, 0}, {EV_OBJECT_DELETED, -1}, {EV_OBJECT_DELETING, 4}, {EV_OBJECT_DELETED, -1}};
+  EXPECT_EQ(Events(), expected);
+
+  recorder.events.clear();
+  SetEventMask(13);
+  Select({2});
+  layer->DeleteSelObjs(1);
   EXPECT_TRUE(recorder.events.empty());
-  EXPECT_EQ(layer->GetObjList().size(), 3u);
+  EXPECT_EQ(layer->GetObjList().size(), 2u);
   EXPECT_TRUE(layer->GetSelObjList().empty());
 }
 

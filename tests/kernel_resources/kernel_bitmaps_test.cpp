@@ -39,7 +39,7 @@ int InkIn(const QImage& image, int left, int top, int width, int height) {
 
 TEST_F(KernelBitmaps, CommittedSheetsAreWhatTheGeneratorDraws) {
   const ResourceBitmap order[] = {ResourceBitmap::PenStyle, ResourceBitmap::Masks, ResourceBitmap::Masks1632,
-                                  ResourceBitmap::MapInfo};
+                                  ResourceBitmap::MapInfo,  ResourceBitmap::Node,  ResourceBitmap::NodeSel};
   for (size_t i = 0; i < kernel_bitmaps::kSheets.size(); ++i) {
     SCOPED_TRACE(kernel_bitmaps::kSheets[i].name);
     const QImage committed = Sheet(order[i]).convertToFormat(QImage::Format_RGB32);
@@ -62,7 +62,9 @@ TEST_F(KernelBitmaps, SheetsHaveTheirSizesAndColours) {
   const Case cases[] = {{ResourceBitmap::PenStyle, {281, 351}, 16},
                         {ResourceBitmap::Masks, {64, 72}, 2},
                         {ResourceBitmap::Masks1632, {256, 416}, 2},
-                        {ResourceBitmap::MapInfo, {200, 125}, 256}};
+                        {ResourceBitmap::MapInfo, {200, 125}, 256},
+                        {ResourceBitmap::Node, {5, 5}, 2},
+                        {ResourceBitmap::NodeSel, {7, 7}, 3}};
   for (const Case& c : cases) {
     const QImage& sheet = Sheet(c.which);
     EXPECT_EQ(sheet.size(), c.size);

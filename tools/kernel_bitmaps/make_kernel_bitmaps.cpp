@@ -1,5 +1,5 @@
 // Draws the kernel's sample sheets into PNG files named after their resources
-// (PENSTYLE.png, MASKS.png, MASKS1632.png, MAPINFO.png).
+// (PENSTYLE.png, MASKS.png, MASKS1632.png, MAPINFO.png, NODE.png, NODESEL.png).
 // Usage: make_kernel_bitmaps <output folder>
 #include <QDir>
 #include <QGuiApplication>

@@ -1,0 +1,62 @@
+#pragma once
+// Whether a map point hits an object, and which object of a layer lies under a
+// map point. Tolerances are in pixels of the layer's view.
+#include <cstdint>
+#include <vector>
+
+#include "kernel/model/feature.h"
+#include "kernel/model/geometry_types.h"
+#include "kernel/model/list_cycler.h"
+
+namespace polvex {
+
+class TLayer;
+
+// The layer's interaction bits.
+inline constexpr uint32_t kClickSelect = 1;
+inline constexpr uint32_t kRubberSelect = 2;
+inline constexpr uint32_t kLabelSelect = 4;
+// Geometry classes: points, and a class below none.
+inline constexpr int32_t kPointClass = 1;
+inline constexpr int32_t kNoClass = 5;
+
+// 0 none, 1 point, 2 line (texts too), 3 area, 4 picture; the lower, the
+// more a click prefers it.
+int32_t GetGeomClass(int32_t type);
+// As GetGeomClass, texts giving 0.
+int32_t GetGeomClassNoText(int32_t type);
+
+// 1 when (x, y) lies within w + 2 pixels of the segment, measured along the axis
+// across the segment's longer extent (not perpendicular); k pixels per map unit.
+int PointNearSegment(TPointD a, TPointD b, int32_t w, double x, double y, double k);
+
+// 1 when the map point hits the object. With record, a segment found near the
+// point is kept as the layer's edit part and vertex (node insertion).
+int HitTestObj(TLayer& layer, TFeatureM& object, int record, double x, double y);
+// HitTestObj without recording; 0 for an unknown id.
+int PtInObj(TLayer& layer, int32_t objectId, double x, double y);
+// 1 when a line (type 5 or 6) has a segment within the tolerance of the point.
+int TestPointOnNearLine(TLayer& layer, int32_t objectId, double tolerance, double x, double y);
+
+// A circular walk over the layer's objects in its hit order: the object drawn
+// last comes first (the reverse-order parameter turns the walk round).
+class TObjectWalk {
+ public:
+  explicit TObjectWalk(const TLayer& layer);
+  TObjectWalk(const TObjectWalk&) = delete;
+  TObjectWalk& operator=(const TObjectWalk&) = delete;
+  TListCycler<TFeatureM>& Cycler() { return cycler_; }
+  TFeatureM* Next() { return cycler_.Next(); }
+  // The position in the object list of the object returned last.
+  int32_t LastIndex() const { return cycler_.LastIndex(); }
+
+ private:
+  std::vector<TFeatureM*> items_;
+  TListCycler<TFeatureM> cycler_;
+};
+
+// The id of the visible object under the map point, -1 when none; with the
+// layer's small-object preference the lowest geometry class wins.
+int32_t FindObjByPt(TLayer& layer, double x, double y);
+
+}  // namespace polvex
