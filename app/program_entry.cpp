@@ -27,18 +27,21 @@ int RunProgram(int argc, char** argv) {
   QStringList parameters;
   for (int i = 1; i < argc; ++i) parameters << QString::fromLocal8Bit(argv[i]);
 
+  // The instance socket is public from here on: a session may end the program
+  // at once, before its windows exist.
+  HoldTerminationSignals();
   TSingleInstance instance(parameters);
   if (instance.role() == TSingleInstance::Role::Second) return 0;
   if (instance.role() == TSingleInstance::Role::Failed) return 1;
 
   QApplication application(argc, argv);
+  EndProgramOnTerminationSignals();
   std::setlocale(LC_NUMERIC, "C");
   BindAuxiliaryLibraries(kDebugSwitch);
   // The information window exists, hidden, for the program's whole run.
   const TfrmLog logWindow;
   std::unique_ptr<TCommandChannel> channel = instance.Listen();
   if (!channel) return 1;
-  EndProgramOnTerminationSignals();
 
   QPointer<TfrmStart> splash = new TfrmStart;
   splash->show();

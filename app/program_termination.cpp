@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +15,15 @@ namespace {
 
 std::atomic<bool> terminationRequested{false};
 int signalPipe[2] = {-1, -1};
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+sigset_t TerminationSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signalNumber : kTerminationSignals) sigaddset(&set, signalNumber);
+  return set;
+}
 
 void OnSignal(int) {
   const char byte = 1;
@@ -31,6 +41,11 @@ bool TerminationRequested() { return terminationRequested; }
 
 void ClearTerminationRequest() { terminationRequested = false; }
 
+void HoldTerminationSignals() {
+  const sigset_t set = TerminationSignalSet();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 void EndProgramOnTerminationSignals() {
   if (signalPipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
@@ -46,7 +61,9 @@ void EndProgramOnTerminationSignals() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
+  for (const int signalNumber : kTerminationSignals) ::sigaction(signalNumber, &action, nullptr);
+  const sigset_t set = TerminationSignalSet();
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 }  // namespace pv
