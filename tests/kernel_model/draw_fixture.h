@@ -3,7 +3,9 @@
 // upwards: row = 200 - y), objects made from rings and styles, and a canvas
 // that records the figure calls it receives with the object being drawn.
 #include <QImage>
+#include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,22 @@ inline QImage BlueSurface() {
   image.fill(QColor(0, 0, 255));
   return image;
 }
+
+// A fixture whose layer draws into a fresh blue surface, one pixel per map unit.
+class BlueSurfaceLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    layer = NewEmptyLayer(counter);
+    image = BlueSurface();
+    canvas = std::make_unique<platform::Canvas>(&image);
+    AttachSurface(*layer, image, *canvas);
+  }
+
+  int32_t counter = 0;
+  std::unique_ptr<TLayer> layer;
+  QImage image;
+  std::unique_ptr<platform::Canvas> canvas;
+};
 
 // 0x00RRGGBB of a pixel at map position (x, y) of a one-unit-per-pixel surface.
 inline uint32_t MapPixel(const QImage& image, double x, double y) {

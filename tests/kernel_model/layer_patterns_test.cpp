@@ -16,14 +16,8 @@ using namespace testing;
 constexpr uint32_t kRedRef = 0x0000FF, kGreenRef = 0x00FF00, kWhiteRef = 0xFFFFFF;
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kBlack = 0;
 
-class LayerPatterns : public ::testing::Test {
+class LayerPatterns : public BlueSurfaceLayerTest {
  protected:
-  void SetUp() override {
-    layer = NewEmptyLayer(counter);
-    image = BlueSurface();
-    canvas = std::make_unique<platform::Canvas>(&image);
-    AttachSurface(*layer, image, *canvas);
-  }
   int Count(uint32_t colour, QRect box = QRect(0, 0, kSurface, kSurface)) {
     canvas->Flush();
     int n = 0;
@@ -31,10 +25,6 @@ class LayerPatterns : public ::testing::Test {
       for (int x = box.left(); x <= box.right(); ++x) n += (image.pixel(x, y) & 0xFFFFFFu) == colour;
     return n;
   }
-  int32_t counter = 0;
-  std::unique_ptr<TLayer> layer;
-  QImage image;
-  std::unique_ptr<platform::Canvas> canvas;
 };
 
 TEST_F(LayerPatterns, DrawingRecordsHoldPatternsAndBitmaps) {

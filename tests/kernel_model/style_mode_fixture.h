@@ -11,14 +11,8 @@ namespace polvex::testing {
 inline constexpr uint32_t kRedRef = 0x0000FF, kGreenRef = 0x00FF00, kYellowRef = 0x00FFFF, kWhiteRef = 0xFFFFFF;
 inline constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kYellow = 0xFFFF00, kBlue = 0x0000FF;
 
-class StyledLayer : public ::testing::Test {
+class StyledLayer : public BlueSurfaceLayerTest {
  protected:
-  void SetUp() override {
-    layer = NewEmptyLayer(counter);
-    image = BlueSurface();
-    canvas = std::make_unique<platform::Canvas>(&image);
-    AttachSurface(*layer, image, *canvas);
-  }
   int32_t SolidBrush(uint32_t ref) { return layer->AddBrush(ref, kWhiteRef, 0, 0); }
   int32_t WidePen(uint32_t ref) { return layer->AddPen(ref, 2, 5); }
   // A square area at (x, y) of side 40 filled with fillRef and outlined 5 pixels wide in lineRef.
@@ -35,11 +29,6 @@ class StyledLayer : public ::testing::Test {
   // The colours drawn inside an area made by Area() and on its left edge.
   uint32_t FillOf(const TFeatureM& area) const { return MapPixel(image, area.box.xmin + 20, area.box.ymin + 20); }
   uint32_t LineOf(const TFeatureM& area) const { return MapPixel(image, area.box.xmin, area.box.ymin + 20); }
-
-  int32_t counter = 0;
-  std::unique_ptr<TLayer> layer;
-  QImage image;
-  std::unique_ptr<platform::Canvas> canvas;
 };
 
 }  // namespace polvex::testing
