@@ -19,6 +19,7 @@ namespace {
 struct Snapshot {
   std::vector<std::vector<std::string>> fieldNames;
   std::vector<std::array<double, 4>> extents;
+  std::vector<int32_t> objectCounts;
   bool operator==(const Snapshot&) const = default;
 };
 
@@ -31,6 +32,7 @@ Snapshot Observe(PvMapView* v) {
     std::array<double, 4> e{};
     GetLayExtent(v, i, &e[0], &e[1], &e[2], &e[3]);
     s.extents.push_back(e);
+    s.objectCounts.push_back(GetAmountAllObjects(v, i));
   }
   return s;
 }
@@ -172,6 +174,38 @@ TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
       {"FindObjByPt", [](PvMapView* v, int32_t i) { return FindObjByPt(v, i, 0.5, 0.5); }, -1},
       {"PtInObj", [](PvMapView* v, int32_t i) { return PtInObj(v, i, 0, 0.5, 0.5); }, 0},
       {"TestPointOnNearLine", [](PvMapView* v, int32_t i) { return TestPointOnNearLine(v, i, 0, 3, 0, 0); }, 0},
+      // anchors, objects between layers and clipped layers
+      {"GetObjCenter", [](PvMapView* v, int32_t i) {
+         double x = 7, y = 7;
+         const int64_t r = GetObjCenter(v, i, 0, &x, &y);
+         return x == 7 && y == 7 ? r : 100;
+       }, 0},
+      {"GetObjCenters", [](PvMapView* v, int32_t i) {
+         TPointD p[2] = {{7, 7}, {7, 7}};
+         const int64_t r = GetObjCenters(v, i, p);
+         return p[0].x == 7 ? r : 100;
+       }, 0},
+      {"MoveObj from", [](PvMapView* v, int32_t i) {
+         int32_t id = 0;
+         const int64_t r = MoveObj(v, i, &id, 0, 1);
+         return id == 0 ? r : 100;
+       }, 0},
+      {"MoveObj to", [](PvMapView* v, int32_t i) {
+         int32_t id = 0;
+         const int64_t r = MoveObj(v, 0, &id, i, 1);
+         return id == 0 ? r : 100;
+       }, 0},
+      {"CopyObj from", [](PvMapView* v, int32_t i) {
+         int32_t id = 0;
+         const int64_t r = CopyObj(v, i, &id, 1, 1);
+         return id == 0 ? r : 100;
+       }, 0},
+      {"CopyObj to", [](PvMapView* v, int32_t i) {
+         int32_t id = 0;
+         const int64_t r = CopyObj(v, 0, &id, i, 1);
+         return id == 0 ? r : 100;
+       }, 0},
+      {"CreateClipLay", [](PvMapView* v, int32_t i) { return CreateClipLay(v, i, 0, 0, 9, 9); }, -1},
       {"DivideLine", [](PvMapView* v, int32_t i) {
          int32_t count = 7, ids[2] = {7, 7};
          const int64_t r = DivideLine(v, i, 0, 1, kSquare, &count, ids);
@@ -180,6 +214,8 @@ TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
   };
 
   PvMapView* view = ViewWithTwoLayers();
+  const TPointD point = {5, 5};
+  ASSERT_EQ(CreateObj(view, 0, &point, 1, 1 << 1), 0);  // an object for the moves to leave alone
   const Snapshot before = Observe(view);
   ASSERT_EQ(before.fieldNames.size(), 2u);
   pv::test::ExpectRefusedOutsideList(view, calls, [&] { EXPECT_TRUE(Observe(view) == before); });
