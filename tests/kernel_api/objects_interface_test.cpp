@@ -43,6 +43,14 @@ using pv::test::kNoResult;
 // A double result as a comparable integer: 0.0 -> 0, 1e308 -> 1.
 int64_t Code(double d) { return d == 0.0 ? 0 : d == 1e308 ? 1 : 2; }
 
+// Object 0 moved or copied between two layer indices; 100 when an id was written anyway.
+int64_t Transfer(pv_bool (*transfer)(PvMapView*, int32_t, int32_t*, int32_t, pv_bool), PvMapView* v, int32_t from,
+                 int32_t to) {
+  int32_t id = 0;
+  const int64_t r = transfer(v, from, &id, to, 1);
+  return id == 0 ? r : 100;
+}
+
 const TPointD kSquare[] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}};
 
 PvMapView* ViewWithTwoLayers() {
@@ -185,26 +193,10 @@ TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
          const int64_t r = GetObjCenters(v, i, p);
          return p[0].x == 7 ? r : 100;
        }, 0},
-      {"MoveObj from", [](PvMapView* v, int32_t i) {
-         int32_t id = 0;
-         const int64_t r = MoveObj(v, i, &id, 0, 1);
-         return id == 0 ? r : 100;
-       }, 0},
-      {"MoveObj to", [](PvMapView* v, int32_t i) {
-         int32_t id = 0;
-         const int64_t r = MoveObj(v, 0, &id, i, 1);
-         return id == 0 ? r : 100;
-       }, 0},
-      {"CopyObj from", [](PvMapView* v, int32_t i) {
-         int32_t id = 0;
-         const int64_t r = CopyObj(v, i, &id, 1, 1);
-         return id == 0 ? r : 100;
-       }, 0},
-      {"CopyObj to", [](PvMapView* v, int32_t i) {
-         int32_t id = 0;
-         const int64_t r = CopyObj(v, 0, &id, i, 1);
-         return id == 0 ? r : 100;
-       }, 0},
+      {"MoveObj from", [](PvMapView* v, int32_t i) { return Transfer(MoveObj, v, i, 0); }, 0},
+      {"MoveObj to", [](PvMapView* v, int32_t i) { return Transfer(MoveObj, v, 0, i); }, 0},
+      {"CopyObj from", [](PvMapView* v, int32_t i) { return Transfer(CopyObj, v, i, 1); }, 0},
+      {"CopyObj to", [](PvMapView* v, int32_t i) { return Transfer(CopyObj, v, 0, i); }, 0},
       {"CreateClipLay", [](PvMapView* v, int32_t i) { return CreateClipLay(v, i, 0, 0, 9, 9); }, -1},
       {"DivideLine", [](PvMapView* v, int32_t i) {
          int32_t count = 7, ids[2] = {7, 7};
