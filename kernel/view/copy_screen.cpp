@@ -72,16 +72,16 @@ void CopyRendered(TMapView& view, QPainter& target, const TRectD& area, PvSize s
   // The window's area is fitted into the target size: the scale grows by the factor.
   view.WindowTrack().prevWindowExtent = area;
   view.WindowTrack().lastSurfaceSize = {-1, -1};
-  view.CheckViewSize(true);
+  CheckViewSize(view, true);
   view.FullReDraw();
-  target.drawImage(QRect(0, 0, size.width, size.height), view.FlushedHideBitmap(), HideRectOf(view, area));
+  target.drawImage(QRect(0, 0, size.width, size.height), FlushedHideBitmap(view), HideRectOf(view, area));
   view.Copy().rendering = false;
 
   view.GetMapViewParam(p);
   p.HideSizeFactor = savedFactor;
   view.SetMapViewParam(p);
   view.WindowTrack().lastSurfaceSize = {-1, -1};
-  view.CheckViewSize(false);
+  CheckViewSize(view, false);
   view.GetMapViewParam(p);
   p.KeepViewOnResize = savedKeep;
   view.SetMapViewParam(p);
@@ -91,7 +91,7 @@ void CopyRendered(TMapView& view, QPainter& target, const TRectD& area, PvSize s
   RestoreLayerSizes(view, savedSizes);
   view.PlaceTransform(savedTransform);
   view.WindowTrack() = savedTrack;
-  view.UpdateHideOffset();
+  UpdateHideOffset(view);
   view.FullReDraw();
 }
 
@@ -105,7 +105,7 @@ void CopyScreen(TMapView& view, QPainter* target, int32_t x1, int32_t y1, int32_
   // The map area of the rectangle's pixels, its right and bottom pixels included.
   const TRectD area = WindowRectToMap(view, x1, y1, x2 + 1, y2 + 1);
   if (factor == 1.0) {
-    const QImage& hide = view.FlushedHideBitmap();
+    const QImage& hide = FlushedHideBitmap(view);
     const QRect source = HideRectOf(view, area);
     target->drawImage(QPoint(0, 0), hide, QRect(source.topLeft(), QSize(x2 - x1 + 1, y2 - y1 + 1)));
     return;

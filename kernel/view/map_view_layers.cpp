@@ -48,11 +48,6 @@ void TMapView::InsertLayerAt(std::unique_ptr<TLayer> layer, int32_t at) {
   if (editLayerIndex_ >= at) ++editLayerIndex_;
 }
 
-void TMapView::SetFieldSelection(bool on, std::vector<int32_t> fieldIndices) {
-  fieldSelectionOn_ = on;
-  fieldSelection_ = std::move(fieldIndices);
-}
-
 bool TMapView::DelLayer(int32_t index) {
   if (!IsLayerIndex(index)) return false;
   layers_[static_cast<size_t>(index)]->FreeLay();
@@ -63,7 +58,7 @@ bool TMapView::DelLayer(int32_t index) {
   if (layers_.empty()) {
     currentLayer_ = -1;
     editLayerIndex_ = -1;
-    ClearHideBitmap();
+    ClearHideBitmap(*this);
     noExtent_ = true;
   } else {
     RecalcMapExtent();

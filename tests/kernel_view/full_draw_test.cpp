@@ -55,7 +55,7 @@ TEST(OffScreenSize, FollowsTheWindowByTheDefaultAndTheExactRule) {
     for (const Step& step : c.steps) {
       SCOPED_TRACE(::testing::Message() << c.factor << " " << step.width << "x" << step.height);
       host.resize(step.width, step.height);
-      view->CheckViewSize(c.exact != 0);
+      CheckViewSize(*view, c.exact != 0);
       EXPECT_EQ(view->HideSize(), step.expected);
       EXPECT_EQ(view->HideBitmap().size(), QSize(step.expected.width, step.expected.height));
     }

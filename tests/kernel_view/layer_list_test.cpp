@@ -290,9 +290,9 @@ TEST_F(LayerList, FilesThatCannotBeOpenedAddNothingAndSayWhy) {
   EXPECT_EQ(Errors().size(), 2u);
   EXPECT_EQ(view_->LayerCount(), 0);
   EXPECT_EQ(view_->GetCurrentLay(), -1);
-  EXPECT_FALSE(view_->HasFieldSelection());
+  EXPECT_FALSE(HasFieldSelection(*view_));
   EXPECT_FALSE(AddLayerWithFieldSelection(*view_, picture, {1, 0}));
-  EXPECT_FALSE(view_->HasFieldSelection());
+  EXPECT_FALSE(HasFieldSelection(*view_));
 }
 
 TEST_F(LayerList, InsertChecksItsIndexBeforeAnythingElse) {
