@@ -80,7 +80,7 @@ pv_bool IsVisibleLay(PvMapView* view, int32_t index) noexcept {
 void GetViewParam(PvMapView* view, int32_t index, void* layerViewParam) noexcept {
   if (!layerViewParam) return;
   WithLayer(view, index, [&](TMapView&, TLayer& layer) {
-    std::memcpy(layerViewParam, &layer.param, sizeof(TLayerViewParam));
+    std::memcpy(layerViewParam, &layer.Param(), sizeof(TLayerViewParam));
   });
 }
 

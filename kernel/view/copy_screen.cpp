@@ -3,6 +3,7 @@
 #include "kernel/view/copy_screen.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/view_rects.h"
 
@@ -35,9 +36,9 @@ std::vector<LayerSizes> GrowLayerSizes(TMapView& view, double factor) {
   std::vector<LayerSizes> saved;
   for (int32_t i = 0; i < view.LayerCount(); ++i) {
     TLayer& layer = *view.LayerAt(i);
-    saved.push_back({layer.param.labelFontSize, layer.param.relSymbolSize});
-    layer.SetLabelFontSize(static_cast<int32_t>(std::trunc(layer.param.labelFontSize * factor)));
-    layer.SetRelSymbolSize(layer.param.relSymbolSize * factor);
+    saved.push_back({layer.Param().labelFontSize, layer.Param().relSymbolSize});
+    layer.SetLabelFontSize(static_cast<int32_t>(std::trunc(layer.Param().labelFontSize * factor)));
+    SetRelSymbolSize(layer, layer.Param().relSymbolSize * factor);
   }
   return saved;
 }
@@ -46,7 +47,7 @@ void RestoreLayerSizes(TMapView& view, const std::vector<LayerSizes>& saved) {
   for (int32_t i = 0; i < view.LayerCount() && static_cast<size_t>(i) < saved.size(); ++i) {
     TLayer& layer = *view.LayerAt(i);
     layer.SetLabelFontSize(saved[static_cast<size_t>(i)].labelFontSize);
-    layer.SetRelSymbolSize(saved[static_cast<size_t>(i)].relSymbolSize);
+    SetRelSymbolSize(layer, saved[static_cast<size_t>(i)].relSymbolSize);
   }
 }
 

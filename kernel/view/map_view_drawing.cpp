@@ -1,6 +1,7 @@
 // Bringing the window up to date: a copy when the off-screen bitmap holds the
 // window's area, else a render of every layer; the paint handler.
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/view/canvas_styles.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/render_layers.h"
@@ -75,7 +76,7 @@ const QImage& TMapView::HideBitmap() const {
 
 void TMapView::SetRelSymbolSize(double factor) {
   if (!(factor > 0.0) || !std::isfinite(factor)) return;
-  for (const auto& layer : layers_) layer->SetRelSymbolSize(factor);
+  for (const auto& layer : layers_) polvex::SetRelSymbolSize(*layer, factor);
 }
 
 }  // namespace polvex

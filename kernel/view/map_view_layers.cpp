@@ -72,7 +72,7 @@ void TMapView::CloseAll() {
 }
 
 bool TMapView::IsVisibleAtScale(const TLayer& layer) const {
-  const TLayerViewParam& p = layer.param;
+  const TLayerViewParam& p = layer.Param();
   if (!p.visible) return false;
   if (!p.scaleLimitsOn) return true;
   double lo = p.scaleMin;
