@@ -73,7 +73,7 @@ void SetVisibleLay(PvMapView* view, int32_t index, pv_bool visible) noexcept {
 
 pv_bool IsVisibleLay(PvMapView* view, int32_t index) noexcept {
   return WithLayer<pv_bool>(view, index, 0, [&](TMapView& v, TLayer& layer) {
-    return v.IsVisibleAtScale(layer) ? 1 : 0;
+    return IsVisibleAtScale(v, layer) ? 1 : 0;
   });
 }
 

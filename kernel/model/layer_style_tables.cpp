@@ -6,13 +6,22 @@
 
 namespace polvex {
 
+namespace {
+
+template <class Visit>
+void ForEachStyleTable(TLayer& layer, Visit visit) {
+  visit(layer.brushes);
+  visit(layer.brushBmps);
+  visit(layer.pens);
+  visit(layer.penBmps);
+  visit(layer.symbols);
+  visit(layer.symbBmps);
+}
+
+}  // namespace
+
 void ClearStyles(TLayer& layer) {
-  layer.brushes.Clear();
-  layer.brushBmps.Clear();
-  layer.pens.Clear();
-  layer.penBmps.Clear();
-  layer.symbols.Clear();
-  layer.symbBmps.Clear();
+  ForEachStyleTable(layer, [](auto& table) { table.Clear(); });
   layer.ForgetSelectedDrawRecords();
 }
 
@@ -65,12 +74,7 @@ TRectD GetSymbolRect(TLayer& layer, const TFeatureM& object) {
 }
 
 void ResetStyleCaches(TLayer& layer) {
-  layer.brushes.ResetCache();
-  layer.brushBmps.ResetCache();
-  layer.pens.ResetCache();
-  layer.penBmps.ResetCache();
-  layer.symbols.ResetCache();
-  layer.symbBmps.ResetCache();
+  ForEachStyleTable(layer, [](auto& table) { table.ResetCache(); });
 }
 
 }  // namespace polvex

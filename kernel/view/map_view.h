@@ -24,9 +24,7 @@
 #include <QImage>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -107,9 +105,6 @@ class TMapView {
   // What an opening in progress asks of the readers (layer_opening.h).
   TLayerOpening& Opening() { return opening_; }
   const TLayerOpening& Opening() const { return opening_; }
-  // Whether a layer is shown at the current scale: its visible flag and, when
-  // its limits are on, the scale within them.
-  bool IsVisibleAtScale(const TLayer& layer) const;
   FormatLibraries& Libraries() { return libraries_; }
   // The host's named bitmaps (assoc_bitmaps.h adds them).
   std::vector<TAssocBitmap>& AssocBitmaps() { return assocBitmaps_; }
@@ -139,10 +134,6 @@ class TMapView {
   const TRectD& FullMapRect() const { return fullMapRect_; }
   TPointD WindowToMap(double px, double py) const;
   PvPoint MapToWindow(double x, double y) const;
-  TPointD HideToMap(double px, double py) const;
-  PvPoint MapToHide(double x, double y) const;
-  // As MapToHide; false when a coordinate lies outside -65536..65536.
-  bool MapToHideSafe(double x, double y, PvPoint& pixel) const;
   void RecalcMapExtent();
   void ExtendMapExtent(const TRectD& rect);
   void ClampToMapExtent();

@@ -71,19 +71,6 @@ void TMapView::CloseAll() {
   noExtent_ = true;
 }
 
-bool TMapView::IsVisibleAtScale(const TLayer& layer) const {
-  const TLayerViewParam& p = layer.Param();
-  if (!p.visible) return false;
-  if (!p.scaleLimitsOn) return true;
-  double lo = p.scaleMin;
-  double hi = p.scaleMax;
-  if (options_.ScaleAsWidth) {
-    const int width = SurfaceSize().width;
-    lo = InvertScale(lo, width);
-    hi = InvertScale(hi, width);
-  }
-  return lo <= transform_.k && transform_.k <= hi;
-}
 
 void TMapView::ReorderLayers(const std::vector<int32_t>& order) {
   std::vector<std::unique_ptr<TLayer>> reordered;

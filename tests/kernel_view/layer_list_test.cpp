@@ -227,7 +227,7 @@ TEST_F(LayerList, MapExtentTakesOnlyLayersShownAtTheCurrentScale) {
     wide.Param().scaleMax = c.scaleMax;
     view_->RecalcMapExtent();
     EXPECT_EQ(view_->MapExtent().xmax, c.xmax);
-    EXPECT_EQ(view_->IsVisibleAtScale(wide), c.xmax == 300);
+    EXPECT_EQ(IsVisibleAtScale(*view_, wide), c.xmax == 300);
   }
 }
 
@@ -247,7 +247,7 @@ TEST_F(LayerList, NewLayersTakeTheScaleDefaultsOfTheViewsPresentation) {
     EXPECT_EQ(layer.Param().labelScaleMax, asWidth ? 0.0 : open);  // offset 80
     EXPECT_EQ(layer.Param().scaleMin, asWidth ? open : 0.0);       // offset 152
     EXPECT_EQ(layer.Param().scaleMax, asWidth ? 0.0 : open);       // offset 160
-    EXPECT_TRUE(view_->IsVisibleAtScale(layer));
+    EXPECT_TRUE(IsVisibleAtScale(*view_, layer));
   }
 }
 
