@@ -157,7 +157,7 @@ int mismatches = 0;
 
 void CheckClicks(bool prefer) {
   SelectionScene& s = TheSelectionScene();
-  s.layer->param.drawByClass = prefer ? 1 : 0;
+  s.layer->Param().drawByClass = prefer ? 1 : 0;
   for (const PvPoint& p : s.clicks) {
     polvex::SelObjByPt(*s.layer, p.x, p.y, 0, 0);
     const TPointD at = s.view->WindowToMap(p.x, p.y);
@@ -176,7 +176,7 @@ void CheckRectangles() {
 
 void LayerClicks(benchmark::State& state) {
   SelectionScene& s = TheSelectionScene();
-  s.layer->param.drawByClass = static_cast<int32_t>(state.range(0));
+  s.layer->Param().drawByClass = static_cast<int32_t>(state.range(0));
   for (auto _ : state)
     for (const PvPoint& p : s.clicks) benchmark::DoNotOptimize(polvex::SelObjByPt(*s.layer, p.x, p.y, 0, 0));
   s.layer->ClearSelection();

@@ -6,6 +6,7 @@
 #include "kernel/model/geometry.h"
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/view_services.h"
 
 namespace polvex {
@@ -104,7 +105,7 @@ int HitTestObjAtScale(TLayer& layer, TFeatureM& object, int record, double x, do
     case FT_SYMBOL:
     case FT_FONT_SYMBOL:
     case FT_BITMAP_SYMBOL:
-      return XYInRectD(layer.GetSymbolRect(object), x, y);
+      return XYInRectD(GetSymbolRect(layer, object), x, y);
     case FT_POLYLINE:
     case FT_ARC:
       return HitLine(layer, object, record, x, y, k);
@@ -129,10 +130,10 @@ int TestPointOnNearLine(TLayer& layer, int32_t objectId, double tolerance, doubl
   return 0;
 }
 
-TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.objects, layer.param.reverseOrder != 0) {}
+TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.objects, layer.Param().reverseOrder != 0) {}
 
 int32_t FindObjByPt(TLayer& layer, double x, double y) {
-  const bool prefer = layer.param.drawByClass != 0;
+  const bool prefer = layer.Param().drawByClass != 0;
   const double k = LayerViewScale(layer);
   TObjectWalk walk(layer);
   int32_t best = kNoClass;

@@ -4,6 +4,7 @@
 #include "kernel/model/gpc_polygon.h"
 #include "kernel/model/gpc_regions.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/object_copy.h"
 #include "kernel/model/polygon_clip.h"
 #include "kernel/model/small_helpers.h"
@@ -72,8 +73,8 @@ int32_t CreateClipLay(TMapView& view, int32_t index, const TRectD& clip) {
   // The list may have grown: the source is looked up again.
   source = view.LayerAt(index);
   TLayer& target = *view.LayerAt(view.GetLayIndexById(id));
-  target.param = source->param;
-  target.CopyStyles(*source);
+  target.Param() = source->Param();
+  CopyStyles(target, *source);
   target.inWorkProj = source->inWorkProj;
   FillClipped(target, *source, clip);
   return id;

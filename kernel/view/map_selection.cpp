@@ -5,6 +5,7 @@
 #include "kernel/model/select_by_point.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_modes.h"
+#include "kernel/view/scale_steps.h"
 
 namespace polvex {
 
@@ -19,7 +20,7 @@ uint32_t Flags(const TMapView& view) { return view.Options().SelectFlags; }
 // The layer at index when it is shown at the current scale, else null.
 TLayer* ShownLayer(const TMapView& view, int32_t index) {
   TLayer* layer = view.LayerAt(index);
-  return layer && view.IsVisibleAtScale(*layer) ? layer : nullptr;
+  return layer && IsVisibleAtScale(view, *layer) ? layer : nullptr;
 }
 
 // The first shown layer from `from` down to `to` (from >= to) for which
