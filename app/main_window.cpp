@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/status_window.h"
 
 #include "app/application_layers.h"
 #include "app/ignore_list.h"

@@ -35,6 +35,7 @@ class TfrFindRouteTC;
 class TfrFindStreet;
 class TfrRule;
 class TfrmStart;
+class TfrmStatus;
 class TSearchWebTool;
 
 class TfrmMain : public QMainWindow {
@@ -60,6 +61,8 @@ class TfrmMain : public QMainWindow {
   TMap* MainMap() const;
   // The districts, route and marker layers; null before the start-up made them.
   TApplicationLayers* AppLayers() const { return appLayers_.get(); }
+  // The tile engine's status window; null outside the administrator mode.
+  TfrmStatus* StatusWindow() const { return statusWindow_.get(); }
   QMenu* DistrictsMenu() const { return pmRayons; }
   QToolButton* DistrictsButton() const { return bRayons; }
   // The menu items and the level box that only the administrator mode shows.
@@ -163,6 +166,7 @@ class TfrmMain : public QMainWindow {
   void mDontLoadClick(int mapId);
   void OnMapMouseMove(double x, double y);
   void RestoreApplicationWindow();
+  void CreateStatusWindow();
 
   // State of the start-up.
   bool FStarted = false;
@@ -179,6 +183,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TParams> params_;
   std::unique_ptr<TSkinManager> skinManager_;
   std::unique_ptr<TMapsManager> mapsManager_;
+  std::unique_ptr<TfrmStatus> statusWindow_;
   std::unique_ptr<TMetaDataWebTool> catalog_;
   std::unique_ptr<TSearchWebTool> searchTool_;
   QPointer<TfrFindStreet> frFindStreet_;
