@@ -36,6 +36,7 @@ class TfrFindStreet;
 class TfrRule;
 class TfrmStart;
 class TfrmStatus;
+class TfrmCachePreLoad;
 class TSearchWebTool;
 
 class TfrmMain : public QMainWindow {
@@ -63,6 +64,8 @@ class TfrmMain : public QMainWindow {
   TApplicationLayers* AppLayers() const { return appLayers_.get(); }
   // The tile engine's status window; null outside the administrator mode.
   TfrmStatus* StatusWindow() const { return statusWindow_.get(); }
+  // The cache pre-load dialog; null before its first use.
+  TfrmCachePreLoad* CachePreLoadWindow() const { return cachePreLoad_.get(); }
   QMenu* DistrictsMenu() const { return pmRayons; }
   QToolButton* DistrictsButton() const { return bRayons; }
   // The menu items and the level box that only the administrator mode shows.
@@ -167,6 +170,9 @@ class TfrmMain : public QMainWindow {
   void OnMapMouseMove(double x, double y);
   void RestoreApplicationWindow();
   void CreateStatusWindow();
+  // The administrator's tools.
+  void aPCachePreLoadExecute();
+  void aPXlsTabConvertExecute();
 
   // State of the start-up.
   bool FStarted = false;
@@ -184,6 +190,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TSkinManager> skinManager_;
   std::unique_ptr<TMapsManager> mapsManager_;
   std::unique_ptr<TfrmStatus> statusWindow_;
+  std::unique_ptr<TfrmCachePreLoad> cachePreLoad_;
   std::unique_ptr<TMetaDataWebTool> catalog_;
   std::unique_ptr<TSearchWebTool> searchTool_;
   QPointer<TfrFindStreet> frFindStreet_;

@@ -6,6 +6,7 @@
 #include "app/map_window_manager.h"
 #include "app/main_window.h"
 #include "app/status_window.h"
+#include "app/cache_preload_window.h"
 #include "app/program_info.h"
 #include "app/program_termination.h"
 #include "app/single_instance.h"
@@ -366,6 +367,8 @@ void TfrmMain::WMServerActivity(std::uintptr_t wParam) {
 
 void TfrmMain::FormDestroy() {
   FreeSearchWindows();
+  // The pre-load dialog works on the main map: it goes first.
+  cachePreLoad_.reset();
   // The ignore list writes itself first; a failure is reported by it.
   try {
     ignoreList_.reset();

@@ -1,0 +1,37 @@
+#pragma once
+// The cells of a spreadsheet's first worksheet (in workbook order), read from
+// .xls, .xlsx or .csv (chosen by the name's ending). Numbers come as
+// FloatToStr writes them ("17", "94,25" with ','), texts as they are.
+// Damaged or oversized files are refused with an error text, never read in part.
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace pv {
+
+class TSheet {
+ public:
+  // 1-based row and column; empty for a cell that holds nothing.
+  QString Cell(int row, int column) const;
+  void Set(int row, int column, QString text);
+  int CellCount() const { return static_cast<int>(cells_.size()); }
+
+ private:
+  std::map<std::pair<int, int>, QString> cells_;
+};
+
+// The limits of what is read: a file of more cells, or an archive entry
+// larger than this, is refused.
+inline constexpr int kMaxSheetCells = 5'000'000;
+inline constexpr long long kMaxSheetEntryBytes = 512LL * 1024 * 1024;
+
+std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error);
+
+// The readers by format, for files of any name.
+std::optional<TSheet> ReadCsvSheet(const QString& path, QString& error);
+std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error);
+std::optional<TSheet> ReadXlsSheet(const QString& path, QString& error);
+
+}  // namespace pv
