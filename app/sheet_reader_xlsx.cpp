@@ -130,10 +130,19 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
   if (!Parse(document, *sheetBytes)) return std::nullopt;
   TSheet sheet;
   int cells = 0;
+  int previousRow = 0;
   for (const pugi::xml_node row : document.child("worksheet").child("sheetData").children("row")) {
+    // Rows and cells may leave out their references: they follow the previous one.
+    const int rowNumber = row.attribute("r") ? row.attribute("r").as_int() : previousRow + 1;
+    if (rowNumber <= previousRow || rowNumber > 1048576) return std::nullopt;
+    previousRow = rowNumber;
+    int previousColumn = 0;
     for (const pugi::xml_node cell : row.children("c")) {
-      int r = 0, c = 0;
-      if (!ParseReference(cell.attribute("r").value(), r, c)) return std::nullopt;
+      int r = rowNumber, c = previousColumn + 1;
+      if (cell.attribute("r") && (!ParseReference(cell.attribute("r").value(), r, c) || r != rowNumber))
+        return std::nullopt;
+      if (c <= previousColumn || c > 16384) return std::nullopt;
+      previousColumn = c;
       if (++cells > kMaxSheetCells) {
         error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "map_window_test_support.h"
 #include "support/message_log.h"
+#include "support/upstream_tiles.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/map_params.h"
 #include "webmap/catalog/metadata_web_tool.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,17 +34,23 @@ class CachePreLoadTest : public ::testing::Test {
     EXPECT_FALSE(dialog.Running()) << label;
   }
 
-  CachePreLoadTest() : catalog_(ClosedServer()) {
+  CachePreLoadTest() : catalog_(Upstream()) {
     map_ = maps_.AddMap(false);
     map_->SetupWebMap(dir_.filePath("cache.db3"), -1, 1, 2);
   }
-  ~CachePreLoadTest() override { pv::WMSCacheManager.reset(); }
-  static pv::TTileServerSettings ClosedServer() {
+  ~CachePreLoadTest() override {
+    map_->WebMap()->StopLoading();
+    pv::WMSCacheManager.reset();
+  }
+  pv::TTileServerSettings Upstream() {
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
     pv::TTileServerSettings settings;
-    settings.address = "http://127.0.0.1:9";
+    settings.address = upstream_.Base("tiles");
+    settings.address.pop_back();
     return settings;
   }
 
+  pv::test::UpstreamTiles upstream_;
   QTemporaryDir dir_;
   pv::TMetaDataWebTool catalog_;
   map_window_test::MapWindowFixture maps_;
@@ -84,6 +92,27 @@ TEST_F(CachePreLoadTest, RefusedRunsReportAndStayIdle) {
     EXPECT_EQ(GetAmountLays(map_->View()), layers) << c.label;
     EXPECT_FALSE(map_->WebMap()->PreLoading()) << c.label << ": nothing planned";
     ExpectIdle(dialog, c.label);
+  }
+}
+
+TEST_F(CachePreLoadTest, WholeMapLevelsZeroToOneFetchFiveTilesOnceWhenExistingOnesAreSkipped) {
+  pv::TfrmCachePreLoad dialog(map_);
+  dialog.show();
+  dialog.eLevelFrom->setText(QStringLiteral("0"));
+  dialog.eLevelTo->setText(QStringLiteral("1"));
+  struct Run {
+    bool skipExisting;
+    size_t requestsAfter;  // one tile at level 0, four at level 1
+  };
+  for (const Run& run : {Run{true, 5}, Run{true, 5}, Run{false, 10}}) {
+    dialog.cbSkipExisted->setChecked(run.skipExisting);
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    EXPECT_EQ(upstream_.Seen().size(), run.requestsAfter);
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << lines[0];
+    ExpectIdle(dialog, "after a run");
   }
 }
 
