@@ -1,19 +1,42 @@
 #include "app/sheet_reader.h"
 
-#include "platform/number_format.h"
+#include <algorithm>
 
 namespace pv {
 
+namespace {
+
+bool BeforeColumn(const std::pair<int, QString>& cell, int column) { return cell.first < column; }
+
+}  // namespace
+
 QString TSheet::Cell(int row, int column) const {
-  const auto found = cells_.find({row, column});
-  return found == cells_.end() ? QString() : found->second;
+  if (row < 1 || static_cast<size_t>(row) > rows_.size()) return {};
+  const Row& cells = rows_[static_cast<size_t>(row) - 1];
+  const auto found = std::lower_bound(cells.begin(), cells.end(), column, BeforeColumn);
+  return found != cells.end() && found->first == column ? found->second : QString();
 }
 
 void TSheet::Set(int row, int column, QString text) {
-  if (text.isEmpty())
-    cells_.erase({row, column});
-  else
-    cells_[{row, column}] = std::move(text);
+  if (row < 1 || column < 1) return;
+  if (static_cast<size_t>(row) > rows_.size()) {
+    if (text.isEmpty()) return;
+    rows_.resize(static_cast<size_t>(row));
+  }
+  Row& cells = rows_[static_cast<size_t>(row) - 1];
+  if (!text.isEmpty() && (cells.empty() || cells.back().first < column)) {
+    cells.emplace_back(column, std::move(text));
+    return;
+  }
+  const auto found = std::lower_bound(cells.begin(), cells.end(), column, BeforeColumn);
+  const bool present = found != cells.end() && found->first == column;
+  if (text.isEmpty()) {
+    if (present) cells.erase(found);
+  } else if (present) {
+    found->second = std::move(text);
+  } else {
+    cells.insert(found, {column, std::move(text)});
+  }
 }
 
 std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error) {

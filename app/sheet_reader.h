@@ -5,9 +5,9 @@
 // Damaged or oversized files are refused with an error text, never read in part.
 #include <QString>
 
-#include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace pv {
 
@@ -16,10 +16,11 @@ class TSheet {
   // 1-based row and column; empty for a cell that holds nothing.
   QString Cell(int row, int column) const;
   void Set(int row, int column, QString text);
-  int CellCount() const { return static_cast<int>(cells_.size()); }
 
  private:
-  std::map<std::pair<int, int>, QString> cells_;
+  // Per row, its cells in column order (readers give them left to right).
+  using Row = std::vector<std::pair<int, QString>>;
+  std::vector<Row> rows_;
 };
 
 // The limits of what is read: a file of more cells, or an archive entry

@@ -34,7 +34,9 @@ QChar SeparatorOf(const QString& text) {
 
 // A number cell prints the way the converted number would.
 QString CellText(const QString& field, bool wasQuoted) {
-  if (wasQuoted) return field;
+  if (wasQuoted || field.isEmpty()) return field;
+  const QChar first = field.front();
+  if (!first.isDigit() && first != '-' && first != '+' && first != '.' && first != ' ') return field;
   const std::string trimmed = field.trimmed().toStdString();
   if (const auto number = platform::TryStrToFloat(trimmed, '.'))
     return QString::fromStdString(platform::FloatToStr(*number));

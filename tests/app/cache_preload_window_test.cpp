@@ -116,6 +116,35 @@ TEST_F(CachePreLoadTest, WholeMapLevelsZeroToOneFetchFiveTilesOnceWhenExistingOn
   }
 }
 
+TEST_F(CachePreLoadTest, CancelOrClosingTheDialogDuringARunEndsItAsAborted) {
+  upstream_.Answer(pv::test::Upstream::Stall);
+  for (const bool closing : {false, true}) {
+    const std::string label = closing ? "closing" : "cancel";
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelTo->setText(QStringLiteral("1"));
+    dialog.cbSkipExisted->setChecked(false);
+    bool sawRunning = false;
+    QTimer::singleShot(300, &dialog, [&] {
+      sawRunning = dialog.Running() && !dialog.bOK->isEnabled() && dialog.bCancel->isEnabled() &&
+                   !dialog.lProgress->isHidden();
+      if (closing)
+        dialog.close();
+      else
+        dialog.bCancel->click();
+    });
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    EXPECT_TRUE(sawRunning) << label;
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u) << label;
+    EXPECT_NE(lines[0].find("Загрузка прервана."), std::string::npos) << label << ": " << lines[0];
+    ExpectIdle(dialog, label);
+    EXPECT_EQ(dialog.isVisible(), !closing) << label << ": a close waits for the run's end, then goes";
+  }
+  upstream_.Release();
+}
+
 TEST_F(CachePreLoadTest, LogWidensOnceAndProgressFillsTheLabels) {
   pv::TfrmCachePreLoad dialog(map_);
   dialog.show();
