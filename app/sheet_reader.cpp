@@ -1,5 +1,7 @@
 #include "app/sheet_reader.h"
 
+#include "platform/number_format.h"
+
 #include <algorithm>
 
 namespace pv {
@@ -7,6 +9,32 @@ namespace pv {
 namespace {
 
 bool BeforeColumn(const std::pair<int, QString>& cell, int column) { return cell.first < column; }
+
+// Whether FloatToStr would give the text back (with its separator for '.'):
+// an optional '-', an integer part without leading zeros, an optional
+// fraction without trailing zeros, at most 15 digits, and no exponent that
+// the general format would add (fewer than four zeros after "0.").
+bool CanonicalNumber(std::string_view text) {
+  size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const size_t integerStart = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  const size_t integerDigits = at - integerStart;
+  if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == '0')) return false;
+  size_t fractionDigits = 0, leadingZeros = 0;
+  if (at < text.size()) {
+    if (text[at] != '.') return false;
+    const size_t fractionStart = ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    fractionDigits = at - fractionStart;
+    if (at != text.size() || fractionDigits == 0 || text.back() == '0') return false;
+    while (leadingZeros < fractionDigits && text[fractionStart + leadingZeros] == '0') ++leadingZeros;
+  }
+  const bool zeroInteger = integerDigits == 1 && text[integerStart] == '0';
+  if (zeroInteger && fractionDigits == 0) return integerStart == 0;  // "0", but not "-0"
+  if (zeroInteger && leadingZeros > 3) return false;
+  const size_t significant = zeroInteger ? fractionDigits - leadingZeros : integerDigits + fractionDigits;
+  return significant <= 15;
+}
 
 }  // namespace
 
@@ -37,6 +65,18 @@ void TSheet::Set(int row, int column, QString text) {
   } else {
     cells.insert(found, {column, std::move(text)});
   }
+}
+
+std::optional<QString> NumberCellText(std::string_view text) {
+  if (CanonicalNumber(text)) {
+    QString written = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const char separator = platform::DecimalSeparator();
+    if (separator != '.') written.replace('.', QChar::fromLatin1(separator));
+    return written;
+  }
+  const auto number = platform::TryStrToFloat(text, '.');
+  if (!number) return std::nullopt;
+  return QString::fromStdString(platform::FloatToStr(*number));
 }
 
 std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error) {

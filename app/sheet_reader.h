@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,10 @@ inline constexpr int kMaxSheetCells = 5'000'000;
 inline constexpr long long kMaxSheetEntryBytes = 512LL * 1024 * 1024;
 
 std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error);
+
+// A number written with '.' as FloatToStr would write it (with the process's
+// separator); nothing when the text is no number.
+std::optional<QString> NumberCellText(std::string_view text);
 
 // The readers by format, for files of any name.
 std::optional<TSheet> ReadCsvSheet(const QString& path, QString& error);

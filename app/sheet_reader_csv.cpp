@@ -3,7 +3,6 @@
 #include "app/sheet_reader.h"
 
 #include "platform/cp1251.h"
-#include "platform/number_format.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -37,10 +36,9 @@ QString CellText(const QString& field, bool wasQuoted) {
   if (wasQuoted || field.isEmpty()) return field;
   const QChar first = field.front();
   if (!first.isDigit() && first != '-' && first != '+' && first != '.' && first != ' ') return field;
-  const std::string trimmed = field.trimmed().toStdString();
-  if (const auto number = platform::TryStrToFloat(trimmed, '.'))
-    return QString::fromStdString(platform::FloatToStr(*number));
-  return field;
+  const QByteArray latin = field.trimmed().toLatin1();
+  const auto number = NumberCellText(std::string_view(latin.constData(), static_cast<size_t>(latin.size())));
+  return number ? *number : field;
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ std::vector<std::string> SharedStrings(zip_t* archive, bool& ok) {
 }
 
 QString NumberText(const char* value) {
-  const auto number = platform::TryStrToFloat(value, '.');
-  return number ? QString::fromStdString(platform::FloatToStr(*number)) : QString::fromUtf8(value);
+  const auto number = NumberCellText(value);
+  return number ? *number : QString::fromUtf8(value);
 }
 
 }  // namespace

@@ -38,6 +38,23 @@ TEST(SheetReader, EveryFormatGivesTheSameCells) {
   }
 }
 
+TEST(SheetReader, NumberCellsReadAsFloatToStrWritesThem) {
+  for (const char separator : {'.', ','}) {
+    const platform::ScopedDecimalSeparator scoped(separator);
+    for (const char* text : {"0", "17", "-17", "0.5", "94.25", "-0.001", "0.0001", "0.00001", "1.50", "007", "-0",
+                             "123456789012345", "1234567890123456", "0.1234567890123456", "93.00001", "1e5", "1E-7",
+                             "12.", ".5", "+3"}) {
+      const auto number = platform::TryStrToFloat(text, '.');
+      const auto cell = pv::NumberCellText(text);
+      ASSERT_EQ(cell.has_value(), number.has_value()) << text;
+      if (number) {
+        EXPECT_EQ(cell->toStdString(), platform::FloatToStr(*number)) << text << " with " << separator;
+      }
+    }
+  }
+  EXPECT_FALSE(pv::NumberCellText("56 N"));
+}
+
 TEST(SheetReader, DamagedOrUnknownFilesGiveAnErrorText) {
   QTemporaryDir dir;
   struct Case {
