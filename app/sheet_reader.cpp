@@ -53,7 +53,9 @@ void TSheet::Set(int row, int column, QString text) {
   }
   Row& cells = rows_[static_cast<size_t>(row) - 1];
   if (!text.isEmpty() && (cells.empty() || cells.back().first < column)) {
+    if (cells.empty()) cells.reserve(lastRowWidth_);
     cells.emplace_back(column, std::move(text));
+    lastRowWidth_ = std::max(lastRowWidth_, std::min<size_t>(cells.size(), 64));
     return;
   }
   const auto found = std::lower_bound(cells.begin(), cells.end(), column, BeforeColumn);

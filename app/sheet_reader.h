@@ -22,6 +22,7 @@ class TSheet {
   // Per row, its cells in column order (readers give them left to right).
   using Row = std::vector<std::pair<int, QString>>;
   std::vector<Row> rows_;
+  size_t lastRowWidth_ = 0;  // room made for each new row
 };
 
 // The limits of what is read: a file of more cells, or an archive entry

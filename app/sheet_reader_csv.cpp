@@ -31,14 +31,23 @@ QChar SeparatorOf(const QString& text) {
   return ',';
 }
 
-// A number cell prints the way the converted number would.
+// A number cell prints the way the converted number would. The result is a
+// copy of its own: the field's buffer is reused for the next field.
 QString CellText(const QString& field, bool wasQuoted) {
-  if (wasQuoted || field.isEmpty()) return field;
-  const QChar first = field.front();
-  if (!first.isDigit() && first != '-' && first != '+' && first != '.' && first != ' ') return field;
-  const QByteArray latin = field.trimmed().toLatin1();
-  const auto number = NumberCellText(std::string_view(latin.constData(), static_cast<size_t>(latin.size())));
-  return number ? *number : field;
+  const QString copy(field.constData(), field.size());
+  if (wasQuoted || field.isEmpty()) return copy;
+  const QStringView trimmed = QStringView(field).trimmed();
+  char latin[64];
+  if (trimmed.isEmpty() || trimmed.size() >= static_cast<qsizetype>(sizeof latin)) return copy;
+  for (qsizetype i = 0; i < trimmed.size(); ++i) {
+    const char16_t c = trimmed[i].unicode();
+    if (c > 0x7F) return copy;
+    latin[i] = static_cast<char>(c);
+  }
+  const char first = latin[0];
+  if (!(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.') return copy;
+  const auto number = NumberCellText(std::string_view(latin, static_cast<size_t>(trimmed.size())));
+  return number ? *number : copy;
 }
 
 }  // namespace
@@ -62,7 +71,7 @@ std::optional<TSheet> ReadCsvSheet(const QString& path, QString& error) {
   auto endField = [&] {
     if (++cells > kMaxSheetCells) return false;
     sheet.Set(row, column, CellText(field, wasQuoted));
-    field.clear();
+    field.resize(0);
     wasQuoted = false;
     ++column;
     return true;

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pv {
@@ -94,8 +95,8 @@ std::optional<std::string> FirstSheetPart(zip_t* archive) {
   return std::nullopt;
 }
 
-std::vector<std::string> SharedStrings(zip_t* archive, bool& ok) {
-  std::vector<std::string> strings;
+std::vector<QString> SharedStrings(zip_t* archive, bool& ok) {
+  std::vector<QString> strings;
   ok = true;
   const auto bytes = ReadEntry(archive, "xl/sharedStrings.xml");
   if (!bytes) return strings;  // a workbook without texts has none
@@ -104,7 +105,8 @@ std::vector<std::string> SharedStrings(zip_t* archive, bool& ok) {
     ok = false;
     return strings;
   }
-  for (const pugi::xml_node item : document.child("sst").children("si")) strings.push_back(ItemText(item));
+  for (const pugi::xml_node item : document.child("sst").children("si"))
+    strings.push_back(QString::fromStdString(ItemText(item)));
   return strings;
 }
 
@@ -123,48 +125,81 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
   const auto part = FirstSheetPart(archive.get());
   if (!part) return std::nullopt;
   bool stringsOk = false;
-  const std::vector<std::string> strings = SharedStrings(archive.get(), stringsOk);
+  const std::vector<QString> strings = SharedStrings(archive.get(), stringsOk);
   const auto sheetBytes = ReadEntry(archive.get(), *part);
   if (!stringsOk || !sheetBytes) return std::nullopt;
-  pugi::xml_document document;
-  if (!Parse(document, *sheetBytes)) return std::nullopt;
   TSheet sheet;
   int cells = 0;
   int previousRow = 0;
-  for (const pugi::xml_node row : document.child("worksheet").child("sheetData").children("row")) {
+  bool tooMany = false;
+  // One row's element into the sheet; false when it is damaged.
+  const auto takeRow = [&](const pugi::xml_node row) {
     // Rows and cells may leave out their references: they follow the previous one.
     const int rowNumber = row.attribute("r") ? row.attribute("r").as_int() : previousRow + 1;
-    if (rowNumber <= previousRow || rowNumber > 1048576) return std::nullopt;
+    if (rowNumber <= previousRow || rowNumber > 1048576) return false;
     previousRow = rowNumber;
     int previousColumn = 0;
     for (const pugi::xml_node cell : row.children("c")) {
       int r = rowNumber, c = previousColumn + 1;
       if (cell.attribute("r") && (!ParseReference(cell.attribute("r").value(), r, c) || r != rowNumber))
-        return std::nullopt;
-      if (c <= previousColumn || c > 16384) return std::nullopt;
+        return false;
+      if (c <= previousColumn || c > 16384) return false;
       previousColumn = c;
       if (++cells > kMaxSheetCells) {
-        error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
-        return std::nullopt;
+        tooMany = true;
+        return false;
       }
-      const std::string type = cell.attribute("t").value();
+      const std::string_view type = cell.attribute("t").value();
       const char* value = cell.child("v").text().get();
       QString text;
       if (type == "s") {
         const auto index = platform::TryStrToInt(value);
-        if (!index || *index < 0 || static_cast<size_t>(*index) >= strings.size()) return std::nullopt;
-        text = QString::fromStdString(strings[static_cast<size_t>(*index)]);
+        if (!index || *index < 0 || static_cast<size_t>(*index) >= strings.size()) return false;
+        text = strings[static_cast<size_t>(*index)];
       } else if (type == "inlineStr") {
         text = QString::fromStdString(ItemText(cell.child("is")));
       } else if (type == "str" || type == "e") {
         text = QString::fromUtf8(value);
       } else if (type == "b") {
-        text = QString::fromLatin1(std::string(value) == "1" ? "True" : "False");
+        text = QString::fromLatin1(std::string_view(value) == "1" ? "True" : "False");
       } else {
         text = NumberText(value);
       }
       sheet.Set(r, c, text);
     }
+    return true;
+  };
+  // The rows are parsed one at a time: a document of all of them at once
+  // would take many times the file's size in memory.
+  const std::string& xml = *sheetBytes;
+  const size_t dataStart = xml.find("<sheetData");
+  const size_t dataEnd = xml.find("</sheetData>");
+  const size_t dataTagEnd = dataStart == std::string::npos ? std::string::npos : xml.find('>', dataStart);
+  const bool noRows = dataTagEnd != std::string::npos && xml[dataTagEnd - 1] == '/';  // <sheetData/>
+  if (dataStart == std::string::npos || noRows) {
+    pugi::xml_document whole;  // a worksheet without cells, or one we cannot read
+    if (!Parse(whole, xml) || !whole.child("worksheet")) return std::nullopt;
+  } else {
+    pugi::xml_document document;
+    size_t at = dataStart;
+    const size_t stop = dataEnd == std::string::npos ? xml.size() : dataEnd;
+    while ((at = xml.find("<row", at)) < stop) {
+      const size_t tagEnd = xml.find('>', at);
+      if (tagEnd == std::string::npos) return std::nullopt;
+      size_t end = tagEnd + 1;
+      if (xml[tagEnd - 1] != '/') {
+        end = xml.find("</row>", tagEnd);
+        if (end == std::string::npos) return std::nullopt;
+        end += 6;
+      }
+      if (!document.load_buffer(xml.data() + at, end - at, pugi::parse_default, pugi::encoding_utf8) ||
+          !takeRow(document.child("row"))) {
+        if (tooMany) error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+        return std::nullopt;
+      }
+      at = end;
+    }
+    if (dataEnd == std::string::npos) return std::nullopt;
   }
   error.clear();
   return sheet;

@@ -110,8 +110,8 @@ BENCHMARK_CAPTURE(OgrReader, csv, "csv")->Unit(benchmark::kMillisecond)->Iterati
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
     for (const char* format : {"xlsx", "xls", "csv"}) {
-      const auto ours = reporter.Time(std::string("OurReader/") + format);
-      const auto ogr = reporter.Time(std::string("OgrReader/") + format);
+      const auto ours = reporter.Time(std::string("OurReader/") + format + "/");
+      const auto ogr = reporter.Time(std::string("OgrReader/") + format + "/");
       if (ours && ogr && *ogr > 0) std::printf("ratio %s our reader/OGR: %.3f\n", format, *ours / *ogr);
     }
   });

@@ -79,6 +79,16 @@ TEST(SheetReader, DamagedOrUnknownFilesGiveAnErrorText) {
   }
   QString error;
   EXPECT_FALSE(pv::ReadFirstSheet(dir.filePath("missing.csv"), error));
+  // A workbook whose first sheet has no cells reads as an empty sheet.
+  const QString emptySheet = dir.filePath("no_cells.xlsx");
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import openpyxl,sys; openpyxl.Workbook().save(sys.argv[1])"),
+                emptySheet});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  const auto sheet = pv::ReadFirstSheet(emptySheet, error);
+  ASSERT_TRUE(sheet) << error.toStdString();
+  EXPECT_EQ(sheet->Cell(1, 1), QString());
 }
 
 TEST(SheetPoints, RowsUpToTheFirstEmptyIdBecomeGaussKruegerPoints) {
