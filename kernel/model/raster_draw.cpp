@@ -36,7 +36,7 @@ TPixelRect SourcePixels(const TLayer& layer, const TRectD& visible, int32_t w, i
 // resolution, and the source becomes the whole picture (false: it is still to
 // be stretched).
 bool ReadEcwWindow(TLayer& layer, TPixelRect& source, const QRect& target, double t) {
-  platform::Canvas& canvas = *layer.drawContext.canvas;
+  platform::Canvas& canvas = *layer.DrawContext().canvas;
   if (t > 1) {
     QImage bitmap(target.size(), QImage::Format_RGB32);
     if (!bitmap.isNull() &&
@@ -59,7 +59,7 @@ bool ReadEcwWindow(TLayer& layer, TPixelRect& source, const QRect& target, doubl
 }  // namespace
 
 void DrawRaster(TLayer& layer) {
-  if (!layer.drawContext.canvas) return;
+  if (!layer.DrawContext().canvas) return;
   const TRectD& raster = layer.rasterRect;
   const TRectD& surface = layer.drawPass.extent;
   const TRectD visible = {std::max(raster.xmin, surface.xmin), std::max(raster.ymin, surface.ymin),
@@ -77,7 +77,7 @@ void DrawRaster(TLayer& layer) {
   TStretchPlan plan;
   plan.source = source;
   plan.target = target;
-  DrawStretchedPicture(*layer.drawContext.canvas, layer.picture, plan, {layer.shrinkFailRatio, layer.enlargeFailRatio});
+  DrawStretchedPicture(*layer.DrawContext().canvas, layer.picture, plan, {layer.shrinkFailRatio, layer.enlargeFailRatio});
 }
 
 }  // namespace polvex
