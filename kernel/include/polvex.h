@@ -287,6 +287,14 @@ PV_API int32_t AddAssocBmp(PvMapView *view, const char *name, PvPicture *canvasI
                            int32_t height) PV_NOEXCEPT;
 /* Frames of a DICOM file, -1 on failure. */
 PV_API int32_t GetDicomFrameCount(PvMapView *view, const char *fileName) PV_NOEXCEPT;
+/* Reduces a raster layer's picture to 256 colours: method 0 the fixed colour
+ * cube, method 1 a learned palette of `colours` entries (1 to 256) sampling
+ * every `sampleFactor`-th pixel (1 to 80). 0 for a layer without a 24- or
+ * 32-bit picture, another method or a refused picture. */
+PV_API pv_bool ConvertRastrToIndexColors(PvMapView *view, int32_t index, int32_t method, int32_t colours,
+                                         int32_t sampleFactor) PV_NOEXCEPT;
+/* Saves a raster layer's picture as <base>_pal.BMP beside its file; 0 on failure. */
+PV_API pv_bool WriteIndexRastrToFile(PvMapView *view, int32_t index) PV_NOEXCEPT;
 
 /* Attribute field information; the first two forms work on the current layer. */
 PV_API int32_t Get_DB_Field_Count(PvMapView *view) PV_NOEXCEPT;
