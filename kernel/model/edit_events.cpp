@@ -38,4 +38,9 @@ void RefreshObjectBoxes(TLayer& layer, TFeatureM& object) {
   layer.SetLayExtentAdv(object.box.xmin, object.box.ymin, object.box.xmax, object.box.ymax, 1);
 }
 
+void MakeEditable(TFeatureM& object) {
+  if (object.type == FT_ARC) object.type = FT_POLYLINE;
+  if (object.type == FT_RECTANGLE || object.type == FT_ELLIPSE) object.type = FT_REGION;
+}
+
 }  // namespace polvex

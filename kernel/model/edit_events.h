@@ -23,5 +23,8 @@ void DeleteWithEvents(TLayer& layer, TFeatureM& object, bool keep);
 // Every part box and the object box from the points; the layer's extent, the
 // view's map extent and the largest part and vertex counts widened.
 void RefreshObjectBoxes(TLayer& layer, TFeatureM& object);
+// An object whose nodes are edited is no longer an arc (a polyline now) nor a
+// rectangle or ellipse (a region now).
+void MakeEditable(TFeatureM& object);
 
 }  // namespace polvex

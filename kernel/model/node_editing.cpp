@@ -13,17 +13,6 @@ namespace {
 
 constexpr uint32_t kNodeEditAllowed = 8;
 
-// The selected object under the window point, the one drawn last first;
-// with record a segment near the point is kept as the edit part and vertex.
-TFeatureM* SelectedUnder(TLayer& layer, int32_t x, int32_t y, bool record) {
-  const TPointD at = ViewWindowTransform(layer.view).ToMap(x, y);
-  layer.segmentHit = 0;
-  const TSelectionList selected = layer.selection;
-  for (auto it = selected.rbegin(); it != selected.rend(); ++it)
-    if ((*it)->state == 0 && HitTestObj(layer, **it, record ? 1 : 0, at.x, at.y)) return *it;
-  return nullptr;
-}
-
 // The node-edited object with a valid current part; null otherwise.
 TPartM* CurrentPart(TLayer& layer) {
   TFeatureM* object = layer.editObj;
@@ -31,12 +20,6 @@ TPartM* CurrentPart(TLayer& layer) {
   TPartM& part = object->parts[layer.editPart];
   if (layer.editVertex < 0 || layer.editVertex >= part.count()) return nullptr;
   return &part;
-}
-
-// Arcs are edited as polylines, rectangles and ellipses as regions.
-void MakeEditable(TFeatureM& object) {
-  if (object.type == FT_ARC) object.type = FT_POLYLINE;
-  if (object.type == FT_RECTANGLE || object.type == FT_ELLIPSE) object.type = FT_REGION;
 }
 
 void EndNodeEditWithEvent(TLayer& layer) {
@@ -71,6 +54,15 @@ void RemoveVertex(TLayer& layer, TFeatureM& object, TPartM& part) {
 }
 
 }  // namespace
+
+TFeatureM* SelectedObjUnder(TLayer& layer, int32_t x, int32_t y, bool record) {
+  const TPointD at = ViewWindowTransform(layer.view).ToMap(x, y);
+  layer.segmentHit = 0;
+  const TSelectionList selected = layer.selection;
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+    if ((*it)->state == 0 && HitTestObj(layer, **it, record ? 1 : 0, at.x, at.y)) return *it;
+  return nullptr;
+}
 
 int SetEditNodeMode(TLayer& layer, int32_t objectId, int on) {
   if (!on) {
@@ -158,7 +150,7 @@ int NodeEditClick(TLayer& layer, int32_t x, int32_t y, bool ctrl, bool alt) {
     SetEditNodeMode(layer, -1, 0);
     return 0;
   }
-  TFeatureM* object = SelectedUnder(layer, x, y, alt);
+  TFeatureM* object = SelectedObjUnder(layer, x, y, alt);
   if (!object) return 0;
   if (object == layer.editObj) {
     if (alt && layer.segmentHit) {
@@ -178,7 +170,7 @@ int NodeEditClick(TLayer& layer, int32_t x, int32_t y, bool ctrl, bool alt) {
 }
 
 int NodeInsertClick(TLayer& layer, int32_t x, int32_t y) {
-  TFeatureM* object = SelectedUnder(layer, x, y, true);
+  TFeatureM* object = SelectedObjUnder(layer, x, y, true);
   if (!object || object != layer.editObj || !layer.segmentHit) return 0;
   const TPointD at = ViewWindowTransform(layer.view).ToMap(x, y);
   return InsertNode(layer, at.x, at.y);

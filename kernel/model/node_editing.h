@@ -4,6 +4,7 @@
 // node. Changes are bracketed by EV_OBJECT_CHANGING and EV_OBJECT_CHANGED.
 #include <cstdint>
 
+#include "kernel/model/feature.h"
 #include "kernel/model/geometry_types.h"
 
 namespace polvex {
@@ -20,6 +21,10 @@ int IsEditNode(const TLayer& layer);
 int CheckEditNode(TLayer& layer);
 // Ends node editing when its object is no longer selected, with EV_NODE_EDIT 0.
 void EndStaleNodeEdit(TLayer& layer);
+
+// The selected object under the window point, the one drawn last first; with
+// record a segment near the point becomes the edit part and vertex. Null when none.
+TFeatureM* SelectedObjUnder(TLayer& layer, int32_t x, int32_t y, bool record);
 
 // Inserts the map point after the current vertex, which becomes the new node.
 // 0 (no event) without a node-edited object, with a stale part or vertex, or
