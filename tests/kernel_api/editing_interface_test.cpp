@@ -86,7 +86,10 @@ TEST_F(EditingInterface, AnAltDragMergesARegionAsAHole) {
   int32_t hole = 0;
   ASSERT_TRUE(GetVertexObjAdv(view, 0, big, 1, ring.data(), &hole));
   EXPECT_EQ(hole, 1);
-  EXPECT_DOUBLE_EQ(ring[0].x, 30.0);
+  double fromX = 0, toX = 0, y = 0;
+  WindowToMapXY(view, &fromX, &y, 160, 40);
+  WindowToMapXY(view, &toX, &y, 80, 50);
+  EXPECT_NEAR(ring[0].x, 70.0 + (toX - fromX), 1e-9);
   FullReDraw(view);
   Save("merged_region.png");
 }
@@ -97,7 +100,7 @@ TEST_F(EditingInterface, TheDeleteKeyTakesANodeOrTheSelection) {
   EXPECT_TRUE(IsEditNode(view));
   EXPECT_EQ(DelKeySafe(view), 0);
   EXPECT_EQ(DelKey(view), 1);
-  EXPECT_EQ(GetTypeObj(view, 0, triangle), 5);
+  EXPECT_EQ(GetTypeObj(view, 0, triangle), 1 << 5);  // a polyline
   EXPECT_EQ(GetNumVertexObj(view, 0, triangle, 0), 3);
 
   ASSERT_TRUE(SetEditNodeMode(view, -1, 0));

@@ -98,6 +98,7 @@ TEST_F(ShapeCreation, ClicksBuildOnePolylineOrAClosedRegion) {
 
 TEST_F(ShapeCreation, ARegionDrawnInsideAnotherBecomesItsHoleUnlessMergingIsOff) {
   Mode(mouse::kRegionByClicks);
+  Layer().param.keepDeleted = 1;
   const int32_t square = Layer().objects.front()->id;
   ClickLine({{30, 30}, {60, 30}, {60, 70}});
   ASSERT_EQ(ObjectCount(), 1);
@@ -199,6 +200,7 @@ TEST_F(ShapeCreation, ZeroRadiiAreReportedThroughTheLayer) {
 TEST_F(ShapeCreation, AHostChangingTheEditLayerOrItsObjectsDoesNotMisdirectTheShape) {
   // The edit layer deleted between press and release: nothing is built anywhere.
   map.AddLayer({});
+  map.view->SetEditLay(index);
   Mode(mouse::kRectangleByDrag);
   Send(map.host, QEvent::MouseButtonPress, {120, 20}, Qt::LeftButton, Qt::LeftButton);
   Send(map.host, QEvent::MouseMove, {150, 40}, Qt::NoButton, Qt::LeftButton);
