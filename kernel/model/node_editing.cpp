@@ -146,7 +146,7 @@ int DeleteNode(TLayer& layer, bool safe) {
 }
 
 int NodeEditClick(TLayer& layer, int32_t x, int32_t y, bool ctrl, bool alt) {
-  if (!(layer.param.interaction & kNodeEditAllowed)) {
+  if (!(layer.Param().interaction & kNodeEditAllowed)) {
     SetEditNodeMode(layer, -1, 0);
     return 0;
   }

@@ -142,7 +142,7 @@ void MoveSelection(TLayer& layer, double dx, double dy) {
       object->labelDx += dx;
       object->labelDy += dy;
     }
-    layer.param.labelOffsetsChanged = 1;
+    layer.Param().labelOffsetsChanged = 1;
     return;
   }
   ChangeSelected(layer, [&](TFeatureM& object) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/model/labels.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/node_editing.h"
 #include "kernel/model/region_merge.h"
@@ -11,6 +12,7 @@
 #include "kernel/model/selection_markers.h"
 #include "kernel/model/selection_transform.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/window_blit.h"
 #include "kernel/view/mouse_band.h"
 #include "kernel/view/mouse_modes.h"
 
@@ -27,7 +29,7 @@ constexpr uint32_t kNoNodeMoves = 8;
 constexpr double kSmallBoxPixels = 2.0;
 
 TPointI Origin(const TMapView& view) {
-  const TRectI window = view.WindowRect();
+  const TRectI window = WindowRect(view);
   return {window.left, window.top};
 }
 
@@ -115,7 +117,7 @@ std::vector<std::vector<TPointI>> SelectionPaths(TLayer& layer, const TViewTrans
     const bool lineOrArea = object->type >= FT_POLYLINE && object->type <= FT_ELLIPSE;
     if (layer.labelEdit || !lineOrArea) {
       const TRectD box = layer.labelEdit ? GetLabelRect(layer, *object)
-                         : IsPointType(object->type) ? layer.GetSymbolRect(*object)
+                         : IsPointType(object->type) ? GetSymbolRect(layer, *object)
                                                      : object->box;
       paths.push_back(RectanglePath(ShapedBox(layer, box, shape), window));
       continue;
@@ -162,19 +164,19 @@ void MoveEditOutline(TMapView& view, PvPoint pointer) {
   const uint32_t r = view.Options().EditRestrictions;
   const TPointD at = view.WindowToMap(pointer.x, pointer.y);
   if (m.dragState == kMovingNode) {
-    m.outline.Replace(view.WindowSurface(), Origin(view), NodePaths(view, *layer, pointer));
+    m.outline.Replace(WindowSurface(view), Origin(view), NodePaths(view, *layer, pointer));
   } else if (layer->editObj) {
     return;  // no outline while an object's nodes are edited
   } else if (m.dragState == kMovingSelection) {
-    m.outline.Show(view.WindowSurface(), Origin(view),
+    m.outline.Show(WindowSurface(view), Origin(view),
                    {pointer.x - layer->editPress.x, pointer.y - layer->editPress.y});
   } else if (m.dragState == kScalingSelection) {
     ScaleTowards(*layer, at, r);
-    m.outline.Replace(view.WindowSurface(), Origin(view),
+    m.outline.Replace(WindowSurface(view), Origin(view),
                       SelectionPaths(*layer, view.Transform(), TOutlineShape::kScaled));
   } else if (m.dragState == kRotatingSelection) {
     RotateTowards(*layer, at, r);
-    m.outline.Replace(view.WindowSurface(), Origin(view),
+    m.outline.Replace(WindowSurface(view), Origin(view),
                       SelectionPaths(*layer, view.Transform(), TOutlineShape::kRotated));
   }
   PresentBand(view);
@@ -183,7 +185,7 @@ void MoveEditOutline(TMapView& view, PvPoint pointer) {
 void EraseEditOutline(TMapView& view) {
   TMouseState& m = view.Mouse();
   if (!m.outline.Shown()) return;
-  m.outline.Erase(view.WindowSurface(), Origin(view));
+  m.outline.Erase(WindowSurface(view), Origin(view));
   PresentBand(view);
 }
 

@@ -193,7 +193,7 @@ void EndClickedLine(TMapView& view) {
   m.noObjectYet = false;
   m.dragState = kIdle;
   m.pressTracked = false;
-  view.SendLengthEvent(0.0);
+  SendLengthEvent(view, 0.0);
   if (built) FinishClickedLine(view);
 }
 

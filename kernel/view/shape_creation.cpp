@@ -7,7 +7,9 @@
 #include "kernel/model/region_merge.h"
 #include "kernel/model/shape_creation.h"
 #include "kernel/model/track_thinning.h"
+#include "kernel/view/event_channel.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/window_blit.h"
 #include "kernel/view/shape_bands.h"
 #include "kernel/view/mouse_band.h"
 #include "kernel/view/mouse_modes.h"
@@ -131,7 +133,7 @@ void CancelCreation(TMapView& view) {
   const bool freehand = IsFreehand(m.dragState);
   EraseBand(view, !freehand);
   if (freehand) view.FullDraw();  // wipes the track's pen strokes
-  if (m.dragState == kClickedLine) view.SendLengthEvent(0.0);
+  if (m.dragState == kClickedLine) SendLengthEvent(view, 0.0);
   ResetCreation(m.creation);
   m.dragState = kIdle;
   m.noObjectYet = false;
@@ -164,8 +166,8 @@ void ExtendTrack(TMapView& view, PvPoint point) {
   if (c.track.size() >= BandCapacity(view)) return;
   c.track.push_back({point.x, point.y});
   ShowBand(view, {point});
-  if (QImage* surface = view.WindowSurface()) {
-    const TRectI window = view.WindowRect();
+  if (QImage* surface = WindowSurface(view)) {
+    const TRectI window = WindowRect(view);
     const QPoint origin(window.left, window.top);
     platform::Canvas canvas(surface);
     const TSpecialPen pen{c.pen.color, c.pen.pattern, c.pen.width};

@@ -98,7 +98,7 @@ TEST_F(ShapeCreation, ClicksBuildOnePolylineOrAClosedRegion) {
 
 TEST_F(ShapeCreation, ARegionDrawnInsideAnotherBecomesItsHoleUnlessMergingIsOff) {
   Mode(mouse::kRegionByClicks);
-  Layer().param.keepDeleted = 1;
+  Layer().Param().keepDeleted = 1;
   const int32_t square = Layer().objects.front()->id;
   ClickLine({{30, 30}, {60, 30}, {60, 70}});
   ASSERT_EQ(ObjectCount(), 1);
