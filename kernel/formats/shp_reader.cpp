@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "kernel/formats/file_field_indices.h"
+#include "kernel/formats/file_names.h"
 #include "kernel/formats/shp_calls.h"
 #include "kernel/model/format_services.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
+#include "platform/cp1251.h"
 #include "platform/number_format.h"
 
 namespace polvex {
@@ -35,19 +37,20 @@ struct ShapeGuard {
   }
 };
 
-// Which .dbf field each layer field reads, with its dBASE type.
+// Which .dbf field each layer field reads, and the layer field's type.
 struct FieldSource {
   int32_t index;
-  DBFFieldType type;
+  int32_t layerType;
 };
 
-std::vector<FieldSource> FieldSources(TLayer& layer, const ShapelibCalls& calls, DBFHandle dbf) {
+std::vector<FieldSource> FieldSources(const TLayer& layer, const ShapelibCalls& calls, DBFHandle dbf) {
   std::vector<FieldSource> sources;
   if (!dbf) return sources;
   const int count = calls.DBFGetFieldCount(dbf);
-  for (const int32_t index : FileFieldIndices(ViewFieldSelection(layer.view), count))
-    sources.push_back({index, calls.DBFGetFieldInfo(dbf, index, nullptr, nullptr, nullptr)});
-  sources.resize(std::min(sources.size(), layer.fields.size()));
+  for (const int32_t index : FileFieldIndices(ViewFieldSelection(layer.view), count)) {
+    if (sources.size() == layer.fields.size()) break;
+    sources.push_back({index, layer.fields[sources.size()].type});
+  }
   return sources;
 }
 
@@ -57,14 +60,15 @@ std::vector<std::string> RecordValues(const ShapelibCalls& calls, DBFHandle dbf,
   if (!dbf || record >= calls.DBFGetRecordCount(dbf)) return values;
   for (size_t j = 0; j < sources.size(); ++j) {
     const FieldSource& s = sources[j];
-    switch (s.type) {
-      case FTInteger:
+    switch (s.layerType) {
+      case 2:
         values[j] = std::to_string(calls.DBFReadIntegerAttribute(dbf, record, s.index));
         break;
-      case FTString:
+      case 1:
         if (const char* text = calls.DBFReadStringAttribute(dbf, record, s.index)) values[j] = text;
         break;
-      case FTDouble:
+      case 4:
+      case 5:
         values[j] = platform::FloatToStr(calls.DBFReadDoubleAttribute(dbf, record, s.index));
         break;
       default:
@@ -151,23 +155,15 @@ void ReadShape(TLayer& layer, const SHPObject& shape, std::vector<std::string> v
   layer.AppendObject(std::move(object));
 }
 
-std::string DbfName(const TLayer& layer) {
-  std::string name = layer.name;
-  const size_t slash = name.find_last_of("/\\");
-  const size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
-  return name + ".dbf";
-}
-
 }  // namespace
 
 int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  files.shp = calls->SHPOpen(layer.name, "rb");
+  files.shp = calls->SHPOpen(platform::Cp1251ToUtf8(layer.name).c_str(), "rb");
   if (!files.shp) return 0;
-  files.dbf = calls->DBFOpen(DbfName(layer).c_str(), "rb");
+  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.name, ".dbf")).c_str(), "rb");
   const bool filtered = filter.xmin < filter.xmax && filter.ymin < filter.ymax;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   int count = 0;
@@ -193,7 +189,7 @@ int ReadDbfAttributes(TLayer& layer) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  files.dbf = calls->DBFOpen(layer.name, "rb");
+  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(layer.name).c_str(), "rb");
   if (!files.dbf) return 0;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   const int count = calls->DBFGetRecordCount(files.dbf);
@@ -215,7 +211,7 @@ void ReadDbfFieldDefs(TLayer& layer) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
   if (calls && calls->CanRead()) {
     ShpFiles files{*calls};
-    files.dbf = calls->DBFOpen(DbfName(layer).c_str(), "rb");
+    files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.name, ".dbf")).c_str(), "rb");
     const int count = files.dbf ? calls->DBFGetFieldCount(files.dbf) : 0;
     for (int i = 0; i < count; ++i) {
       char name[XBASE_FLDNAME_LEN_READ + 1] = {};

@@ -60,10 +60,10 @@ void TabProjToProjInfo(TLayer& layer) {
   layer.srcProj = std::move(proj);
 }
 
-void ProjInfoToTabProj(TLayer& layer) {
+void ProjInfoToTabProj(TLayer& layer, const TProjInfo* proj) {
   TTabProjRecord& r = layer.tabProj;
   const TProjInfo empty;
-  const TProjInfo& p = layer.srcProj ? *layer.srcProj : empty;
+  const TProjInfo& p = proj ? *proj : empty;
   r.unitsId = static_cast<uint8_t>(p.unitCode);
   std::memset(r.projParams, 0, sizeof r.projParams);
   std::memset(r.datumShift, 0, sizeof r.datumShift);

@@ -2,6 +2,7 @@
 // A layer's MapInfo projection record: read from an open table, turned into
 // the layer's source projection and made from it again before a write.
 #include "kernel/formats/tab_calls.h"
+#include "kernel/model/proj_info.h"
 
 namespace polvex {
 
@@ -13,7 +14,8 @@ void ReadTabProjInfo(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handle 
 // The record into the layer's source projection; an unsupported ellipsoid of a
 // transverse Mercator record is reported and its stored values kept.
 void TabProjToProjInfo(TLayer& layer);
-// The record from the layer's source projection (none: plain coordinates).
-void ProjInfoToTabProj(TLayer& layer);
+// The layer's record made from the projection its table is written in (null:
+// plain coordinates); the datum id stays as it was.
+void ProjInfoToTabProj(TLayer& layer, const TProjInfo* proj);
 
 }  // namespace polvex

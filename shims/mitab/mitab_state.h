@@ -10,22 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "kernel/model/tab_proj_record.h"
+
 namespace mitab {
 
-// The projection record as the interface passes it (184 bytes).
-struct ProjRecord {
-  uint8_t projId = 0;
-  uint8_t ellipsoidId = 0;
-  uint8_t unitsId = 0;
-  double projParams[6] = {};
-  int16_t datumId = 0;
-  double datumShift[3] = {};
-  double datumParams[5] = {};
-  uint8_t affineFlag = 0;
-  uint8_t affineUnits = 0;
-  double affineParams[6] = {};
-};
-static_assert(sizeof(ProjRecord) == 184);
+// The projection record as the interface passes it, laid out as the kernel reads it.
+using ProjRecord = polvex::TTabProjRecord;
 
 struct Table {
   GDALDatasetH dataset = nullptr;

@@ -81,7 +81,6 @@ void ReadPen(const Params& p, Style& s) {
   s.penWidth = PenWidthOf(Get(p, "w"));
   s.penColor = ParseColor(Get(p, "c"));
   s.penPattern = NumberAfter(Get(p, "id"), "mapinfo-pen-");
-  if (!s.penPattern) s.penPattern = 2;
 }
 
 void ReadBrush(const Params& p, Style& s) {

@@ -1,5 +1,6 @@
 // Tables: opening, creating, closing, the fields and the projection record.
 #include <cpl_string.h>
+#include <cpl_vsi.h>
 
 #include <cstring>
 #include <string_view>
@@ -31,6 +32,18 @@ OGRFieldDefnH FieldOf(Table* t, int field) {
   OGRFeatureDefnH defn = OGR_L_GetLayerDefn(t->layer);
   if (field < 0 || field >= OGR_FD_GetFieldCount(defn)) return nullptr;
   return OGR_FD_GetFieldDefn(defn, field);
+}
+
+// Whether a file can be written under that name (the folder exists and lets us,
+// and an existing file is not locked against writing).
+bool CanWriteAt(const std::string& path) {
+  VSIStatBufL stat;
+  const bool existed = VSIStatL(path.c_str(), &stat) == 0;
+  VSILFILE* probe = VSIFOpenL(path.c_str(), "ab");
+  if (!probe) return false;
+  VSIFCloseL(probe);
+  if (!existed) VSIUnlink(path.c_str());
+  return true;
 }
 
 }  // namespace
@@ -84,6 +97,13 @@ mitab_handle mitab_c_create(const char* filename, const char* mif_or_tab, const 
   const bool mif = mif_or_tab && (std::strcmp(mif_or_tab, "mif") == 0 || std::strcmp(mif_or_tab, "MIF") == 0);
   options = CSLSetNameValue(options, "FORMAT", mif ? "MIF" : "TAB");
   const std::string path = mitab::ToUtf8(filename);
+  if (!mitab::CanWriteAt(path)) {
+    CSLDestroy(options);
+    return nullptr;
+  }
+  // A table already there is replaced.
+  VSIStatBufL stat;
+  if (VSIStatL(path.c_str(), &stat) == 0) GDALDeleteDataset(driver, path.c_str());
   GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, options);
   CSLDestroy(options);
   if (!ds) return nullptr;
