@@ -11,6 +11,7 @@
 #include "kernel/model/format_services.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
+#include "kernel/model/layer_style_tables.h"
 #include "platform/cp1251.h"
 #include "platform/number_format.h"
 
@@ -127,7 +128,7 @@ void ApplyDefaultStyles(TLayer& layer, TFeatureM& object) {
     object.symb = layer.defSymb;
     object.symbBmp = layer.GetSymbBmpId(object.symb);
     object.selSymb = layer.defSelSymb;
-    const TRectD box = layer.GetSymbolRect(object);
+    const TRectD box = GetSymbolRect(layer, object);
     if (!object.parts.empty()) object.parts.front().box = box;
     object.box = box;
     WidenRectD(layer.extent, box);

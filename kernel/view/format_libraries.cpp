@@ -2,6 +2,7 @@
 #include "kernel/view/format_libraries.h"
 
 #include "kernel/model/format_services.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "platform/cp1251.h"
 #include "kernel/model/small_helpers.h"
@@ -78,7 +79,7 @@ const ShapelibCalls* ViewShapelibCalls(TMapView* view) {
 }
 
 const std::vector<int32_t>* ViewFieldSelection(const TMapView* view) {
-  return view && view->HasFieldSelection() ? &view->FieldSelection() : nullptr;
+  return view && HasFieldSelection(*view) ? &FieldSelection(*view) : nullptr;
 }
 
 int32_t DicomFrameCount(TMapView& view, std::string_view fileName) {

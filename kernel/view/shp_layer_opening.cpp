@@ -3,6 +3,7 @@
 
 #include "kernel/formats/shp_reader.h"
 #include "kernel/model/layer.h"
+#include "kernel/view/event_channel.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/zooming.h"
@@ -35,7 +36,7 @@ int32_t OpenShpLay(TMapView& view, std::string_view fileName, TRectD rect, int32
   if (!layer) return -1;
   if (!reuse) ReadDbfFieldDefs(*layer);
   if (!ReadShpObjects(*layer, rect, reuse)) {
-    view.ShowError(nullptr, platform::Utf8ToCp1251("Ошибка открытия файла ") + std::string(fileName), "Error",
+    ShowError(view, nullptr, platform::Utf8ToCp1251("Ошибка открытия файла ") + std::string(fileName), "Error",
                    platform::MB_OK);
     if (!reuse) view.DelLayer(index);
     return -1;
