@@ -454,6 +454,16 @@ PV_API void SetLayExtent(PvMapView *view, int32_t index, double xmin, double ymi
 PV_API void SetLayExtentAdv(PvMapView *view, int32_t index, double xmin, double ymin, double xmax,
                             double ymax, pv_bool extend) PV_NOEXCEPT;
 
+/* Writes the layer as a shapefile when the name's extension is ".SHP", else as a
+ * MapInfo table (".tab" replaces any other extension); a null name writes under
+ * the layer's own name. 1 written, 0 otherwise. */
+PV_API pv_bool WriteToFile(PvMapView *view, int32_t index, const char *fileName) PV_NOEXCEPT;
+/* Opens a shapefile into the layer of that name (projKind 0) or a new layer,
+ * keeping the shapes that meet the rectangle when it is valid. The layer id, -1
+ * on failure. */
+PV_API int32_t OpenShpLay(PvMapView *view, const char *fileName, double xmin, double ymin, double xmax,
+                          double ymax, int32_t projKind, int32_t zone, int32_t units) PV_NOEXCEPT;
+
 /* Attribute fields and values. Values are texts. AddField gives the index of an
  * existing field of that name unchanged. GetValueFieldObject needs a buffer that
  * holds the value; the Restrict forms write at most size - 1 characters and a

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "kernel/model/proj_info.h"
+#include "kernel/model/tab_proj_record.h"
 
 namespace polvex {
 
@@ -39,6 +40,8 @@ struct TLayerSourceState {
   std::unique_ptr<TProjInfo> srcProj;
   std::unique_ptr<TProjInfo> workProj;
   int32_t inWorkProj = 0;
+  // The MapInfo projection record of the table read or written last.
+  TTabProjRecord tabProj;
 };
 
 }  // namespace polvex

@@ -1,13 +1,16 @@
 // Where a layer's file is read by its kind. The readers of the MapInfo tables,
 // shapefiles, dBASE tables and raster pictures attach here: ReadTabFile tells a
 // raster table from a vector one, LoadRastr loads the picture (after ReadProj),
-// and ReadVectorSource opens the source by kind, reads its projection
-// (ReadProj), its field definitions and its objects. A kind whose reader is not
-// part of the kernel cannot be opened, and OpenLay reports the open error.
+// and ReadVectorSource opens the source by kind, reads its projection, its
+// field definitions and its objects. A kind whose reader is not part of the
+// kernel cannot be opened, and OpenLay reports the open error.
 #include <QFile>
 
 #include "kernel/formats/raster_table_header.h"
+#include "kernel/formats/shp_reader.h"
+#include "kernel/formats/tab_reader.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_projection.h"
 #include "kernel/model/raster_load.h"
 #include "kernel/model/view_services.h"
 #include "platform/cp1251.h"
@@ -43,6 +46,23 @@ bool TLayer::LoadRastr() {
   return loaded != 0;
 }
 
-bool TLayer::ReadVectorSource() { return false; }
+bool TLayer::ReadVectorSource() {
+  switch (kind) {
+    case LK_MAPINFO_TAB:
+    case LK_MAPINFO_MIF:
+      ReadProj(*this);
+      return ReadTabLayer(*this);
+    case LK_SHAPEFILE:
+      ReadProj(*this);
+      ReadDbfFieldDefs(*this);
+      return ReadShpObjects(*this, EmptyRectD(), false) != 0;
+    case LK_DBF:
+      ReadProj(*this);
+      ReadDbfFieldDefs(*this);
+      return ReadDbfAttributes(*this) != 0;
+    default:
+      return false;
+  }
+}
 
 }  // namespace polvex

@@ -185,8 +185,9 @@ TProjInfo MakeProjInfoOfKind(int32_t kind, int32_t zone, int32_t unitCode, const
     case 5:
       p.type = PROJ_LONGLAT;
       p.ellipsoid = ELLPS_INTERNATIONAL;
+      // The units code says degrees; a layer keeps the factor of the units asked.
       p.unitCode = kUnitDegrees;
-      p.unitSize = forLayer ? 1.0 : UnitToKm(kUnitDegrees);
+      if (!forLayer) p.unitSize = UnitToKm(kUnitDegrees);
       break;
     default:
       p.type = PROJ_PLAIN;

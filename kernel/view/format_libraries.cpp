@@ -1,6 +1,8 @@
 // Binding the format libraries by name, and the few calls the view makes itself.
 #include "kernel/view/format_libraries.h"
 
+#include "kernel/model/format_services.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "platform/cp1251.h"
 #include "kernel/model/small_helpers.h"
@@ -32,12 +34,16 @@ std::atomic<bool> murnelReported{false};
 }  // namespace
 
 bool FormatLibraries::LoadMitab(TMapView& view) {
-  if (!mitab_) mitab_ = LoadOrReport(view, "mitab_cdecl.dll", nullptr);
+  if (mitab_) return true;
+  mitab_ = LoadOrReport(view, "mitab_cdecl.dll", nullptr);
+  if (mitab_) mitabCalls_ = BindMitabCalls(*mitab_);
   return mitab_ != nullptr;
 }
 
 bool FormatLibraries::LoadShapelib(TMapView& view) {
-  if (!shapelib_) shapelib_ = LoadOrReport(view, "Shapelib.dll", &shapelibReported);
+  if (shapelib_) return true;
+  shapelib_ = LoadOrReport(view, "Shapelib.dll", &shapelibReported);
+  if (shapelib_) shapelibCalls_ = BindShapelibCalls(*shapelib_);
   return shapelib_ != nullptr;
 }
 
@@ -60,9 +66,25 @@ bool FormatLibraries::LoadMurnel(TMapView& view) {
 
 void FormatLibraries::Unload() {
   dicom_ = {};
+  mitabCalls_ = {};
+  shapelibCalls_ = {};
   murnel_.reset();
   shapelib_.reset();
   mitab_.reset();
+}
+
+const MitabCalls* ViewMitabCalls(TMapView* view) {
+  if (!view || !view->Libraries().LoadMitab(*view)) return nullptr;
+  return &view->Libraries().Mitab();
+}
+
+const ShapelibCalls* ViewShapelibCalls(TMapView* view) {
+  if (!view || !view->Libraries().LoadShapelib(*view)) return nullptr;
+  return &view->Libraries().Shapelib();
+}
+
+const std::vector<int32_t>* ViewFieldSelection(const TMapView* view) {
+  return view && HasFieldSelection(*view) ? &FieldSelection(*view) : nullptr;
 }
 
 int32_t DicomFrameCount(TMapView& view, std::string_view fileName) {

@@ -3,6 +3,8 @@
 // the shapefile calls and the DICOM image calls, each loaded by its Windows
 // name. A view keeps the libraries it loaded until it is torn down.
 #include "kernel/formats/dicom_calls.h"
+#include "kernel/formats/shp_calls.h"
+#include "kernel/formats/tab_calls.h"
 #include "platform/library_loader.h"
 
 #include <cstdint>
@@ -26,6 +28,8 @@ class FormatLibraries {
   bool ShapelibLoaded() const { return shapelib_ != nullptr; }
   bool MurnelLoaded() const { return murnel_ != nullptr; }
   const DicomCalls& Dicom() const { return dicom_; }
+  const MitabCalls& Mitab() const { return mitabCalls_; }
+  const ShapelibCalls& Shapelib() const { return shapelibCalls_; }
   // Unloads what this view loaded.
   void Unload();
 
@@ -34,6 +38,8 @@ class FormatLibraries {
   std::unique_ptr<platform::LoadedLibrary> shapelib_;
   std::unique_ptr<platform::LoadedLibrary> murnel_;
   DicomCalls dicom_;
+  MitabCalls mitabCalls_;
+  ShapelibCalls shapelibCalls_;
 };
 
 // The number of frames of a DICOM file, -1 when the library or the file fails.

@@ -1,0 +1,113 @@
+// Reading a 100 000-polygon shapefile into a layer with OpenShpLay, against
+// the same file read by Shapelib alone (every shape and its three values).
+#include <shapefil.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "kernel/model/layer.h"
+#include "kernel/view/map_view.h"
+#include "kernel/view/shp_layer_opening.h"
+
+namespace {
+
+constexpr int kShapes = 100000;
+
+// The benchmark's shapefile: polygons of 10 to 30 vertices with a Char, an
+// Integer and a Double field, written once per run.
+const std::string& ShapefilePath() {
+  static QTemporaryDir dir;
+  static const std::string path = [] {
+    const std::string p = dir.filePath("polygons.shp").toStdString();
+    SHPHandle shp = SHPCreate(p.c_str(), SHPT_POLYGON);
+    DBFHandle dbf = DBFCreate(dir.filePath("polygons.dbf").toStdString().c_str());
+    DBFAddField(dbf, "NAME", FTString, 20, 0);
+    DBFAddField(dbf, "N", FTInteger, 10, 0);
+    DBFAddField(dbf, "AREA", FTDouble, 15, 3);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> vertices(10, 30);
+    std::vector<double> x, y;
+    for (int i = 0; i < kShapes; ++i) {
+      const int n = vertices(random);
+      const double cx = (i % 400) * 100.0, cy = (i / 400) * 100.0;
+      x.clear();
+      y.clear();
+      for (int v = 0; v < n; ++v) {
+        const double a = -2 * M_PI * v / n;
+        x.push_back(cx + 40 * std::cos(a));
+        y.push_back(cy + 40 * std::sin(a));
+      }
+      x.push_back(x.front());
+      y.push_back(y.front());
+      SHPObject* shape =
+          SHPCreateObject(SHPT_POLYGON, -1, 0, nullptr, nullptr, static_cast<int>(x.size()), x.data(), y.data(),
+                          nullptr, nullptr);
+      SHPWriteObject(shp, -1, shape);
+      SHPDestroyObject(shape);
+      DBFWriteStringAttribute(dbf, i, 0, ("shape " + std::to_string(i)).c_str());
+      DBFWriteIntegerAttribute(dbf, i, 1, i);
+      DBFWriteDoubleAttribute(dbf, i, 2, i * 1.25);
+    }
+    DBFClose(dbf);
+    SHPClose(shp);
+    return p;
+  }();
+  return path;
+}
+
+void BM_ShapelibAlone(benchmark::State& state) {
+  const std::string& path = ShapefilePath();
+  for (auto _ : state) {
+    SHPHandle shp = SHPOpen(path.c_str(), "rb");
+    DBFHandle dbf = DBFOpen(path.c_str(), "rb");
+    int count = 0;
+    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+    double sum = 0;
+    for (int i = 0; i < count; ++i) {
+      SHPObject* shape = SHPReadObject(shp, i);
+      sum += shape->nVertices;
+      SHPDestroyObject(shape);
+      sum += std::string(DBFReadStringAttribute(dbf, i, 0)).size();
+      sum += DBFReadIntegerAttribute(dbf, i, 1);
+      sum += DBFReadDoubleAttribute(dbf, i, 2);
+    }
+    benchmark::DoNotOptimize(sum);
+    DBFClose(dbf);
+    SHPClose(shp);
+  }
+}
+BENCHMARK(BM_ShapelibAlone)->Unit(benchmark::kMillisecond);
+
+void BM_OpenShpLay(benchmark::State& state) {
+  const std::string& path = ShapefilePath();
+  for (auto _ : state) {
+    auto view = polvex::TMapView::CreateOnImage(nullptr, false);
+    const int32_t id = polvex::OpenShpLay(*view, path, {0, 0, 0, 0}, 2, 0, 7);
+    if (id < 0 || view->LayerAt(0)->objects.size() != kShapes) state.SkipWithError("shapefile not read");
+    state.PauseTiming();
+    view.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenShpLay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& r) {
+    const auto ours = r.Time("BM_OpenShpLay");
+    const auto shapelib = r.Time("BM_ShapelibAlone");
+    if (ours && shapelib) std::printf("OpenShpLay / Shapelib alone: %.2f\n", *ours / *shapelib);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+  });
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The shapefile calls the kernel makes through the "Shapelib.dll" library,
+// bound by name; an entry the library lacks stays null.
+#include <shapefil.h>
+
+namespace platform {
+class LoadedLibrary;
+}
+
+namespace polvex {
+
+struct ShapelibCalls {
+  decltype(&::SHPOpen) SHPOpen = nullptr;
+  decltype(&::SHPGetInfo) SHPGetInfo = nullptr;
+  decltype(&::SHPReadObject) SHPReadObject = nullptr;
+  decltype(&::SHPDestroyObject) SHPDestroyObject = nullptr;
+  decltype(&::SHPClose) SHPClose = nullptr;
+  decltype(&::SHPCreate) SHPCreate = nullptr;
+  decltype(&::SHPCreateObject) SHPCreateObject = nullptr;
+  decltype(&::SHPWriteObject) SHPWriteObject = nullptr;
+  decltype(&::DBFOpen) DBFOpen = nullptr;
+  decltype(&::DBFGetRecordCount) DBFGetRecordCount = nullptr;
+  decltype(&::DBFGetFieldCount) DBFGetFieldCount = nullptr;
+  decltype(&::DBFGetFieldInfo) DBFGetFieldInfo = nullptr;
+  decltype(&::DBFReadIntegerAttribute) DBFReadIntegerAttribute = nullptr;
+  decltype(&::DBFReadStringAttribute) DBFReadStringAttribute = nullptr;
+  decltype(&::DBFReadDoubleAttribute) DBFReadDoubleAttribute = nullptr;
+  decltype(&::DBFCreate) DBFCreate = nullptr;
+  decltype(&::DBFAddField) DBFAddField = nullptr;
+  decltype(&::DBFWriteStringAttribute) DBFWriteStringAttribute = nullptr;
+  decltype(&::DBFWriteIntegerAttribute) DBFWriteIntegerAttribute = nullptr;
+  decltype(&::DBFWriteDoubleAttribute) DBFWriteDoubleAttribute = nullptr;
+  decltype(&::DBFWriteNULLAttribute) DBFWriteNULLAttribute = nullptr;
+  decltype(&::DBFClose) DBFClose = nullptr;
+
+  bool CanRead() const;
+  bool CanWrite() const;
+};
+
+ShapelibCalls BindShapelibCalls(const platform::LoadedLibrary& library);
+
+}  // namespace polvex

@@ -1,0 +1,227 @@
+// Shapes and records of a shapefile, and the records of a dBASE table, read
+// into a layer's objects. Files are opened read-only.
+#include "kernel/formats/shp_reader.h"
+
+#include <string>
+#include <vector>
+
+#include "kernel/formats/file_field_indices.h"
+#include "kernel/formats/file_names.h"
+#include "kernel/formats/shp_calls.h"
+#include "kernel/model/format_services.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
+#include "kernel/model/layer_style_tables.h"
+#include "platform/cp1251.h"
+#include "platform/number_format.h"
+
+namespace polvex {
+
+namespace {
+
+// Closes what was opened when the reading ends, however it ends.
+struct ShpFiles {
+  const ShapelibCalls& calls;
+  SHPHandle shp = nullptr;
+  DBFHandle dbf = nullptr;
+  ~ShpFiles() {
+    if (dbf) calls.DBFClose(dbf);
+    if (shp) calls.SHPClose(shp);
+  }
+};
+
+struct ShapeGuard {
+  const ShapelibCalls& calls;
+  SHPObject* shape;
+  ~ShapeGuard() {
+    if (shape) calls.SHPDestroyObject(shape);
+  }
+};
+
+// Which .dbf field each layer field reads, and the layer field's type.
+struct FieldSource {
+  int32_t index;
+  int32_t layerType;
+};
+
+std::vector<FieldSource> FieldSources(const TLayer& layer, const ShapelibCalls& calls, DBFHandle dbf) {
+  std::vector<FieldSource> sources;
+  if (!dbf) return sources;
+  const int count = calls.DBFGetFieldCount(dbf);
+  for (const int32_t index : FileFieldIndices(ViewFieldSelection(layer.view), count)) {
+    if (sources.size() == layer.fields.size()) break;
+    sources.push_back({index, layer.fields[sources.size()].type});
+  }
+  return sources;
+}
+
+std::vector<std::string> RecordValues(const ShapelibCalls& calls, DBFHandle dbf, int record,
+                                      const std::vector<FieldSource>& sources, size_t fieldCount) {
+  std::vector<std::string> values(fieldCount);
+  if (!dbf || record >= calls.DBFGetRecordCount(dbf)) return values;
+  for (size_t j = 0; j < sources.size(); ++j) {
+    const FieldSource& s = sources[j];
+    switch (s.layerType) {
+      case 2:
+        values[j] = std::to_string(calls.DBFReadIntegerAttribute(dbf, record, s.index));
+        break;
+      case 1:
+        if (const char* text = calls.DBFReadStringAttribute(dbf, record, s.index)) values[j] = text;
+        break;
+      case 4:
+      case 5:
+        values[j] = platform::FloatToStr(calls.DBFReadDoubleAttribute(dbf, record, s.index));
+        break;
+      default:
+        break;
+    }
+  }
+  return values;
+}
+
+int32_t ObjectTypeOfShape(int shapeType) {
+  switch (shapeType) {
+    case SHPT_POINT:
+      return FT_SYMBOL;
+    case SHPT_ARC:
+      return FT_POLYLINE;
+    case SHPT_POLYGON:
+      return FT_REGION;
+    case SHPT_MULTIPOINT:
+      return FT_MULTIPOINT;
+    default:
+      return FT_NONE;
+  }
+}
+
+bool Meets(const SHPObject& shape, const TRectD& r) {
+  return shape.dfXMin <= r.xmax && shape.dfXMax >= r.xmin && shape.dfYMin <= r.ymax && shape.dfYMax >= r.ymin;
+}
+
+void ReadShapeParts(TLayer& layer, const SHPObject& shape, TFeatureM& object) {
+  const int parts = std::max(1, shape.nParts);
+  object.parts.resize(static_cast<size_t>(parts));
+  for (int k = 0; k < parts; ++k) {
+    const int start = shape.nParts > 0 ? shape.panPartStart[k] : 0;
+    const int end = k + 1 < shape.nParts ? shape.panPartStart[k + 1] : shape.nVertices;
+    TPartM& part = object.parts[k];
+    layer.partBox = EmptyRectD();
+    if (start < end) part.points.reserve(static_cast<size_t>(end - start));
+    for (int v = start; v < end && v < shape.nVertices; ++v) {
+      part.points.push_back({shape.padfX[v], shape.padfY[v]});
+      WidenRectD(layer.partBox, shape.padfX[v], shape.padfY[v]);
+    }
+    part.box = layer.partBox;
+  }
+}
+
+void ApplyDefaultStyles(TLayer& layer, TFeatureM& object) {
+  object.pen = layer.drawPen;
+  object.penBmp = layer.GetPenBmpId(object.pen);
+  if (IsAreaType(object.type)) {
+    object.brush = layer.drawBrush;
+    object.brushBmp = layer.GetBrushBmpId(object.brush);
+    object.selPen = layer.areaSelPen;
+  }
+  if (object.type == FT_SYMBOL) {
+    object.type = layer.drawSymbKind;
+    object.symb = layer.defSymb;
+    object.symbBmp = layer.GetSymbBmpId(object.symb);
+    object.selSymb = layer.defSelSymb;
+    const TRectD box = GetSymbolRect(layer, object);
+    if (!object.parts.empty()) object.parts.front().box = box;
+    object.box = box;
+    WidenRectD(layer.extent, box);
+  }
+}
+
+void ReadShape(TLayer& layer, const SHPObject& shape, std::vector<std::string> values) {
+  auto object = std::make_unique<TFeatureM>();
+  layer.InitNewFeature(*object);
+  object->type = ObjectTypeOfShape(shape.nSHPType);
+  object->uiId = shape.nShapeId;
+  ReadShapeParts(layer, shape, *object);
+  layer.UpdateMaxParts(object->partCount());
+  TRectD box = EmptyRectD();
+  for (const TPartM& part : object->parts) WidenRectD(box, part.box);
+  if (object->type == FT_SYMBOL) {
+    layer.UpdateMaxVertices(5);
+  } else {
+    layer.UpdateMaxVertices(object->vertexCount());
+    object->box = box;
+  }
+  WidenRectD(layer.extent, box);
+  ApplyDefaultStyles(layer, *object);
+  object->values = std::move(values);
+  layer.AppendObject(std::move(object));
+}
+
+}  // namespace
+
+int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
+  if (!calls || !calls->CanRead()) return 0;
+  ShpFiles files{*calls};
+  files.shp = calls->SHPOpen(platform::Cp1251ToUtf8(layer.name).c_str(), "rb");
+  if (!files.shp) return 0;
+  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.name, ".dbf")).c_str(), "rb");
+  const bool filtered = filter.xmin < filter.xmax && filter.ymin < filter.ymax;
+  const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
+  int count = 0;
+  int fileType = 0;
+  calls->SHPGetInfo(files.shp, &count, &fileType, nullptr, nullptr);
+  if (!reuse) {
+    layer.maxVertexCount = 0;
+    layer.maxPartCount = 0;
+  }
+  layer.objects.reserve(layer.objects.size() + static_cast<size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) {
+    ShapeGuard shape{*calls, calls->SHPReadObject(files.shp, i)};
+    if (!shape.shape || shape.shape->nSHPType <= 0 || shape.shape->nSHPType > SHPT_POLYGON) continue;
+    if (filtered && !Meets(*shape.shape, filter)) continue;
+    ReadShape(layer, *shape.shape, RecordValues(*calls, files.dbf, i, sources, layer.fields.size()));
+  }
+  const TRectD& e = layer.extent;
+  if (e.xmin >= e.xmax || e.ymin >= e.ymax) layer.extentEmpty = 1;
+  return 1;
+}
+
+int ReadDbfAttributes(TLayer& layer) {
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
+  if (!calls || !calls->CanRead()) return 0;
+  ShpFiles files{*calls};
+  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(layer.name).c_str(), "rb");
+  if (!files.dbf) return 0;
+  const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
+  const int count = calls->DBFGetRecordCount(files.dbf);
+  layer.objects.reserve(layer.objects.size() + static_cast<size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) {
+    auto object = std::make_unique<TFeatureM>();
+    layer.InitNewFeature(*object);
+    layer.UpdateMaxParts(0);
+    layer.UpdateMaxVertices(0);
+    object->values = RecordValues(*calls, files.dbf, i, sources, layer.fields.size());
+    layer.AppendObject(std::move(object));
+  }
+  layer.extentEmpty = 1;
+  return 1;
+}
+
+void ReadDbfFieldDefs(TLayer& layer) {
+  std::vector<field_DB_struct> fields;
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
+  if (calls && calls->CanRead()) {
+    ShpFiles files{*calls};
+    files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.name, ".dbf")).c_str(), "rb");
+    const int count = files.dbf ? calls->DBFGetFieldCount(files.dbf) : 0;
+    for (int i = 0; i < count; ++i) {
+      char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+      int width = 0, decimals = 0;
+      const DBFFieldType type = calls->DBFGetFieldInfo(files.dbf, i, name, &width, &decimals);
+      fields.push_back(DbfFieldDef(name, type, width, decimals));
+    }
+  }
+  AdoptFileFieldDefs(layer, fields, ViewFieldSelection(layer.view));
+}
+
+}  // namespace polvex

@@ -1,0 +1,92 @@
+#pragma once
+// What a table handle and a feature handle hold inside the library: the GDAL
+// dataset and layer of a table, and a feature taken apart into parts and
+// styles (read) or collected from the calls (written).
+#include <gdal.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kernel/model/tab_proj_record.h"
+
+namespace mitab {
+
+// The projection record as the interface passes it, laid out as the kernel reads it.
+using ProjRecord = polvex::TTabProjRecord;
+
+struct Table {
+  GDALDatasetH dataset = nullptr;
+  OGRLayerH layer = nullptr;
+  bool writing = false;
+  bool utf8 = false;  // GDAL gives and takes the layer's strings as UTF-8
+  // Writing: the layer is made at the first projection or field call.
+  std::string layerName;
+  std::string bounds;  // "west,south,east,north"
+  // Reading: the feature fetched ahead by next_feature_id.
+  OGRFeatureH pending = nullptr;
+  ProjRecord proj;
+  std::string coordSys;
+  std::string text;  // the last name handed out
+};
+
+struct Style {
+  bool hasPen = false, hasBrush = false, hasSymbol = false, hasLabel = false;
+  int penWidth = 0, penPattern = 0, penColor = 0;
+  int brushFore = 0, brushBack = 0, brushPattern = 0, brushTransparent = 0;
+  int symbolNo = 0, symbolSize = 0, symbolColor = 0;
+  double symbolAngle = 0;
+  int symbolKind = 1;  // 1 MapInfo symbol, 2 font symbol, 3 picture
+  std::string font;  // UTF-8
+  int fontStyle = 0;
+  std::string text;  // UTF-8 with real line breaks
+  double textAngle = 0, textHeight = 0, textWidth = 0;
+  int textFore = 0, textBack = 0, justification = 0, spacing = 0, lineType = 0;
+};
+
+struct Ring {
+  std::vector<double> x, y;
+  bool interior = false;
+};
+
+struct Feature {
+  Table* table = nullptr;
+  OGRFeatureH feature = nullptr;  // reading: the GDAL feature; writing: made by write_feature
+  int type = 0;
+  std::vector<Ring> parts;
+  Style style;
+  std::vector<std::string> values;  // writing, Windows-1251
+  std::vector<bool> valueSet;
+  std::string text;  // the last text handed out
+};
+
+// Registers GDAL once and keeps its messages off stderr.
+void EnsureGdal();
+void ClearError();
+void SetError(int number, const std::string& message);
+
+std::string ToUtf8(const std::string& cp1251);
+std::string ToCp1251(const std::string& utf8);
+// 0xRRGGBB from "#rrggbb"; 0 when malformed.
+int ParseColor(const char* text);
+std::string ColorText(int color);
+
+// The feature's geometry taken apart into parts, its type from geometry and style.
+void SplitGeometry(Feature& f, OGRGeometryH geometry);
+int FeatureTypeOf(OGRGeometryH geometry, const Style& style);
+OGRGeometryH BuildGeometry(const Feature& f);
+
+void ParseStyle(const char* styleString, Style& style);
+std::string BuildStyle(int type, const Style& style);
+
+// The record from the layer's spatial reference and its CoordSys text.
+void FillProjRecord(Table& table, OGRSpatialReferenceH srs);
+// A spatial reference for the record; null for plain coordinates.
+OGRSpatialReferenceH SpatialRefOf(const ProjRecord& record);
+
+// Makes the layer of a table being written; false when GDAL refuses.
+bool EnsureLayer(Table& table, OGRSpatialReferenceH srs);
+
+}  // namespace mitab

@@ -1,0 +1,213 @@
+// Layers written as MapInfo tables and read back with our reader and ogrinfo:
+// object kinds, field declarations, default styles, coordinates that survive
+// the write, and the failures a write reports.
+#include "kernel/formats/tab_reader.h"
+#include "kernel/formats/tab_text_escape.h"
+#include "kernel/formats/tab_writer.h"
+#include "kernel/model/layer_fields.h"
+#include "kernel/model/layer_projection.h"
+#include "kernel/model/object_creation.h"
+#include "kernel/view/layer_writing.h"
+#include "kernel_view/table_view_fixture.h"
+#include "platform/scoped_env.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+using polvex::TFeatureM;
+using polvex::TLayer;
+using polvex::TPointD;
+
+class TabWriting : public TableView {
+ protected:
+  // A new layer in the view with plain metres; its index.
+  int32_t NewLayer(const char* name, int32_t projKind = 2, int32_t zone = 0) {
+    const int32_t id = polvex::CreateLay(*view_, name, {0, 0, 1000, 1000}, projKind, zone, 7, {});
+    EXPECT_GE(id, 0);
+    return view_->GetLayIndexById(id);
+  }
+
+  std::string Out(const char* name) const { return dir_.filePath(name).toStdString(); }
+
+  std::string OgrInfo(const std::string& path) {
+    QProcess p;
+    p.start("ogrinfo", {"-al", "-q", QString::fromStdString(path)});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput().toStdString();
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(TabWriting, TextLinesAreEscapedWithATrailingBreak) {
+  EXPECT_EQ(polvex::GetEscapedTextFromStrings({"A", "B"}), "A\\nB\\n");
+  std::vector<std::string> lines;
+  polvex::SetStringsFromEscapedText(lines, "A\\nB\\n");
+  EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
+  polvex::SetStringsFromEscapedText(lines, "A\\nB");
+  EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(TabWriting, FixtureTableComesBackWithItsObjectsTextsAndValues) {
+  TLayer* source = Open(Fixture("gk7.tab"));
+  ASSERT_NE(source, nullptr);
+  const std::string path = Out("copy.tab");
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, 0, path.c_str()), 1);
+  EXPECT_TRUE(TakeMessages().empty());
+  TLayer* copy = Open(path);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->objects.size(), source->objects.size());
+  for (size_t i = 0; i < copy->objects.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(copy->objects[i]->type, source->objects[i]->type);
+    EXPECT_EQ(copy->objects[i]->values[0], source->objects[i]->values[0]);
+    ASSERT_EQ(copy->objects[i]->parts.size(), source->objects[i]->parts.size());
+  }
+  ASSERT_TRUE(copy->objects[4]->text);
+  EXPECT_EQ(copy->objects[4]->text->lines, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(copy->srcProj->zone, 7);
+  EXPECT_EQ(copy->srcProj->ellipsoid, 3);
+  const std::string info = OgrInfo(path);
+  EXPECT_NE(info.find("A\nB"), std::string::npos);
+  EXPECT_NE(info.find("Дорога"), std::string::npos);
+}
+
+TEST_F(TabWriting, ArcsRectanglesAndEllipsesBecomeLinesAndRegions) {
+  const int32_t index = NewLayer("shapes");
+  TLayer& layer = *view_->LayerAt(index);
+  const TPointD arc[] = {{10, 10}, {20, 20}, {30, 10}};
+  const TPointD box[] = {{40, 40}, {60, 40}, {60, 60}, {40, 60}};
+  ASSERT_GE(polvex::CreateObjFromPoints(layer, arc, 3, 6, 0), 0);
+  ASSERT_GE(polvex::CreateObjFromPoints(layer, box, 4, 8, 0), 0);
+  ASSERT_GE(polvex::CreateObjFromPoints(layer, box, 4, 9, 0), 0);
+  const std::string path = Out("shapes.tab");
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
+  TLayer* back = Open(path);
+  ASSERT_NE(back, nullptr);
+  std::vector<int32_t> types;
+  for (const auto& o : back->objects) types.push_back(o->type);
+  EXPECT_EQ(types, (std::vector<int32_t>{5, 7, 7}));
+}
+
+TEST_F(TabWriting, FieldsAreDeclaredByTheirRulesAndValuesCut) {
+  const int32_t index = NewLayer("fields");
+  TLayer& layer = *view_->LayerAt(index);
+  const struct {
+    const char* name;
+    int32_t type, width, decimals;
+  } fields[] = {{"C", 1, 300, 2}, {"I", 2, 9, 1}, {"S", 3, 5, 0}, {"D", 4, 8, 2},
+                {"F", 5, 7, 3},   {"T", 6, 8, 0}, {"L", 7, 1, 0}};
+  for (const auto& f : fields) polvex::AddField(layer, f.name, f.type, "", f.width, f.decimals);
+  const TPointD pt{5, 5};
+  const int32_t id = polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0);
+  ASSERT_GE(id, 0);
+  layer.GetObjById(id)->values = {std::string(300, 'x'), "12", "3", "1.5", "2.25", "20240131", "T"};
+  const std::string path = Out("fields.tab");
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
+  const std::vector<std::pair<int32_t, int32_t>> after = {{300, 0}, {0, 0}, {0, 0}, {8, 2},
+                                                          {0, 0},   {0, 0}, {0, 0}};
+  for (size_t j = 0; j < after.size(); ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(layer.fields[j].width, after[j].first);
+    EXPECT_EQ(layer.fields[j].decimals, after[j].second);
+  }
+  TLayer* back = Open(path);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->fields[0].width, 254);
+  ASSERT_EQ(back->objects.size(), 1u);
+  EXPECT_EQ(back->objects[0]->values[0], std::string(254, 'x'));
+  EXPECT_EQ(back->objects[0]->values[3], "1.50");
+  EXPECT_EQ(back->objects[0]->values[5], "20240131");
+}
+
+TEST_F(TabWriting, UnknownStyleIdsWriteTheDefaults) {
+  const int32_t index = NewLayer("defaults");
+  TLayer& layer = *view_->LayerAt(index);
+  const TPointD ring[] = {{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+  const TPointD pt{5, 5};
+  TFeatureM* area = layer.GetObjById(polvex::CreateObjFromPoints(layer, ring, 4, 7, 0));
+  TFeatureM* point = layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0));
+  ASSERT_TRUE(area && point);
+  area->pen = area->brush = 9999;
+  point->pen = point->symb = 9999;
+  const std::string path = Out("defaults.tab");
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
+  TLayer* back = Open(path);
+  ASSERT_NE(back, nullptr);
+  const polvex::TIdPen* pen = back->FindPen(back->objects[0]->pen);
+  const polvex::TIdBrush* brush = back->FindBrush(back->objects[0]->brush);
+  const polvex::TIdSymb* symbol = back->FindSymb(back->objects[1]->symb);
+  ASSERT_TRUE(pen && brush && symbol);
+  EXPECT_EQ(pen->width, 1);
+  EXPECT_EQ(pen->color, 0u);
+  EXPECT_EQ(brush->foreColor, 0xFFFFFFu);
+  EXPECT_EQ(brush->backColor, 0xFFFFFFu);
+  EXPECT_EQ(brush->transparent, 0);
+  EXPECT_EQ(symbol->number, 48);
+  EXPECT_EQ(symbol->size, 12);
+  EXPECT_EQ(symbol->color, 0u);
+}
+
+TEST_F(TabWriting, CoordinatesComeBackAndTheLayerKeepsItsOwn) {
+  // One point, and a layer held in UTM whose file is Gauss-Krueger.
+  const int32_t one = NewLayer("one");
+  const TPointD pt{1234.5678, 9876.54321};
+  ASSERT_GE(polvex::CreateObjFromPoints(*view_->LayerAt(one), &pt, 1, 1, 0), 0);
+  const int32_t held = NewLayer("held", 3, 7);
+  TLayer& layer = *view_->LayerAt(held);
+  const TPointD line[] = {{7400000.25, 6000000.5}, {7400300.75, 6000200.125}};
+  ASSERT_GE(polvex::CreateObjFromPoints(layer, line, 2, 5, 0), 0);
+  ASSERT_EQ(polvex::SetProj(layer, polvex::MakeProjInfoOfKind(4, 37, 7, nullptr, true)), 1);
+  const std::vector<TPointD> held_before = layer.objects[0]->parts[0].points;
+  ASSERT_NE(held_before[0].x, line[0].x);
+
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, held, Out("held.tab").c_str()), 1);
+  const std::vector<TPointD>& held_after = layer.objects[0]->parts[0].points;
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(held_after[i].x, held_before[i].x);
+    EXPECT_EQ(held_after[i].y, held_before[i].y);
+  }
+  TLayer* back = Open(Out("held.tab"));
+  ASSERT_NE(back, nullptr);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(back->objects[0]->parts[0].points[i].x, line[i].x, 1e-6);
+    EXPECT_NEAR(back->objects[0]->parts[0].points[i].y, line[i].y, 1e-6);
+  }
+
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, one, Out("one.tab").c_str()), 1);
+  back = Open(Out("one.tab"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_NEAR(back->objects[0]->parts[0].points[0].x, pt.x, 1e-6);
+  EXPECT_NEAR(back->objects[0]->parts[0].points[0].y, pt.y, 1e-6);
+}
+
+TEST_F(TabWriting, FailuresAreReportedAndGiveZero) {
+  const int32_t index = NewLayer("bad");
+  TLayer& layer = *view_->LayerAt(index);
+  polvex::AddField(layer, "D", 4, "", 5, 2);
+  const TPointD pt{5, 5};
+  const int32_t id = polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0);
+  layer.GetObjById(id)->values = {"12345.678"};
+  TakeMessages();
+  EXPECT_EQ(polvex::WriteLayerToFile(*view_, index, Out("bad.tab").c_str()), 0);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Value 12345.678 does not fit field D"});
+
+  EXPECT_EQ(polvex::WriteLayerToFile(*view_, index, "/nonexistent-folder/x.tab"), 0);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Не могу сохранить файл. Возможно файл с таким именем "
+                                                     "существует и кем-то открыт."});
+
+  QTemporaryDir noLibraries;
+  ScopedEnv libraryPath("PV_LIBRARY_PATH", noLibraries.path().toUtf8().constData());
+  auto fresh = polvex::TMapView::CreateOnWidget(&host_, nullptr, false);
+  ASSERT_GE(polvex::CreateLay(*fresh, "t", {0, 0, 10, 10}, 2, 0, 7, {}), 0);
+  for (const char* name : {"a.tab", "b.mif", "c"}) {
+    EXPECT_EQ(polvex::WriteLayerToFile(*fresh, 0, Out(name).c_str()), 0);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Не найден файл mitab_cdecl.dll"});
+  }
+}
+
+}  // namespace
