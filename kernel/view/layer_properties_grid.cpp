@@ -106,7 +106,7 @@ void TLayerPropertiesGrid::DrawCell(platform::Canvas& canvas, int column, int ro
   }
   TLayer* layer = view_ && rowCount_ > 1 ? view_->LayerAt(row - 1) : nullptr;
   if (!layer) return;
-  const TLayerViewParam& param = layer->param;
+  const TLayerViewParam& param = layer->Param();
   switch (column) {
     case COL_INDEX: DrawCellTextCentered(canvas, r, QString::number(row - 1)); return;
     case COL_NAME: DrawCellText(canvas, r, ShortLayerName(layer->GetLayName())); return;
@@ -181,12 +181,12 @@ void TLayerPropertiesGrid::ClickCell(const TCell& cell) {
     return;
   }
   if (cell.column == COL_LABEL_FIELD) {
-    editValue_ = layer->param.labelField;
+    editValue_ = layer->Param().labelField;
     editRow_ = cell.row;
     editing_ = true;
     return;
   }
-  TLayerViewParam param = layer->param;
+  TLayerViewParam param = layer->Param();
   const TClickEffect effect = ClickParam(cell.column, param);
   if (effect == TClickEffect::None) return;
   SetViewParam(*layer, param);
@@ -216,7 +216,7 @@ void TLayerPropertiesGrid::FinishTyping() {
   update();
   TLayer* layer = view_ ? view_->LayerAt(editRow_ - 1) : nullptr;
   if (!layer) return;
-  TLayerViewParam param = layer->param;
+  TLayerViewParam param = layer->Param();
   param.labelField = editValue_;
   SetViewParam(*layer, param);
   view_->MarkDirty();

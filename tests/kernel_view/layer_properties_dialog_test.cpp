@@ -108,30 +108,30 @@ TEST_F(LayerPropertiesDialog, ViewWithoutLayersShowsNothing) {
 
 TEST_F(LayerPropertiesDialog, BoxColumnsSwitchParameters) {
   AddLayers({"roads"});
-  Layer(0).param.opacity = 200;
+  Layer(0).Param().opacity = 200;
   const int paints = Repaints();
   PostClick(COL_HALF, 1);
   Show();
-  EXPECT_EQ(Layer(0).param.opacity, 255);
-  EXPECT_FALSE(BoxTicked(COL_HALF, Layer(0).param, false));
+  EXPECT_EQ(Layer(0).Param().opacity, 255);
+  EXPECT_FALSE(BoxTicked(COL_HALF, Layer(0).Param(), false));
   EXPECT_GT(Repaints(), paints);  // the map was drawn again
   PostClick(COL_HALF, 1);
   PostClick(COL_VISIBLE, 1);
   PostClick(COL_TRANSPARENT, 1);
   PostClick(COL_REVERSE, 1);
   PostClick(COL_SELECTION_STYLED, 1);
-  const TLayerViewParam before = Layer(0).param;
+  const TLayerViewParam before = Layer(0).Param();
   Show();
-  EXPECT_EQ(Layer(0).param.opacity, 128);
-  EXPECT_EQ(Layer(0).param.visible, before.visible ? 0 : 1);
-  EXPECT_EQ(Layer(0).param.transparentLayer, before.transparentLayer ? 0 : 1);
-  EXPECT_EQ(Layer(0).param.reverseOrder, before.reverseOrder ? 0 : 1);
-  EXPECT_EQ(Layer(0).param.selectionStyled, before.selectionStyled ? 0 : 1);
+  EXPECT_EQ(Layer(0).Param().opacity, 128);
+  EXPECT_EQ(Layer(0).Param().visible, before.visible ? 0 : 1);
+  EXPECT_EQ(Layer(0).Param().transparentLayer, before.transparentLayer ? 0 : 1);
+  EXPECT_EQ(Layer(0).Param().reverseOrder, before.reverseOrder ? 0 : 1);
+  EXPECT_EQ(Layer(0).Param().selectionStyled, before.selectionStyled ? 0 : 1);
 }
 
 TEST_F(LayerPropertiesDialog, SelectColumnCycles) {
   AddLayers({"roads"});
-  Layer(0).param.interaction = 9;
+  Layer(0).Param().interaction = 9;
   EXPECT_EQ(SelectModeText(9), "AllSel");
   const struct {
     uint32_t value;
@@ -140,8 +140,8 @@ TEST_F(LayerPropertiesDialog, SelectColumnCycles) {
   for (const auto& step : cycle) {
     PostClick(COL_SELECT, 1);
     Show();
-    EXPECT_EQ(Layer(0).param.interaction, step.value);
-    EXPECT_EQ(SelectModeText(Layer(0).param.interaction), step.shown);
+    EXPECT_EQ(Layer(0).Param().interaction, step.value);
+    EXPECT_EQ(SelectModeText(Layer(0).Param().interaction), step.shown);
   }
 }
 
@@ -183,12 +183,12 @@ TEST_F(LayerPropertiesDialog, LabelFieldIsTyped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Layer(c.row - 1).param.labelField = c.start;
+    Layer(c.row - 1).Param().labelField = c.start;
     const int paints = Repaints();
     PostClick(COL_LABEL_FIELD, c.row);
     PostKeys(c.keys, c.modifiers);
     Show();
-    EXPECT_EQ(Layer(c.row - 1).param.labelField, c.expected);
+    EXPECT_EQ(Layer(c.row - 1).Param().labelField, c.expected);
     EXPECT_EQ(Repaints() > paints, c.redrawn);
   }
 }
@@ -212,7 +212,7 @@ TEST_F(LayerPropertiesDialog, EscapeEndsTypingButKeepsTheDialogOpen) {
   EXPECT_TRUE(typingBeforeEscape);
   EXPECT_FALSE(typingAfterEscape);
   EXPECT_TRUE(visibleAfterEscape);
-  EXPECT_EQ(Layer(0).param.labelField, 0);
+  EXPECT_EQ(Layer(0).Param().labelField, 0);
 }
 
 TEST(LayerPropertiesTyping, NumbersWrapAsThirtyTwoBits) {
@@ -224,10 +224,10 @@ TEST(LayerPropertiesTyping, NumbersWrapAsThirtyTwoBits) {
 TEST_F(LayerPropertiesDialog, DraggingANameMovesItsLayer) {
   AddLayers({"roads"});
   // One layer: the press starts no drag, so the release is a click where it ends.
-  const int32_t visible = Layer(0).param.visible;
+  const int32_t visible = Layer(0).Param().visible;
   PostDrag(COL_NAME, 1, COL_VISIBLE, 1);
   Show();
-  EXPECT_NE(Layer(0).param.visible, visible);
+  EXPECT_NE(Layer(0).Param().visible, visible);
 
   AddLayers({"rivers"});
   map.view->SetCurrentLay(1);
@@ -239,11 +239,11 @@ TEST_F(LayerPropertiesDialog, DraggingANameMovesItsLayer) {
   EXPECT_EQ(map.view->GetCurrentLay(), 0);
 
   // A drop outside the name column moves nothing.
-  const int32_t visibleBefore = Layer(0).param.visible;
+  const int32_t visibleBefore = Layer(0).Param().visible;
   PostDrag(COL_NAME, 1, COL_VISIBLE, 2);
   Show();
   EXPECT_EQ(Layer(0).GetLayId(), current);
-  EXPECT_EQ(Layer(0).param.visible, visibleBefore);
+  EXPECT_EQ(Layer(0).Param().visible, visibleBefore);
 }
 
 TEST(LayerPropertiesCells, NamesAndScaleLimits) {
@@ -261,8 +261,8 @@ TEST(LayerPropertiesCells, NamesAndScaleLimits) {
 
 TEST_F(LayerPropertiesDialog, ScreenshotOfThreeLayers) {
   AddLayers({"roads", "rivers", "towns"}, 3);
-  Layer(1).param.opacity = 128;
-  Layer(2).param.scaleMax = 2500;
+  Layer(1).Param().opacity = 128;
+  Layer(2).Param().scaleMax = 2500;
   map.view->SetEditLay(2);
   QImage shot;
   QTimer::singleShot(0, [&] { shot = polvex::LayerPropertiesDialog()->grab().toImage(); });
