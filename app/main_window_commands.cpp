@@ -144,6 +144,10 @@ void TfrmMain::ConnectCommands() {
   });
   connect(mMapListInPanel, &QAction::triggered, this, &TfrmMain::mMapListInPanelClick);
   connect(miClearCache, &QAction::triggered, this, &TfrmMain::miClearCacheClick);
+  aPPVParams->setObjectName(QStringLiteral("aPPVParams"));
+  connect(aPPVParams, &QAction::triggered, this, [this] {
+    if (mainMap_ && mainMap_->View()) ChangeParamLaysByVisual(mainMap_->View(), this);
+  });
   connect(aMUpdateHeader, &QAction::triggered, this, [this](bool checked) {
     if (mainMap_ && mainMap_->WebMap()) mainMap_->WebMap()->SetHeaderUpdate(checked);
     UpdateHeaderAction();

@@ -41,7 +41,9 @@ int ShowMessageBox(const QString& caption, const QString& text, unsigned flags =
                    QWidget* parent = nullptr);
 
 // For modal windows of our own: true when a test answers instead of a user
-// (PV_MESSAGES is set); the window is then logged like a box and not shown.
+// (PV_MESSAGES is set); the window is then logged like a box and not shown,
+// or, where a test drives it with events queued before it opens, shown and
+// closed by itself once those events have run.
 bool ModalWindowsAnsweredByTest();
 void LogModalWindow(const QString& caption, const QString& text);
 // The button a test answers with (PV_MESSAGES_ANSWER, e.g. "OK" or "Cancel");

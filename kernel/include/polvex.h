@@ -296,6 +296,16 @@ PV_API pv_bool GetLayExtent(PvMapView *view, int32_t index, double *xmin, double
                             double *xmax, double *ymax) PV_NOEXCEPT;
 /* Fills the UI-id cache (on) or drops it (off); 0 without a numeric UI field. */
 PV_API pv_bool CasheUI(PvMapView *view, int32_t index, pv_bool on) PV_NOEXCEPT;
+/* The layer's part records and vertices from its store file (the layer's file
+ * name with the extension ".mpp"), mapped into memory. mode 1: copy-on-write,
+ * edits stay in the process; 0: read-write, edits in place reach the file.
+ * FileMapping unmaps (0) the store or maps it again (1). */
+PV_API void WriteCopy(PvMapView *view, int32_t index, int32_t mode) PV_NOEXCEPT;
+PV_API void FileMapping(PvMapView *view, int32_t index, pv_bool on) PV_NOEXCEPT;
+/* The kernel's layer-properties dialog for the view's layers, application-modal;
+ * returns when it is closed. host: the QWidget* that parents it, or null.
+ * Nothing for a view without layers. */
+PV_API void ChangeParamLaysByVisual(PvMapView *view, void *host) PV_NOEXCEPT;
 
 /* A named copy of the top-left width x height pixels of a QImage*; its position
  * in the view's list, -1 without an image or with a size that is not positive. */

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/model/geometry_types.h"
+#include "kernel/model/vertex_array.h"
 
 namespace polvex {
 
@@ -41,7 +42,7 @@ inline constexpr uint32_t kStateOutOfScaleRange = 0x80000000u;
 // One part: a line string or a ring (a ring repeats its first point at the end).
 struct TPartM {
   std::vector<double> vertices3D;  // x, y, z per vertex, or empty for plain 2-D parts
-  std::vector<TPointD> points;     // in map units
+  TVertexArray points;             // in map units
   int32_t hole = 0;                // 1 when this ring is a hole of the area
   TRectD box = EmptyRectD();
 

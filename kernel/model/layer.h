@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/model/feature.h"
+#include "kernel/model/geometry_store_state.h"
 #include "kernel/model/geometry_types.h"
 #include "kernel/model/layer_cursor_state.h"
 #include "kernel/model/layer_draw_context.h"
@@ -199,6 +200,8 @@ class TLayer : public TLayerSourceState,
   TLayerDrawPass drawPass;
   TLayerDrawCallbacks drawCallbacks;
   TPatternRaster patternRaster;
+  // The mapped geometry store (geometry_store.h).
+  TGeometryStore geometryStore;
 
  private:
   TLayerViewParam param = DefaultLayerViewParam();

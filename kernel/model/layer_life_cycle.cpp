@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/geometry_store.h"
 #include "kernel/model/layer_style_tables.h"
 #include "kernel/model/layer_projection.h"
 #include "kernel/model/small_helpers.h"
@@ -50,6 +51,7 @@ void TLayer::InitLay(std::string_view fileName) {
   isMif = kind == LK_MAPINFO_MIF ? 1 : 0;
   isShapefile = kind == LK_SHAPEFILE ? 1 : 0;
   isPicture = kind == LK_PICTURE ? 1 : 0;
+  geometryStore.fileName = GeometryStoreName(name);
 }
 
 void TLayer::CreateLists() {
@@ -174,6 +176,7 @@ int TLayer::InitNewLay(const TRectD& box, int32_t projKind, int32_t zone, int32_
 }
 
 void TLayer::FreeLay() {
+  CloseGeometryStore(*this);
   param = DefaultLayerViewParam();
   srcProj.reset();
   workProj.reset();

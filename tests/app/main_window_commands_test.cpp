@@ -323,3 +323,19 @@ TEST_F(MainWindowCommandsTest, AFailedSwitchIsReportedAndLeavesTheWindowUsable) 
 }
 
 }  // namespace
+
+TEST_F(MainWindowCommandsTest, TheAdministratorOpensTheLayerPropertiesOfTheMainMap) {
+  pv::AdminMode = true;
+  pv::TfrmMain window(nullptr, nullptr);
+  Start(window);
+  PvMapView* view = window.MainMap()->View();
+  ASSERT_TRUE(view);
+  if (GetAmountLays(view) == 0) ASSERT_GE(CreateLay(view, "streets", 0, 0, 10, 10, 2, 0, 0, nullptr, 0), 0);
+  auto* item = window.findChild<QAction*>("aPPVParams");
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->isVisible());
+  const pv_test::MessageLog log;
+  item->trigger();
+  EXPECT_EQ(log.NewLines(), std::vector<std::string>{"LayProperties | " + std::to_string(GetAmountLays(view))});
+  pv::AdminMode = false;
+}

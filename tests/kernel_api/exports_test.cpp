@@ -56,7 +56,11 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     std::string address, type, name;
-    if (fields >> address >> type >> name) names.insert(name.substr(0, name.find('@')));
+    // Local entries (lower-case d, r, t, b: typeinfo the linker kept for the
+    // library's own use) cannot be bound from outside and are no exports.
+    if (!(fields >> address >> type >> name)) continue;
+    const bool local = type.size() == 1 && std::string("bdrt").find(type[0]) != std::string::npos;
+    if (!local) names.insert(name.substr(0, name.find('@')));
   }
   return names;
 }

@@ -1,0 +1,30 @@
+#include "kernel/model/geometry_store_state.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace polvex {
+
+TStoreFile::~TStoreFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+TStoreFile& TStoreFile::operator=(TStoreFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+std::unique_ptr<TMappedFile> TMappedFile::Map(int fd, size_t size, bool privateCopy) {
+  if (fd < 0 || size == 0) return nullptr;
+  void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, privateCopy ? MAP_PRIVATE : MAP_SHARED, fd, 0);
+  if (bytes == MAP_FAILED) return nullptr;
+  return std::unique_ptr<TMappedFile>(new TMappedFile(static_cast<uint8_t*>(bytes), size));
+}
+
+TMappedFile::~TMappedFile() { ::munmap(bytes_, size_); }
+
+}  // namespace polvex

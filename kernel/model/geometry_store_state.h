@@ -1,0 +1,58 @@
+#pragma once
+// What a layer keeps of its mapped geometry store: the store's name, the open
+// file, the mapped view and the two flags. Both resources release themselves.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace polvex {
+
+// An open file descriptor, closed with its holder.
+class TStoreFile {
+ public:
+  TStoreFile() = default;
+  explicit TStoreFile(int fd) : fd_(fd) {}
+  ~TStoreFile();
+  TStoreFile(TStoreFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  TStoreFile& operator=(TStoreFile&& other) noexcept;
+  TStoreFile(const TStoreFile&) = delete;
+  TStoreFile& operator=(const TStoreFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A whole file mapped into memory, unmapped with its holder. Private mappings
+// keep every change in the process; shared ones write changes to the file.
+class TMappedFile {
+ public:
+  // Null when the file cannot be mapped.
+  static std::unique_ptr<TMappedFile> Map(int fd, size_t size, bool privateCopy);
+  ~TMappedFile();
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+
+  uint8_t* Bytes() const { return bytes_; }
+  size_t Size() const { return size_; }
+
+ private:
+  TMappedFile(uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+  uint8_t* bytes_;
+  size_t size_;
+};
+
+struct TGeometryStore {
+  std::string fileName;  // Windows-1251, formed from the layer's file name
+  TStoreFile file;       // open while a mapping exists
+  // The mapped view; parts whose vertices lie in it share it, so it stays valid
+  // for as long as any of them holds on to it.
+  std::shared_ptr<TMappedFile> view;
+  int32_t copyOnWrite = 0;
+  int32_t mapped = 0;
+};
+
+}  // namespace polvex

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kernel/formats/byte_image.h"
+#include "kernel/formats/record_images.h"
+#include "kernel/model/geometry_store.h"
+#include "kernel/model/object_creation.h"
+#include "kernel/model/object_parts.h"
+#include "kernel/model/object_reshape.h"
+#include "layer_fixture.h"
+
+namespace polvex {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Points = std::vector<TPointD>;
+
+constexpr char kDiskProblem[] = "Error | Проблемы с памятью на диске";
+constexpr char kViewProblem[] = "Error | Проблемы с памятью для проекции файла";
+
+// A store of the given parts, written the way the layout lays them out.
+Bytes StoreBytes(const std::vector<Points>& parts, const std::vector<int32_t>& holes) {
+  Bytes bytes(8, 0xAB);  // the header is not read
+  for (size_t i = 0; i < parts.size(); ++i) {
+    TPartM part;
+    part.points = parts[i];
+    part.hole = holes[i];
+    part.box = TLayer::GetPartRect(part);
+    const auto image = PartImage(part);
+    bytes.insert(bytes.end(), image.begin(), image.end());
+  }
+  for (const Points& points : parts) {
+    for (const TPointD& p : points) {
+      uint8_t vertex[16];
+      PutF64(vertex, 0, p.x);
+      PutF64(vertex, 8, p.y);
+      bytes.insert(bytes.end(), vertex, vertex + 16);
+    }
+  }
+  return bytes;
+}
+
+const std::vector<Points> kStoreParts = {{{100, 200}, {110, 200}, {110, 210}}, {{-5, -6}, {-7, -8}}};
+
+class GeometryStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    layer = testing::NewEmptyLayer(counter, nullptr, (folder.path() + "/roads.tab").toStdString());
+    const Points first = {{0, 0}, {1, 0}, {1, 1}}, second = {{5, 5}, {6, 6}};
+    lineA = CreateObjFromPoints(*layer, first.data(), 3, FT_POLYLINE, 0);
+    lineB = CreateObjFromPoints(*layer, second.data(), 2, FT_POLYLINE, 0);
+    ASSERT_GT(lineB, lineA);
+  }
+  std::string StorePath() const { return (folder.path() + "/roads.mpp").toStdString(); }
+  void WriteStore(const Bytes& bytes) {
+    std::ofstream out(StorePath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  Bytes ReadStore() const {
+    std::ifstream in(StorePath(), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  TPartM& Part(int32_t id, size_t index) { return layer->GetObjById(id)->parts[index]; }
+  TVertexArray PointsOf(int32_t id, size_t index = 0) { return Part(id, index).points; }
+  void ExpectStoreVertices() {
+    EXPECT_EQ(layer->geometryStore.mapped, 1);
+    EXPECT_EQ(PointsOf(lineA), kStoreParts[0]);
+    EXPECT_EQ(PointsOf(lineB), kStoreParts[1]);
+    EXPECT_TRUE(Part(lineA, 0).points.IsBorrowed());
+  }
+  void ExpectUnmappedAfter(const char* message) {
+    EXPECT_EQ(testing::LastMessage(), message);
+    EXPECT_EQ(layer->geometryStore.mapped, 0);
+    EXPECT_FALSE(Part(lineA, 0).points.IsBorrowed());
+    EXPECT_FALSE(Part(lineB, 0).points.IsBorrowed());
+  }
+
+  QTemporaryDir folder;
+  int32_t counter = 0;
+  std::unique_ptr<TLayer> layer;
+  int32_t lineA = 0, lineB = 0;
+};
+
+TEST(GeometryStoreName, ReplacesTheExtensionOfTheFileOnly) {
+  EXPECT_EQ(GeometryStoreName("C:\\maps\\roads.tab"), "C:\\maps\\roads.mpp");
+  EXPECT_EQ(GeometryStoreName("/data/v1.2/roads"), "/data/v1.2/roads.mpp");
+  EXPECT_EQ(GeometryStoreName("a.b.shp"), "a.b.mpp");
+}
+
+TEST_F(GeometryStore, CopyOnWriteShowsTheStoreAndKeepsTheFile) {
+  const Bytes stored = StoreBytes(kStoreParts, {0, 1});
+  ASSERT_EQ(stored.size(), 200u);  // 8 + 2 * 56 + 5 * 16
+  WriteStore(stored);
+
+  WriteCopy(*layer, 1);
+  ExpectStoreVertices();
+  EXPECT_EQ(Part(lineB, 0).hole, 1);
+  EXPECT_EQ(Part(lineA, 0).box.xmax, 110);
+  EXPECT_EQ(layer->extentEmpty, 0);
+
+  ASSERT_EQ(ShiftObj(*layer, lineA, 1, 2), 1);
+  EXPECT_EQ(PointsOf(lineA), (Points{{101, 202}, {111, 202}, {111, 212}}));
+  EXPECT_TRUE(Part(lineA, 0).points.IsBorrowed());
+  EXPECT_EQ(ReadStore(), stored);
+
+  FileMapping(*layer, 0);
+  EXPECT_EQ(layer->geometryStore.mapped, 0);
+  EXPECT_EQ(layer->extentEmpty, 1);
+  EXPECT_TRUE(PointsOf(lineA).empty());
+  FileMapping(*layer, 1);
+  ExpectStoreVertices();
+  EXPECT_EQ(ReadStore(), stored);
+}
+
+TEST_F(GeometryStore, ReadWriteEditsReachTheFile) {
+  const Bytes stored = StoreBytes(kStoreParts, {0, 0});
+  WriteStore(stored);
+  WriteCopy(*layer, 1);
+  WriteCopy(*layer, 0);
+  ExpectStoreVertices();
+  EXPECT_EQ(layer->geometryStore.copyOnWrite, 0);
+
+  ASSERT_EQ(ShiftObj(*layer, lineB, 10, 0), 1);
+  Part(lineB, 0).hole = 1;
+  const Bytes edited = ReadStore();
+  ASSERT_EQ(edited.size(), stored.size());
+  const size_t secondVertices = 8 + 2 * 56 + 3 * 16;
+  EXPECT_EQ(GetF64(edited, secondVertices), 5);
+  EXPECT_EQ(GetF64(edited, secondVertices + 16), 3);
+  EXPECT_EQ(GetF64(edited, secondVertices + 24), -8);
+
+  // Hole flag and box go back to the record on unmapping; count and the other words stay.
+  FileMapping(*layer, 0);
+  const Bytes unmapped = ReadStore();
+  const size_t secondRecord = 8 + 56;
+  EXPECT_EQ(GetI32(unmapped, secondRecord), 2);
+  EXPECT_EQ(GetI32(unmapped, secondRecord + 16), 1);
+  EXPECT_EQ(GetF64(unmapped, secondRecord + 24), 3);   // xmin
+  EXPECT_EQ(GetF64(unmapped, secondRecord + 40), 5);   // xmax
+  EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + 8, unmapped.begin()));
+}
+
+TEST_F(GeometryStore, FirstReadWriteRequestMapsANeverMappedLayer) {
+  WriteStore(StoreBytes(kStoreParts, {0, 0}));
+  WriteCopy(*layer, 0);
+  ExpectStoreVertices();
+  ASSERT_EQ(ShiftObj(*layer, lineA, 0, 1), 1);
+  EXPECT_EQ(GetF64(ReadStore(), 8 + 2 * 56 + 8), 201);
+}
+
+TEST_F(GeometryStore, BadStoresAreReportedAndLeaveTheLayerUnmapped) {
+  Bytes negativeCount = StoreBytes(kStoreParts, {0, 0});
+  PutI32(negativeCount, 8 + 56, -2);
+  const Bytes whole = StoreBytes(kStoreParts, {0, 0});
+  struct Case {
+    const char* what;
+    bool write;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"missing", false, {}},
+      {"one byte short", true, Bytes(whole.begin(), whole.end() - 1)},
+      {"records cut off", true, Bytes(whole.begin(), whole.begin() + 100)},
+      {"empty", true, {}},
+      {"negative count", true, negativeCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(StorePath().c_str());
+    if (c.write) WriteStore(c.bytes);
+    WriteCopy(*layer, 1);
+    ExpectUnmappedAfter(kDiskProblem);
+    EXPECT_EQ(PointsOf(lineA), (Points{{0, 0}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(layer->geometryStore.copyOnWrite, 0);
+  }
+}
+
+TEST_F(GeometryStore, MappingBeforeAnyStoreWasOpenedIsReported) {
+  WriteStore(StoreBytes(kStoreParts, {0, 0}));
+  FileMapping(*layer, 1);
+  ExpectUnmappedAfter(kViewProblem);
+}
+
+TEST_F(GeometryStore, MappingAgainChecksTheObjectsAgainstTheStore) {
+  WriteStore(StoreBytes(kStoreParts, {0, 0}));
+  WriteCopy(*layer, 1);
+  FileMapping(*layer, 0);
+  const Points third = {{9, 9}, {8, 8}};
+  CreateObjFromPoints(*layer, third.data(), 2, FT_POLYLINE, 0);  // a third part the store lacks
+  FileMapping(*layer, 1);
+  ExpectUnmappedAfter(kViewProblem);
+  EXPECT_FALSE(layer->geometryStore.file.IsOpen());
+}
+
+TEST_F(GeometryStore, PartsLeaveTheStoreWithoutTouchingIt) {
+  const Bytes stored = StoreBytes(kStoreParts, {0, 0});
+  WriteStore(stored);
+  WriteCopy(*layer, 1);
+  const Points longer = {{1, 1}, {2, 2}, {3, 3}, {4, 4}};
+  ASSERT_EQ(SetVertexObj(*layer, lineA, 0, longer.data(), 4), 1);
+  EXPECT_FALSE(Part(lineA, 0).points.IsBorrowed());
+  Part(lineB, 0).points.push_back({0, 0});  // a count change copies the store's vertices first
+  EXPECT_EQ(PointsOf(lineB), (Points{{-5, -6}, {-7, -8}, {0, 0}}));
+  EXPECT_FALSE(Part(lineB, 0).points.IsBorrowed());
+  std::unique_ptr<TFeatureM> taken = layer->ExtractObj(lineA);
+
+  FileMapping(*layer, 0);
+  EXPECT_EQ(PointsOf(lineB).size(), 3u);  // own arrays are kept
+  layer->FreeLay();
+  layer.reset();
+  EXPECT_EQ(taken->parts[0].points, longer);
+  EXPECT_EQ(ReadStore(), stored);
+}
+
+TEST_F(GeometryStore, APartTakenOutOfTheLayerKeepsItsVerticesValid) {
+  WriteStore(StoreBytes(kStoreParts, {0, 0}));
+  WriteCopy(*layer, 0);
+  std::unique_ptr<TFeatureM> taken = layer->ExtractObj(lineB);
+  layer.reset();  // unmaps and closes the store
+  EXPECT_EQ(taken->parts[0].points, kStoreParts[1]);
+}
+
+TEST(VertexArray, CopiesOwnAndCountChangesLeaveTheWindow) {
+  auto backing = std::make_shared<std::vector<TPointD>>(Points{{1, 1}, {2, 2}, {3, 3}});
+  TVertexArray window = TVertexArray::Borrowed(backing->data(), 3, backing);
+  TVertexArray copy = window;
+  EXPECT_FALSE(copy.IsBorrowed());
+  window[1].x = 20;  // in place: through the window
+  EXPECT_EQ((*backing)[1].x, 20);
+  EXPECT_EQ(copy[1].x, 2);
+  window.erase(window.begin());
+  EXPECT_FALSE(window.IsBorrowed());
+  EXPECT_EQ(window, (Points{{20, 2}, {3, 3}}));
+  EXPECT_EQ(backing->size(), 3u);
+  window.insert(window.begin() + 1, {7, 7});
+  EXPECT_EQ(window, (Points{{20, 2}, {7, 7}, {3, 3}}));
+}
+
+}  // namespace
+}  // namespace polvex
