@@ -330,7 +330,9 @@ TEST_F(MainWindowCommandsTest, TheAdministratorOpensTheLayerPropertiesOfTheMainM
   Start(window);
   PvMapView* view = window.MainMap()->View();
   ASSERT_TRUE(view);
-  if (GetAmountLays(view) == 0) ASSERT_GE(CreateLay(view, "streets", 0, 0, 10, 10, 2, 0, 0, nullptr, 0), 0);
+  if (GetAmountLays(view) == 0) {
+    ASSERT_GE(CreateLay(view, "streets", 0, 0, 10, 10, 2, 0, 0, nullptr, 0), 0);
+  }
   auto* item = window.findChild<QAction*>("aPPVParams");
   ASSERT_TRUE(item);
   EXPECT_TRUE(item->isVisible());
