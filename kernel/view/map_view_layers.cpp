@@ -63,6 +63,7 @@ bool TMapView::DelLayer(int32_t index) {
   if (layers_.empty()) {
     currentLayer_ = -1;
     editLayerIndex_ = -1;
+    DropMapProjection(*this);
     ClearHideBitmap();
     noExtent_ = true;
   } else {
