@@ -32,54 +32,51 @@ size_t FieldsSize(const TLayer& layer) {
   return size;
 }
 
-void WritePens(TLayer& layer, TMapBinBuffer& image) {
+// A style table: its count, the record size, then each record filled in place.
+template <class Record, class Fill>
+void WriteStyleTable(const TStyleTable<Record>& table, uint32_t recordSize, TMapBinBuffer& image, Fill fill) {
   const size_t head = image.Take(kTableHeadSize);
-  image.PutU32(head, static_cast<uint32_t>(layer.pens.Count()));
-  image.PutU32(head + 4, kPenRecordSize);
-  for (const auto& pen : layer.pens.Records()) {
-    const std::span<uint8_t> r = image.At(image.Take(kPenRecordSize), kPenRecordSize);
-    PutI32(r, 0, pen->id);
-    PutU32(r, 4, pen->key);
-    PutU32(r, 8, pen->color);
-    PutU32(r, 12, pen->pattern);
-    PutI32(r, 16, pen->width);
-    PutI32(r, 20, pen->bmpId);
+  image.PutU32(head, static_cast<uint32_t>(table.Count()));
+  image.PutU32(head + 4, recordSize);
+  for (const auto& record : table.Records()) {
+    const size_t at = image.Take(recordSize);
+    fill(image.At(at, recordSize), at, *record);
   }
 }
 
-void WriteBrushes(TLayer& layer, TMapBinBuffer& image) {
-  const size_t head = image.Take(kTableHeadSize);
-  image.PutU32(head, static_cast<uint32_t>(layer.brushes.Count()));
-  image.PutU32(head + 4, kBrushRecordSize);
-  for (const auto& brush : layer.brushes.Records()) {
-    const std::span<uint8_t> r = image.At(image.Take(kBrushRecordSize), kBrushRecordSize);
-    PutI32(r, 0, brush->id);
-    PutU32(r, 4, brush->key);
-    PutU32(r, 8, brush->foreColor);
-    PutU32(r, 12, brush->backColor);
-    PutI32(r, 16, brush->style);
-    PutI32(r, 20, brush->transparent);
-    PutI32(r, 24, brush->bmpId);
-  }
-}
-
-void WriteSymbols(TLayer& layer, TMapBinBuffer& image) {
-  const size_t head = image.Take(kTableHeadSize);
-  image.PutU32(head, static_cast<uint32_t>(layer.symbols.Count()));
-  image.PutU32(head + 4, kSymbolRecordSize);
-  for (const auto& symbol : layer.symbols.Records()) {
-    const size_t at = image.Take(kSymbolRecordSize);
-    const std::span<uint8_t> r = image.At(at, kSymbolHeadSize);
-    PutI32(r, 0, symbol->id);
-    PutU32(r, 4, symbol->key);
-    PutU32(r, 8, symbol->color);
-    PutU32(r, 12, symbol->style);
-    PutI32(r, 16, symbol->size);
-    PutI32(r, 20, symbol->number);
-    // 24: the place of the name in memory, 0.
-    PutI32(r, 28, symbol->bmpId);
-    image.PutText(at + kSymbolHeadSize, symbol->name, kShortNameFieldSize);
-  }
+void WriteStyles(TLayer& layer, TMapBinBuffer& image, size_t block) {
+  image.PutLink(block + kStyleLinksAt, image.cursor);
+  WriteStyleTable(layer.pens, kPenRecordSize, image, [](std::span<uint8_t> r, size_t, const TIdPen& pen) {
+    PutI32(r, 0, pen.id);
+    PutU32(r, 4, pen.key);
+    PutU32(r, 8, pen.color);
+    PutU32(r, 12, pen.pattern);
+    PutI32(r, 16, pen.width);
+    PutI32(r, 20, pen.bmpId);
+  });
+  image.PutLink(block + kStyleLinksAt + 4, image.cursor);
+  WriteStyleTable(layer.brushes, kBrushRecordSize, image, [](std::span<uint8_t> r, size_t, const TIdBrush& brush) {
+    PutI32(r, 0, brush.id);
+    PutU32(r, 4, brush.key);
+    PutU32(r, 8, brush.foreColor);
+    PutU32(r, 12, brush.backColor);
+    PutI32(r, 16, brush.style);
+    PutI32(r, 20, brush.transparent);
+    PutI32(r, 24, brush.bmpId);
+  });
+  image.PutLink(block + kStyleLinksAt + 8, image.cursor);
+  WriteStyleTable(layer.symbols, kSymbolRecordSize, image,
+                  [&image](std::span<uint8_t> r, size_t at, const TIdSymb& symbol) {
+                    PutI32(r, 0, symbol.id);
+                    PutU32(r, 4, symbol.key);
+                    PutU32(r, 8, symbol.color);
+                    PutU32(r, 12, symbol.style);
+                    PutI32(r, 16, symbol.size);
+                    PutI32(r, 20, symbol.number);
+                    // 24: the place of the name in memory, 0.
+                    PutI32(r, 28, symbol.bmpId);
+                    image.PutText(at + kSymbolHeadSize, symbol.name, kShortNameFieldSize);
+                  });
 }
 
 void WriteTextData(const TFeatureM& object, TMapBinBuffer& image, size_t entry) {
@@ -170,12 +167,7 @@ void MapBinWriteLayer(TLayer& layer, TMapBinBuffer& image, int32_t index) {
   image.PutU32(block + kLayerTagAt, kLayerTag);
   image.PutText(block + kLayerNameAt, MapBinBaseName(layer.GetLayName()), kNameFieldSize);
   image.PutBytes(block + kLayerParamAt, LayerViewParamBytes(layer.param));
-  image.PutLink(block + kStyleLinksAt, image.cursor);
-  WritePens(layer, image);
-  image.PutLink(block + kStyleLinksAt + 4, image.cursor);
-  WriteBrushes(layer, image);
-  image.PutLink(block + kStyleLinksAt + 8, image.cursor);
-  WriteSymbols(layer, image);
+  WriteStyles(layer, image, block);
   image.PutLink(block + kObjectTableLinkAt, image.cursor);
   WriteObjects(layer, image);
   image.PutLink(block + kFieldTableLinkAt, image.cursor);
