@@ -114,8 +114,8 @@ inline void AddSceneShapes(polvex::TLayer& target, const Scene& scene, bool regi
     for (const Shape& s : scene.regions) add(s, polvex::FT_REGION);
   if (lines)
     for (const Shape& s : scene.lines) add(s, polvex::FT_POLYLINE);
-  layer->param.drawByClass = 0;
-  layer->param.selectedLast = 0;
+  layer->Param().drawByClass = 0;
+  layer->Param().selectedLast = 0;
 }
 
 // A drawing pass straight into the whole image, at one pixel per map unit.

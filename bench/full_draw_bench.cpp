@@ -36,7 +36,7 @@ struct SceneView {
     const Scene& scene = TheScene();
     AddLayer(scene, true, false);
     AddLayer(scene, false, true);
-    AddLayer(scene, true, false).param.opacity = 128;
+    AddLayer(scene, true, false).Param().opacity = 128;
     // The window at the centre of the bitmap, which then holds the whole scene.
     view->SetTransform(1.0, -(kWidth - kWindowWidth) / 2.0, kHeight - (kHeight - kWindowHeight) / 2.0);
   }

@@ -81,7 +81,7 @@ std::unique_ptr<polvex::TLayer> LabelLayer(const std::vector<Label>& labels, int
     layer->SetOwnDrawStyle(*object);
     SetFieldValue(*layer, *layer->AppendObject(std::move(object)), field, label.text);
   }
-  polvex::TLayerViewParam& p = layer->param;
+  polvex::TLayerViewParam& p = layer->Param();
   p.labelsOn = 1;
   p.labelField = field;
   p.labelFontSize = kFontPoints;

@@ -46,7 +46,7 @@ void MapToWindowXY(PvMapView* view, int32_t* windowX, int32_t* windowY, double x
 void HideWindowToMapXY(PvMapView* view, double* x, double* y, int32_t hideX, int32_t hideY) noexcept {
   if (!x || !y) return;
   WithView(view, [&](TMapView& v) {
-    const TPointD p = v.HideToMap(hideX, hideY);
+    const TPointD p = HideToMap(v, hideX, hideY);
     *x = p.x;
     *y = p.y;
   });
@@ -55,7 +55,7 @@ void HideWindowToMapXY(PvMapView* view, double* x, double* y, int32_t hideX, int
 void MapToHideWindowXY(PvMapView* view, int32_t* hideX, int32_t* hideY, double x, double y) noexcept {
   if (!hideX || !hideY || !Finite(x, y)) return;
   WithView(view, [&](TMapView& v) {
-    const PvPoint p = v.MapToHide(x, y);
+    const PvPoint p = MapToHide(v, x, y);
     *hideX = p.x;
     *hideY = p.y;
   });

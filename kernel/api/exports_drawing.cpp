@@ -25,7 +25,7 @@ constexpr uint8_t kLastBrushStyle = 7;  // diagonal cross
 template <typename Change>
 void ChangeCanvas(PvMapView* handle, Change change) {
   WithView(handle, [&](TMapView& view) {
-    platform::Canvas* canvas = view.DrawingCanvas();
+    platform::Canvas* canvas = DrawingCanvas(view);
     if (!canvas) return;
     change(*canvas);
     polvex::HandStylesToPainter(*canvas);
@@ -41,7 +41,7 @@ QPainter* PainterOf(PvCanvas* painter) {
 QImage BrushSample(TMapView& view, pv_colorref color, pv_colorref background, int32_t pattern,
                    pv_bool transparent) {
   if (pattern < 1) {
-    view.ShowError(nullptr, "Style in CreateBrushBitmap < 1", "Error", platform::MB_OK);
+    ShowError(view, nullptr, "Style in CreateBrushBitmap < 1", "Error", platform::MB_OK);
     return {};
   }
   return polvex::MakeBrushSample(view.Bitmaps().Get(polvex::ResourceBitmap::Masks), color,

@@ -73,14 +73,14 @@ void SetVisibleLay(PvMapView* view, int32_t index, pv_bool visible) noexcept {
 
 pv_bool IsVisibleLay(PvMapView* view, int32_t index) noexcept {
   return WithLayer<pv_bool>(view, index, 0, [&](TMapView& v, TLayer& layer) {
-    return v.IsVisibleAtScale(layer) ? 1 : 0;
+    return IsVisibleAtScale(v, layer) ? 1 : 0;
   });
 }
 
 void GetViewParam(PvMapView* view, int32_t index, void* layerViewParam) noexcept {
   if (!layerViewParam) return;
   WithLayer(view, index, [&](TMapView&, TLayer& layer) {
-    std::memcpy(layerViewParam, &layer.param, sizeof(TLayerViewParam));
+    std::memcpy(layerViewParam, &layer.Param(), sizeof(TLayerViewParam));
   });
 }
 

@@ -8,6 +8,7 @@
 #include "kernel/formats/map_bin_values.h"
 #include "kernel/formats/record_images.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/style_modes.h"
 #include "kernel/view/map_view.h"
 
@@ -85,12 +86,12 @@ void CheckDefaultStyles(TLayer& layer) {
 void ReadParam(TLayer& layer, const TMapBinReader& file, size_t block) {
   TLayerViewParam param = LayerViewParamFromBytes(file.Bytes(block + kLayerParamAt, 512).first<512>());
   const auto fieldCount = static_cast<int32_t>(layer.fields.size());
-  if (param.labelField < -1 || param.labelField >= fieldCount) param.labelField = layer.param.labelField;
-  if (param.uiField < -1 || param.uiField >= fieldCount) param.uiField = layer.param.uiField;
+  if (param.labelField < -1 || param.labelField >= fieldCount) param.labelField = layer.Param().labelField;
+  if (param.uiField < -1 || param.uiField >= fieldCount) param.uiField = layer.Param().uiField;
   // Scale ranges are not stored: a layer styled by them is read with its own styles.
   if (param.styleMode == kStyleModeScale || !IsKnownStyleMode(param.styleMode)) param.styleMode = kStyleModeOwn;
-  if (!std::isfinite(param.relSymbolSize) || param.relSymbolSize <= 0) param.relSymbolSize = layer.param.relSymbolSize;
-  layer.param = param;
+  if (!std::isfinite(param.relSymbolSize) || param.relSymbolSize <= 0) param.relSymbolSize = layer.Param().relSymbolSize;
+  layer.Param() = param;
 }
 
 void ReadObjects(TLayer& layer, const TMapBinReader& file, size_t block, const TMapBinFields& fields) {
@@ -136,7 +137,7 @@ TMapBinFields MapBinReadFieldTable(const TMapBinReader& file, size_t block) {
 
 void MapBinReadLayer(TLayer& layer, const TMapBinReader& file, size_t block, const TMapBinFields& fields) {
   ReadParam(layer, file, block);
-  layer.ClearStyles();
+  ClearStyles(layer);
   ReadPens(layer, file, block);
   ReadBrushes(layer, file, block);
   ReadSymbols(layer, file, block);

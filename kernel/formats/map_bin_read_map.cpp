@@ -8,6 +8,7 @@
 #include "kernel/formats/map_bin_reader.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/busy_cursor.h"
+#include "kernel/view/event_channel.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_modes.h"
@@ -67,7 +68,7 @@ void ReadViewBlock(TMapView& view, const TMapBinReader& file) {
   view.RestoreOptions(param);
   view.RestoreMode(mode);
   view.SetTransform(k, param.CenterX, param.CenterY);
-  if (view.HasDevice()) view.AdjustToViewSize();
+  if (view.HasDevice()) AdjustToViewSize(view);
 }
 
 MapBinStatus ReadLayerBlock(TMapView& view, const TMapBinReader& file, size_t block) {
@@ -103,7 +104,7 @@ void ReportStatus(TMapView& view, MapBinStatus status, std::string_view fileName
     case MapBinStatus::Ok:
       return;
   }
-  view.ShowError(nullptr, text, "Error", platform::MB_OK);
+  ShowError(view, nullptr, text, "Error", platform::MB_OK);
 }
 
 }  // namespace

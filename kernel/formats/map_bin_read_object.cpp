@@ -6,6 +6,7 @@
 #include "kernel/formats/map_bin_values.h"
 #include "kernel/formats/record_images.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/view/geometry_types.h"
 
 namespace polvex {
@@ -106,7 +107,7 @@ void ReadGeometry(TLayer& layer, TFeatureM& object, const TMapBinReader& file, s
     RequireStyle(layer.symbols, object.symb);
     object.symbBmp = layer.GetSymbBmpId(object.symb);
     object.selSymb = layer.defSelSymb;
-    const TRectD covered = layer.GetSymbolRect(object);
+    const TRectD covered = GetSymbolRect(layer, object);
     if (!object.parts.empty()) object.parts[0].box = covered;
     object.box = covered;
     WidenRectD(layer.extent, covered);

@@ -166,7 +166,7 @@ void MapBinWriteLayer(TLayer& layer, TMapBinBuffer& image, int32_t index) {
   image.PutLink(block + kStyleLinksLinkAt, block + kStyleLinksAt);
   image.PutU32(block + kLayerTagAt, kLayerTag);
   image.PutText(block + kLayerNameAt, MapBinBaseName(layer.GetLayName()), kNameFieldSize);
-  image.PutBytes(block + kLayerParamAt, LayerViewParamBytes(layer.param));
+  image.PutBytes(block + kLayerParamAt, LayerViewParamBytes(layer.Param()));
   WriteStyles(layer, image, block);
   image.PutLink(block + kObjectTableLinkAt, image.cursor);
   WriteObjects(layer, image);

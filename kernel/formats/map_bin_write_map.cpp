@@ -9,6 +9,7 @@
 #include "kernel/formats/map_bin_writer.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/busy_cursor.h"
+#include "kernel/view/event_channel.h"
 #include "kernel/view/map_view.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -24,7 +25,7 @@ constexpr size_t kSlack = 16;
 
 void ReportWriteError(TMapView& view, int errorCode) {
   const std::string text = platform::Utf8ToCp1251("Ошибка записи файла \n Код ошибки: ") + std::to_string(errorCode);
-  view.ShowError(nullptr, text, "", platform::MB_OK);
+  ShowError(view, nullptr, text, "", platform::MB_OK);
 }
 
 }  // namespace

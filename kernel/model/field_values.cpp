@@ -30,7 +30,7 @@ int SetFieldValue(TLayer& layer, TFeatureM& object, int32_t index, std::string_v
   if (index < 0 || static_cast<size_t>(index) >= needed) return 0;
   if (object.values.size() < needed) object.values.resize(needed);
   object.values[index].assign(text);
-  if (layer.uiCacheValid && index == layer.param.uiField) object.uiId = ReadUIFea(layer, object);
+  if (layer.uiCacheValid && index == layer.Param().uiField) object.uiId = ReadUIFea(layer, object);
   return 1;
 }
 

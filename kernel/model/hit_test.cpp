@@ -6,6 +6,7 @@
 #include "kernel/model/geometry.h"
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/view_services.h"
 
 namespace polvex {
@@ -121,7 +122,7 @@ int HitTestObj(TLayer& layer, TFeatureM& object, int record, double x, double y)
     case FT_SYMBOL:
     case FT_FONT_SYMBOL:
     case FT_BITMAP_SYMBOL:
-      return XYInRectD(layer.GetSymbolRect(object), x, y);
+      return XYInRectD(GetSymbolRect(layer, object), x, y);
     case FT_POLYLINE:
     case FT_ARC:
       return HitLine(layer, object, record, x, y, k);
@@ -154,10 +155,10 @@ TObjectWalk::TObjectWalk(const TLayer& layer)
             for (const auto& object : layer.objects) items.push_back(object.get());
             return items;
           }()),
-      cycler_(items_, layer.param.reverseOrder != 0) {}
+      cycler_(items_, layer.Param().reverseOrder != 0) {}
 
 int32_t FindObjByPt(TLayer& layer, double x, double y) {
-  const bool prefer = layer.param.drawByClass != 0;
+  const bool prefer = layer.Param().drawByClass != 0;
   TObjectWalk walk(layer);
   int32_t best = kNoClass;
   int32_t found = -1;

@@ -34,26 +34,26 @@ struct TLabelLook {
 
 // The label font, colour and brush on the canvas.
 TLabelLook SetupLabelCanvas(TLayer& layer) {
-  platform::Canvas& canvas = *layer.drawContext.canvas;
+  platform::Canvas& canvas = *layer.DrawContext().canvas;
   platform::GdiFont& font = canvas.Font();
-  font.height = PointsToFontHeight(layer.param.labelFontSize);
+  font.height = PointsToFontHeight(layer.Param().labelFontSize);
   font.name = platform::FromCp1251(layer.labelFontName);
-  font.color = layer.param.labelColor;
-  font.style = layer.param.labelFontStyle & kFontStyleMask;
+  font.color = layer.Param().labelColor;
+  font.style = layer.Param().labelFontStyle & kFontStyleMask;
   font.angle = 0;
   platform::GdiBrush& brush = canvas.Brush();
   brush.pattern = QImage();
-  brush.color = layer.param.labelBgColor;
-  const bool box = layer.param.labelBox != 0 && (layer.param.labelFontStyle & kLabelBoxBit) != 0;
+  brush.color = layer.Param().labelBgColor;
+  const bool box = layer.Param().labelBox != 0 && (layer.Param().labelFontStyle & kLabelBoxBit) != 0;
   brush.style = box ? platform::BrushStyle::Solid : platform::BrushStyle::Clear;
   layer.lastBrushBmp = -1;
-  return {(layer.param.labelFontStyle & kLabelHaloBit) != 0, (layer.param.labelFontStyle & kLabelCapitalsBit) != 0};
+  return {(layer.Param().labelFontStyle & kLabelHaloBit) != 0, (layer.Param().labelFontStyle & kLabelCapitalsBit) != 0};
 }
 
 // The label's text, upper-cased when asked; false when there is none.
 bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QString& text) {
-  if (layer.param.labelField < 0 || layer.param.labelField >= GetFieldCount(layer)) return false;
-  text = platform::FromCp1251(GetFieldValue(layer, object, layer.param.labelField));
+  if (layer.Param().labelField < 0 || layer.Param().labelField >= GetFieldCount(layer)) return false;
+  text = platform::FromCp1251(GetFieldValue(layer, object, layer.Param().labelField));
   if (text.isEmpty()) return false;
   if (capitals) text = text.toUpper();
   return true;
@@ -64,33 +64,33 @@ bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QS
 QStringList SetStringsFromEscapedText(const QString& text) { return text.split(QStringLiteral("\\n")); }
 
 void DrawLabels(TLayer& layer) {
-  if (layer.isRaster || layer.param.labelsOn == 0 || !layer.drawContext.canvas) return;
-  double lower = layer.param.labelScaleMin, upper = layer.param.labelScaleMax;
-  if (layer.drawContext.scaleAsWidth) {
-    lower = InvertScale(lower, layer.drawContext.surfaceWidth);
-    upper = InvertScale(upper, layer.drawContext.surfaceWidth);
+  if (layer.isRaster || layer.Param().labelsOn == 0 || !layer.DrawContext().canvas) return;
+  double lower = layer.Param().labelScaleMin, upper = layer.Param().labelScaleMax;
+  if (layer.DrawContext().scaleAsWidth) {
+    lower = InvertScale(lower, layer.DrawContext().surfaceWidth);
+    upper = InvertScale(upper, layer.DrawContext().surfaceWidth);
   }
-  const double k = layer.drawContext.transform.k;
+  const double k = layer.DrawContext().transform.k;
   if (!(lower <= k && k <= upper)) return;
   layer.PrepareDraw();
-  platform::Canvas& canvas = *layer.drawContext.canvas;
+  platform::Canvas& canvas = *layer.DrawContext().canvas;
   const TLabelLook look = SetupLabelCanvas(layer);
-  const bool checkOverlaps = layer.param.labelsOverlap == 0;
-  const bool multiLine = layer.param.multiLineLabels != 0;
+  const bool checkOverlaps = layer.Param().labelsOverlap == 0;
+  const bool multiLine = layer.Param().multiLineLabels != 0;
   PlacedLabels placed;
-  const platform::TColorRef textColor = layer.param.labelColor, haloColor = layer.param.labelBgColor;
+  const platform::TColorRef textColor = layer.Param().labelColor, haloColor = layer.Param().labelBgColor;
 
   for (layer.cursor = 0; layer.cursor < static_cast<int32_t>(layer.objects.size()); ++layer.cursor) {
     const TFeatureM& object = *layer.objects[static_cast<size_t>(layer.cursor)];
     if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, layer.drawPass.extent)) continue;
     QString text;
     if (!LabelTextOf(layer, object, look.capitals, text)) continue;
-    if (layer.param.hideZeroLabels != 0 && text == QStringLiteral("0")) continue;
+    if (layer.Param().hideZeroLabels != 0 && text == QStringLiteral("0")) continue;
 
     int32_t px = 0, py = 0;
     double angle = 0;
     GetFeaDrawPoint(layer, object, px, py, angle);
-    const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.param.labelsAlongLines != 0;
+    const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.Param().labelsAlongLines != 0;
     if (!alongLine) angle = 0;
     px = TruncToInt(px + layer.drawPass.transform.ToPixelLength(object.labelDx));
     py = TruncToInt(py - layer.drawPass.transform.ToPixelLength(object.labelDy));
@@ -107,7 +107,7 @@ void DrawLabels(TLayer& layer) {
       cx = canvas.TextWidth(text);
       cy = canvas.TextHeight(text);
     }
-    const QPoint offset = PlaceLabel(layer.param.labelPosition, layer.param.labelGap, cx, cy, angle);
+    const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
     px = TruncToInt(static_cast<double>(px) + offset.x());
     py = TruncToInt(static_cast<double>(py) + offset.y());
     // A label pushed this far by its offset can never be seen; its corners would not fit the pixel range.
@@ -134,17 +134,17 @@ void DrawLabels(TLayer& layer) {
       const QString face = canvas.Font().name;
       const int height = std::abs(canvas.Font().height);
       if (look.halo)
-        DrawRotatedHaloText(canvas, px, py, layer.param.labelCharset, layer.param.labelFontStyle, haloColor, textColor, degrees,
+        DrawRotatedHaloText(canvas, px, py, layer.Param().labelCharset, layer.Param().labelFontStyle, haloColor, textColor, degrees,
                             face, height, text);
       else
-        DrawRotatedText(canvas, px, py, layer.param.labelCharset, layer.param.labelFontStyle, degrees, face, height, text);
+        DrawRotatedText(canvas, px, py, layer.Param().labelCharset, layer.Param().labelFontStyle, degrees, face, height, text);
     }
   }
 }
 
 void CalcLabelSizes(TLayer& layer) {
-  if (!layer.drawContext.canvas) return;
-  platform::Canvas& canvas = *layer.drawContext.canvas;
+  if (!layer.DrawContext().canvas) return;
+  platform::Canvas& canvas = *layer.DrawContext().canvas;
   const TLabelLook look = SetupLabelCanvas(layer);
   for (const auto& object : layer.objects) {
     object->labelHalfWidth = 0;
@@ -169,7 +169,7 @@ TRectD GetLabelRect(const TLayer& layer, const TFeatureM& object) {
   double x = 0, y = 0;
   GetLabelAnchor(layer, object, x, y);
   // Without a scale there is no pixel size: the rectangle shrinks to its centre.
-  const TViewTransform& t = layer.drawContext.transform;
+  const TViewTransform& t = layer.DrawContext().transform;
   const double halfWidth = t.k > 0 ? t.ToMapLength(object.labelHalfWidth) : 0.0;
   const double halfHeight = t.k > 0 ? t.ToMapLength(object.labelHalfHeight) : 0.0;
   return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};

@@ -129,22 +129,22 @@ class TLayer : public TLayerSourceState,
   int32_t GetPenBmpId(int32_t pen);
   int32_t GetBrushBmpId(int32_t brush);
   int32_t GetSymbBmpId(int32_t symb);
-  void ResetStyleCaches();
   // Draws an object with its own styles' drawing records.
   void SetOwnDrawStyle(TFeatureM& object);
   TIdPenBmp* FindPenBmp(int32_t recordId) { return penBmps.Find(recordId); }
   TIdBrushBmp* FindBrushBmp(int32_t recordId) { return brushBmps.Find(recordId); }
   TIdSymbBmp* FindSymbBmp(int32_t recordId) { return symbBmps.Find(recordId); }
-  void ClearStyles();
-  // All six tables become copies of the source's styles, each with a new own drawing record.
-  void CopyStyles(TLayer& source);
-  // Renders every symbol picture again (after the relative symbol size changed).
-  void RebuildSymbBmps();
-  void SetRelSymbolSize(double factor);
-  // The map rectangle a point object's symbol covers at the drawing scale.
-  TRectD GetSymbolRect(const TFeatureM& object);
+  // Renders a symbol picture (layer_style_tables.h has the whole-table operations).
+  bool RenderSymbBmp(TIdSymbBmp& record);
+  // No drawing record counts as selected into the canvas any more.
+  void ForgetSelectedDrawRecords() { lastPenBmp = lastBrushBmp = lastSymbBmp = -1; }
 
   // --- Drawing ---
+  // The layer's view options (layer_view_param.h) and what the view gives for drawing.
+  TLayerViewParam& Param() { return param; }
+  const TLayerViewParam& Param() const { return param; }
+  TLayerDrawContext& DrawContext() { return drawContext; }
+  const TLayerDrawContext& DrawContext() const { return drawContext; }
   void SetDrawContext(const TLayerDrawContext& context) { drawContext = context; }
   int IsVisibleLay() const;
   void Draw();
@@ -191,7 +191,6 @@ class TLayer : public TLayerSourceState,
   TObjectList objects;
   TSelectionList selection;
   TObjectList deleted;
-  TLayerViewParam param = DefaultLayerViewParam();
   // Extent, the running box of parts being built, the largest vertex and part counts so far.
   TRectD extent = EmptyRectD();
   TRectD partBox = EmptyRectD();
@@ -205,13 +204,16 @@ class TLayer : public TLayerSourceState,
   int32_t segmentHit = 0;
   // 1 while the labels rather than the objects are selected and edited.
   int32_t labelEdit = 0;
-  // Drawing: the surface and conversion the view gives, the pass state, the host callbacks.
-  TLayerDrawContext drawContext;
+  // Drawing: the pass state, the host callbacks.
   TLayerDrawPass drawPass;
   TLayerDrawCallbacks drawCallbacks;
   TPatternRaster patternRaster;
 
  private:
+  TLayerViewParam param = DefaultLayerViewParam();
+  // The surface and conversion the view gives.
+  TLayerDrawContext drawContext;
+
   void CreateLists();
   void InitDefaults();
   void EmptyLookupCache() {
@@ -226,8 +228,7 @@ class TLayer : public TLayerSourceState,
   int ReadTabFile();
   bool LoadRastr();
   bool ReadVectorSource();
-  // Symbol pictures and drawing.
-  bool RenderSymbBmp(TIdSymbBmp& record);
+  // Drawing.
   template <class Visit>
   void VisitInDrawOrder(Visit visit);
   int32_t SelectObjPen(const TFeatureM& object, int32_t type);

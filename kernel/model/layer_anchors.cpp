@@ -65,7 +65,7 @@ void GetFeaCenter(const TLayer& /*layer*/, const TFeatureM& object, double& x, d
 void GetFeaDrawPoint(const TLayer& layer, const TFeatureM& object, int32_t& column, int32_t& row, double& angle) {
   double x = 0, y = 0;
   GetFeaCenter(layer, object, x, y, angle);
-  const PvPoint pixel = layer.drawContext.transform.ToPixel(x, y);
+  const PvPoint pixel = layer.DrawContext().transform.ToPixel(x, y);
   column = pixel.x;
   row = pixel.y;
 }

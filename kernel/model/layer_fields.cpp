@@ -76,10 +76,10 @@ int RemoveField(TLayer& layer, int32_t index) {
   ForEveryObject(layer.objects, layer.deleted, [&](TFeatureM& object) {
     if (static_cast<size_t>(index) < object.values.size()) object.values.erase(object.values.begin() + index);
   });
-  layer.param.labelField = FollowRemoval(layer.param.labelField, index);
+  layer.Param().labelField = FollowRemoval(layer.Param().labelField, index);
   // The cached user ids came from the removed field: they no longer hold.
-  if (layer.param.uiField == index) layer.uiCacheValid = 0;
-  layer.param.uiField = FollowRemoval(layer.param.uiField, index);
+  if (layer.Param().uiField == index) layer.uiCacheValid = 0;
+  layer.Param().uiField = FollowRemoval(layer.Param().uiField, index);
   layer.lastFieldIndex = FollowRemoval(layer.lastFieldIndex, index);
   return 1;
 }
@@ -140,7 +140,7 @@ void AdoptFileFieldDefs(TLayer& layer, const std::vector<field_DB_struct>& fileF
   }
   const auto label = std::find_if(layer.fields.begin(), layer.fields.end(),
                                   [](const field_DB_struct& f) { return f.name != "ID"; });
-  if (label != layer.fields.end()) layer.param.labelField = static_cast<int32_t>(label - layer.fields.begin());
+  if (label != layer.fields.end()) layer.Param().labelField = static_cast<int32_t>(label - layer.fields.begin());
 }
 
 field_DB_struct DbfFieldDef(std::string_view fieldName, int32_t dbfType, int32_t width, int32_t decimals) {

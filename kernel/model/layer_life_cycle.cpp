@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/layer_projection.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/view_services.h"
@@ -52,7 +53,7 @@ void TLayer::InitLay(std::string_view fileName) {
 }
 
 void TLayer::CreateLists() {
-  ClearStyles();
+  ClearStyles(*this);
   objects.clear();
   objects.reserve(100);
   selection.clear();
@@ -68,7 +69,7 @@ void TLayer::InitDefaults() {
   lastId = -1;
   if (extentEmpty) extent = EmptyRectD();
   lastFieldIndex = -1;
-  ResetStyleCaches();
+  ResetStyleCaches(*this);
 
   // The order fixes the ids: the first style of each table gets id 0.
   defSelBrush = AddBrush(kNoColor, 0x00FFFFFF, BrushPatternToStyle(51), 1);
@@ -180,7 +181,7 @@ void TLayer::FreeLay() {
   selection.clear();
   editObj = nullptr;
   tabInfo.reset();
-  ClearStyles();
+  ClearStyles(*this);
   classItems.clear();
   scaleThematic = {};
   picture = QImage();

@@ -5,8 +5,8 @@
 
 namespace polvex {
 
-inline int IsTransparent(const TLayer& layer) { return layer.param.transparentLayer; }
-inline int IsAlphaBlend(const TLayer& layer) { return layer.param.opacity != 255 ? 1 : 0; }
-inline int GetAlpha(const TLayer& layer) { return layer.param.opacity; }
+inline int IsTransparent(const TLayer& layer) { return layer.Param().transparentLayer; }
+inline int IsAlphaBlend(const TLayer& layer) { return layer.Param().opacity != 255 ? 1 : 0; }
+inline int GetAlpha(const TLayer& layer) { return layer.Param().opacity; }
 
 }  // namespace polvex

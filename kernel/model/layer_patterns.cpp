@@ -18,7 +18,7 @@ std::unique_ptr<TPenPattern> CreatePenBmpByPen(const TLayer& layer, const TIdPen
 
 QImage CreateBrushBitmap(const TLayer& layer, const TIdBrush& brush) {
   return CreateBrushBitmap(PatternSheetsOf(layer.view), brush.foreColor, brush.backColor, brush.style,
-                           brush.transparent == 1, layer.drawContext.background);
+                           brush.transparent == 1, layer.DrawContext().background);
 }
 
 void AttachPenPattern(TLayer& layer, TIdPenBmp& record, const TIdPen& own) {
@@ -43,7 +43,7 @@ void AttachBrushBitmap(TLayer& layer, TIdBrushBmp& record, const TIdBrush& own) 
   // overlay tells its pattern from its background by the view's present
   // background, which may have changed since that record was made.
   const QImage source = CreateBrushBitmap(layer, *secondBrush);
-  CombineBrushBitmaps(record.pattern, source, secondBrush->foreColor != kNoColor, layer.drawContext.background);
+  CombineBrushBitmaps(record.pattern, source, secondBrush->foreColor != kNoColor, layer.DrawContext().background);
 }
 
 namespace {
@@ -62,9 +62,9 @@ QRect PatternReach(std::span<const QPoint> points, const TPenPattern& pattern) {
 void StampPattern(TLayer& layer, platform::Canvas& canvas, std::span<const QPoint> points,
                   std::span<const int> counts, const TPenPattern& pattern, bool body, bool decorations) {
   if (points.empty()) return;
-  const TLayerDrawContext& c = layer.drawContext;
+  const TLayerDrawContext& c = layer.DrawContext();
   const TCanvasPixels pixels(canvas, c.surfaceWidth, c.surfaceHeight, PatternReach(points, pattern),
-                             layer.param.edgeBlend);
+                             layer.Param().edgeBlend);
   std::vector<QPoint> mapped(points.begin(), points.end());
   for (QPoint& p : mapped) p = pixels.Map(p);
   const TPatternSurface& surface = pixels.Surface();
@@ -76,13 +76,13 @@ void StampPattern(TLayer& layer, platform::Canvas& canvas, std::span<const QPoin
 }
 
 void DrawPatternLine(TLayer& layer, std::span<const QPoint> points, const TIdPenBmp& record, bool decorations) {
-  if (!record.pattern || !layer.drawContext.canvas) return;
-  StampPattern(layer, *layer.drawContext.canvas, points, {}, *record.pattern, record.needsPattern != 0, decorations);
+  if (!record.pattern || !layer.DrawContext().canvas) return;
+  StampPattern(layer, *layer.DrawContext().canvas, points, {}, *record.pattern, record.needsPattern != 0, decorations);
 }
 
 void DrawPatternRings(TLayer& layer, std::span<const QPoint> points, std::span<const int> counts,
                       const TIdPenBmp& record) {
-  if (!record.pattern || !record.needsPattern || !layer.drawContext.canvas) return;
+  if (!record.pattern || !record.needsPattern || !layer.DrawContext().canvas) return;
   std::vector<QPoint> closed;
   std::vector<int> closedCounts;
   size_t start = 0;
@@ -94,7 +94,7 @@ void DrawPatternRings(TLayer& layer, std::span<const QPoint> points, std::span<c
     closedCounts.push_back(count + 1);
     start += static_cast<size_t>(count);
   }
-  StampPattern(layer, *layer.drawContext.canvas, closed, closedCounts, *record.pattern, true, false);
+  StampPattern(layer, *layer.DrawContext().canvas, closed, closedCounts, *record.pattern, true, false);
 }
 
 }  // namespace polvex

@@ -36,7 +36,7 @@ int DrawSpecialRect(TLayer& layer, platform::Canvas& canvas, const QRect& box, c
     QImage pattern;
     if (style >= kHatchStyles) {
       pattern = CreateBrushBitmap(PatternSheetsOf(layer.view), brush.fore, brush.back, style, brush.transparent,
-                                  layer.drawContext.background);
+                                  layer.DrawContext().background);
       if (pattern.isNull()) return 0;
     }
     QImage piece(width, height, QImage::Format_ARGB32);

@@ -1,66 +1,80 @@
 // Whole-table operations on a layer's styles: clearing, copying from another
 // layer, re-rendering symbol pictures, and the map box of a symbol.
+#include "kernel/model/layer_style_tables.h"
+
 #include "kernel/model/dib_sample.h"
-#include "kernel/model/layer.h"
 
 namespace polvex {
 
-void TLayer::ClearStyles() {
-  brushes.Clear();
-  brushBmps.Clear();
-  pens.Clear();
-  penBmps.Clear();
-  symbols.Clear();
-  symbBmps.Clear();
-  lastPenBmp = lastBrushBmp = lastSymbBmp = -1;
+namespace {
+
+template <class Visit>
+void ForEachStyleTable(TLayer& layer, Visit visit) {
+  visit(layer.brushes);
+  visit(layer.brushBmps);
+  visit(layer.pens);
+  visit(layer.penBmps);
+  visit(layer.symbols);
+  visit(layer.symbBmps);
 }
 
-void TLayer::CopyStyles(TLayer& source) {
-  if (&source == this) return;
-  ClearStyles();
+}  // namespace
+
+void ClearStyles(TLayer& layer) {
+  ForEachStyleTable(layer, [](auto& table) { table.Clear(); });
+  layer.ForgetSelectedDrawRecords();
+}
+
+void CopyStyles(TLayer& layer, TLayer& source) {
+  if (&source == &layer) return;
+  ClearStyles(layer);
   // Records are copied in id order, so each keeps its id; drawing records are
   // made afresh in this layer once every style exists.
-  for (const auto& pen : source.pens.Records()) pens.Append(*pen).bmpId = -1;
-  for (const auto& brush : source.brushes.Records()) brushes.Append(*brush).bmpId = -1;
-  for (const auto& symbol : source.symbols.Records()) symbols.Append(*symbol).bmpId = -1;
-  for (int32_t i = 0; i < pens.Count(); ++i) {
-    const int32_t bmpId = AddIdPenBmp(i, -1, 0);
-    pens.Find(i)->bmpId = bmpId;
+  for (const auto& pen : source.pens.Records()) layer.pens.Append(*pen).bmpId = -1;
+  for (const auto& brush : source.brushes.Records()) layer.brushes.Append(*brush).bmpId = -1;
+  for (const auto& symbol : source.symbols.Records()) layer.symbols.Append(*symbol).bmpId = -1;
+  for (int32_t i = 0; i < layer.pens.Count(); ++i) {
+    const int32_t bmpId = layer.AddIdPenBmp(i, -1, 0);
+    layer.pens.Find(i)->bmpId = bmpId;
   }
-  for (int32_t i = 0; i < brushes.Count(); ++i) {
-    const int32_t bmpId = AddIdBrushBmp(i, -1, 0);
-    brushes.Find(i)->bmpId = bmpId;
+  for (int32_t i = 0; i < layer.brushes.Count(); ++i) {
+    const int32_t bmpId = layer.AddIdBrushBmp(i, -1, 0);
+    layer.brushes.Find(i)->bmpId = bmpId;
   }
-  for (int32_t i = 0; i < symbols.Count(); ++i) {
-    const int32_t bmpId = AddIdSymbBmp(i, -1, 0);
-    symbols.Find(i)->bmpId = bmpId;
+  for (int32_t i = 0; i < layer.symbols.Count(); ++i) {
+    const int32_t bmpId = layer.AddIdSymbBmp(i, -1, 0);
+    layer.symbols.Find(i)->bmpId = bmpId;
   }
 }
 
-void TLayer::RebuildSymbBmps() {
-  for (const auto& record : symbBmps.Records())
-    if (record->hasBitmap && !RenderSymbBmp(*record)) record->hasBitmap = 0;
+void RebuildSymbBmps(TLayer& layer) {
+  for (const auto& record : layer.symbBmps.Records())
+    if (record->hasBitmap && !layer.RenderSymbBmp(*record)) record->hasBitmap = 0;
 }
 
-void TLayer::SetRelSymbolSize(double factor) {
-  param.relSymbolSize = factor;
-  RebuildSymbBmps();
+void SetRelSymbolSize(TLayer& layer, double factor) {
+  layer.Param().relSymbolSize = factor;
+  RebuildSymbBmps(layer);
 }
 
-TRectD TLayer::GetSymbolRect(const TFeatureM& object) {
+TRectD GetSymbolRect(TLayer& layer, const TFeatureM& object) {
   if (object.parts.empty() || object.parts[0].points.empty()) return EmptyRectD();
   const TPointD centre = object.parts[0].points[0];
-  TViewTransform t = drawContext.transform;
+  TViewTransform t = layer.DrawContext().transform;
   if (!(t.k > 0)) t.k = 1.0;
   double halfW = 0, halfH = 0;
-  const TIdSymbBmp* record = FindSymbBmp(object.symbBmp);
+  const TIdSymbBmp* record = layer.FindSymbBmp(object.symbBmp);
   if (record && record->picture) {
     halfW = t.ToMapLength(record->picture->width) * 0.5;
     halfH = t.ToMapLength(record->picture->height) * 0.5;
-  } else if (const TIdSymb* symbol = FindSymb(object.symb)) {
+  } else if (const TIdSymb* symbol = layer.FindSymb(object.symb)) {
     halfW = halfH = t.ToMapLength(symbol->size);
   }
   return {centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH};
+}
+
+void ResetStyleCaches(TLayer& layer) {
+  ForEachStyleTable(layer, [](auto& table) { table.ResetCache(); });
 }
 
 }  // namespace polvex

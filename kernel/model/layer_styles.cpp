@@ -9,15 +9,6 @@
 
 namespace polvex {
 
-void TLayer::ResetStyleCaches() {
-  brushes.ResetCache();
-  brushBmps.ResetCache();
-  pens.ResetCache();
-  penBmps.ResetCache();
-  symbols.ResetCache();
-  symbBmps.ResetCache();
-}
-
 int32_t TLayer::AddPen(uint32_t color, uint32_t pattern, int32_t width) {
   width = PenWidthToPixels(pattern, width);
   const uint32_t key = PenKey(color, pattern, static_cast<uint32_t>(width));

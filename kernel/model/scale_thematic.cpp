@@ -115,7 +115,7 @@ void InitScaleThematic(TLayer& layer, int32_t n, int32_t) {
 
 void ClearScaleThematic(TLayer& layer, bool restore) {
   const bool existed = layer.scaleThematic.exists;
-  layer.param.styleMode &= ~kStyleModeScale;
+  layer.Param().styleMode &= ~kStyleModeScale;
   layer.scaleThematic = {};
   for (const auto& object : layer.objects) DropRecordArrays(*object);
   for (const auto& object : layer.deleted) DropRecordArrays(*object);
@@ -194,9 +194,9 @@ int SetScaleClassObj(TLayer& layer, int32_t range, int32_t classIndex, int32_t o
 int32_t FindScaleRange(TLayer& layer) {
   const TScaleThematic& st = layer.scaleThematic;
   if (!st.exists) return -1;
-  double s = layer.drawContext.transform.k;
-  int32_t width = layer.drawContext.surfaceWidth;
-  bool asWidth = layer.drawContext.scaleAsWidth;
+  double s = layer.DrawContext().transform.k;
+  int32_t width = layer.DrawContext().surfaceWidth;
+  bool asWidth = layer.DrawContext().scaleAsWidth;
   if (ViewScaleAndWidth(layer.view, s, width)) asWidth = ViewScalesAsWidth(layer.view);
   if (asWidth) InvertScaleVar(s, width);
   for (size_t i = 0; i < st.ranges.size(); ++i) {
@@ -218,7 +218,7 @@ int ApplyScaleRange(TLayer& layer, int32_t r) {
 }
 
 void ApplyScaleRangeForPass(TLayer& layer) {
-  if (layer.param.styleMode != kStyleModeScale) return;
+  if (layer.Param().styleMode != kStyleModeScale) return;
   const int32_t r = FindScaleRange(layer);
   if (r != layer.scaleThematic.currentRange && ApplyScaleRange(layer, r)) layer.scaleThematic.currentRange = r;
 }

@@ -102,7 +102,7 @@ int SelObjByRect(TLayer& layer, int add, const TRectD& rect) {
 }
 
 int SelObjByDragRect(TLayer& layer, int add) {
-  if (layer.IsRastr() || (layer.param.interaction & kRubberSelect) == 0) return 0;
+  if (layer.IsRastr() || (layer.Param().interaction & kRubberSelect) == 0) return 0;
   TRectD rect;
   if (!ViewRubberRectOnMap(layer.view, rect)) return 0;
   TViewBusyCursor busy(layer.view);

@@ -17,7 +17,7 @@ constexpr uint32_t kSelectFlagAll = 2;
 
 TPointD ToMap(const TLayer& layer, int32_t x, int32_t y) { return ViewWindowTransform(layer.view).ToMap(x, y); }
 
-bool ClickSelects(const TLayer& layer) { return (layer.param.interaction & kClickSelect) != 0; }
+bool ClickSelects(const TLayer& layer) { return (layer.Param().interaction & kClickSelect) != 0; }
 
 // Toggles objects under the point along the walk. With the small-object
 // preference (and not every object asked for) the lowest geometry class wins,
@@ -25,7 +25,7 @@ bool ClickSelects(const TLayer& layer) { return (layer.param.interaction & kClic
 // (every hit with all). 1 when anything was toggled.
 int ToggleUnderPoint(TLayer& layer, TObjectWalk& walk, TPointD at, int add, bool all, bool dropPrevious) {
   int result = 0;
-  if (layer.param.drawByClass && !all) {
+  if (layer.Param().drawByClass && !all) {
     int32_t best = kNoClass;
     TFeatureM* candidate = nullptr;
     while (TFeatureM* object = walk.Next()) {
@@ -103,7 +103,7 @@ void UnselObjsByPt(TLayer& layer, int32_t x, int32_t y) {
 
 int SelLabelByPt(TLayer& layer, int32_t x, int32_t y) {
   layer.labelEdit = 0;
-  if (!layer.param.labelsOn || (layer.param.interaction & kLabelSelect) == 0) return 0;
+  if (!layer.Param().labelsOn || (layer.Param().interaction & kLabelSelect) == 0) return 0;
   layer.ClearSelection();
   const TPointD at = ToMap(layer, x, y);
   const TRectD shown = ViewHideExtent(layer.view);

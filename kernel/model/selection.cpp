@@ -13,7 +13,7 @@ constexpr uint32_t kSelectFlagStyled = 1;
 }  // namespace
 
 bool ShowsSelectionLook(const TLayer& layer) {
-  return (ViewSelectFlags(layer.view) & kSelectFlagStyled) != 0 && layer.param.selectionStyled != 0;
+  return (ViewSelectFlags(layer.view) & kSelectFlagStyled) != 0 && layer.Param().selectionStyled != 0;
 }
 
 void ApplySelectionLook(TLayer& layer, TFeatureM& object, bool overlay) {

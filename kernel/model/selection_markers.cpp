@@ -5,6 +5,7 @@
 
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/view_services.h"
 #include "platform/canvas.h"
 
@@ -46,8 +47,8 @@ QImage WithoutKeyColour(const QImage& image) {
 
 void DrawMarkerImage(TLayer& layer, int32_t left, int32_t top, bool current) {
   const QImage* image = ViewNodeBitmap(layer.view, current);
-  if (!image || !layer.drawContext.canvas) return;
-  QPainter* painter = layer.drawContext.canvas->HostPainter();
+  if (!image || !layer.DrawContext().canvas) return;
+  QPainter* painter = layer.DrawContext().canvas->HostPainter();
   if (!painter) return;
   painter->drawImage(QPoint(left, top), current ? WithoutKeyColour(*image) : *image);
 }
@@ -60,13 +61,13 @@ std::vector<TMarkerSpot> MarkerSpots(TLayer& layer, TFeatureM& object) {
   if (edited && object.type >= FT_TEXT)
     AddNodes(spots, object);
   else if (edited)
-    AddCorners(spots, layer.GetSymbolRect(object));
+    AddCorners(spots, GetSymbolRect(layer, object));
   else if (layer.labelEdit)
     AddCorners(spots, GetLabelRect(layer, object));
   else if (IsSingleSegment(object))
     for (const TPointD& end : object.parts[0].points) spots.push_back({end});
   else
-    AddCorners(spots, IsPointType(object.type) ? layer.GetSymbolRect(object) : object.box);
+    AddCorners(spots, IsPointType(object.type) ? GetSymbolRect(layer, object) : object.box);
   return spots;
 }
 
@@ -75,7 +76,7 @@ void DrawSelMarkers(TLayer& layer) {
 }
 
 void DrawObjMarkers(TLayer& layer, TFeatureM& object) {
-  const TViewTransform& t = layer.drawContext.transform;
+  const TViewTransform& t = layer.DrawContext().transform;
   for (const TMarkerSpot& spot : MarkerSpots(layer, object)) {
     const PvPoint pixel = t.ToPixel(spot.at.x, spot.at.y);
     if (spot.part >= 0 && spot.part == layer.editPart && spot.vertex == layer.editVertex)

@@ -40,7 +40,7 @@ bool IsKnownStyleMode(int32_t mode) {
 }
 
 void ApplyStyleMode(TLayer& layer) {
-  switch (layer.param.styleMode) {
+  switch (layer.Param().styleMode) {
     case kStyleModeScale:
       layer.scaleThematic.currentRange = kNoRangeApplied;
       break;
@@ -81,7 +81,7 @@ void ApplyThematicClass(TLayer& layer, int32_t classIndex) {
 
 void UpdateObjDrawStyle(TLayer& layer, TFeatureM& object, int combine) {
   if (object.type == FT_PICTURE) return;
-  const int32_t mode = layer.param.styleMode;
+  const int32_t mode = layer.Param().styleMode;
   if (mode == kStyleModeScale) {
     UpdateObjScaleStyle(layer, object, combine != 0);
     return;

@@ -95,7 +95,7 @@ TSymbolBitmap CreateSymbolBitmap(const TIdSymb& symbol, const TSymbolBitmapConte
 }
 
 TSymbolBitmap CreateSymbolBitmap(TLayer& layer, const TIdSymb& symbol) {
-  TSymbolBitmapContext context{SymbolSourcesOf(layer.view), ProcessSymbolFolders(), layer.param.relSymbolSize,
+  TSymbolBitmapContext context{SymbolSourcesOf(layer.view), ProcessSymbolFolders(), layer.Param().relSymbolSize,
                                PrimaryScreenHeight(), nullptr};
   context.reportMissing = [&layer](std::string_view name) {
     if (layer.missingSymbolReported) return;

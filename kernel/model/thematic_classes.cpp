@@ -7,7 +7,7 @@ namespace polvex {
 
 namespace {
 
-bool ClassesInForce(const TLayer& layer) { return layer.param.styleMode == kStyleModeClasses; }
+bool ClassesInForce(const TLayer& layer) { return layer.Param().styleMode == kStyleModeClasses; }
 
 // The object's brush (and with withPen its pen) from its class, as the
 // re-styling of all classes gives them.

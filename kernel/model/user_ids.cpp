@@ -20,14 +20,14 @@ int32_t CurrentUI(const TLayer& layer, const TFeatureM& object) {
 }  // namespace
 
 int HasUIField(const TLayer& layer) {
-  const int32_t index = layer.param.uiField;
+  const int32_t index = layer.Param().uiField;
   if (index < 0 || index >= static_cast<int32_t>(layer.fields.size())) return 0;
   const int32_t type = layer.fields[index].type;
   return (type == 2 || type == 3 || type == 4) ? 1 : 0;
 }
 
 int32_t ReadUIFea(const TLayer& layer, const TFeatureM& object) {
-  const int32_t index = layer.param.uiField;
+  const int32_t index = layer.Param().uiField;
   if (index < 0 || index >= static_cast<int32_t>(object.values.size())) return -1;
   const std::string_view text = platform::TrimmedControls(object.values[index]);
   if (!IsIntegerStr(text) || text == "-") return -1;
@@ -112,13 +112,13 @@ int GetUIAllObjects(TLayer& layer, int32_t* out) {
 
 void ChangeUIField(TLayer& layer, int32_t newIndex) {
   if (newIndex < 0) newIndex = -1;
-  if (newIndex == layer.param.uiField) return;
-  const int32_t previous = layer.param.uiField;
-  layer.param.uiField = newIndex;
+  if (newIndex == layer.Param().uiField) return;
+  const int32_t previous = layer.Param().uiField;
+  layer.Param().uiField = newIndex;
   if (FillUICache(layer)) return;
   // A field that cannot serve keeps the previous one; the cache stays off, so
   // the next lookup fills it from the index in force.
-  if (newIndex >= 0) layer.param.uiField = previous;
+  if (newIndex >= 0) layer.Param().uiField = previous;
 }
 
 }  // namespace polvex

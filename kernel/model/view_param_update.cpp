@@ -1,6 +1,7 @@
 #include "kernel/model/view_param_update.h"
 
 #include "kernel/model/labels.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/style_modes.h"
 #include "kernel/model/user_ids.h"
 
@@ -37,7 +38,7 @@ bool IsFieldIndexOf(const TLayer& layer, int32_t index) {
 }  // namespace
 
 void SetViewParam(TLayer& layer, TLayerViewParam incoming) {
-  TLayerViewParam& current = layer.param;
+  TLayerViewParam& current = layer.Param();
   if (!IsFieldIndexOf(layer, incoming.labelField)) incoming.labelField = current.labelField;
   if (!IsFieldIndexOf(layer, incoming.uiField)) incoming.uiField = current.uiField;
 
@@ -59,7 +60,7 @@ void SetViewParam(TLayer& layer, TLayerViewParam incoming) {
                        incoming.labelFontSize != current.labelFontSize;
   current = incoming;
 
-  if (resize) layer.RebuildSymbBmps();
+  if (resize) RebuildSymbBmps(layer);
   if (restyle) ApplyStyleMode(layer);
   if (relabel) CalcLabelSizes(layer);
 }

@@ -3,6 +3,7 @@
 #include "kernel/view/copy_screen.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/view_rects.h"
 
@@ -35,9 +36,9 @@ std::vector<LayerSizes> GrowLayerSizes(TMapView& view, double factor) {
   std::vector<LayerSizes> saved;
   for (int32_t i = 0; i < view.LayerCount(); ++i) {
     TLayer& layer = *view.LayerAt(i);
-    saved.push_back({layer.param.labelFontSize, layer.param.relSymbolSize});
-    layer.SetLabelFontSize(static_cast<int32_t>(std::trunc(layer.param.labelFontSize * factor)));
-    layer.SetRelSymbolSize(layer.param.relSymbolSize * factor);
+    saved.push_back({layer.Param().labelFontSize, layer.Param().relSymbolSize});
+    layer.SetLabelFontSize(static_cast<int32_t>(std::trunc(layer.Param().labelFontSize * factor)));
+    SetRelSymbolSize(layer, layer.Param().relSymbolSize * factor);
   }
   return saved;
 }
@@ -46,7 +47,7 @@ void RestoreLayerSizes(TMapView& view, const std::vector<LayerSizes>& saved) {
   for (int32_t i = 0; i < view.LayerCount() && static_cast<size_t>(i) < saved.size(); ++i) {
     TLayer& layer = *view.LayerAt(i);
     layer.SetLabelFontSize(saved[static_cast<size_t>(i)].labelFontSize);
-    layer.SetRelSymbolSize(saved[static_cast<size_t>(i)].relSymbolSize);
+    SetRelSymbolSize(layer, saved[static_cast<size_t>(i)].relSymbolSize);
   }
 }
 
@@ -72,16 +73,16 @@ void CopyRendered(TMapView& view, QPainter& target, const TRectD& area, PvSize s
   // The window's area is fitted into the target size: the scale grows by the factor.
   view.WindowTrack().prevWindowExtent = area;
   view.WindowTrack().lastSurfaceSize = {-1, -1};
-  view.CheckViewSize(true);
+  CheckViewSize(view, true);
   view.FullReDraw();
-  target.drawImage(QRect(0, 0, size.width, size.height), view.FlushedHideBitmap(), HideRectOf(view, area));
+  target.drawImage(QRect(0, 0, size.width, size.height), FlushedHideBitmap(view), HideRectOf(view, area));
   view.Copy().rendering = false;
 
   view.GetMapViewParam(p);
   p.HideSizeFactor = savedFactor;
   view.SetMapViewParam(p);
   view.WindowTrack().lastSurfaceSize = {-1, -1};
-  view.CheckViewSize(false);
+  CheckViewSize(view, false);
   view.GetMapViewParam(p);
   p.KeepViewOnResize = savedKeep;
   view.SetMapViewParam(p);
@@ -91,7 +92,7 @@ void CopyRendered(TMapView& view, QPainter& target, const TRectD& area, PvSize s
   RestoreLayerSizes(view, savedSizes);
   view.PlaceTransform(savedTransform);
   view.WindowTrack() = savedTrack;
-  view.UpdateHideOffset();
+  UpdateHideOffset(view);
   view.FullReDraw();
 }
 
@@ -105,7 +106,7 @@ void CopyScreen(TMapView& view, QPainter* target, int32_t x1, int32_t y1, int32_
   // The map area of the rectangle's pixels, its right and bottom pixels included.
   const TRectD area = WindowRectToMap(view, x1, y1, x2 + 1, y2 + 1);
   if (factor == 1.0) {
-    const QImage& hide = view.FlushedHideBitmap();
+    const QImage& hide = FlushedHideBitmap(view);
     const QRect source = HideRectOf(view, area);
     target->drawImage(QPoint(0, 0), hide, QRect(source.topLeft(), QSize(x2 - x1 + 1, y2 - y1 + 1)));
     return;

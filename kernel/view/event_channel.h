@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string_view>
+
+class QWidget;
 
 namespace polvex {
 
@@ -39,6 +42,13 @@ bool GetMessageParam(TMapView& view, int32_t& code, int32_t& param);
 int32_t AddEventParam(const TMapView& view);
 void SetAddEventParam(TMapView& view, int32_t value);
 size_t QueuedEventCount(const TMapView& view);
+// The error report: EV_ERROR while ErrorsAsEvents is set, else a message
+// box. Texts are Windows-1251. Returns the button pressed (IDOK for an event).
+int ShowError(TMapView& view, QWidget* owner, std::string_view text, std::string_view caption,
+              unsigned flags);
+// EV_MEASURE_LENGTH with the length's bits as a 4-byte float, when the
+// host asked for it (EventMask value 1).
+void SendLengthEvent(TMapView& view, double length);
 // Posts the key press that tells the named window an event is queued.
 void PostMessageKey(const TEventChannel& channel);
 

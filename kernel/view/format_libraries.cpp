@@ -20,7 +20,7 @@ std::unique_ptr<platform::LoadedLibrary> LoadOrReport(TMapView& view, const char
   if (!reportedOnce || !reportedOnce->exchange(true)) {
     std::string text = platform::Utf8ToCp1251("Не найден файл ");
     text += windowsName;
-    view.ShowError(nullptr, text, "Error", platform::MB_OK);
+    ShowError(view, nullptr, text, "Error", platform::MB_OK);
   }
   return nullptr;
 }

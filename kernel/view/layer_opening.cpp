@@ -46,13 +46,13 @@ TRectD ValidOrEmpty(const TRectD& box) {
 // Opens a layer file and appends it; the first half of every add.
 bool OpenLayerFile(TMapView& view, std::string_view fileName) {
   if (!FileExists(fileName)) {
-    view.ShowError(nullptr, platform::Utf8ToCp1251("Не найден файл ") + std::string(fileName),
+    ShowError(view, nullptr, platform::Utf8ToCp1251("Не найден файл ") + std::string(fileName),
                    "Error", platform::MB_OK);
     return false;
   }
   const TLayerKind kind = LayerKindOfFileName(fileName);
   if (kind == LK_UNKNOWN) {
-    view.ShowError(nullptr,
+    ShowError(view, nullptr,
                    platform::Utf8ToCp1251(
                        "Не TAB, MIF, SHP, SHX, DBF, BMP, JPG, PNG, GIF, TIF, DCM или ECW Расширение: ") +
                        std::string(fileName),
@@ -101,13 +101,17 @@ bool AddLayer(TMapView& view, std::string_view fileName) {
 
 bool AddLayerWithFieldSelection(TMapView& view, std::string_view fileName,
                                 std::vector<int32_t> fieldIndices) {
-  view.SetFieldSelection(true, std::move(fieldIndices));
+  view.Opening() = {true, std::move(fieldIndices)};
   struct Reset {
     TMapView& view;
-    ~Reset() { view.SetFieldSelection(false, {}); }
+    ~Reset() { view.Opening() = {}; }
   } reset{view};
   return AddLayer(view, fileName);
 }
+
+bool HasFieldSelection(const TMapView& view) { return view.Opening().fieldSelectionOn; }
+
+const std::vector<int32_t>& FieldSelection(const TMapView& view) { return view.Opening().fieldSelection; }
 
 void AddLayers(TMapView& view, const std::vector<std::string>& fileNames) {
   const bool wasEmpty = view.LayerCount() == 0;
@@ -146,7 +150,7 @@ int32_t CreateLay(TMapView& view, std::string_view name, TRectD box, int32_t pro
 bool InsertLayer(TMapView& view, std::string_view fileName, int32_t index, bool after) {
   if (!view.IsLayerIndex(index)) return false;
   if (!FileExists(fileName)) {
-    view.ShowError(nullptr, platform::Utf8ToCp1251("Не найден файл ") + std::string(fileName),
+    ShowError(view, nullptr, platform::Utf8ToCp1251("Не найден файл ") + std::string(fileName),
                    "Error", platform::MB_OK);
     return false;
   }

@@ -13,6 +13,16 @@ namespace polvex {
 
 class TMapView;
 
+// The table field indices the readers take while a layer is opened (empty
+// outside AddLayerWithFieldSelection).
+struct TLayerOpening {
+  bool fieldSelectionOn = false;
+  std::vector<int32_t> fieldSelection;
+};
+
+bool HasFieldSelection(const TMapView& view);
+const std::vector<int32_t>& FieldSelection(const TMapView& view);
+
 // Opens a file by its extension and appends it; the add-layer steps around it
 // (first layer fits the view, later ones recompute the extent). False after a
 // reported failure.

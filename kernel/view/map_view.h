@@ -12,6 +12,7 @@
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/host_surface.h"
+#include "kernel/view/layer_opening.h"
 #include "kernel/view/resource_bitmaps.h"
 #include "kernel/view/mouse_state.h"
 #include "kernel/view/off_screen.h"
@@ -24,9 +25,7 @@
 #include <QImage>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -66,13 +65,7 @@ class TMapView {
 
   // --- event channel ---
   void SendEvent(int32_t code, intptr_t param);
-  // The error report: EV_ERROR while ErrorsAsEvents is set, else a message
-  // box. Texts are Windows-1251. Returns the button pressed (IDOK for an event).
-  int ShowError(QWidget* owner, std::string_view text, std::string_view caption, unsigned flags);
-  // EV_MEASURE_LENGTH with the length's bits as a 4-byte float, when the
-  // host asked for it (EventMask value 1).
-  void SendLengthEvent(double length);
-  // The channel's state (event_channel.h sets it up and drains it).
+  // The channel's state (event_channel.h sets it up, drains it, reports errors).
   TEventChannel& Events() { return events_; }
   const TEventChannel& Events() const { return events_; }
 
@@ -114,14 +107,9 @@ class TMapView {
   int32_t GetLayIndexById(int32_t id) const;
   // Reorders the list: order[newIndex] = oldIndex. Current and edit follow their layers.
   void ReorderLayers(const std::vector<int32_t>& order);
-  // The table field indices the readers take while a layer is opened
-  // (empty outside AddLayerWithFieldSelection).
-  bool HasFieldSelection() const { return fieldSelectionOn_; }
-  const std::vector<int32_t>& FieldSelection() const { return fieldSelection_; }
-  void SetFieldSelection(bool on, std::vector<int32_t> fieldIndices);
-  // Whether a layer is shown at the current scale: its visible flag and, when
-  // its limits are on, the scale within them.
-  bool IsVisibleAtScale(const TLayer& layer) const;
+  // What an opening in progress asks of the readers (layer_opening.h).
+  TLayerOpening& Opening() { return opening_; }
+  const TLayerOpening& Opening() const { return opening_; }
   FormatLibraries& Libraries() { return libraries_; }
   // The host's named bitmaps (assoc_bitmaps.h adds them).
   std::vector<TAssocBitmap>& AssocBitmaps() { return assocBitmaps_; }
@@ -151,10 +139,6 @@ class TMapView {
   const TRectD& FullMapRect() const { return fullMapRect_; }
   TPointD WindowToMap(double px, double py) const;
   PvPoint MapToWindow(double x, double y) const;
-  TPointD HideToMap(double px, double py) const;
-  PvPoint MapToHide(double x, double y) const;
-  // As MapToHide; false when a coordinate lies outside -65536..65536.
-  bool MapToHideSafe(double x, double y, PvPoint& pixel) const;
   void RecalcMapExtent();
   void ExtendMapExtent(const TRectD& rect);
   // Replaces the map extent; an invalid one leaves the view without an extent.
@@ -171,14 +155,12 @@ class TMapView {
   const TView3D& View3D() const { return view3D_; }
 
   // --- drawing ---
+  // The off-screen bitmaps (off_screen.h sizes, makes and clears them).
+  TOffScreen& OffScreen() { return offScreen_; }
   // Made at its current size on first use.
   const QImage& HideBitmap() const;
-  // The same with every paint pending on its canvas done.
-  const QImage& FlushedHideBitmap();
   // Null until a semi-transparent layer draws (MakeOverlay); then of the off-screen size.
   const QImage& OverlayBitmap() const { return offScreen_.overlayBitmap; }
-  // Makes the overlay at the off-screen size when it is missing or of another size.
-  void MakeOverlay();
   // What a host widget shows: the part of the off-screen bitmap under the window.
   const QImage& WindowImage() const { return offScreen_.windowImage; }
   PvSize HideSize() const { return {offScreen_.hideWidth, offScreen_.hideHeight}; }
@@ -193,23 +175,11 @@ class TMapView {
   TCopyState& Copy() { return copy_; }
   // The window's size and area as last seen by CheckViewSize.
   TWindowTrack& WindowTrack() { return track_; }
-  // Centres the window on the off-screen bitmap at their present sizes.
-  void UpdateHideOffset();
-  // Fills the off-screen bitmap with the background when drawing is enabled.
-  void ClearHideBitmap();
-  // Sizes the off-screen bitmaps to the surface by the exact rule when HideSizeExact is set.
-  void AdjustToViewSize();
-  // Takes a new surface size (exact: the off-screen size follows it down too)
-  // and returns whether the shown area moved far enough for EV_VIEW_MOVED.
-  bool CheckViewSize(bool exact);
-  // The canvas layers and the host's callbacks draw on: the overlay's while a
-  // transparent layer draws, else the off-screen bitmap's.
-  platform::Canvas* DrawingCanvas();
-  bool IsOverlayDrawing() const { return offScreen_.overlayDrawing; }
   void SetFinalMapFunction(PvFinalMapFn callback) { finalMapCallback_ = callback; }
   // A pan with the size factor exactly 1 is running: blits copy what the
   // off-screen bitmap holds and fill the rest with the background.
   void SetPanning(bool on) { panning_ = on; }
+  bool IsPanning() const { return panning_; }
   // Every layer's relative symbol size; refused unless positive and finite.
   void SetRelSymbolSize(double factor);
   TBusyCursor& Busy() { return busy_; }
@@ -220,12 +190,6 @@ class TMapView {
   // What the mouse handlers (mouse_tool.h, mouse_keys.h) remember between events.
   TMouseState& Mouse() { return mouse_; }
   const TMouseState& Mouse() const { return mouse_; }
-  // The window's place on its surface (right and bottom outside).
-  TRectI WindowRect() const;
-  // The image the window rectangle lies on: the host's surface, or the window image.
-  QImage* WindowSurface();
-  // The host's paint handler after the kernel's: presents the window image.
-  void PresentWindow();
 
   const ResourceBitmaps& Bitmaps() const { return resourceBitmaps_; }
   // Scratch bytes of the WKB exchange: the host's input is copied here, and a
@@ -239,24 +203,6 @@ class TMapView {
   void FindWheelControl();
   void HookHostHandlers();
   void UnhookHostHandlers();
-  // Returns whether the off-screen size changed; remakes the bitmaps then.
-  bool CalcHideSize(PvSize surface, bool exact);
-  void MakeHideBitmaps();
-  // Makes the off-screen bitmap when one is due, filled with the background.
-  void MakeDueHideBitmap();
-  // Whether the window's edges moved past the EV_VIEW_MOVED threshold since the last one.
-  bool MoveCheck();
-  // Brings the window up to date from the off-screen bitmap; false (view dirty)
-  // when the bitmap does not hold the window's area.
-  bool BlitHide();
-  // Copies the off-screen part under the window map area `shown` onto the window
-  // rectangle, sizes matched to the window.
-  void CopyHideToWindow(const TRectD& shown, const TRectI& window);
-  void FillWindowWithBackground(const TRectI& window);
-  void RenderLayers();
-  void RenderLayer(TLayer& layer, int32_t index);
-  void AttachLayer(TLayer& layer, platform::Canvas& canvas, QImage& pixels);
-  void ClearOverlay();
 
   friend class HostBinding;
 
@@ -281,8 +227,7 @@ class TMapView {
   int32_t currentLayer_ = -1;
   int32_t editLayerIndex_ = -1;
   int32_t layerCounter_ = 0;
-  bool fieldSelectionOn_ = false;
-  std::vector<int32_t> fieldSelection_;
+  TLayerOpening opening_;
   FormatLibraries libraries_;
   std::vector<TAssocBitmap> assocBitmaps_;
 
@@ -293,7 +238,6 @@ class TMapView {
   TViewTransform transform_;
   TScaleMemory scale_;
   TViewTransform hideTransform_;
-  double hideOffsetX_ = 0.0, hideOffsetY_ = 0.0;
   TView3D view3D_;
   TWindowTrack track_;
   TViewProjection projection_;
@@ -304,7 +248,6 @@ class TMapView {
   std::vector<uint8_t> wkbBuffer_;
   bool dirty_ = false;
   bool panning_ = false;
-  bool presentingOnly_ = false;
   TBusyCursor busy_;
   PvFinalMapFn finalMapCallback_ = nullptr;
   ResourceBitmaps resourceBitmaps_;

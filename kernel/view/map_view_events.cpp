@@ -43,10 +43,10 @@ void TMapView::SendEvent(int32_t code, intptr_t param) {
   PostMessageKey(ch);
 }
 
-void TMapView::SendLengthEvent(double length) {
-  if (!(options_.EventMask & 1)) return;
+void SendLengthEvent(TMapView& view, double length) {
+  if (!(view.Options().EventMask & 1)) return;
   const auto bits = std::bit_cast<uint32_t>(static_cast<float>(length));
-  SendEvent(EV_MEASURE_LENGTH, static_cast<intptr_t>(static_cast<int32_t>(bits)));
+  view.SendEvent(EV_MEASURE_LENGTH, static_cast<intptr_t>(static_cast<int32_t>(bits)));
 }
 
 void PostMessageKey(const TEventChannel& ch) {
@@ -89,11 +89,11 @@ bool GetMessageParam(TMapView& view, int32_t& code, int32_t& param) {
   return true;
 }
 
-int TMapView::ShowError(QWidget* owner, std::string_view text, std::string_view caption,
-                        unsigned flags) {
-  if (options_.ErrorsAsEvents) {
+int ShowError(TMapView& view, QWidget* owner, std::string_view text, std::string_view caption,
+              unsigned flags) {
+  if (view.Options().ErrorsAsEvents) {
     const std::string terminated(text);
-    SendEvent(EV_ERROR, reinterpret_cast<intptr_t>(terminated.c_str()));
+    view.SendEvent(EV_ERROR, reinterpret_cast<intptr_t>(terminated.c_str()));
     return platform::IDOK;
   }
   return platform::ShowMessageBox(platform::FromCp1251(caption), platform::FromCp1251(text), flags,

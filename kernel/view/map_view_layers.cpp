@@ -48,11 +48,6 @@ void TMapView::InsertLayerAt(std::unique_ptr<TLayer> layer, int32_t at) {
   if (editLayerIndex_ >= at) ++editLayerIndex_;
 }
 
-void TMapView::SetFieldSelection(bool on, std::vector<int32_t> fieldIndices) {
-  fieldSelectionOn_ = on;
-  fieldSelection_ = std::move(fieldIndices);
-}
-
 bool TMapView::DelLayer(int32_t index) {
   if (!IsLayerIndex(index)) return false;
   layers_[static_cast<size_t>(index)]->FreeLay();
@@ -64,7 +59,7 @@ bool TMapView::DelLayer(int32_t index) {
     currentLayer_ = -1;
     editLayerIndex_ = -1;
     DropMapProjection(*this);
-    ClearHideBitmap();
+    ClearHideBitmap(*this);
     noExtent_ = true;
   } else {
     RecalcMapExtent();
@@ -77,19 +72,6 @@ void TMapView::CloseAll() {
   noExtent_ = true;
 }
 
-bool TMapView::IsVisibleAtScale(const TLayer& layer) const {
-  const TLayerViewParam& p = layer.param;
-  if (!p.visible) return false;
-  if (!p.scaleLimitsOn) return true;
-  double lo = p.scaleMin;
-  double hi = p.scaleMax;
-  if (options_.ScaleAsWidth) {
-    const int width = SurfaceSize().width;
-    lo = InvertScale(lo, width);
-    hi = InvertScale(hi, width);
-  }
-  return lo <= transform_.k && transform_.k <= hi;
-}
 
 void TMapView::ReorderLayers(const std::vector<int32_t>& order) {
   std::vector<std::unique_ptr<TLayer>> reordered;

@@ -81,8 +81,8 @@ void TMapView::Init() {
   if (HasDevice()) {
     offScreen_.hideWidth = kInitialHideWidth;
     offScreen_.hideHeight = kInitialHideHeight;
-    CalcHideSize(SurfaceSize(), /*exact=*/false);
-    MakeHideBitmaps();
+    CalcHideSize(*this, SurfaceSize(), /*exact=*/false);
+    MakeHideBitmaps(*this);
   }
   SetDefaults();
   layers_.clear();
@@ -97,7 +97,7 @@ void TMapView::Init() {
   events_.simpleCallback = nullptr;
   events_.advCallback = nullptr;
   if (HasDevice()) {
-    ClearHideBitmap();
+    ClearHideBitmap(*this);
     dirty_ = true;
   }
   active_ = true;
@@ -108,14 +108,11 @@ void TMapView::SetDefaults() {
   events_.messageWindow = nullptr;
   events_.messageKey = 0;
   noExtent_ = true;
-  fieldSelectionOn_ = false;
-  fieldSelection_.clear();
+  opening_ = {};
   mouse_.mouseButtonDown = false;
   events_.queue = std::make_unique<std::deque<TEventChannel::EventRecord>>();
   scale_.savedTransform.k = -1.0;
-  const PvSize surface = SurfaceSize();
-  hideOffsetX_ = (offScreen_.hideWidth - surface.width) / 2.0;
-  hideOffsetY_ = (offScreen_.hideHeight - surface.height) / 2.0;
+  UpdateHideOffset(*this);
   mapExtent_ = EmptyRectD();
   mode_ = 0;
   transform_.x0 = transform_.y0 = 0.0;
@@ -125,7 +122,7 @@ void TMapView::SetDefaults() {
     options_.MouseEnabled = 0;
   }
   savedSelectFlags_ = options_.SelectFlags;
-  track_.lastSurfaceSize = surface;
+  track_.lastSurfaceSize = SurfaceSize();
   track_.prevWindowExtent = {0, 0, 0, 0};
   if (HasDevice()) offScreen_.windowPoints.assign(kWindowPointCount, PvPoint{0, 0});
 }
@@ -147,7 +144,7 @@ void TMapView::UnhookHostHandlers() { binding_.reset(); }
 
 bool TMapView::DeInit() {
   if (!initialised_) {
-    ShowError(nullptr, platform::Utf8ToCp1251("Повторная деинициализация"), "Error",
+    ShowError(*this, nullptr, platform::Utf8ToCp1251("Повторная деинициализация"), "Error",
               platform::MB_OK);
     return false;
   }

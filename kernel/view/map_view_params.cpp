@@ -171,7 +171,7 @@ void TakeHideSize(TMapView& view, TMapViewParam& options, const TMapViewParam& p
   const TRectD shown = keepShown ? WindowExtent(view) : TRectD{};
   options.HideSizeFactor = p.HideSizeFactor;
   options.HideSizeExact = Abs(p.HideSizeExact);
-  view.AdjustToViewSize();
+  AdjustToViewSize(view);
   if (!keepShown) return;
   if (FitRect(view, shown)) CentreRect(view, shown);
   view.SendScaleChanged();

@@ -9,10 +9,6 @@
 
 namespace polvex {
 
-namespace {
-constexpr double kSafePixelRange = 65536.0;
-}  // namespace
-
 void TMapView::SetTransform(double k, double x0, double y0) {
   if (!(k > 0.0) || !std::isfinite(k) || !std::isfinite(x0) || !std::isfinite(y0)) return;
   transform_ = {k, x0, y0};
@@ -22,23 +18,13 @@ TPointD TMapView::WindowToMap(double px, double py) const { return transform_.To
 
 PvPoint TMapView::MapToWindow(double x, double y) const { return transform_.ToPixel(x, y); }
 
-TPointD TMapView::HideToMap(double px, double py) const { return hideTransform_.ToMap(px, py); }
-
-PvPoint TMapView::MapToHide(double x, double y) const { return hideTransform_.ToPixel(x, y); }
-
-bool TMapView::MapToHideSafe(double x, double y, PvPoint& pixel) const {
-  const TPointD exact = hideTransform_.ToPixelExact(x, y);
-  pixel = hideTransform_.ToPixel(x, y);
-  return std::fabs(exact.x) <= kSafePixelRange && std::fabs(exact.y) <= kSafePixelRange;
-}
-
 void TMapView::RecalcMapExtent() {
   if (options_.FixedExtent) {
     mapExtent_ = {options_.FixedXMin, options_.FixedYMin, options_.FixedXMax, options_.FixedYMax};
   } else {
     mapExtent_ = EmptyRectD();
     for (const auto& layer : layers_)
-      if (!layer->extentEmpty && IsVisibleAtScale(*layer)) WidenRectD(mapExtent_, layer->extent);
+      if (!layer->extentEmpty && IsVisibleAtScale(*this, *layer)) WidenRectD(mapExtent_, layer->extent);
   }
   noExtent_ = !IsValid(mapExtent_);
   if (layers_.empty() || noExtent_) {

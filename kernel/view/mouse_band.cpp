@@ -2,6 +2,7 @@
 #include "kernel/view/mouse_band.h"
 
 #include "kernel/view/map_view.h"
+#include "kernel/view/window_blit.h"
 #include "kernel/view/mouse_modes.h"
 #include "kernel/view/view_rects.h"
 
@@ -26,19 +27,19 @@ size_t BandCapacity(const TMapView& view) {
 void ShowBand(TMapView& view, const std::vector<PvPoint>& dots) {
   XorBuffer& band = view.Mouse().xorBuffer;
   band.SetCapacity(BandCapacity(view));
-  band.Invert(dots, view.IsHostless() ? view.WindowSurface() : nullptr,
-              OriginOn(view.WindowRect()));
+  band.Invert(dots, view.IsHostless() ? WindowSurface(view) : nullptr,
+              OriginOn(WindowRect(view)));
 }
 
 void EraseBand(TMapView& view, bool present) {
   XorBuffer& band = view.Mouse().xorBuffer;
   if (band.Empty()) return;
-  band.Restore(view.IsHostless() ? view.WindowSurface() : nullptr, OriginOn(view.WindowRect()));
+  band.Restore(view.IsHostless() ? WindowSurface(view) : nullptr, OriginOn(WindowRect(view)));
   if (present) PresentBand(view);
 }
 
 void PresentBand(TMapView& view) {
-  if (!view.IsHostless()) view.PresentWindow();
+  if (!view.IsHostless()) PresentWindow(view);
 }
 
 void DrawRubberRect(TMapView& view, PvPoint pointer) {
@@ -65,7 +66,7 @@ void RedrawBand(TMapView& view, PvPoint pointer) {
       EraseBand(view, false);
       ShowBand(view, XorBuffer::LineDots(m.anchorPoint, pointer, BandCapacity(view)));
       PresentBand(view);
-      view.SendLengthEvent(WindowDistance(view, m.anchorPoint, pointer));
+      SendLengthEvent(view, WindowDistance(view, m.anchorPoint, pointer));
       return;
     case kRectangleDrag:
       EraseBand(view, false);

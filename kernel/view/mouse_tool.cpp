@@ -204,7 +204,7 @@ void EndClickedLine(TMapView& view) {
   m.noObjectYet = false;
   m.dragState = kIdle;
   m.pressTracked = false;
-  view.SendLengthEvent(0.0);
+  SendLengthEvent(view, 0.0);
 }
 
 bool OnMouseMove(TMapView& view, QObject* sender, int32_t shift, int32_t x, int32_t y) {

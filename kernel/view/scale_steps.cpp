@@ -2,6 +2,7 @@
 // its surface: steps over the view's transform and extent.
 #include "kernel/view/scale_steps.h"
 
+#include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/view/map_view.h"
 
@@ -96,6 +97,20 @@ double ChangeScalePresentation(const TMapView& view, double k) {
     dpiSum = surface.image->logicalDpiX() + surface.image->logicalDpiY();
   const double pixelsPerCm = dpiSum > 0.0 ? dpiSum / 5.08 : 1.0;
   return pixelsPerCm / k;
+}
+
+bool IsVisibleAtScale(const TMapView& view, const TLayer& layer) {
+  const TLayerViewParam& p = layer.Param();
+  if (!p.visible) return false;
+  if (!p.scaleLimitsOn) return true;
+  double lo = p.scaleMin;
+  double hi = p.scaleMax;
+  if (view.Options().ScaleAsWidth) {
+    const int width = view.SurfaceSize().width;
+    lo = InvertScale(lo, width);
+    hi = InvertScale(hi, width);
+  }
+  return lo <= view.K() && view.K() <= hi;
 }
 
 }  // namespace polvex

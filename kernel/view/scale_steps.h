@@ -7,7 +7,12 @@
 
 namespace polvex {
 
+class TLayer;
 class TMapView;
+
+// Whether a layer is shown at the view's scale: its visible flag and, when
+// its limits are on, the scale within them.
+bool IsVisibleAtScale(const TMapView& view, const TLayer& layer);
 
 // What the scale steps remember between calls.
 struct TScaleMemory {

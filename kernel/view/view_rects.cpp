@@ -8,6 +8,22 @@
 
 namespace polvex {
 
+namespace {
+// Pixel coordinates beyond this are not safe to draw at.
+constexpr double kSafePixelRange = 65536.0;
+}  // namespace
+
+TPointD HideToMap(const TMapView& view, double px, double py) { return view.HideTransform().ToMap(px, py); }
+
+PvPoint MapToHide(const TMapView& view, double x, double y) { return view.HideTransform().ToPixel(x, y); }
+
+bool MapToHideSafe(const TMapView& view, double x, double y, PvPoint& pixel) {
+  const TViewTransform& t = view.HideTransform();
+  const TPointD exact = t.ToPixelExact(x, y);
+  pixel = t.ToPixel(x, y);
+  return std::fabs(exact.x) <= kSafePixelRange && std::fabs(exact.y) <= kSafePixelRange;
+}
+
 TRectD WindowRectToMap(const TMapView& view, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   const TPointD topLeft = view.WindowToMap(left, top);
   const TPointD bottomRight = view.WindowToMap(right, bottom);
@@ -15,8 +31,8 @@ TRectD WindowRectToMap(const TMapView& view, int32_t left, int32_t top, int32_t 
 }
 
 TRectI MapRectToHideOuter(const TMapView& view, const TRectD& rect) {
-  const PvPoint topLeft = view.MapToHide(rect.xmin, rect.ymax);
-  const PvPoint bottomRight = view.MapToHide(rect.xmax, rect.ymin);
+  const PvPoint topLeft = MapToHide(view, rect.xmin, rect.ymax);
+  const PvPoint bottomRight = MapToHide(view, rect.xmax, rect.ymin);
   return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
@@ -33,8 +49,8 @@ TRectD WindowExtent(const TMapView& view) {
 
 TRectD HideExtent(const TMapView& view) {
   const PvSize hide = view.HideSize();
-  const TPointD topLeft = view.HideToMap(0, 0);
-  const TPointD bottomRight = view.HideToMap(hide.width, hide.height);
+  const TPointD topLeft = HideToMap(view, 0, 0);
+  const TPointD bottomRight = HideToMap(view, hide.width, hide.height);
   return {topLeft.x, bottomRight.y, bottomRight.x, topLeft.y};
 }
 

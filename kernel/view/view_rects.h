@@ -10,6 +10,11 @@ namespace polvex {
 
 class TMapView;
 
+// Off-screen bitmap pixels to map units and back.
+TPointD HideToMap(const TMapView& view, double px, double py);
+PvPoint MapToHide(const TMapView& view, double x, double y);
+// As MapToHide; false when a coordinate lies outside -65536..65536.
+bool MapToHideSafe(const TMapView& view, double x, double y, PvPoint& pixel);
 // A window rectangle (left, top, right, bottom) in map units, corners inclusive.
 TRectD WindowRectToMap(const TMapView& view, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // A map rectangle in off-screen pixels; right and bottom are not pulled in by one.

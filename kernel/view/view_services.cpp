@@ -21,7 +21,7 @@ int32_t ViewEventMask(const TMapView* view) {
 }
 
 int ShowViewError(TMapView* view, std::string_view text, std::string_view caption, unsigned flags) {
-  if (view) return view->ShowError(nullptr, text, caption, flags);
+  if (view) return ShowError(*view, nullptr, text, caption, flags);
   return platform::ShowMessageBox(platform::FromCp1251(caption), platform::FromCp1251(text), flags);
 }
 

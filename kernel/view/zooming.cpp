@@ -82,7 +82,7 @@ void ZoomAt(TMapView& view, int32_t px, int32_t py, double factor) {
   view.SetOrigin((view.X0() - px) * ratio + px, (view.Y0() - py) * ratio + py);
   view.ClampToMapExtent();
   view.SendScaleChanged();
-  view.ClearHideBitmap();
+  ClearHideBitmap(view);
   view.FullDraw();
 }
 

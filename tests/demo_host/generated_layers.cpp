@@ -60,7 +60,7 @@ void AddGeneratedLayers(polvex::TMapView& view) {
   TLayer& lake = NewLayer(view, "lake");
   AddObject(lake, polvex::FT_REGION, {{420, 220}, {620, 240}, {700, 380}, {560, 480}, {400, 400}, {420, 220}},
             lake.AddPen(0, 1, 1), lake.AddBrush(kLakeColorRef, 0xFFFFFF, 0, 0));
-  lake.param.opacity = 128;
+  lake.Param().opacity = 128;
 }
 
 }  // namespace demo

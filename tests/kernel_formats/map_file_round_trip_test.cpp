@@ -96,7 +96,7 @@ TEST_F(MapFileRoundTrip, LayersObjectsStylesAndValuesComeBack) {
   EXPECT_FALSE(regions.objects[5]->picture);
 
   const TLayer& shapes = *view->LayerAt(2);
-  EXPECT_EQ(shapes.param.styleMode, polvex::kStyleModeOwn);
+  EXPECT_EQ(shapes.Param().styleMode, polvex::kStyleModeOwn);
   EXPECT_EQ(shapes.symbols.Records().back()->name, std::string(127, 's'));
   EXPECT_EQ(shapes.objects.back()->text->fontName, std::string(127, 'f'));
 

@@ -128,7 +128,7 @@ inline TLayer& AddShapesLayer(TMapView& view) {
   record.fontName = std::string(150, 'f');
   text.text = record;
   text.box = {60, 60, 70, 64};
-  layer.param.styleMode = polvex::kStyleModeScale;
+  layer.Param().styleMode = polvex::kStyleModeScale;
   layer.ReCalcLayExtent();
   return layer;
 }

@@ -26,17 +26,17 @@ TEST(LabelsInView, LabelsLieAboveTheirLevelAndBelowTheNext) {
   TLayer& layer = *map.view->LayerAt(labelled);
   const int32_t field = AddField(layer, "NAME", 1, nullptr, 20, 0);
   SetFieldValue(layer, *AddPoint(layer, 50, 25), field, "WWW");
-  layer.param.labelsOn = 1;
-  layer.param.labelField = field;
-  layer.param.labelFontSize = 20;
-  layer.param.labelColor = 0x0000FF;  // red
-  layer.param.labelScaleMax = 1e9;
+  layer.Param().labelsOn = 1;
+  layer.Param().labelField = field;
+  layer.Param().labelFontSize = 20;
+  layer.Param().labelColor = 0x0000FF;  // red
+  layer.Param().labelScaleMax = 1e9;
   const int32_t cover = map.AddLayer({{{0, 0, 100, 50}, 0x00FF00}});
 
   map.view->FullReDraw();
   EXPECT_GT(PureRedPixels(map.view->WindowImage()), 30);  // over the later layer's square
 
-  map.view->LayerAt(cover)->param.drawLevel = 1;
+  map.view->LayerAt(cover)->Param().drawLevel = 1;
   map.view->FullReDraw();
   EXPECT_EQ(PureRedPixels(map.view->WindowImage()), 0);  // under the level above
 }
@@ -55,7 +55,7 @@ TEST(LabelsInView, NewLabelParametersMeasureTheLabelsAgain) {
     ~Freed() { FreeView(handle); }
   } live{AdoptView(std::move(map.view))};
   PvMapView* handle = live.handle;
-  TLayerViewParam p = layer.param;
+  TLayerViewParam p = layer.Param();
   p.labelField = field;
   p.labelFontSize = 10;
   SetViewParam(handle, index, &p);

@@ -24,7 +24,7 @@ class Labels : public ::testing::Test {
     image = BlueSurface();
     canvas = std::make_unique<TextRecordingCanvas>(&image);
     AttachSurface(*layer, image, *canvas);
-    TLayerViewParam& p = layer->param;
+    TLayerViewParam& p = layer->Param();
     p.labelsOn = 1;
     p.labelField = field;
     p.labelFontSize = 9;
@@ -38,7 +38,7 @@ class Labels : public ::testing::Test {
   void ClearObjects() {
     layer->ClearObjs();
     field = AddField(*layer, "NAME", 1, nullptr, 40, 0);
-    layer->param.labelField = field;
+    layer->Param().labelField = field;
   }
   TFeatureM* Point(double x, double y, const char* value) {
     TFeatureM* object = AddPoint(*layer, x, y);
@@ -59,7 +59,7 @@ class Labels : public ::testing::Test {
   // The label font the layer sets up.
   QSize Extent(const QString& text) const {
     platform::GdiFont font;
-    font.height = PointsToFontHeight(layer->param.labelFontSize);
+    font.height = PointsToFontHeight(layer->Param().labelFontSize);
     return TextExtent(font, text);
   }
   int32_t counter = 0;
@@ -71,24 +71,24 @@ class Labels : public ::testing::Test {
 
 TEST_F(Labels, AreDrawnOnlyWithinTheirScaleLimits) {
   Point(100, 100, "Town");
-  layer->param.labelScaleMin = 1.0001;
+  layer->Param().labelScaleMin = 1.0001;
   EXPECT_TRUE(Draw().empty());
-  layer->param.labelScaleMin = 1.0;  // k equal to the lower limit
+  layer->Param().labelScaleMin = 1.0;  // k equal to the lower limit
   EXPECT_EQ(Draw().size(), 1u);
-  layer->param.labelScaleMax = 0.5;
+  layer->Param().labelScaleMax = 0.5;
   EXPECT_TRUE(Draw().empty());
-  layer->param.labelScaleMax = 1e9;
-  layer->param.labelsOn = 0;
+  layer->Param().labelScaleMax = 1e9;
+  layer->Param().labelsOn = 0;
   EXPECT_TRUE(Draw().empty());
 }
 
 TEST_F(Labels, ScaleLimitsGivenAsWidthsAreInvertedFirst) {
   Point(100, 100, "Town");
-  layer->drawContext.scaleAsWidth = true;
-  layer->param.labelScaleMin = 400;  // shown widths: 200 pixels / 400 units = 0.5
-  layer->param.labelScaleMax = 100;  // 2
+  layer->DrawContext().scaleAsWidth = true;
+  layer->Param().labelScaleMin = 400;  // shown widths: 200 pixels / 400 units = 0.5
+  layer->Param().labelScaleMax = 100;  // 2
   EXPECT_EQ(Draw().size(), 1u);
-  layer->param.labelScaleMax = 300;  // 0.67: k = 1 lies outside
+  layer->Param().labelScaleMax = 300;  // 0.67: k = 1 lies outside
   EXPECT_TRUE(Draw().empty());
 }
 
@@ -106,9 +106,9 @@ TEST_F(Labels, PositionBitsPutTheLabelAroundItsAnchor) {
       {4, {100 - e.width() / 2, 100 - g - e.height()}},
       {2 | 4, {100 - g - e.width(), 100 - g - e.height()}},
   };
-  layer->param.labelGap = g;
+  layer->Param().labelGap = g;
   for (const Case& c : cases) {
-    layer->param.labelPosition = c.bits;
+    layer->Param().labelPosition = c.bits;
     const auto& writes = Draw();
     ASSERT_EQ(writes.size(), 1u) << c.bits;
     EXPECT_EQ(QPoint(writes[0].x, writes[0].y), c.corner) << c.bits;
@@ -119,7 +119,7 @@ TEST_F(Labels, OffsetsMoveTheLabelInMapUnits) {
   TFeatureM* town = Point(100, 100, "Town");
   town->labelDx = 10;
   town->labelDy = 20;  // map y grows upwards
-  layer->param.labelPosition = 1 | 8;
+  layer->Param().labelPosition = 1 | 8;
   const auto& writes = Draw();
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(QPoint(writes[0].x, writes[0].y), QPoint(110, 80));
@@ -148,10 +148,10 @@ TEST_F(Labels, EmptyValuesAndHiddenZerosAreLeftOut) {
   for (const Case& c : cases) {
     ClearObjects();
     Point(100, 100, c.value);
-    layer->param.hideZeroLabels = c.hideZero;
+    layer->Param().hideZeroLabels = c.hideZero;
     EXPECT_EQ(Draw().size(), c.drawn) << c.value << " " << c.hideZero;
   }
-  layer->param.labelField = 5;  // no such field
+  layer->Param().labelField = 5;  // no such field
   EXPECT_TRUE(Draw().empty());
 }
 
@@ -165,14 +165,14 @@ TEST_F(Labels, OverlappingLabelsAreDroppedUnlessAllowed) {
     return out;
   };
   EXPECT_EQ(texts(), (std::vector<QString>{"First", "Apart"}));  // list order decides
-  layer->param.labelsOverlap = 1;
+  layer->Param().labelsOverlap = 1;
   EXPECT_EQ(texts(), (std::vector<QString>{"First", "Second", "Apart"}));
 }
 
 // A label lying wholly inside a placed one shares no edge crossing with it and
 // would still hide under it: it is dropped like any overlapping label.
 TEST_F(Labels, ASmallLabelWhollyInsideALargerOneIsDropped) {
-  layer->param.multiLineLabels = 1;
+  layer->Param().multiLineLabels = 1;
   Point(100, 100, "WWWWWWWW\\nWWWWWWWW\\nWWWWWWWW");
   Point(100, 100, ".");
   const auto& writes = Draw();
@@ -209,7 +209,7 @@ TEST_F(Labels, LineLabelsFollowTheirLineWhenAsked) {
   for (const Case& c : cases) {
     ClearObjects();
     Line(c.line, "Road");
-    layer->param.labelsAlongLines = c.along;
+    layer->Param().labelsAlongLines = c.along;
     const auto& writes = Draw();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].font.angle, c.angleTenths) << c.line[0].x << " " << c.along;
@@ -217,7 +217,7 @@ TEST_F(Labels, LineLabelsFollowTheirLineWhenAsked) {
   // A label turned along its line has its cell centred on the middle of the line.
   ClearObjects();
   Line({{20, 20}, {180, 180}}, "Road");
-  layer->param.labelsAlongLines = 1;
+  layer->Param().labelsAlongLines = 1;
   const auto& writes = Draw();
   ASSERT_EQ(writes.size(), 1u);
   const QSize e = Extent("Road");
@@ -231,8 +231,8 @@ TEST_F(Labels, LineLabelsFollowTheirLineWhenAsked) {
 
 TEST_F(Labels, MultiLineLabelsAreSplitAtEscapedLineBreaks) {
   TFeatureM* object = Point(100, 100, "a\\nb");
-  layer->param.multiLineLabels = 1;
-  layer->param.labelPosition = 1 | 8;
+  layer->Param().multiLineLabels = 1;
+  layer->Param().labelPosition = 1 | 8;
   const auto& writes = Draw();
   ASSERT_EQ(writes.size(), 2u);
   EXPECT_EQ(writes[0].text, "a");
@@ -247,7 +247,7 @@ TEST_F(Labels, MultiLineLabelsAreSplitAtEscapedLineBreaks) {
 
 TEST_F(Labels, HaloAndBoxFollowTheStyleBits) {
   Point(100, 100, "Town");
-  layer->param.labelBgColor = 0x00FFFF;
+  layer->Param().labelBgColor = 0x00FFFF;
   struct Case {
     int32_t box;
     uint32_t style;
@@ -260,8 +260,8 @@ TEST_F(Labels, HaloAndBoxFollowTheStyleBits) {
       {0, 0x200, platform::TRANSPARENT, 5},  // halo: four times around, then the text
   };
   for (const Case& c : cases) {
-    layer->param.labelBox = c.box;
-    layer->param.labelFontStyle = c.style;
+    layer->Param().labelBox = c.box;
+    layer->Param().labelFontStyle = c.style;
     const auto& writes = Draw();
     ASSERT_EQ(writes.size(), c.writes) << c.style;
     EXPECT_EQ(writes.back().mode, c.mode) << c.style;
@@ -274,7 +274,7 @@ TEST_F(Labels, HaloAndBoxFollowTheStyleBits) {
 
 TEST_F(Labels, ValuesAreWindows1251Text) {
   Point(100, 100, platform::Utf8ToCp1251("ёлка").c_str());
-  layer->param.labelFontStyle = 0x400;
+  layer->Param().labelFontStyle = 0x400;
   const auto& writes = Draw();
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].text, QString::fromUtf8("ЁЛКА"));
@@ -283,7 +283,7 @@ TEST_F(Labels, ValuesAreWindows1251Text) {
 TEST_F(Labels, CachedSizesAndLabelRectangles) {
   TFeatureM* town = Point(100, 100, "town");
   TFeatureM* blank = Point(50, 50, "");
-  layer->param.labelFontStyle = 0x400;  // capitals are measured
+  layer->Param().labelFontStyle = 0x400;  // capitals are measured
   CalcLabelSizes(*layer);
   EXPECT_EQ(town->labelHalfWidth, Extent("TOWN").width() >> 1);
   EXPECT_EQ(town->labelHalfHeight, Extent("TOWN").height() >> 1);
@@ -293,15 +293,15 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
   town->labelHalfHeight = 4;
   town->labelDx = 5;
   town->labelDy = -3;
-  layer->drawContext.transform.k = 2;
-  layer->param.labelPosition = 1 | 4;  // position and gap do not move the rectangle
-  layer->param.labelGap = 30;
+  layer->DrawContext().transform.k = 2;
+  layer->Param().labelPosition = 1 | 4;  // position and gap do not move the rectangle
+  layer->Param().labelGap = 30;
   const TRectD r = GetLabelRect(*layer, *town);
   EXPECT_DOUBLE_EQ(r.xmin, 100);
   EXPECT_DOUBLE_EQ(r.xmax, 110);
   EXPECT_DOUBLE_EQ(r.ymin, 95);
   EXPECT_DOUBLE_EQ(r.ymax, 99);
-  layer->drawContext.transform.k = 0;  // no scale: no division by zero
+  layer->DrawContext().transform.k = 0;  // no scale: no division by zero
   const TRectD flat = GetLabelRect(*layer, *town);
   EXPECT_DOUBLE_EQ(flat.xmin, 105);
   EXPECT_DOUBLE_EQ(flat.xmax, 105);
@@ -309,7 +309,7 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
 
 TEST_F(Labels, ChangingTheLabelFontMeasuresAgain) {
   TFeatureM* town = Point(100, 100, "Town");
-  layer->param.labelFontSize = 30;
+  layer->Param().labelFontSize = 30;
   layer->SetLabelFontName("Liberation Serif");
   EXPECT_GT(town->labelHalfHeight, 15);
 }

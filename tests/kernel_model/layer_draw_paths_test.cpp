@@ -33,7 +33,7 @@ TEST_F(LayerDrawPaths, PatternedAreaPenFillsWithoutOutlineThenOutlinesEachRing) 
   layer->Draw();
   canvas->Flush();
   EXPECT_EQ(Calls(), (std::vector<std::string>{"PolyPolygon"}));
-  EXPECT_EQ(layer->drawContext.canvas->Pen().style, platform::PenStyle::Clear);  // the fill had no outline
+  EXPECT_EQ(layer->DrawContext().canvas->Pen().style, platform::PenStyle::Clear);  // the fill had no outline
   // Both rings are outlined by the pattern, in the pen's red.
   auto redAlong = [&](double y, double x0, double x1) {
     int red = 0;
@@ -47,7 +47,7 @@ TEST_F(LayerDrawPaths, PatternedAreaPenFillsWithoutOutlineThenOutlinesEachRing) 
 }
 
 TEST_F(LayerDrawPaths, FarVerticesOnLargeMaps) {
-  layer->drawContext.largeMap = true;
+  layer->DrawContext().largeMap = true;
   // A line reaching far beyond the pixel range is clipped to the surface and still drawn.
   AddShape(*layer, FT_POLYLINE, {Ring{{{-1e7, 100}, {1e7, 100}}}});
   // An area with a vertex beyond the range stops at that part; earlier parts stay.
@@ -89,7 +89,7 @@ TEST_F(LayerDrawPaths, DrawOnCanvasClearsTheClientRectFirst) {
   target.Flush();
   EXPECT_EQ(MapPixel(other, 25, 25), 0x00FF00u);
   EXPECT_EQ(MapPixel(other, 100, 100), 0x0000FFu);  // the view's background (blue)
-  EXPECT_EQ(layer->drawContext.canvas, canvas.get());
+  EXPECT_EQ(layer->DrawContext().canvas, canvas.get());
   // The last object alone, as while an object is being made.
   canvas->calls.clear();
   layer->DrawLastObjAs(FT_POLYLINE);

@@ -54,7 +54,7 @@ TEST_F(LayerDraw, HolesShowWhatLiesBelowInBothDrawingModes) {
   for (int byPart : {0, 1}) {
     SCOPED_TRACE(byPart);
     SetUp();
-    layer->param.areasByPart = byPart;
+    layer->Param().areasByPart = byPart;
     TFeatureM* area = AddShape(*layer, FT_REGION, {Square(20, 20, 120, 120), Square(50, 50, 90, 90, true),
                                                    Square(140, 140, 180, 180)});
     Style(*layer, *area, layer->AddPen(0, 2, 1), layer->AddBrush(kRedRef, kWhite, 0, 0));
@@ -100,7 +100,7 @@ TEST_F(LayerDraw, LargeAreasAreOneCallOnlyForThinPens) {
   for (const Case& c : {Case{1, 0, 1}, Case{2, 0, 5}, Case{1, 1, 5}}) {
     SCOPED_TRACE(c.width * 10 + c.byPart);
     SetUp();
-    layer->param.areasByPart = c.byPart;
+    layer->Param().areasByPart = c.byPart;
     TFeatureM* area = AddShape(*layer, FT_REGION, rings);
     ASSERT_EQ(area->vertexCount(), 5000);
     Style(*layer, *area, layer->AddPen(0, 2, c.width), layer->AddBrush(kRedRef, kWhite, 0, 0));
@@ -119,23 +119,23 @@ TEST_F(LayerDraw, ScaleLimitsBoundTheVisibleRange) {
   const Case cases[] = {{0, 5, 6, 1, 1}, {1, 1, 1, 1, 1}, {1, 0.5, 2, 1, 1},
                         {1, 1.5, 2, 1, 0}, {1, 0.1, 0.9, 1, 0}};
   for (const Case& c : cases) {
-    layer->param.scaleLimitsOn = c.on;
-    layer->param.scaleMin = c.lower;
-    layer->param.scaleMax = c.upper;
-    layer->drawContext.transform.k = c.k;
+    layer->Param().scaleLimitsOn = c.on;
+    layer->Param().scaleMin = c.lower;
+    layer->Param().scaleMax = c.upper;
+    layer->DrawContext().transform.k = c.k;
     EXPECT_EQ(layer->IsVisibleLay(), c.visible) << c.lower << ".." << c.upper;
   }
-  layer->param.visible = 0;
+  layer->Param().visible = 0;
   EXPECT_EQ(layer->IsVisibleLay(), 0);
   // Limits given as shown widths are turned into factors for the surface first:
   // a 200-pixel surface showing 100 to 400 units means k from 0.5 to 2.
-  layer->param.visible = 1;
-  layer->drawContext.scaleAsWidth = true;
-  layer->param.scaleMin = 400;
-  layer->param.scaleMax = 100;
-  layer->drawContext.transform.k = 1;
+  layer->Param().visible = 1;
+  layer->DrawContext().scaleAsWidth = true;
+  layer->Param().scaleMin = 400;
+  layer->Param().scaleMax = 100;
+  layer->DrawContext().transform.k = 1;
   EXPECT_EQ(layer->IsVisibleLay(), 1);
-  layer->drawContext.transform.k = 3;
+  layer->DrawContext().transform.k = 3;
   EXPECT_EQ(layer->IsVisibleLay(), 0);
 }
 
@@ -158,19 +158,19 @@ TEST_F(LayerDraw, SelectedObjectsLastAndByClass) {
       if (ids.empty() || ids.back() != c.objectId) ids.push_back(c.objectId);
     return ids;
   };
-  layer->param.drawByClass = 0;
-  layer->param.selectedLast = 0;
+  layer->Param().drawByClass = 0;
+  layer->Param().selectedLast = 0;
   EXPECT_EQ(order(), (std::vector<int32_t>{selectedArea->id, line->id, area->id}));  // the point is no canvas call
-  layer->param.reverseOrder = 1;
+  layer->Param().reverseOrder = 1;
   EXPECT_EQ(order(), (std::vector<int32_t>{area->id, line->id, selectedArea->id}));
-  layer->param.reverseOrder = 0;
-  layer->param.drawByClass = 1;
-  layer->param.selectedLast = 1;
+  layer->Param().reverseOrder = 0;
+  layer->Param().drawByClass = 1;
+  layer->Param().selectedLast = 1;
   EXPECT_EQ(order(), (std::vector<int32_t>{area->id, line->id, selectedArea->id}));
   // The point comes after everything, so its ink lies on top of both areas.
   EXPECT_NE(MapPixel(image, 100, 100), kWhite);
-  layer->param.drawByClass = 0;
-  layer->param.selectedLast = 0;
+  layer->Param().drawByClass = 0;
+  layer->Param().selectedLast = 0;
   image.fill(QColor(0, 0, 255));
   Draw();
   int white = 0;
@@ -215,7 +215,7 @@ TEST_F(LayerDraw, PicturesLandInTheirBox) {
   // Partly in view: the view shows map x 50 to 250, the picture covers 0 to 100.
   SetUp();
   addPicture({0, 0, 100, 100});
-  layer->drawContext.transform.x0 = -50;
+  layer->DrawContext().transform.x0 = -50;
   Draw();
   ASSERT_EQ(canvas->calls.size(), 1u);
   EXPECT_EQ(canvas->calls[0].source, QRect(QPoint(50, 0), QPoint(99, 99)));
@@ -253,10 +253,10 @@ TEST_F(LayerDraw, HostCallbacksSeeEachDrawnObjectOnceInListOrder) {
   layer->SetAddDrawInitFunction(&CallbackLog::Layer);
   layer->SetAddDrawFunction(&CallbackLog::Object, 0);
   CallbackLog::entries.clear();
-  layer->param.drawCallbacks = 0;
+  layer->Param().drawCallbacks = 0;
   layer->CallAddDrawFunctions(3);
   EXPECT_TRUE(CallbackLog::entries.empty());
-  layer->param.drawCallbacks = 1;
+  layer->Param().drawCallbacks = 1;
   layer->CallAddDrawFunctions(3);
   // The line's anchor is half way along it: (4, 51) -> row 149.
   const std::vector<std::string> byId = {"layer 3 painter", "3:" + std::to_string(a->id) + "@20,180",
@@ -319,7 +319,7 @@ TEST(LayerDrawPicture, EveryObjectTypeAndStyleKind) {
   image.fill(QColor(235, 235, 225));
   platform::Canvas canvas(&image);
   AttachSurface(*layer, image, canvas);
-  layer->param.drawByClass = 1;
+  layer->Param().drawByClass = 1;
   const int32_t blackPen = layer->AddPen(0, 2, 1);
   auto area = [&](std::vector<Ring> rings, int32_t brush, int32_t pen) {
     Style(*layer, *AddShape(*layer, FT_REGION, std::move(rings)), pen, brush);

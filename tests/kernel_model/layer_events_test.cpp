@@ -92,7 +92,7 @@ TEST_F(LayerEvents, AHostReadingTheLayerDuringDeletionSeesConsistentLists) {
     if (code == EV_OBJECT_DELETING) layer->DeleteObj(3);
   };
   SetEventFunctionAdv(*view, [](PvMapView*, int32_t code, intptr_t) { onEvent(code); });
-  layer->param.keepDeleted = 0;
+  layer->Param().keepDeleted = 0;
   Select({1, 3, 4});
   layer->DeleteSelObjs(1);
   EXPECT_TRUE(problems.empty()) << problems.front();

@@ -89,11 +89,11 @@ TEST_F(LayerFields, RemovalShiftsValuesAndTheLabelAndUserIdFields) {
     int32_t localCounter = 0;
     layer = NewEmptyLayer(localCounter);
     MakeFiveFields(2);
-    layer->param.labelField = tc.labelBefore;
-    layer->param.uiField = tc.uiBefore;
+    layer->Param().labelField = tc.labelBefore;
+    layer->Param().uiField = tc.uiBefore;
     EXPECT_EQ(RemoveField(*layer, tc.removed), tc.result);
-    EXPECT_EQ(layer->param.labelField, tc.labelAfter);
-    EXPECT_EQ(layer->param.uiField, tc.uiAfter);
+    EXPECT_EQ(layer->Param().labelField, tc.labelAfter);
+    EXPECT_EQ(layer->Param().uiField, tc.uiAfter);
     EXPECT_EQ(FieldNames(*layer), tc.namesAfter);
     // Every object's values moved with their fields.
     for (const auto& object : layer->GetObjList()) {
@@ -105,7 +105,7 @@ TEST_F(LayerFields, RemovalShiftsValuesAndTheLabelAndUserIdFields) {
 }
 
 TEST_F(LayerFields, DeletedObjectsComeBackWithTheirValuesInStep) {
-  layer->param.keepDeleted = 1;
+  layer->Param().keepDeleted = 1;
   MakeFiveFields(2);
   layer->DeleteObj(1);
   RemoveField(*layer, 0);
@@ -143,18 +143,18 @@ TEST_F(LayerFields, FieldsOfAnOpenedFileAndTheirLabelField) {
                                             DbfFieldDef("NAME", kDbfString, 40, 0)};
   AdoptFileFieldDefs(*layer, dbf, nullptr);
   EXPECT_EQ(FieldNames(*layer), (std::vector<std::string>{"ID", "NAME"}));
-  EXPECT_EQ(layer->param.labelField, 1);
+  EXPECT_EQ(layer->Param().labelField, 1);
 
   // A requested selection, in its own order, skipping numbers the file lacks.
   const std::vector<int32_t> selection = {1, 7, 0, -2};
   AdoptFileFieldDefs(*layer, dbf, &selection);
   EXPECT_EQ(FieldNames(*layer), (std::vector<std::string>{"NAME", "ID"}));
-  EXPECT_EQ(layer->param.labelField, 0);
+  EXPECT_EQ(layer->Param().labelField, 0);
 
   // Only "ID": the label field stays as it was.
-  layer->param.labelField = -1;
+  layer->Param().labelField = -1;
   AdoptFileFieldDefs(*layer, {dbf[0]}, nullptr);
-  EXPECT_EQ(layer->param.labelField, -1);
+  EXPECT_EQ(layer->Param().labelField, -1);
 }
 
 TEST(DbfFieldDef, KindsBecomeTableTypes) {

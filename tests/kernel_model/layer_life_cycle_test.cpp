@@ -139,14 +139,14 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
   EXPECT_EQ(l.classItems[0].symbBmp, l.GetSymbBmpId(l.defSymb));
   EXPECT_EQ(l.penBmps.Find(l.GetPenBmpId(l.defSelPen))->needsPattern, 1);  // pattern 46
 
-  EXPECT_EQ(l.param.uniformBrushFore, 0x00FFFFFFu);
-  EXPECT_EQ(l.param.uniformBrushBack, 0x00FFFFFFu);
-  EXPECT_EQ(l.param.uniformBrushPattern, 2);
-  EXPECT_EQ(l.param.uniformPenColor, 0u);
-  EXPECT_EQ(l.param.uniformPenPattern, 2);
-  EXPECT_EQ(l.param.uniformPenWidth, 1);
-  EXPECT_EQ(l.param.uniformSymbChar, 1);
-  EXPECT_EQ(l.param.uniformSymbSize, 16);
+  EXPECT_EQ(l.Param().uniformBrushFore, 0x00FFFFFFu);
+  EXPECT_EQ(l.Param().uniformBrushBack, 0x00FFFFFFu);
+  EXPECT_EQ(l.Param().uniformBrushPattern, 2);
+  EXPECT_EQ(l.Param().uniformPenColor, 0u);
+  EXPECT_EQ(l.Param().uniformPenPattern, 2);
+  EXPECT_EQ(l.Param().uniformPenWidth, 1);
+  EXPECT_EQ(l.Param().uniformSymbChar, 1);
+  EXPECT_EQ(l.Param().uniformSymbSize, 16);
   EXPECT_EQ(l.workBitmap.size(), QSize(140, 140));
 }
 
@@ -186,14 +186,14 @@ TEST(LayerNames, AreCutToTheirFields) {
 TEST(LayerScales, InvertSwapsUnsetAndInfiniteLimits) {
   int32_t counter = 0;
   auto layer = NewEmptyLayer(counter);
-  layer->param.labelScaleMin = 0.25;
+  layer->Param().labelScaleMin = 0.25;
   layer->InvertScales(1000);
-  EXPECT_EQ(layer->param.scaleMin, 1e14);
-  EXPECT_EQ(layer->param.scaleMax, 0.0);
-  EXPECT_DOUBLE_EQ(layer->param.labelScaleMin, 4000.0);
+  EXPECT_EQ(layer->Param().scaleMin, 1e14);
+  EXPECT_EQ(layer->Param().scaleMax, 0.0);
+  EXPECT_DOUBLE_EQ(layer->Param().labelScaleMin, 4000.0);
   layer->InvertScales(1000);
-  EXPECT_EQ(layer->param.scaleMin, 0.0);
-  EXPECT_DOUBLE_EQ(layer->param.labelScaleMin, 0.25);
+  EXPECT_EQ(layer->Param().scaleMin, 0.0);
+  EXPECT_DOUBLE_EQ(layer->Param().labelScaleMin, 0.25);
 }
 
 TEST(LayerNew, InitNewLayTakesExtentFieldsAndProjection) {

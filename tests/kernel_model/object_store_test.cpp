@@ -64,7 +64,7 @@ TEST_F(ObjectStore, WithoutKeepingNothingCanBeRestored) {
 }
 
 TEST_F(ObjectStore, RestoreBringsBackIdGeometryAndAttributes) {
-  layer->param.keepDeleted = 1;
+  layer->Param().keepDeleted = 1;
   AddPoints(6);
   layer->GetObjById(5)->values = {"five"};
   layer->DeleteObj(3);
@@ -86,7 +86,7 @@ TEST_F(ObjectStore, RestoreBringsBackIdGeometryAndAttributes) {
 }
 
 TEST_F(ObjectStore, RestoreGivesANewIdWhenTheOldOneIsTaken) {
-  layer->param.keepDeleted = 1;
+  layer->Param().keepDeleted = 1;
   AddPoints(3);
   layer->DeleteObj(2);
   // An object moved in with id 2 takes the place.
@@ -109,7 +109,7 @@ TEST_F(ObjectStore, AppendRefusesIdsOutOfOrderAndTheIdRangeEnds) {
 }
 
 TEST_F(ObjectStore, SelectionDeletedWithEventsComesBackUnselectedWithItsOwnStyles) {
-  layer->param.keepDeleted = 1;
+  layer->Param().keepDeleted = 1;
   AddPoints(5);
   for (int32_t id : {3, 1}) {
     TFeatureM* o = layer->GetObjById(id);
@@ -181,7 +181,7 @@ TEST_F(ObjectStore, ExtractHandsTheObjectOver) {
 }
 
 TEST_F(ObjectStore, ReleaseEmptiesListsStackAndFields) {
-  layer->param.keepDeleted = 1;
+  layer->Param().keepDeleted = 1;
   layer->fields = {{"ID", 2, 10, 0}};
   AddPoints(3);
   layer->DeleteObj(0);
@@ -202,9 +202,9 @@ TEST_F(ObjectStore, UserIdCache) {
   layer->fields = {{"NAME", 1, 10, 0}, {"UID", 2, 10, 0}};
   const char* values[] = {" 12 ", "x", "-", "99999999999"};
   for (int i = 0; i < 4; ++i) layer->GetObjById(i)->values = {"n", values[i]};
-  layer->param.uiField = 0;
+  layer->Param().uiField = 0;
   EXPECT_EQ(CasheUI(*layer, 1), 0);  // a character field does not serve
-  layer->param.uiField = 1;
+  layer->Param().uiField = 1;
   EXPECT_EQ(CasheUI(*layer, 1), 1);
   EXPECT_EQ(layer->uiCacheValid, 1);
   const int32_t expected[] = {12, -1, -1, -1};

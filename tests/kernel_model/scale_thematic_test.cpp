@@ -14,12 +14,12 @@ using namespace testing;
 class ScaleThematic : public StyledLayer {
  protected:
   void SetScale(double k) {
-    TLayerDrawContext context = layer->drawContext;
+    TLayerDrawContext context = layer->DrawContext();
     context.transform.k = k;
     layer->SetDrawContext(context);
   }
   void SwitchMode(int32_t mode) {
-    TLayerViewParam p = layer->param;
+    TLayerViewParam p = layer->Param();
     p.styleMode = mode;
     SetViewParam(*layer, p);
   }
@@ -50,9 +50,9 @@ TEST_F(ScaleThematic, TheFirstRangeHoldingTheScaleWinsWithBothEndsInclusive) {
     EXPECT_EQ(FindScaleRange(*layer), c.range) << c.k;
   }
   // Given as shown widths (the ranges converted with the presentation), the same ranges hold.
-  const int width = layer->drawContext.surfaceWidth;
+  const int width = layer->DrawContext().surfaceWidth;
   InvertScaleRanges(*layer, width);
-  TLayerDrawContext context = layer->drawContext;
+  TLayerDrawContext context = layer->DrawContext();
   context.scaleAsWidth = true;
   layer->SetDrawContext(context);
   for (const auto& c : cases) {
@@ -180,7 +180,7 @@ TEST_F(ScaleThematic, SelectedObjectsTakeTheRangeStyleWithTheirSelectionOverlay)
   TwoRanges();
   SetScaleClassObj(*layer, 0, 0, area->id);
   area->selected = 1;
-  layer->param.styleMode = kStyleModeScale;
+  layer->Param().styleMode = kStyleModeScale;
   ASSERT_EQ(ApplyScaleRange(*layer, 0), 1);
   const TIdBrushBmp* brush = layer->FindBrushBmp(area->brushBmp);
   EXPECT_EQ(brush->combined, 1);
@@ -206,7 +206,7 @@ TEST_F(ScaleThematic, StartingAgainRestoresOwnStylesAndLeavesTheScaleMode) {
   Draw();
   ASSERT_EQ(FillOf(*area), kRed);
   InitScaleThematic(*layer, 4, 1);
-  EXPECT_EQ(layer->param.styleMode, kStyleModeOwn);
+  EXPECT_EQ(layer->Param().styleMode, kStyleModeOwn);
   EXPECT_EQ(area->brushBmp, layer->GetBrushBmpId(area->brush));
   EXPECT_EQ(area->brushByRange, (std::vector<int32_t>(4, -1)));
   EXPECT_TRUE(layer->scaleThematic.ranges.empty());

@@ -89,12 +89,12 @@ TEST_F(LayerSelection, LinesAreHitWithinTheirPenWidthPlusTwoPixelsAcross) {
 TEST_F(LayerSelection, ThePointOverARegionWinsOnlyWithTheSmallObjectPreference) {
   const int32_t point = Add(FT_SYMBOL, {{50, 50}});
   const int32_t region = Add(FT_REGION, Square(0, 0, 100, 100));
-  ASSERT_EQ(layer->param.drawByClass, 1);
+  ASSERT_EQ(layer->Param().drawByClass, 1);
   EXPECT_EQ(SelObjByPt(*layer, 50, kTop - 50, 0, 0), 1);
   EXPECT_EQ(Selected(), std::vector<int32_t>{point});
   EXPECT_EQ(FindObjByPt(*layer, 50, 50), point);
 
-  layer->param.drawByClass = 0;
+  layer->Param().drawByClass = 0;
   EXPECT_EQ(SelObjByPt(*layer, 50, kTop - 50, 0, 0), 1);
   EXPECT_EQ(Selected(), std::vector<int32_t>{region});
   EXPECT_EQ(FindObjByPt(*layer, 50, 50), region);
@@ -130,7 +130,7 @@ TEST_F(LayerSelection, SelectFlagsTwoSelectsEveryObjectUnderThePoint) {
 
 TEST_F(LayerSelection, ClickSelectionNeedsTheLayersClickBit) {
   Add(FT_REGION, Square(0, 0, 100, 100));
-  layer->param.interaction = 2;
+  layer->Param().interaction = 2;
   EXPECT_EQ(SelObjByPt(*layer, 50, kTop - 50, 0, 0), 0);
   EXPECT_EQ(FindSelObjByPt(*layer, 50, kTop - 50), -1);
   EXPECT_TRUE(layer->selection.empty());
@@ -154,7 +154,7 @@ TEST_F(LayerSelection, ARubberRectangleSelectsWhatItCoversMoreThanAFifthOf) {
     SelObjByDragRect(*layer, 0);
     EXPECT_EQ(Selected(), c.selected) << c.window.right;
   }
-  layer->param.interaction = 1;
+  layer->Param().interaction = 1;
   EXPECT_EQ(SelObjByDragRect(*layer, 1), 0);
 }
 

@@ -19,7 +19,7 @@ class StyleModes : public StyledLayer {
   static bool Restyled(const TFeatureM& object) { return object.penBmp != kMarked; }
   void TakeOver(const TLayerViewParam& p) { SetViewParam(*layer, p); }
   void SwitchMode(int32_t mode) {
-    TLayerViewParam p = layer->param;
+    TLayerViewParam p = layer->Param();
     p.styleMode = mode;
     TakeOver(p);
   }
@@ -27,18 +27,18 @@ class StyleModes : public StyledLayer {
 
 TEST_F(StyleModes, AnUnknownModeKeepsTheModeAndRestylesOnlyForANewDefault) {
   TFeatureM* area = Area(10, 10, kGreenRef, kRedRef);
-  TLayerViewParam p = layer->param;
+  TLayerViewParam p = layer->Param();
   for (int32_t unknown : {3, -1, -4, 5}) {
     Mark(*area);
     p.styleMode = unknown;
     TakeOver(p);
-    EXPECT_EQ(layer->param.styleMode, kStyleModeOwn) << unknown;
+    EXPECT_EQ(layer->Param().styleMode, kStyleModeOwn) << unknown;
     EXPECT_FALSE(Restyled(*area)) << unknown;
   }
   p.uniformPenColor = kYellowRef;
   p.uniformPenWidth = 3;
   TakeOver(p);
-  EXPECT_EQ(layer->param.styleMode, kStyleModeOwn);
+  EXPECT_EQ(layer->Param().styleMode, kStyleModeOwn);
   EXPECT_EQ(layer->FindPen(layer->defPen)->color, kYellowRef);
   EXPECT_EQ(area->penBmp, layer->GetPenBmpId(area->pen));  // own styles again
 }
@@ -48,7 +48,7 @@ TEST_F(StyleModes, OnlyANewRelativeSymbolSizeRendersThePicturesAgainWithoutResty
   const int32_t overlay = layer->AddIdSymbBmp(point->symb, layer->defSelSymb, 1);
   const int before = layer->FindSymbBmp(overlay)->picture->width;
   Mark(*point);
-  TLayerViewParam p = layer->param;
+  TLayerViewParam p = layer->Param();
   p.relSymbolSize = 3.0;
   TakeOver(p);
   EXPECT_GT(layer->FindSymbBmp(overlay)->picture->width, before);
@@ -57,7 +57,7 @@ TEST_F(StyleModes, OnlyANewRelativeSymbolSizeRendersThePicturesAgainWithoutResty
 
 TEST_F(StyleModes, FillPatternsOutsideTheTableKeepTheDefaultBrush) {
   const int32_t defaultBrush = layer->defBrush;
-  TLayerViewParam p = layer->param;
+  TLayerViewParam p = layer->Param();
   p.uniformBrushFore = kRedRef;
   for (int32_t pattern : {0, 176, -3}) {
     const int32_t brushes = layer->brushes.Count();
@@ -84,7 +84,7 @@ TEST_F(StyleModes, UniformModeDrawsEveryObjectWithTheDefaultsAndSelectedOnesWith
   TFeatureM* selected = Area(100, 10, kGreenRef, kRedRef);
   selected->selected = 1;
   selected->state = kStateOutOfScaleRange | kStateHiddenByHost;
-  TLayerViewParam p = layer->param;
+  TLayerViewParam p = layer->Param();
   p.styleMode = kStyleModeUniform;
   p.uniformBrushFore = kYellowRef;
   p.uniformPenColor = kYellowRef;
@@ -146,7 +146,7 @@ TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
                {kStyleModeClasses, 1, area->brush, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.mode << "/" << c.combine);
-    layer->param.styleMode = c.mode;
+    layer->Param().styleMode = c.mode;
     UpdateObjDrawStyle(*layer, *area, c.combine);
     const TIdBrushBmp* brush = layer->FindBrushBmp(area->brushBmp);
     const TIdPenBmp* pen = layer->FindPenBmp(area->penBmp);
@@ -160,10 +160,10 @@ TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
   // Another mode, a picture and the state word are left alone.
   area->state = kStateOutOfScaleRange;
   Mark(*area);
-  layer->param.styleMode = 3;
+  layer->Param().styleMode = 3;
   UpdateObjDrawStyle(*layer, *area, 1);
   EXPECT_FALSE(Restyled(*area));
-  layer->param.styleMode = kStyleModeOwn;
+  layer->Param().styleMode = kStyleModeOwn;
   area->type = FT_PICTURE;
   UpdateObjDrawStyle(*layer, *area, 0);
   EXPECT_FALSE(Restyled(*area));

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "kernel/model/colors.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/style_keys.h"
 #include "layer_fixture.h"
 
@@ -105,8 +106,8 @@ TEST_F(SymbolPictures, KindsDecideWhetherAPictureIsRendered) {
 TEST_F(SymbolPictures, RelativeSizeRendersPicturesAgain) {
   const int32_t bitmap = layer->AddSymb(bmpPath, 0, 0, 24, 0);
   const int32_t font = layer->AddSymb("DejaVu Sans", 0, 'A', 12, 0);
-  layer->SetRelSymbolSize(2.0);
-  EXPECT_EQ(layer->param.relSymbolSize, 2.0);
+  SetRelSymbolSize(*layer, 2.0);
+  EXPECT_EQ(layer->Param().relSymbolSize, 2.0);
   const TIdSymbBmp* own = layer->FindSymbBmp(layer->GetSymbBmpId(bitmap));
   ASSERT_NE(own->picture, nullptr);
   EXPECT_EQ(own->picture->width, 18);
@@ -115,17 +116,17 @@ TEST_F(SymbolPictures, RelativeSizeRendersPicturesAgain) {
 }
 
 TEST_F(SymbolPictures, SymbolRectFromPictureOrSize) {
-  layer->drawContext.transform.k = 2.0;  // pixels per map unit
+  layer->DrawContext().transform.k = 2.0;  // pixels per map unit
   auto point = [&](int32_t symb) {
     TFeatureM* p = testing::AddPoint(*layer, 10, 20);
     p->symb = symb;
     layer->SetOwnDrawStyle(*p);
     return p;
   };
-  const TRectD pictured = layer->GetSymbolRect(*point(layer->AddSymb(bmpPath, 0, 0, 24, 0)));
+  const TRectD pictured = GetSymbolRect(*layer, *point(layer->AddSymb(bmpPath, 0, 0, 24, 0)));
   EXPECT_DOUBLE_EQ(pictured.xmin, 10 - 9 / 2.0 * 0.5);
   EXPECT_DOUBLE_EQ(pictured.ymax, 20 + 7 / 2.0 * 0.5);
-  const TRectD sized = layer->GetSymbolRect(*point(layer->AddSymb("DejaVu Sans", 0, 'A', 12, 0)));
+  const TRectD sized = GetSymbolRect(*layer, *point(layer->AddSymb("DejaVu Sans", 0, 'A', 12, 0)));
   EXPECT_DOUBLE_EQ(sized.xmin, 4);
   EXPECT_DOUBLE_EQ(sized.ymax, 26);
 }
@@ -139,7 +140,7 @@ TEST(StyleRegistry, CopyStylesKeepsIdsAndKeysWithFreshDrawingRecords) {
   const int32_t symb = source->AddSymb("DejaVu Sans", 0, 'Z', 10, 0xFF);
   source->AddIdPenBmp(pen, source->defSelPen, 1);  // a pairing is not copied
   target->AddPen(1, 2, 1);
-  target->CopyStyles(*source);
+  CopyStyles(*target, *source);
   ASSERT_EQ(target->pens.Count(), source->pens.Count());
   ASSERT_EQ(target->symbols.Count(), source->symbols.Count());
   EXPECT_EQ(target->FindPen(pen)->key, source->FindPen(pen)->key);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/style_records.h"
 #include "kernel/model/symbol_picture.h"
 #include "kernel/view/assoc_bitmaps.h"
@@ -177,7 +178,7 @@ TEST(SymbolPicturesOfLayers, AMissingPictureIsReportedOncePerLayer) {
     const int32_t symbol = layer->AddSymb("absent.bmp", 0, 0, 24, 0);
     EXPECT_EQ(layer->FindSymbBmp(layer->GetSymbBmpId(symbol))->hasBitmap, 0);
     layer->AddSymb("absent.bmp", 0, 1, 24, 0);
-    layer->SetRelSymbolSize(2.0);  // rendered again, still missing
+    SetRelSymbolSize(*layer, 2.0);  // rendered again, still missing
   }
   const std::string text = "Error | Не найден absent.bmp пиктограммы";
   EXPECT_EQ(log.NewLines(), (std::vector<std::string>{text, text}));

@@ -20,7 +20,7 @@ class ThematicClasses : public StyledLayer {
 
 TEST_F(ThematicClasses, DeletingAClassMovesItsObjectsToClassZeroAndTheClassesAboveDown) {
   std::vector<TFeatureM*> areas;
-  layer->param.styleMode = kStyleModeClasses;
+  layer->Param().styleMode = kStyleModeClasses;
   for (int32_t c = 1; c <= 3; ++c) {
     ASSERT_EQ(AddClassItemBrush(*layer, {kRedRef + static_cast<uint32_t>(c), kWhiteRef, 2, 0}), c);
     areas.push_back(Area(10 + 50 * (c - 1), 10, kGreenRef, kRedRef));
@@ -46,7 +46,7 @@ TEST_F(ThematicClasses, ClearingLeavesOnlyClassZeroWithEveryObjectInIt) {
   TFeatureM* b = Area(100, 10, kGreenRef, kRedRef);
   SetClassObj(*layer, a->id, AddClassItemBrush(*layer, {kYellowRef, kWhiteRef, 2, 0}));
   SetClassObj(*layer, b->id, AddClassItemPen(*layer, {kYellowRef, 2, 5}));
-  layer->param.styleMode = kStyleModeClasses;
+  layer->Param().styleMode = kStyleModeClasses;
   ClearThematic(*layer);
   EXPECT_EQ(GetThematicCount(*layer), 1);
   EXPECT_EQ(ClassesOf({a, b}), (std::vector<int32_t>{0, 0}));
@@ -82,7 +82,7 @@ TEST_F(ThematicClasses, ChangingAClassInClassModeRedrawsItsObjectsAtOnce) {
   TFeatureM* other = Area(100, 10, kGreenRef, kRedRef);
   const int32_t c = AddClassItemPen(*layer, {kYellowRef, 2, 5});
   SetClassObj(*layer, inClass->id, c);
-  layer->param.styleMode = kStyleModeClasses;
+  layer->Param().styleMode = kStyleModeClasses;
   ApplyStyleMode(*layer);
   EXPECT_EQ(SetClassItemBrush(*layer, c, {kRedRef, kWhiteRef, 2, 0}), 1);
   Draw();
@@ -94,7 +94,7 @@ TEST_F(ThematicClasses, ChangingAClassInClassModeRedrawsItsObjectsAtOnce) {
 TEST_F(ThematicClasses, PuttingAnObjectInAClassChangesItsBrushAndPenButNotItsSymbol) {
   TFeatureM* area = Area(10, 10, kGreenRef, kRedRef);
   TFeatureM* point = AddPoint(*layer, 150, 150);
-  layer->param.styleMode = kStyleModeClasses;
+  layer->Param().styleMode = kStyleModeClasses;
   const int32_t c = AddClassItem(*layer, {layer->GetBrushBmpId(SolidBrush(kYellowRef)),
                                           layer->GetPenBmpId(WidePen(kYellowRef)),
                                           layer->GetSymbBmpId(layer->AddSymb("Symbol", 0, 70, 20, kRedRef))});

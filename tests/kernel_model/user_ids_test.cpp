@@ -21,7 +21,7 @@ class UserIds : public ::testing::Test {
   void Fill(const std::vector<std::string>& uiTexts) {
     AddField(*layer, "NAME", 1, nullptr, 10, 0);
     AddField(*layer, "UID", 2, nullptr, 0, 0);
-    layer->param.uiField = 1;
+    layer->Param().uiField = 1;
     for (size_t i = 0; i < uiTexts.size(); ++i) {
       TFeatureM* object = AddPoint(*layer, 0, 0);
       SetFieldValue(*layer, *object, 0, "42");
@@ -107,7 +107,7 @@ TEST_F(UserIds, SettingTheUserIdValueUpdatesTheCachedId) {
 
 TEST_F(UserIds, ACharacterFieldCannotServe) {
   Fill({"1", "2"});
-  layer->param.uiField = 0;  // the character field, holding "42"
+  layer->Param().uiField = 0;  // the character field, holding "42"
   EXPECT_EQ(CasheUI(*layer, 1), 0);
   EXPECT_EQ(layer->uiCacheValid, 0);
   EXPECT_EQ(GetIdObjByUI(*layer, 42), -1);
@@ -120,7 +120,7 @@ TEST_F(UserIds, RemovingTheUserIdFieldDropsTheCache) {
   Fill({"5", "6"});
   ASSERT_EQ(CasheUI(*layer, 1), 1);
   ASSERT_EQ(RemoveField(*layer, 1), 1);
-  EXPECT_EQ(layer->param.uiField, -1);
+  EXPECT_EQ(layer->Param().uiField, -1);
   EXPECT_EQ(GetIdObjByUI(*layer, 5), -1);
 }
 
@@ -130,20 +130,20 @@ TEST_F(UserIds, ChangingTheUserIdField) {
   ASSERT_EQ(CasheUI(*layer, 1), 1);
   // A character field keeps the previous field; the cache is off until the next lookup.
   ChangeUIField(*layer, 0);
-  EXPECT_EQ(layer->param.uiField, 1);
+  EXPECT_EQ(layer->Param().uiField, 1);
   EXPECT_EQ(layer->uiCacheValid, 0);
   EXPECT_EQ(GetIdObjByUI(*layer, 6), 1);
   // An index past the fields is refused the same way.
   ChangeUIField(*layer, 17);
-  EXPECT_EQ(layer->param.uiField, 1);
+  EXPECT_EQ(layer->Param().uiField, 1);
   // Another numeric field is taken and filled at once.
   ChangeUIField(*layer, 2);
-  EXPECT_EQ(layer->param.uiField, 2);
+  EXPECT_EQ(layer->Param().uiField, 2);
   EXPECT_EQ(layer->uiCacheValid, 1);
   EXPECT_EQ(GetCountObjsByUI(*layer, 9), 2);
   // -1 switches user ids off.
   ChangeUIField(*layer, -1);
-  EXPECT_EQ(layer->param.uiField, -1);
+  EXPECT_EQ(layer->Param().uiField, -1);
   EXPECT_EQ(GetIdObjByUI(*layer, 9), -1);
 }
 

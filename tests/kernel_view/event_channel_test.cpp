@@ -63,7 +63,7 @@ TEST_F(EventChannel, WithoutCallbackOrWindowEventsVanish) {
 
 TEST_F(EventChannel, MeasuredLengthTravelsAsFloatBitsWhenAskedFor) {
   SetEventFunctionAdv(*view_, &EventRecorder::Extended);
-  view_->SendLengthEvent(2.5);
+  SendLengthEvent(*view_, 2.5);
   ASSERT_EQ(recorder_.events.size(), 1u);
   EXPECT_EQ(recorder_.events[0].code, EV_MEASURE_LENGTH);
   EXPECT_EQ(recorder_.events[0].param, 0x40200000);
@@ -72,7 +72,7 @@ TEST_F(EventChannel, MeasuredLengthTravelsAsFloatBitsWhenAskedFor) {
   view_->GetMapViewParam(p);
   p.EventMask = 14;
   view_->SetMapViewParam(p);
-  view_->SendLengthEvent(2.5);
+  SendLengthEvent(*view_, 2.5);
   EXPECT_EQ(recorder_.events.size(), 1u);
 }
 
@@ -114,7 +114,7 @@ TEST_F(EventChannel, QueueKeepsOrderAndQueuedErrorsCarryNoAddress) {
   p.ErrorsAsEvents = 1;
   view_->SetMapViewParam(p);
   view_->SendEvent(EV_CURRENT_LAYER_CHANGED, 3);
-  view_->ShowError(nullptr, "x", "Error", 0);
+  ShowError(*view_, nullptr, "x", "Error", 0);
   int32_t code = 0, param = 0;
   ASSERT_TRUE(GetMessageParam(*view_, code, param));
   EXPECT_EQ(code, EV_CURRENT_LAYER_CHANGED);
@@ -133,7 +133,7 @@ TEST_F(EventChannel, ErrorsBecomeEventsOrMessageBoxes) {
   SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   const std::string text = platform::Utf8ToCp1251("Не найден файл a.tab");
 
-  EXPECT_EQ(view_->ShowError(nullptr, text, "Error", 0), 1);
+  EXPECT_EQ(ShowError(*view_, nullptr, text, "Error", 0), 1);
   EXPECT_TRUE(recorder_.events.empty());
 
   TMapViewParam p;

@@ -55,7 +55,7 @@ TEST(OffScreenSize, FollowsTheWindowByTheDefaultAndTheExactRule) {
     for (const Step& step : c.steps) {
       SCOPED_TRACE(::testing::Message() << c.factor << " " << step.width << "x" << step.height);
       host.resize(step.width, step.height);
-      view->CheckViewSize(c.exact != 0);
+      CheckViewSize(*view, c.exact != 0);
       EXPECT_EQ(view->HideSize(), step.expected);
       EXPECT_EQ(view->HideBitmap().size(), QSize(step.expected.width, step.expected.height));
     }
@@ -214,15 +214,15 @@ TEST(FullDraw, SemiOpaqueAndTransparentLayersGoThroughTheOverlay) {
   SquareMap map;
   const int32_t under = map.AddLayer({{{0, 0, 50, 50}, kRedRef}});
   const int32_t over = map.AddLayer({{{25, 0, 75, 50}, kBlackRef}});
-  map.view->LayerAt(over)->param.opacity = 128;
+  map.view->LayerAt(over)->Param().opacity = 128;
   map.view->FullDraw();
   EXPECT_EQ(map.WindowPixel(140, 50), 0x7F7F7Fu);  // black at half over white
   EXPECT_EQ(map.WindowPixel(75, 50), 0x7F0000u);   // over red
   EXPECT_EQ(map.WindowPixel(25, 50), kRed);        // the overlay's background changes nothing
 
-  map.view->LayerAt(over)->param.opacity = 255;
-  map.view->LayerAt(over)->param.transparentLayer = 1;
-  map.view->LayerAt(under)->param.drawLevel = 1;  // now drawn above
+  map.view->LayerAt(over)->Param().opacity = 255;
+  map.view->LayerAt(over)->Param().transparentLayer = 1;
+  map.view->LayerAt(under)->Param().drawLevel = 1;  // now drawn above
   map.view->FullReDraw();
   EXPECT_EQ(map.WindowPixel(75, 50), kRed);
   EXPECT_EQ(map.WindowPixel(140, 50), kBlack);
@@ -232,9 +232,9 @@ TEST(FullDraw, CallbacksRunInLayerOrderThenTheFinalMap) {
   SquareMap map;
   const int32_t first = map.AddLayer({{{0, 0, 10, 10}, kRedRef}});
   const int32_t second = map.AddLayer({{{20, 20, 30, 30}, kRedRef}});
-  map.view->LayerAt(first)->param.drawCallbacks = 1;
-  map.view->LayerAt(second)->param.drawCallbacks = 1;
-  map.view->LayerAt(first)->param.drawLevel = 1;
+  map.view->LayerAt(first)->Param().drawCallbacks = 1;
+  map.view->LayerAt(second)->Param().drawCallbacks = 1;
+  map.view->LayerAt(first)->Param().drawLevel = 1;
   static std::vector<int32_t> order;
   static std::vector<bool> busy;
   order.clear();
@@ -278,7 +278,7 @@ class CopyScreenOf200x100 : public ::testing::Test {
 };
 
 TEST_F(CopyScreenOf200x100, FactorTwoRendersTwiceTheSizeAndPutsTheViewBack) {
-  map.view->LayerAt(0)->param.labelFontSize = 9;
+  map.view->LayerAt(0)->Param().labelFontSize = 9;
   TMapViewParam before;
   map.view->GetMapViewParam(before);
   const double k = map.view->K(), x0 = map.view->X0(), y0 = map.view->Y0();
@@ -303,8 +303,8 @@ TEST_F(CopyScreenOf200x100, FactorTwoRendersTwiceTheSizeAndPutsTheViewBack) {
   EXPECT_EQ(map.view->X0(), x0);
   EXPECT_EQ(map.view->Y0(), y0);
   EXPECT_EQ(map.view->HideSize(), hide);
-  EXPECT_EQ(map.view->LayerAt(0)->param.labelFontSize, 9);
-  EXPECT_EQ(map.view->LayerAt(0)->param.relSymbolSize, 1.0);
+  EXPECT_EQ(map.view->LayerAt(0)->Param().labelFontSize, 9);
+  EXPECT_EQ(map.view->LayerAt(0)->Param().relSymbolSize, 1.0);
   // Two renders (the copy and the redraw after it); only the redraw is reported.
   EXPECT_EQ(finalMaps, 2);
   EXPECT_EQ(map.CountOf(EV_MAP_DRAWN), 1);

@@ -221,13 +221,13 @@ TEST_F(LayerList, MapExtentTakesOnlyLayersShownAtTheCurrentScale) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     polvex::TLayer& wide = *view_->LayerAt(1);
-    wide.param.visible = c.visible;
-    wide.param.scaleLimitsOn = c.limitsOn;
-    wide.param.scaleMin = c.scaleMin;
-    wide.param.scaleMax = c.scaleMax;
+    wide.Param().visible = c.visible;
+    wide.Param().scaleLimitsOn = c.limitsOn;
+    wide.Param().scaleMin = c.scaleMin;
+    wide.Param().scaleMax = c.scaleMax;
     view_->RecalcMapExtent();
     EXPECT_EQ(view_->MapExtent().xmax, c.xmax);
-    EXPECT_EQ(view_->IsVisibleAtScale(wide), c.xmax == 300);
+    EXPECT_EQ(IsVisibleAtScale(*view_, wide), c.xmax == 300);
   }
 }
 
@@ -243,11 +243,11 @@ TEST_F(LayerList, NewLayersTakeTheScaleDefaultsOfTheViewsPresentation) {
     const int32_t id = CreateLay(*view_, "new" + std::to_string(asWidth), kBox, 2, 0, 0, {});
     const polvex::TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
     const double open = 1e14;
-    EXPECT_EQ(layer.param.labelScaleMin, asWidth ? open : 0.0);  // offset 72
-    EXPECT_EQ(layer.param.labelScaleMax, asWidth ? 0.0 : open);  // offset 80
-    EXPECT_EQ(layer.param.scaleMin, asWidth ? open : 0.0);       // offset 152
-    EXPECT_EQ(layer.param.scaleMax, asWidth ? 0.0 : open);       // offset 160
-    EXPECT_TRUE(view_->IsVisibleAtScale(layer));
+    EXPECT_EQ(layer.Param().labelScaleMin, asWidth ? open : 0.0);  // offset 72
+    EXPECT_EQ(layer.Param().labelScaleMax, asWidth ? 0.0 : open);  // offset 80
+    EXPECT_EQ(layer.Param().scaleMin, asWidth ? open : 0.0);       // offset 152
+    EXPECT_EQ(layer.Param().scaleMax, asWidth ? 0.0 : open);       // offset 160
+    EXPECT_TRUE(IsVisibleAtScale(*view_, layer));
   }
 }
 
@@ -290,9 +290,9 @@ TEST_F(LayerList, FilesThatCannotBeOpenedAddNothingAndSayWhy) {
   EXPECT_EQ(Errors().size(), 2u);
   EXPECT_EQ(view_->LayerCount(), 0);
   EXPECT_EQ(view_->GetCurrentLay(), -1);
-  EXPECT_FALSE(view_->HasFieldSelection());
+  EXPECT_FALSE(HasFieldSelection(*view_));
   EXPECT_FALSE(AddLayerWithFieldSelection(*view_, picture, {1, 0}));
-  EXPECT_FALSE(view_->HasFieldSelection());
+  EXPECT_FALSE(HasFieldSelection(*view_));
 }
 
 TEST_F(LayerList, InsertChecksItsIndexBeforeAnythingElse) {

@@ -285,7 +285,7 @@ TEST_F(ViewOnHost, OffScreenSizeFollowsTheSizeFactor) {
   EXPECT_EQ(view_->HideBitmap().size(), QSize(900, 600));
   // The overlay is made only when a semi-transparent layer needs it, at the off-screen size.
   EXPECT_TRUE(view_->OverlayBitmap().isNull());
-  view_->MakeOverlay();
+  MakeOverlay(*view_);
   EXPECT_EQ(view_->OverlayBitmap().size(), QSize(900, 600));
 
   host_.resize(500, 400);
@@ -296,7 +296,7 @@ TEST_F(ViewOnHost, OffScreenSizeFollowsTheSizeFactor) {
   p.HideSizeExact = 1;
   view_->SetMapViewParam(p);
   EXPECT_EQ(view_->HideBitmap().size(), QSize(750, 600));
-  view_->MakeOverlay();
+  MakeOverlay(*view_);
   EXPECT_EQ(view_->OverlayBitmap().size(), QSize(750, 600));
 }
 

@@ -7,6 +7,7 @@
 #include "kernel/model/user_ids.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
 #include "kernel/view/zooming.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
@@ -103,12 +104,12 @@ TEST_F(SelectionOnView, SelectedAndNodeEditedObjectsAreDrawnWithTheirMarkers) {
       {130, 90, 0, 0, kWhite}, {130, 90, 2, -2, kBlack},                         // another node
   };
   for (const auto& p : pixels) {
-    const PvPoint at = view_->MapToHide(p.x, p.y);
+    const PvPoint at = MapToHide(*view_, p.x, p.y);
     EXPECT_EQ(picture.pixel(at.x + p.dx, at.y + p.dy), p.colour) << p.x << ", " << p.y << " + " << p.dx << ", " << p.dy;
   }
   const QString folder = QString::fromLocal8Bit(TEST_OUTPUT_DIR) + "/kernel_view";
   ASSERT_TRUE(QDir().mkpath(folder));
-  const PvPoint topLeft = view_->MapToHide(0, 100), bottomRight = view_->MapToHide(140, 0);
+  const PvPoint topLeft = MapToHide(*view_, 0, 100), bottomRight = MapToHide(*view_, 140, 0);
   const QImage shown = picture.copy(QRect(QPoint(topLeft.x, topLeft.y), QPoint(bottomRight.x, bottomRight.y)));
   EXPECT_TRUE(shown.scaled(shown.size() * 4).save(folder + "/selection_markers.png"));
 }

@@ -32,7 +32,7 @@ class SquareMap {
     }
     view = TMapView::CreateOnWidget(&host, nullptr, false);
     view->SetBGColor(kWhiteRef);
-    view->ClearHideBitmap();
+    ClearHideBitmap(*view);
     SetEventFunctionAdv(*view, &EventRecorder::Extended);
   }
 
