@@ -57,13 +57,6 @@ std::vector<int32_t> ObjectIds(PvMapView* view, int32_t index) {
   return ids;
 }
 
-std::vector<int32_t> ObjectIdsByUI(PvMapView* view, int32_t index, int32_t uiId) {
-  const int32_t count = GetCountObjsByUI(view, index, uiId);
-  std::vector<int32_t> ids(static_cast<size_t>(std::max(count, 0)));
-  if (!ids.empty()) GetObjsByUI(view, index, uiId, ids.data());
-  return ids;
-}
-
 }  // namespace
 
 std::vector<TDistrictsMenuEntry> DistrictsMenuLayout(const std::vector<TDistrict>& districts) {
@@ -212,22 +205,6 @@ int32_t TApplicationLayers::ShowDistrictObjects(int32_t uiId) {
   return districts_->Index();
 }
 
-bool TApplicationLayers::DistrictBox(int32_t uiId, double& xmin, double& ymin, double& xmax, double& ymax) const {
-  if (!districts_) return false;
-  const int32_t index = districts_->Index();
-  bool found = false;
-  for (const int32_t id : ObjectIdsByUI(view_, index, uiId)) {
-    double box[4];
-    if (!GetRectObj(view_, index, id, &box[0], &box[1], &box[2], &box[3])) continue;
-    xmin = found ? std::min(xmin, box[0]) : box[0];
-    ymin = found ? std::min(ymin, box[1]) : box[1];
-    xmax = found ? std::max(xmax, box[2]) : box[2];
-    ymax = found ? std::max(ymax, box[3]) : box[3];
-    found = true;
-  }
-  return found;
-}
-
 void TApplicationLayers::ClearRoute() {
   if (!route_) return;
   route_->DeleteAllObjects();
@@ -265,8 +242,7 @@ void ShowDistrict(TMap& map, TApplicationLayers& layers, int32_t uiId) {
       map.FitLayer(index);
       return;
     }
-    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-    if (layers.DistrictBox(uiId, xmin, ymin, xmax, ymax)) map.FitRect(0, xmin, ymin, xmax, ymax);
+    map.ShowObjectByUI(index, uiId, 0, false);
   } catch (...) {
   }
 }

@@ -74,8 +74,6 @@ class TApplicationLayers {
   // Hides every district, then shows those of the user id (none for 0).
   // The kernel index of the districts layer is returned, -1 without one.
   int32_t ShowDistrictObjects(int32_t uiId);
-  // The box of the districts with the user id; false when there is none.
-  bool DistrictBox(int32_t uiId, double& xmin, double& ymin, double& xmax, double& ymax) const;
 
   void ClearRoute();
   void ClearMarker();

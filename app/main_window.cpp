@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "app/status_window.h"
+#include "app/cache_preload_window.h"
 
 #include "app/application_layers.h"
 #include "app/ignore_list.h"
@@ -99,6 +101,8 @@ void TfrmMain::BuildMenus() {
   aPPVParams = AddItem(mAdminTools, QStringLiteral("Параметры слоёв Polvex"));
   aPCachePreLoad = AddItem(mAdminTools, QStringLiteral("Предзагрузка КЭШа"));
   aPXlsTabConvert = AddItem(mAdminTools, QStringLiteral("XLS->TAB"));
+  connect(aPCachePreLoad, &QAction::triggered, this, [this] { aPCachePreLoadExecute(); });
+  connect(aPXlsTabConvert, &QAction::triggered, this, [this] { aPXlsTabConvertExecute(); });
   aPSaveBIN = AddItem(mAdminTools, QStringLiteral("Сохранить BIN"));
   aPSaveBIN->setVisible(false);
   miClearCache = AddItem(mAdminTools, QStringLiteral("ClearCache"));

@@ -35,6 +35,8 @@ class TfrFindRouteTC;
 class TfrFindStreet;
 class TfrRule;
 class TfrmStart;
+class TfrmStatus;
+class TfrmCachePreLoad;
 class TSearchWebTool;
 
 class TfrmMain : public QMainWindow {
@@ -60,6 +62,10 @@ class TfrmMain : public QMainWindow {
   TMap* MainMap() const;
   // The districts, route and marker layers; null before the start-up made them.
   TApplicationLayers* AppLayers() const { return appLayers_.get(); }
+  // The tile engine's status window; null outside the administrator mode.
+  TfrmStatus* StatusWindow() const { return statusWindow_.get(); }
+  // The cache pre-load dialog; null before its first use.
+  TfrmCachePreLoad* CachePreLoadWindow() const { return cachePreLoad_.get(); }
   QMenu* DistrictsMenu() const { return pmRayons; }
   QToolButton* DistrictsButton() const { return bRayons; }
   // The menu items and the level box that only the administrator mode shows.
@@ -163,6 +169,10 @@ class TfrmMain : public QMainWindow {
   void mDontLoadClick(int mapId);
   void OnMapMouseMove(double x, double y);
   void RestoreApplicationWindow();
+  void CreateStatusWindow();
+  // The administrator's tools.
+  void aPCachePreLoadExecute();
+  void aPXlsTabConvertExecute();
 
   // State of the start-up.
   bool FStarted = false;
@@ -179,6 +189,8 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TParams> params_;
   std::unique_ptr<TSkinManager> skinManager_;
   std::unique_ptr<TMapsManager> mapsManager_;
+  std::unique_ptr<TfrmStatus> statusWindow_;
+  std::unique_ptr<TfrmCachePreLoad> cachePreLoad_;
   std::unique_ptr<TMetaDataWebTool> catalog_;
   std::unique_ptr<TSearchWebTool> searchTool_;
   QPointer<TfrFindStreet> frFindStreet_;

@@ -5,6 +5,8 @@
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
 #include "app/main_window.h"
+#include "app/status_window.h"
+#include "app/cache_preload_window.h"
 #include "app/program_info.h"
 #include "app/program_termination.h"
 #include "app/single_instance.h"
@@ -60,11 +62,7 @@ void TfrmMain::ApplyAdminSwitch(const QStringList& parameters) {
   mAdminTools->menuAction()->setVisible(AdminMode);
   miClearCache->setVisible(AdminMode);
   eLevel->setVisible(AdminMode);
-  if (AdminMode) {
-    StatusWnd = Handle();
-    NotifyStatus = true;
-    setMinimumSize(0, 0);
-  }
+  if (AdminMode) setMinimumSize(0, 0);
 }
 
 void TfrmMain::StartUp(const QStringList& parameters) {
@@ -124,9 +122,17 @@ bool TfrmMain::CheckProj() {
   return !TerminationRequested();
 }
 
+void TfrmMain::CreateStatusWindow() {
+  statusWindow_ = std::make_unique<TfrmStatus>();
+  statusWindow_->show();
+  StatusWnd = statusWindow_->Handle();
+  NotifyStatus = true;
+}
+
 void TfrmMain::CreateMapServices() {
   mapsManager_ = std::make_unique<TMapsManager>(pMap);
   MapsManager = mapsManager_.get();
+  if (AdminMode) CreateStatusWindow();
   // This window receives the level and the map-refresh messages.
   LevelWnd = Handle();
   MainWnd = Handle();
@@ -361,6 +367,8 @@ void TfrmMain::WMServerActivity(std::uintptr_t wParam) {
 
 void TfrmMain::FormDestroy() {
   FreeSearchWindows();
+  // The pre-load dialog works on the main map: it goes first.
+  cachePreLoad_.reset();
   // The ignore list writes itself first; a failure is reported by it.
   try {
     ignoreList_.reset();
@@ -373,6 +381,10 @@ void TfrmMain::FormDestroy() {
   for (auto* target : {&StatusWnd, &LevelWnd, &MainWnd}) {
     platform::WindowHandle mine = Handle();
     target->compare_exchange_strong(mine, platform::WindowHandle::None);
+  }
+  if (statusWindow_) {
+    platform::WindowHandle status = statusWindow_->Handle();
+    if (StatusWnd.compare_exchange_strong(status, platform::WindowHandle::None)) NotifyStatus = false;
   }
   SavePosition();
   // The main map leaves the manager and is freed below, after its layers.

@@ -119,6 +119,10 @@ class TMap : public QWidget {
   void FitAll();
   void FitRect(int step, double xmin, double ymin, double xmax, double ymax);
   void FitLayer(int32_t layerIndex);
+  // Selects the object of that user id, centres the view on it, snaps the
+  // scale by step and redraws; the selection is cleared again unless kept.
+  // Nothing for an unknown user id.
+  void ShowObjectByUI(int32_t layerIndex, int32_t uiId, int step, bool keepSelection);
   void FitView();
   // Announces the level and plans the tiles of the visible rectangle; nothing
   // while the tiles are held.

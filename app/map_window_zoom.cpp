@@ -126,6 +126,18 @@ void TMap::FitLayer(int32_t layerIndex) {
   });
 }
 
+void TMap::ShowObjectByUI(int32_t layerIndex, int32_t uiId, int step, bool keepSelection) {
+  const int32_t id = GetIdObjByUI(view_, layerIndex, uiId);
+  if (id < 0) return;
+  WithoutScrollSnap([&] {
+    SetSelectObj(view_, layerIndex, id, -1);
+    FixupSelObjLayer(view_, layerIndex);
+    if (!keepSelection) ClearLaySelection(view_, layerIndex);
+    SnapScale(step);
+    FullReDraw(view_);
+  });
+}
+
 void TMap::FitView() {
   if (entry_ && entry_->HasViewExtent())
     FitRect(-1, entry_->viewXmin, entry_->viewYmin, entry_->viewXmax, entry_->viewYmax);

@@ -15,7 +15,10 @@
 namespace {
 
 // Starts `program` and waits for its first-paint line; false when it never came.
-bool StartUntilFirstPaint(const QString& program, const QProcessEnvironment& environment) {
+// The program's ending (writing its settings, joining its threads) is waited
+// for with the clock stopped: it is not part of the start-up.
+bool StartUntilFirstPaint(benchmark::State& state, const QString& program,
+                          const QProcessEnvironment& environment) {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -25,7 +28,9 @@ bool StartUntilFirstPaint(const QString& program, const QProcessEnvironment& env
   while (!painted && process.waitForReadyRead(30000))
     while (process.canReadLine())
       if (process.readLine().trimmed() == platform::kFirstPaintLine) painted = true;
+  state.PauseTiming();
   process.waitForFinished(30000);
+  state.ResumeTiming();
   return painted;
 }
 
@@ -44,7 +49,7 @@ void RunStartups(benchmark::State& state, const QString& program) {
     QDir(user.filePath(QStringLiteral("home"))).removeRecursively();
     QDir(user.path()).mkpath(QStringLiteral("home"));
     environment.insert(QStringLiteral("TAVRIX_HOME"), user.filePath(QStringLiteral("home")));
-    if (!StartUntilFirstPaint(program, environment)) {
+    if (!StartUntilFirstPaint(state, program, environment)) {
       state.SkipWithError("no first paint");
       break;
     }

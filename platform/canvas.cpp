@@ -356,16 +356,22 @@ void Canvas::StretchDraw(int left, int top, int right, int bottom, const Bitmap&
   DrawImage(ExclusiveRect(left, top, right, bottom), bitmap);
 }
 
-void Canvas::StretchImage(const QRect& target, const QImage& picture, const QRect& source, bool alphaBlend) {
-  if (picture.isNull() || target.isEmpty() || source.isEmpty()) return;
+bool Canvas::StretchImage(const QRect& target, const QImage& picture, const QRect& source, bool alphaBlend) {
+  if (picture.isNull() || target.isEmpty() || source.isEmpty()) return true;
+  if (target.width() > kMaxStretchSide || target.height() > kMaxStretchSide) return false;
   Scope painter(*this);
-  if (!painter) return;
+  if (!painter) return false;
   painter->setCompositionMode(alphaBlend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
-  if (!alphaBlend && picture.hasAlphaChannel()) {
-    painter->drawImage(target, picture.copy(source).convertToFormat(QImage::Format_RGB32));
-    return;
+  // Palette pictures and pictures whose alpha is not to be blended are drawn
+  // from an opaque 32-bit copy of the part.
+  if ((!alphaBlend && picture.hasAlphaChannel()) || picture.format() == QImage::Format_Indexed8) {
+    const QImage opaque = picture.copy(source).convertToFormat(QImage::Format_RGB32);
+    if (opaque.isNull()) return false;
+    painter->drawImage(target, opaque);
+    return true;
   }
   painter->drawImage(target, picture, source);
+  return true;
 }
 
 void Canvas::CopyRect(int left, int top, int right, int bottom, Canvas& source, int sourceLeft, int sourceTop,

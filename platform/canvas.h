@@ -80,8 +80,12 @@ class Canvas {
   void Draw(int x, int y, const Bitmap& bitmap);
   void StretchDraw(int left, int top, int right, int bottom, const Bitmap& bitmap);
   // Stretches the source part of a picture over the target, nearest pixel; with
-  // alphaBlend the picture's alpha blends it over what lies below, else it is copied.
-  virtual void StretchImage(const QRect& target, const QImage& picture, const QRect& source, bool alphaBlend);
+  // alphaBlend the picture's alpha blends it over what lies below, else it is
+  // copied. False when it cannot draw: nothing to draw on, a side of the target
+  // beyond kMaxStretchSide, or no memory for the copy it needs. An empty target
+  // or source is nothing to do and counts as drawn.
+  virtual bool StretchImage(const QRect& target, const QImage& picture, const QRect& source, bool alphaBlend);
+  static constexpr int kMaxStretchSide = 32767;
   // Copies pixels of another canvas on an image (or of this one).
   void CopyRect(int left, int top, int right, int bottom, Canvas& source, int sourceLeft, int sourceTop,
                 int sourceRight, int sourceBottom);

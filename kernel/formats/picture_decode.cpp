@@ -89,15 +89,19 @@ QByteArray ReadWholeFile(const QString& path) {
 
 }  // namespace
 
-QImage DecodeJpegBuffer(const uint8_t* data, size_t size) {
+QImage DecodeJpegBufferOpaque(const uint8_t* data, size_t size) {
   if (!data || size < 1 || CheckJpegSize(data, size) == JpegSizeCheck::Refused) return {};
   QImage image;
   bool endedEarly = false;
   if (!DecodeJpegInto(data, size, image, endedEarly)) {
     // CMYK and other kinds the fast path leaves out still decode the slow way.
-    return endedEarly ? QImage() : DecodePictureBuffer(data, size);
+    return endedEarly ? QImage() : DecodePictureBuffer(data, size).convertToFormat(QImage::Format_RGB32);
   }
-  return image.convertToFormat(QImage::Format_ARGB32);
+  return image;
+}
+
+QImage DecodeJpegBuffer(const uint8_t* data, size_t size) {
+  return DecodeJpegBufferOpaque(data, size).convertToFormat(QImage::Format_ARGB32);
 }
 
 QImage DecodePictureBuffer(const uint8_t* data, size_t size) {
@@ -129,6 +133,10 @@ QImage DecodePictureFile(std::string_view fileName) {
   const QByteArray bytes = ReadWholeFile(path);
   if (bytes.isEmpty()) return {};
   return DecodePictureBuffer(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+}
+
+QByteArray ReadPictureFileBytes(std::string_view fileName) {
+  return ReadWholeFile(QString::fromStdString(platform::Cp1251ToUtf8(fileName)));
 }
 
 }  // namespace polvex

@@ -234,6 +234,12 @@ PV_API void AddLayers(PvMapView *view, const char *const *fileNames, int32_t cou
 PV_API int32_t CreateLay(PvMapView *view, const char *name, double xmin, double ymin, double xmax,
                          double ymax, int32_t projKind, int32_t zone, int32_t units,
                          const PvFieldSpec *fields, int32_t fieldCount) PV_NOEXCEPT;
+/* A new layer (current and edit layer) cloned from the layer at index: its
+ * objects inside the rectangle are copied, its areas crossing the rectangle's
+ * edge are clipped to it, and other objects crossing it are left out. The new
+ * layer's id; -1 for a bad index. */
+PV_API int32_t CreateClipLay(PvMapView *view, int32_t index, double xmin, double ymin, double xmax,
+                             double ymax) PV_NOEXCEPT;
 PV_API pv_bool InsertLayerAfter(PvMapView *view, const char *fileName, int32_t index) PV_NOEXCEPT;
 PV_API pv_bool InsertLayerBefore(PvMapView *view, const char *fileName, int32_t index) PV_NOEXCEPT;
 PV_API pv_bool DelLayer(PvMapView *view, int32_t index) PV_NOEXCEPT;
@@ -281,6 +287,14 @@ PV_API int32_t AddAssocBmp(PvMapView *view, const char *name, PvPicture *canvasI
                            int32_t height) PV_NOEXCEPT;
 /* Frames of a DICOM file, -1 on failure. */
 PV_API int32_t GetDicomFrameCount(PvMapView *view, const char *fileName) PV_NOEXCEPT;
+/* Reduces a raster layer's picture to 256 colours: method 0 the fixed colour
+ * cube, method 1 a learned palette of `colours` entries (1 to 256) sampling
+ * every `sampleFactor`-th pixel (1 to 80). 0 for a layer without a 24- or
+ * 32-bit picture, another method or a refused picture. */
+PV_API pv_bool ConvertRastrToIndexColors(PvMapView *view, int32_t index, int32_t method, int32_t colours,
+                                         int32_t sampleFactor) PV_NOEXCEPT;
+/* Saves a raster layer's picture as <base>_pal.BMP beside its file; 0 on failure. */
+PV_API pv_bool WriteIndexRastrToFile(PvMapView *view, int32_t index) PV_NOEXCEPT;
 
 /* Attribute field information; the first two forms work on the current layer. */
 PV_API int32_t Get_DB_Field_Count(PvMapView *view) PV_NOEXCEPT;
@@ -353,6 +367,21 @@ PV_API void SetRelSymbolSize(PvMapView *view, double factor) PV_NOEXCEPT;
 /* The layer's object count, then its object ids in list order into an array of that size. */
 PV_API int32_t GetAmountAllObjects(PvMapView *view, int32_t index) PV_NOEXCEPT;
 PV_API pv_bool GetAllObjects(PvMapView *view, int32_t index, int32_t *ids) PV_NOEXCEPT;
+/* The anchor of an object (where its label goes); of every object in list
+ * order into an array sized by GetAmountAllObjects (an object without
+ * geometry leaves its slot as it was). */
+PV_API pv_bool GetObjCenter(PvMapView *view, int32_t index, int32_t id, double *x, double *y) PV_NOEXCEPT;
+PV_API pv_bool GetObjCenters(PvMapView *view, int32_t index, TPointD *centers) PV_NOEXCEPT;
+/* Moves or copies an object to another layer: *id becomes its new id there;
+ * it keeps its pens, brushes or symbol, and its values only with withValues
+ * and fields of the same types in both layers. Moving the object whose nodes
+ * are edited ends node editing (EV_NODE_EDIT 0). 0 for a bad index or id. */
+PV_API pv_bool MoveObj(PvMapView *view, int32_t srcIndex, int32_t *id, int32_t dstIndex,
+                       pv_bool withValues) PV_NOEXCEPT;
+PV_API pv_bool CopyObj(PvMapView *view, int32_t srcIndex, int32_t *id, int32_t dstIndex,
+                       pv_bool withValues) PV_NOEXCEPT;
+/* The lowest layer index with a user-id field and an object of that user id; -1 when none. */
+PV_API int32_t GetLayByObj(PvMapView *view, int32_t uiId) PV_NOEXCEPT;
 /* Deleting objects: with the layer's keep-deleted option the objects go onto
  * its deleted-object stack, from which RestoreDelObj puts the top one back
  * (with its old id when keepOldId is set and the id is free) and returns its
@@ -477,6 +506,15 @@ PV_API pv_bool TestPointOnNearLine(PvMapView *view, int32_t index, int32_t id, d
  * ids; *outCount is how many were made (0 when no point lies on the line). */
 PV_API pv_bool DivideLine(PvMapView *view, int32_t index, int32_t id, int32_t count, const TPointD *points,
                           int32_t *outCount, int32_t *outIds) PV_NOEXCEPT;
+
+/* Selection across the map. ClearSelection empties every layer's selection
+ * (the current layer's only under SelectFlags bit 4) and returns 1 when
+ * anything was selected. SelObjByPt selects at a map point from the top-most
+ * layer down, as a click does (next steps through stacked objects, add
+ * toggles); it sends no selection event and does not redraw, but a change of
+ * the current layer it makes is announced. */
+PV_API pv_bool ClearSelection(PvMapView *view) PV_NOEXCEPT;
+PV_API pv_bool SelObjByPt(PvMapView *view, double x, double y, pv_bool add, pv_bool next) PV_NOEXCEPT;
 
 /* Styles. Pens: colour, MapInfo line pattern, width (20 and more: MapInfo
  * widths in points). Brushes: fore and back colour, MapInfo fill pattern,

@@ -73,28 +73,6 @@ int HitArea(TLayer& layer, const TFeatureM& object, int record, double x, double
 
 }  // namespace
 
-int32_t GetGeomClass(int32_t type) {
-  switch (type) {
-    case FT_SYMBOL:
-    case FT_FONT_SYMBOL:
-    case FT_BITMAP_SYMBOL:
-    case FT_MULTIPOINT:
-      return 1;
-    case FT_TEXT:
-    case FT_POLYLINE:
-    case FT_ARC:
-      return 2;
-    case FT_REGION:
-    case FT_RECTANGLE:
-    case FT_ELLIPSE:
-      return 3;
-    case FT_PICTURE:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
 int32_t GetGeomClassNoText(int32_t type) { return type == FT_TEXT ? 0 : GetGeomClass(type); }
 
 int PointNearSegment(TPointD a, TPointD b, int32_t w, double x, double y, double k) {
@@ -111,8 +89,13 @@ int PointNearSegment(TPointD a, TPointD b, int32_t w, double x, double y, double
   return w + kLineSlackPixels >= distance ? 1 : 0;
 }
 
+double LayerViewScale(const TLayer& layer) { return ViewWindowTransform(layer.view).k; }
+
 int HitTestObj(TLayer& layer, TFeatureM& object, int record, double x, double y) {
-  const double k = ViewWindowTransform(layer.view).k;
+  return HitTestObjAtScale(layer, object, record, x, y, LayerViewScale(layer));
+}
+
+int HitTestObjAtScale(TLayer& layer, TFeatureM& object, int record, double x, double y, double k) {
   if (object.type == FT_NONE) return 0;
   if (layer.labelEdit) return XYInRectD(GetLabelRect(layer, object), x, y);
   switch (object.type) {
@@ -147,25 +130,18 @@ int TestPointOnNearLine(TLayer& layer, int32_t objectId, double tolerance, doubl
   return 0;
 }
 
-TObjectWalk::TObjectWalk(const TLayer& layer)
-    : items_(
-          [&] {
-            std::vector<TFeatureM*> items;
-            items.reserve(layer.objects.size());
-            for (const auto& object : layer.objects) items.push_back(object.get());
-            return items;
-          }()),
-      cycler_(items_, layer.Param().reverseOrder != 0) {}
+TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.objects, layer.Param().reverseOrder != 0) {}
 
 int32_t FindObjByPt(TLayer& layer, double x, double y) {
   const bool prefer = layer.Param().drawByClass != 0;
+  const double k = LayerViewScale(layer);
   TObjectWalk walk(layer);
   int32_t best = kNoClass;
   int32_t found = -1;
   while (TFeatureM* object = walk.Next()) {
     if (object->state != 0 || (prefer && object->type == FT_NONE)) continue;
     if (prefer && GetGeomClass(object->type) >= best) continue;
-    if (!HitTestObj(layer, *object, 0, x, y)) continue;
+    if (!HitTestObjAtScale(layer, *object, 0, x, y, k)) continue;
     found = object->id;
     if (!prefer) break;
     best = GetGeomClass(object->type);

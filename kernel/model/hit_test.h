@@ -2,6 +2,7 @@
 // Whether a map point hits an object, and which object of a layer lies under a
 // map point. Tolerances are in pixels of the layer's view.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kernel/model/feature.h"
@@ -21,8 +22,11 @@ inline constexpr int32_t kPointClass = 1;
 inline constexpr int32_t kNoClass = 5;
 
 // 0 none, 1 point, 2 line (texts too), 3 area, 4 picture; the lower, the
-// more a click prefers it.
-int32_t GetGeomClass(int32_t type);
+// more a click prefers it. Inline: clicks ask it of every object.
+inline int32_t GetGeomClass(int32_t type) {
+  constexpr int8_t kClassOfType[] = {0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 1, 0, 0, 0, 0, 0, 4};
+  return type >= 0 && type < static_cast<int32_t>(sizeof kClassOfType) ? kClassOfType[type] : 0;
+}
 // As GetGeomClass, texts giving 0.
 int32_t GetGeomClassNoText(int32_t type);
 
@@ -33,26 +37,32 @@ int PointNearSegment(TPointD a, TPointD b, int32_t w, double x, double y, double
 // 1 when the map point hits the object. With record, a segment found near the
 // point is kept as the layer's edit part and vertex (node insertion).
 int HitTestObj(TLayer& layer, TFeatureM& object, int record, double x, double y);
+// The same at the view's scale k (pixels per map unit), taken once by walks
+// that test many objects.
+int HitTestObjAtScale(TLayer& layer, TFeatureM& object, int record, double x, double y, double k);
+// The view's scale of the layer, in pixels per map unit.
+double LayerViewScale(const TLayer& layer);
 // HitTestObj without recording; 0 for an unknown id.
 int PtInObj(TLayer& layer, int32_t objectId, double x, double y);
 // 1 when a line (type 5 or 6) has a segment within the tolerance of the point.
 int TestPointOnNearLine(TLayer& layer, int32_t objectId, double tolerance, double x, double y);
 
 // A circular walk over the layer's objects in its hit order: the object drawn
-// last comes first (the reverse-order parameter turns the walk round).
+// last comes first (the reverse-order parameter turns the walk round). The
+// object list must not change during the walk.
 class TObjectWalk {
  public:
   explicit TObjectWalk(const TLayer& layer);
   TObjectWalk(const TObjectWalk&) = delete;
   TObjectWalk& operator=(const TObjectWalk&) = delete;
-  TListCycler<TFeatureM>& Cycler() { return cycler_; }
+  using TCycler = TListCycler<TFeatureM, std::vector<std::unique_ptr<TFeatureM>>>;
+  TCycler& Cycler() { return cycler_; }
   TFeatureM* Next() { return cycler_.Next(); }
   // The position in the object list of the object returned last.
   int32_t LastIndex() const { return cycler_.LastIndex(); }
 
  private:
-  std::vector<TFeatureM*> items_;
-  TListCycler<TFeatureM> cycler_;
+  TCycler cycler_;
 };
 
 // The id of the visible object under the map point, -1 when none; with the

@@ -63,6 +63,8 @@ class TLayer : public TLayerSourceState,
   const char* GetFontNameUniform() const { return uniformFontName; }
   void SetFontNameUniform(std::string_view text);
   int IsRastr() const { return isRaster; }
+  // The raster table header (for a picture layer its file is the layer's file); null before opening.
+  const TTabInfo* GetTabInfo() const { return tabInfo.get(); }
   int GetDrawLevel() const { return param.drawLevel; }
   void SetVisibleLay(int32_t visible) { param.visible = visible; }
   void SetLabelFontSize(int32_t size) { param.labelFontSize = size; }
@@ -236,7 +238,7 @@ class TLayer : public TLayerSourceState,
   void DrawPointObj(const TFeatureM& object, int32_t type);
   void DrawPolyLinesAdv(const TFeatureM& object);
   void DrawPolygonAdv(const TFeatureM& object, int32_t type);
-  void DrawPictureObj(const TFeatureM& object);
+  void DrawPictureObj(TFeatureM& object);
   void DrawTextObj();
   QPoint ToPixel(double x, double y) const;
 

@@ -4,6 +4,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_anchors.h"
+#include "kernel/model/raster_draw.h"
 #include "kernel/model/scale_thematic.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/user_ids.h"
@@ -69,8 +70,12 @@ void TLayer::VisitInDrawOrder(Visit visit) {
 }
 
 void TLayer::Draw() {
-  if (!drawContext.canvas || isRaster) return;
+  if (!drawContext.canvas) return;
   PrepareDraw();
+  if (isRaster) {
+    DrawRaster(*this);
+    return;
+  }
   VisitInDrawOrder([&](TFeatureM& object) {
     if (!RectsMeet(object.box, drawPass.extent)) return;
     cur = &object;

@@ -59,7 +59,7 @@ void TLayer::DrawCurObjAs(int32_t type) {
   const TFeatureM& object = *cur;
   if (object.state != 0 || type == FT_NONE) return;
   if (type == FT_PICTURE) {
-    DrawPictureObj(object);
+    DrawPictureObj(*cur);
     lastType = type;
     return;
   }

@@ -1,7 +1,9 @@
-// Picture objects: the visible part of the picture stretched onto its place.
+// Picture objects: the visible part of the picture stretched onto its place,
+// with the manual paths when the canvas cannot stretch.
 #include <algorithm>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/picture_stretch.h"
 #include "platform/canvas.h"
 #include "platform/number_format.h"
 
@@ -17,9 +19,9 @@ bool SameRect(const TRectD& a, const TRectD& b) {
 
 }  // namespace
 
-void TLayer::DrawPictureObj(const TFeatureM& object) {
+void TLayer::DrawPictureObj(TFeatureM& object) {
   if (!object.picture || object.picture->picture.isNull()) return;
-  const TPictureM& p = *object.picture;
+  TPictureM& p = *object.picture;
   const QImage& picture = p.picture;
   const bool alphaBlend = noAlphaBlend == 0 && picture.depth() == 32 && picture.hasAlphaChannel();
   const TRectD& box = object.box;
@@ -27,25 +29,31 @@ void TLayer::DrawPictureObj(const TFeatureM& object) {
   const TRectD visible = {std::max(box.xmin, extent.xmin), std::max(box.ymin, extent.ymin),
                           std::min(box.xmax, extent.xmax), std::min(box.ymax, extent.ymax)};
   if (!(visible.xmin <= visible.xmax && visible.ymin <= visible.ymax)) return;
-  QRect source(0, 0, picture.width(), picture.height());
+  TPixelRect source{0, 0, picture.width(), picture.height()};
   if (!SameRect(visible, box)) {
     if (p.pixelWidth == 0 || p.pixelHeight == 0) return;
     const int left = TruncToInt((visible.xmin - p.originX) / p.pixelWidth);
     const int top = TruncToInt((visible.ymax - p.originY) / p.pixelHeight);
     const int right = TruncToInt((visible.xmax - p.originX) / p.pixelWidth);
     const int bottom = TruncToInt((visible.ymin - p.originY) / p.pixelHeight);
-    source = QRect(QPoint(std::min(left, right), std::min(top, bottom)),
-                   QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
-    source = source.intersected(picture.rect());
+    source = {std::clamp(std::min(left, right), 0, picture.width()), std::clamp(std::min(top, bottom), 0, picture.height()),
+              std::clamp(std::max(left, right), 0, picture.width()),
+              std::clamp(std::max(top, bottom), 0, picture.height())};
   }
   const QPoint topLeft = ToPixel(visible.xmin, visible.ymax);
   const QPoint bottomRight = ToPixel(visible.xmax, visible.ymin);
   // One pixel wider to the right and downwards, so the box's last column and row are covered.
   const int right = bottomRight.x() + 1;
   const int bottom = std::min(bottomRight.y() + 1, drawContext.surfaceHeight);
-  if (right <= topLeft.x() || bottom <= topLeft.y() || source.isEmpty()) return;
-  const QRect target(QPoint(topLeft.x(), topLeft.y()), QPoint(right - 1, bottom - 1));
-  drawContext.canvas->StretchImage(target, picture, source, alphaBlend);
+  if (right <= topLeft.x() || bottom <= topLeft.y() || source.right <= source.left || source.bottom <= source.top)
+    return;
+  TStretchPlan plan;
+  plan.source = source;
+  plan.target = QRect(QPoint(topLeft.x(), topLeft.y()), QPoint(right - 1, bottom - 1));
+  plan.alphaBlend = alphaBlend;
+  plan.rememberedDepth = TReplicaDepth::Bits32;
+  plan.failedDepth = TReplicaDepth::Bits24;
+  DrawStretchedPicture(*drawContext.canvas, picture, plan, {p.shrinkFailRatio, p.enlargeFailRatio});
 }
 
 }  // namespace polvex

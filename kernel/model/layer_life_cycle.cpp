@@ -186,6 +186,7 @@ void TLayer::FreeLay() {
   scaleThematic = {};
   picture = QImage();
   ecwOpen = 0;
+  ecwView.reset();
   palette.clear();
   ClearObjs();
   objects.clear();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "kernel/formats/ecw_view_handle.h"
 #include "kernel/model/geometry_types.h"
 
 namespace polvex {
@@ -21,7 +22,12 @@ struct TLayerRasterState {
   double pixelHeight = 0;
   TRectD rasterRect = {0, 0, 0, 0};
   QVector<QRgb> palette;
+  // 8-bit after a colour reduction (its palette is then also in palette), else 32-bit.
   QImage picture;
+  // An ECW raster: its open view and dataset size; the picture is read at drawing time.
+  TEcwView ecwView;
+  int32_t ecwWidth = 0;
+  int32_t ecwHeight = 0;
 };
 
 }  // namespace polvex

@@ -4,13 +4,44 @@
 // and ReadVectorSource opens the source by kind, reads its projection
 // (ReadProj), its field definitions and its objects. A kind whose reader is not
 // part of the kernel cannot be opened, and OpenLay reports the open error.
+#include <QFile>
+
+#include "kernel/formats/raster_table_header.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/raster_load.h"
+#include "kernel/model/view_services.h"
+#include "platform/cp1251.h"
+#include "platform/message_box.h"
 
 namespace polvex {
 
-int TLayer::ReadTabFile() { return 0; }
+namespace {
 
-bool TLayer::LoadRastr() { return false; }
+// Raster table headers are a few lines; a larger .TAB is no raster table.
+constexpr qint64 kMaxTableHeaderBytes = 1 << 20;
+
+}  // namespace
+
+int TLayer::ReadTabFile() {
+  QFile file(QString::fromStdString(platform::Cp1251ToUtf8(name)));
+  if (!file.open(QIODevice::ReadOnly)) {
+    ReportOpenError(name);
+    return 0;
+  }
+  if (file.size() > kMaxTableHeaderBytes) return 0;
+  const QByteArray text = file.readAll();
+  TRasterTableContext context;
+  context.tableName = name;
+  context.rasterPalette = ViewRasterPalette(view);
+  context.report = [this](const std::string& message) { ShowError(message, "Error", platform::MB_OK); };
+  return ReadTabHeader(std::string_view(text.constData(), static_cast<size_t>(text.size())), *tabInfo, context);
+}
+
+bool TLayer::LoadRastr() {
+  const int loaded = LoadRasterLayer(*this, *tabInfo);
+  ecwOpen = ecwView ? 1 : 0;
+  return loaded != 0;
+}
 
 bool TLayer::ReadVectorSource() { return false; }
 

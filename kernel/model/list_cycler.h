@@ -1,16 +1,17 @@
 #pragma once
-// A circular walk over a list of pointers, used when repeated clicks step
-// through stacked objects. The list is not owned and must not change while
-// the cycler walks it.
+// A circular walk over a list of pointers (raw or owning), used when repeated
+// clicks step through stacked objects. The list is not owned and must not
+// change while the cycler walks it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace polvex {
 
-template <class Item>
+template <class Item, class List = std::vector<Item*>>
 class TListCycler {
  public:
-  TListCycler(const std::vector<Item*>& list, bool forward) : list_(&list) {
+  TListCycler(const List& list, bool forward) : list_(&list) {
     forward_ = forward;
     last_ = static_cast<int32_t>(list.size()) - 1;
     done_ = list.empty();
@@ -67,7 +68,7 @@ class TListCycler {
       return nullptr;
     }
     lastReturned_ = current_;
-    Item* item = (*list_)[current_];
+    Item* item = std::to_address((*list_)[current_]);
     current_ += forward_ ? 1 : -1;
     if (current_ > last_) current_ = 0;
     if (current_ < 0) current_ = last_;
@@ -87,7 +88,7 @@ class TListCycler {
   int32_t lastReturned_ = -1;
   int32_t stop_ = 0;
   int32_t last_ = -1;
-  const std::vector<Item*>* list_;
+  const List* list_;
 };
 
 }  // namespace polvex

@@ -1,5 +1,6 @@
 #include "kernel/model/object_parts.h"
 #include "kernel/model/object_reshape.h"
+#include "kernel/model/raster_georef.h"
 
 #include <cmath>
 #include <set>
@@ -76,8 +77,8 @@ int ShiftPath(TLayer& layer, const int32_t* ids, int32_t count, double d, double
 }
 
 int SetRasterPictureBox(TLayer& layer, const TRectD& box) {
-  const int w = layer.picture.width(), h = layer.picture.height();
-  if (!layer.isRaster || w == 0 || h == 0) return 0;
+  int32_t w = 0, h = 0;
+  if (!GetPictureSize(layer, w, h) || w == 0 || h == 0) return 0;
   layer.originX = box.xmin;
   layer.originY = box.ymax;
   layer.pixelWidth = (box.xmax - box.xmin) / w;

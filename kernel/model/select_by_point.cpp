@@ -25,13 +25,14 @@ bool ClickSelects(const TLayer& layer) { return (layer.Param().interaction & kCl
 // (every hit with all). 1 when anything was toggled.
 int ToggleUnderPoint(TLayer& layer, TObjectWalk& walk, TPointD at, int add, bool all, bool dropPrevious) {
   int result = 0;
+  const double k = LayerViewScale(layer);
   if (layer.Param().drawByClass && !all) {
     int32_t best = kNoClass;
     TFeatureM* candidate = nullptr;
     while (TFeatureM* object = walk.Next()) {
       if (object->state != 0 || object->type == FT_NONE) continue;
       const int32_t geomClass = GetGeomClass(object->type);
-      if (geomClass >= best || !HitTestObj(layer, *object, 0, at.x, at.y)) continue;
+      if (geomClass >= best || !HitTestObjAtScale(layer, *object, 0, at.x, at.y, k)) continue;
       if (dropPrevious && candidate) UnselectObj(layer, *candidate);
       result = ToggleSelObj(layer, *object, add);
       candidate = object;
@@ -41,7 +42,7 @@ int ToggleUnderPoint(TLayer& layer, TObjectWalk& walk, TPointD at, int add, bool
     return result;
   }
   while (TFeatureM* object = walk.Next()) {
-    if (object->state != 0 || !HitTestObj(layer, *object, 0, at.x, at.y)) continue;
+    if (object->state != 0 || !HitTestObjAtScale(layer, *object, 0, at.x, at.y, k)) continue;
     result = ToggleSelObj(layer, *object, add);
     if (!all) break;
   }

@@ -17,6 +17,7 @@
 namespace polvex {
 
 class TMapView;
+struct DicomCalls;
 
 // Sends one event through the view's channel (callbacks, queue or nothing).
 void SendViewEvent(TMapView* view, int32_t code, intptr_t param);
@@ -51,6 +52,12 @@ bool ViewRubberRectOnMap(const TMapView* view, TRectD& rect);
 // library has none or there is no view. The current-node bitmap is drawn
 // without the colour of its bottom-left pixel.
 const QImage* ViewNodeBitmap(const TMapView* view, bool current);
+
+// Rasters: the view's RasterPalette option (0 for a null view), and the DICOM
+// library's calls, bound now when the view has not bound them yet (null for a
+// null view or when the library cannot be loaded, which the view reports).
+int32_t ViewRasterPalette(const TMapView* view);
+const DicomCalls* ViewDicomCalls(TMapView* view);
 
 // The view's busy cursor for the lifetime of the guard (nothing for a null view).
 class TViewBusyCursor {

@@ -50,6 +50,11 @@ bool FormatLibraries::LoadMurnel(TMapView& view) {
   dicom_.CloseDicomImage = murnel_->Function<DicomCalls::CloseFn>("CloseDicomImage");
   dicom_.GetStatus = murnel_->Function<DicomCalls::HandleFn>("GetStatus");
   dicom_.GetFrameCount = murnel_->Function<DicomCalls::HandleFn>("GetFrameCount");
+  dicom_.IsMonochrome = murnel_->Function<DicomCalls::HandleFn>("IsMonochrome");
+  dicom_.SetMinMaxWindow = murnel_->Function<DicomCalls::WindowFn>("SetMinMaxWindow");
+  dicom_.CreateWindowsDIB = murnel_->Function<DicomCalls::DibFn>("CreateWindowsDIB");
+  dicom_.GetWidth = murnel_->Function<DicomCalls::HandleFn>("GetWidth");
+  dicom_.GetHeight = murnel_->Function<DicomCalls::HandleFn>("GetHeight");
   return true;
 }
 
@@ -66,7 +71,7 @@ int32_t DicomFrameCount(TMapView& view, std::string_view fileName) {
   const DicomCalls& dicom = libraries.Dicom();
   if (!dicom.OpenDicomImage || !dicom.CloseDicomImage || !dicom.GetStatus || !dicom.GetFrameCount)
     return -1;
-  const std::string name(fileName);
+  const std::string name = platform::Cp1251ToUtf8(fileName);
   void* image = dicom.OpenDicomImage(name.c_str(), 0, 0, 0);
   if (!image) return -1;
   if (dicom.GetStatus(image) != 0) {

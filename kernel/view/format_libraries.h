@@ -2,6 +2,7 @@
 // The format libraries a view binds on first need: the MapInfo table calls,
 // the shapefile calls and the DICOM image calls, each loaded by its Windows
 // name. A view keeps the libraries it loaded until it is torn down.
+#include "kernel/formats/dicom_calls.h"
 #include "platform/library_loader.h"
 
 #include <cstdint>
@@ -12,17 +13,6 @@
 namespace polvex {
 
 class TMapView;
-
-// The DICOM calls the kernel makes through the library.
-struct DicomCalls {
-  using OpenFn = void* (*)(const char* fileName, int32_t, int32_t, int32_t);
-  using HandleFn = int32_t (*)(void* image);
-  using CloseFn = void (*)(void* image);
-  OpenFn OpenDicomImage = nullptr;
-  CloseFn CloseDicomImage = nullptr;
-  HandleFn GetStatus = nullptr;
-  HandleFn GetFrameCount = nullptr;
-};
 
 class FormatLibraries {
  public:

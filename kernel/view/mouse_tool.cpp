@@ -5,6 +5,7 @@
 #include "kernel/view/mouse_band.h"
 #include "kernel/view/mouse_keys.h"
 #include "kernel/view/mouse_modes.h"
+#include "kernel/view/mouse_selection.h"
 #include "kernel/view/zooming.h"
 
 #include <QApplication>
@@ -150,17 +151,19 @@ void ReleaseRubberRect(TMapView& view, int32_t shift) {
   if (view.Mode() == kZoomIn || view.Mode() == kZoomOut || view.Mode() == kZoomRectSelect) {
     ZoomRect(view, r.left, r.top, r.right, r.bottom, (shift & kAltKey) != 0);
     view.FullReDraw();
+    return;
   }
+  SelectByMouseRect(view, shift);
 }
 
-void ClickAction(TMapView& view, int32_t shift, PvPoint point) {
-  TMouseState& m = view.Mouse();
+// Whether a redraw is due.
+bool ClickAction(TMapView& view, int32_t shift, PvPoint point) {
   EraseBand(view);
   const bool alt = shift & kAltKey;
   const double factor = ZoomBase(view);
   if (view.Mode() == kZoomIn) ZoomAt(view, point.x, point.y, alt ? 1.0 / factor : factor);
   else if (view.Mode() == kZoomOut) ZoomAt(view, point.x, point.y, alt ? factor : 1.0 / factor);
-  m.clearedAtPress = false;
+  return SelectByMouseClick(view, shift, point);
 }
 
 }  // namespace
@@ -268,8 +271,10 @@ bool OnMouseUp(TMapView& view, QObject*, int32_t button, int32_t shift, int32_t 
     }
     if (m.dragState == kRubberRect && m.rectShown) ReleaseRubberRect(view, shift);
   }
-  if (m.dragState == kIdle && !m.consumed && button == kLeft) ClickAction(view, shift, point);
-  if (m.pannedSinceRender) view.FullReDraw();
+  bool redraw = false;
+  if (m.dragState == kIdle && !m.consumed && button == kLeft) redraw = ClickAction(view, shift, point);
+  EndNodeEditIfUnselected(view);
+  if (redraw || m.pannedSinceRender) view.FullReDraw();
   m.dragState = kIdle;
   m.consumed = false;
   return true;

@@ -63,6 +63,13 @@ const QImage* ViewNodeBitmap(const TMapView* view, bool current) {
   return image.isNull() ? nullptr : &image;
 }
 
+int32_t ViewRasterPalette(const TMapView* view) { return view ? view->Options().RasterPalette : 0; }
+
+const DicomCalls* ViewDicomCalls(TMapView* view) {
+  if (!view || !view->Libraries().LoadMurnel(*view)) return nullptr;
+  return &view->Libraries().Dicom();
+}
+
 TViewBusyCursor::TViewBusyCursor(TMapView* view) : view_(view) {
   if (view_) BeginBusyCursor(*view_);
 }

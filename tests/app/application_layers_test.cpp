@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -227,11 +228,6 @@ TEST_F(ApplicationLayers, ShowingADistrictShowsItAloneAndZeroHidesAll) {
   layers->LoadDistricts(Target("28416", pv::pkGaussKrueger));
   layers->ShowDistrictObjects(5);
   EXPECT_EQ(Visibility(), (std::vector<bool>{false, true, false}));
-  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-  ASSERT_TRUE(layers->DistrictBox(5, xmin, ymin, xmax, ymax));
-  EXPECT_DOUBLE_EQ(xmin, 16500000);
-  EXPECT_DOUBLE_EQ(ymax, 6320000);
-  EXPECT_FALSE(layers->DistrictBox(99, xmin, ymin, xmax, ymax));
   layers->ShowDistrictObjects(0);
   EXPECT_EQ(Visibility(), (std::vector<bool>{false, false, false}));
 }
@@ -276,6 +272,24 @@ TEST_F(ApplicationLayers, RoutePointsReplaceTheirNumberAndMarkersAddUp) {
   layers->ClearMarker();
   EXPECT_EQ(GetAmountAllObjects(view, index), 0);
   EXPECT_EQ(GetAmountAllObjects(view, layers->MarkerLayer()->Index()), 0);
+}
+
+// Where the map window shows a district: how far the view's centre lies from
+// the district's box centre, in map units, one pixel, and the view's scale.
+struct DistrictView {
+  double offCentre, pixel, scale;
+};
+
+DistrictView ShownDistrict(pv::TMap& map, int32_t index, int32_t uiId) {
+  PvMapView* view = map.View();
+  double box[4] = {}, shown[4] = {};
+  EXPECT_TRUE(GetRectObj(view, index, GetIdObjByUI(view, index, uiId), &box[0], &box[1], &box[2], &box[3]));
+  GetMapRect(view, &shown[0], &shown[1], &shown[2], &shown[3]);
+  TMapViewParam options;
+  GetMapViewParam(view, &options);
+  const double dx = (box[0] + box[2]) / 2 - (shown[0] + shown[2]) / 2;
+  const double dy = (box[1] + box[3]) / 2 - (shown[1] + shown[3]) / 2;
+  return {std::hypot(dx, dy), 1.0 / options.Scale, options.Scale};
 }
 
 // The main window with the districts database named in the settings.
@@ -332,7 +346,43 @@ TEST_F(MainWindowDistricts, TheMenuShowsTheChosenDistrictOnTheButton) {
   columns.names[1]->click();
   EXPECT_EQ(window.DistrictsButton()->text(), QStringLiteral("Север"));
   pv::TMapLayer* districts = window.AppLayers()->DistrictsLayer();
-  EXPECT_EQ(GetCountObjsByUI(districts->View(), districts->Index(), 5), 1);
+  PvMapView* view = districts->View();
+  const int32_t index = districts->Index();
+  EXPECT_EQ(GetCountObjsByUI(view, index, 5), 1);
+  // The district alone is visible, centred at a level's scale, and not left selected.
+  std::vector<int32_t> ids(static_cast<size_t>(GetAmountAllObjects(view, index)));
+  ASSERT_TRUE(GetAllObjects(view, index, ids.data()));
+  std::vector<int32_t> visible;
+  for (const int32_t id : ids)
+    if (IsVisibleObj(view, index, id)) visible.push_back(GetUIObjById(view, index, id));
+  EXPECT_EQ(visible, std::vector<int32_t>{5});
+  const DistrictView shown = ShownDistrict(*window.MainMap(), index, 5);
+  EXPECT_NEAR(shown.offCentre, 0, shown.pixel);
+  EXPECT_EQ(shown.scale, window.MainMap()->Resolution(window.MainMap()->Level()));
+  EXPECT_EQ(GetSizeSelectObjects(view, index), 0);
+}
+
+TEST_F(MainWindowDistricts, ShowingAnObjectKeepsItsSelectionWhenAskedAndIgnoresUnknownUserIds) {
+  const QString database = home.filePath("lays.dat");
+  MakeDistrictsDatabase(database, true);
+  NameDatabase(database);
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  window.show();
+  pv::test::RunUntil([&] { return window.isVisible(); });
+  pv::TMap& map = *window.MainMap();
+  const int32_t index = window.AppLayers()->DistrictsLayer()->Index();
+  map.ShowObjectByUI(index, 12, -1, true);
+  const int32_t id = GetIdObjByUI(map.View(), index, 12);
+  EXPECT_EQ(IsSelectObj(map.View(), index, id), 1);
+  EXPECT_NEAR(ShownDistrict(map, index, 12).offCentre, 0, ShownDistrict(map, index, 12).pixel);
+
+  double before[4], after[4];
+  GetMapRect(map.View(), &before[0], &before[1], &before[2], &before[3]);
+  map.ShowObjectByUI(index, 99, 0, false);
+  GetMapRect(map.View(), &after[0], &after[1], &after[2], &after[3]);
+  EXPECT_TRUE(std::equal(before, before + 4, after));
+  EXPECT_EQ(IsSelectObj(map.View(), index, id), 1);
 }
 
 TEST_F(MainWindowDistricts, SearchResultsMoveTheViewAndLeaveAMarker) {

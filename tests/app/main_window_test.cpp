@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/status_window.h"
 
 #include "app/map_window.h"
 
@@ -205,7 +206,10 @@ TEST_F(MainWindowTest, OnlyOneParameterEqualToTheSwitchTurnsOnTheAdministratorMo
     EXPECT_EQ(VisibleMenus(window).contains(QStringLiteral("Tools")), c.admin) << label;
     EXPECT_EQ(window.minimumSize(), c.admin ? QSize(0, 0) : QSize(750, 400)) << label;
     EXPECT_EQ(pv::NotifyStatus.load(), c.admin) << label;
-    EXPECT_EQ(pv::StatusWnd.load(), c.admin ? window.Handle() : platform::WindowHandle::None) << label;
+    // The status window is made only by an administrator start, and takes the status messages.
+    ASSERT_EQ(window.StatusWindow() != nullptr, c.admin) << label;
+    EXPECT_EQ(pv::StatusWnd.load(), c.admin ? window.StatusWindow()->Handle() : platform::WindowHandle::None)
+        << label;
   }
 }
 

@@ -19,6 +19,7 @@ namespace {
 struct Snapshot {
   std::vector<std::vector<std::string>> fieldNames;
   std::vector<std::array<double, 4>> extents;
+  std::vector<int32_t> objectCounts;
   bool operator==(const Snapshot&) const = default;
 };
 
@@ -31,6 +32,7 @@ Snapshot Observe(PvMapView* v) {
     std::array<double, 4> e{};
     GetLayExtent(v, i, &e[0], &e[1], &e[2], &e[3]);
     s.extents.push_back(e);
+    s.objectCounts.push_back(GetAmountAllObjects(v, i));
   }
   return s;
 }
@@ -40,6 +42,14 @@ using pv::test::kNoResult;
 
 // A double result as a comparable integer: 0.0 -> 0, 1e308 -> 1.
 int64_t Code(double d) { return d == 0.0 ? 0 : d == 1e308 ? 1 : 2; }
+
+// Object 0 moved or copied between two layer indices; 100 when an id was written anyway.
+int64_t Transfer(pv_bool (*transfer)(PvMapView*, int32_t, int32_t*, int32_t, pv_bool), PvMapView* v, int32_t from,
+                 int32_t to) {
+  int32_t id = 0;
+  const int64_t r = transfer(v, from, &id, to, 1);
+  return id == 0 ? r : 100;
+}
 
 const TPointD kSquare[] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}};
 
@@ -172,6 +182,22 @@ TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
       {"FindObjByPt", [](PvMapView* v, int32_t i) { return FindObjByPt(v, i, 0.5, 0.5); }, -1},
       {"PtInObj", [](PvMapView* v, int32_t i) { return PtInObj(v, i, 0, 0.5, 0.5); }, 0},
       {"TestPointOnNearLine", [](PvMapView* v, int32_t i) { return TestPointOnNearLine(v, i, 0, 3, 0, 0); }, 0},
+      // anchors, objects between layers and clipped layers
+      {"GetObjCenter", [](PvMapView* v, int32_t i) {
+         double x = 7, y = 7;
+         const int64_t r = GetObjCenter(v, i, 0, &x, &y);
+         return x == 7 && y == 7 ? r : 100;
+       }, 0},
+      {"GetObjCenters", [](PvMapView* v, int32_t i) {
+         TPointD p[2] = {{7, 7}, {7, 7}};
+         const int64_t r = GetObjCenters(v, i, p);
+         return p[0].x == 7 ? r : 100;
+       }, 0},
+      {"MoveObj from", [](PvMapView* v, int32_t i) { return Transfer(MoveObj, v, i, 0); }, 0},
+      {"MoveObj to", [](PvMapView* v, int32_t i) { return Transfer(MoveObj, v, 0, i); }, 0},
+      {"CopyObj from", [](PvMapView* v, int32_t i) { return Transfer(CopyObj, v, i, 1); }, 0},
+      {"CopyObj to", [](PvMapView* v, int32_t i) { return Transfer(CopyObj, v, 0, i); }, 0},
+      {"CreateClipLay", [](PvMapView* v, int32_t i) { return CreateClipLay(v, i, 0, 0, 9, 9); }, -1},
       {"DivideLine", [](PvMapView* v, int32_t i) {
          int32_t count = 7, ids[2] = {7, 7};
          const int64_t r = DivideLine(v, i, 0, 1, kSquare, &count, ids);
@@ -180,6 +206,8 @@ TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
   };
 
   PvMapView* view = ViewWithTwoLayers();
+  const TPointD point = {5, 5};
+  ASSERT_EQ(CreateObj(view, 0, &point, 1, 1 << 1), 0);  // an object for the moves to leave alone
   const Snapshot before = Observe(view);
   ASSERT_EQ(before.fieldNames.size(), 2u);
   pv::test::ExpectRefusedOutsideList(view, calls, [&] { EXPECT_TRUE(Observe(view) == before); });

@@ -74,11 +74,11 @@ class RecordingCanvas : public platform::Canvas {
     Record("PolyPolygon", static_cast<int>(counts.size()), static_cast<int>(points.size()));
     Canvas::PolyPolygon(points, counts);
   }
-  void StretchImage(const QRect& target, const QImage& picture, const QRect& source, bool alphaBlend) override {
+  bool StretchImage(const QRect& target, const QImage& picture, const QRect& source, bool alphaBlend) override {
     Record("StretchImage", 0, 0);
     calls.back().source = source;
     targets.push_back(target);
-    Canvas::StretchImage(target, picture, source, alphaBlend);
+    return Canvas::StretchImage(target, picture, source, alphaBlend);
   }
   std::vector<Call> calls;
   std::vector<QRect> targets;

@@ -6,6 +6,7 @@
 #include "kernel/view/mouse_modes.h"
 #include "kernel/view/mouse_tool.h"
 #include "kernel/view/view_rects.h"
+#include "kernel_view/mouse_events.h"
 #include "kernel_view/square_map_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 namespace polvex {
 namespace {
 
+using testing::Click;
+using testing::Drag;
+using testing::Send;
 using testing::SquareMap;
 
 constexpr uint32_t kBlueRef = 0xFF0000;
@@ -25,25 +29,6 @@ void SetOptions(TMapView& view, void (*change)(TMapViewParam&)) {
   view.GetMapViewParam(p);
   change(p);
   view.SetMapViewParam(p);
-}
-
-void Send(QWidget& host, QEvent::Type type, QPoint at, Qt::MouseButton button,
-          Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QMouseEvent e(type, at, host.mapToGlobal(at), button, held, modifiers);
-  QApplication::sendEvent(&host, &e);
-}
-
-// Press at `from`, moves to each point of `path` holding the button, release at the last.
-void Drag(QWidget& host, QPoint from, std::vector<QPoint> path,
-          Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  Send(host, QEvent::MouseButtonPress, from, button, button, modifiers);
-  for (const QPoint& p : path) Send(host, QEvent::MouseMove, p, Qt::NoButton, button, modifiers);
-  Send(host, QEvent::MouseButtonRelease, path.empty() ? from : path.back(), button, Qt::NoButton,
-       modifiers);
-}
-
-void Click(QWidget& host, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  Drag(host, at, {}, Qt::LeftButton, modifiers);
 }
 
 class MouseView : public ::testing::Test {

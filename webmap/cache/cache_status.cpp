@@ -15,7 +15,9 @@ void SendCacheStatus(int wParam, std::intptr_t lParam) {
 }
 
 void SendCacheSize(std::int64_t bytes) {
-  if (bytes < (std::int64_t{1} << 31)) SendCacheStatus(csCacheSize, static_cast<std::intptr_t>(bytes));
+  // The message's parameter is 64 bits wide: sizes past 2 GiB arrive whole.
+  static_assert(sizeof(std::intptr_t) >= sizeof(std::int64_t));
+  SendCacheStatus(csCacheSize, static_cast<std::intptr_t>(bytes));
 }
 
 }  // namespace pv

@@ -19,7 +19,7 @@ enum TCacheStatus : int {
 
 // To StatusWnd while NotifyStatus is set; nothing otherwise.
 void SendCacheStatus(int wParam, std::intptr_t lParam = 0);
-// csCacheSize with the size, only while the size is below 2^31.
+// csCacheSize with the size in bytes.
 void SendCacheSize(std::int64_t bytes);
 
 // Sends the start code now and the end code when the scope ends, also when

@@ -403,7 +403,17 @@ void TLoadingThread::ReportNotLoaded(const std::string& key, bool notExists) {
 }
 
 void TLoadingThread::RequestRedraw() {
-  Synchronize([this] { layer_.Redraw(); });
+  if (!layer_.ClaimRedraw()) {
+    // Waits, as a redraw of its own would, until the one queued before has run.
+    Synchronize([] {});
+    return;
+  }
+  bool ran = false;
+  Synchronize([this, &ran] {
+    ran = true;
+    layer_.RunClaimedRedraw();
+  });
+  if (!ran) layer_.ReleaseRedrawClaim();
 }
 
 void TLoadingThread::RaiseError(const std::string& text) {

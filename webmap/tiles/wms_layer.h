@@ -61,6 +61,16 @@ class TpvWMS {
   void ClearTiles();
   void ClearOtherLevels();
   void Redraw();
+  // Redraws asked for by the loading threads are merged: a request made while
+  // an earlier one waits to start is dropped (the earlier one shows it too).
+  // ClaimRedraw is false then; a claimed redraw runs RunClaimedRedraw on the
+  // window thread, or gives the claim back when it cannot run.
+  bool ClaimRedraw() { return !redrawClaimed_.exchange(true); }
+  void RunClaimedRedraw() {
+    redrawClaimed_ = false;
+    Redraw();
+  }
+  void ReleaseRedrawClaim() { redrawClaimed_ = false; }
   bool UseHeaderUpdate() const;
   void SetShowTileLoading(bool on);
   bool ShowTileLoading() const { return showTileLoading_; }
@@ -138,6 +148,7 @@ class TpvWMS {
   int32_t tileLayerId_;
   std::unique_ptr<QObject> windowContext_;
   std::atomic<bool> showTileLoading_{false};
+  std::atomic<bool> redrawClaimed_{false};
   std::atomic<bool> headerUpdate_{false};
   std::atomic<int> mapId_{0};
   int projKind_ = 1;

@@ -1,0 +1,85 @@
+#pragma once
+// The administrator's cache pre-load dialog: fills the tile cache of the main
+// map's tiled layer for a range of levels over the whole map, the visible
+// area or the objects of a table, and follows the progress the layer reports.
+#include "platform/window_messages.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace pv {
+
+class TMap;
+
+class TfrmCachePreLoad : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr QSize kMinimumSize{200, 315};
+  static constexpr int kLogWidth = 600;
+
+  // `map` is the main map window; it outlives the dialog.
+  TfrmCachePreLoad(TMap* map, QWidget* parent = nullptr);
+  ~TfrmCachePreLoad() override;
+
+  // Appends "time: text" to the log; the first line widens the window.
+  void LogLine(const QString& text);
+  std::intptr_t OnProgressMessage(std::uintptr_t wParam, std::intptr_t lParam);
+  void bOKClick();
+  void bCancelClick();
+  bool Running() const { return running_; }
+  platform::WindowHandle Handle() const { return handle_; }
+
+  // The controls, as a user sees them.
+  QLineEdit* eLevelFrom = nullptr;
+  QLineEdit* eLevelTo = nullptr;
+  QRadioButton* rbVis = nullptr;
+  QRadioButton* rbAll = nullptr;
+  QRadioButton* rbFile = nullptr;
+  QLineEdit* eFile = nullptr;
+  QPushButton* bOpen = nullptr;
+  QCheckBox* cbSkipExisted = nullptr;
+  QLabel* lCurrentLevel = nullptr;
+  QLabel* lTilesCount = nullptr;
+  QLabel* lObjectsCount = nullptr;
+  QLabel* lProgress = nullptr;
+  QPushButton* bOK = nullptr;
+  QPushButton* bCancel = nullptr;
+  QPlainTextEdit* mLog = nullptr;
+  QTimer* tLoading = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void BuildControls();
+  void bOpenClick();
+  void tLoadingTimer();
+  // Runs the pre-load of the chosen extent; false when nothing could run.
+  bool RunPreLoad(int fromLevel, int toLevel, int32_t& addedLayerId);
+  void EndRun(int32_t addedLayerId);
+  void Message(const QString& text);
+
+  TMap* map_;
+  bool aborted_ = false;
+  bool running_ = false;
+  bool closeAfterRun_ = false;
+  std::function<void(const QString&)> previousLogHandler_;
+  std::unique_ptr<platform::MessageReceiver> receiver_;
+  platform::WindowHandle handle_;
+};
+
+}  // namespace pv

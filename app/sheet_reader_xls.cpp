@@ -1,0 +1,64 @@
+// The first worksheet of a binary workbook, through freexl.
+#include "app/sheet_reader.h"
+
+#include "platform/number_format.h"
+
+#include <QFile>
+
+#include <freexl.h>
+
+#include <memory>
+
+namespace pv {
+
+namespace {
+
+struct WorkbookCloser {
+  void operator()(const void* handle) const { freexl_close(const_cast<void*>(handle)); }
+};
+using WorkbookPtr = std::unique_ptr<const void, WorkbookCloser>;
+
+}  // namespace
+
+std::optional<TSheet> ReadXlsSheet(const QString& path, QString& error) {
+  error = QStringLiteral("Не удалось прочитать файл %1").arg(path);
+  const void* opened = nullptr;
+  if (freexl_open(QFile::encodeName(path).constData(), &opened) != FREEXL_OK) {
+    if (opened) freexl_close(const_cast<void*>(opened));
+    return std::nullopt;
+  }
+  const WorkbookPtr workbook(opened);
+  unsigned rows = 0;
+  unsigned short columns = 0;
+  if (freexl_select_active_worksheet(opened, 0) != FREEXL_OK ||
+      freexl_worksheet_dimensions(opened, &rows, &columns) != FREEXL_OK)
+    return std::nullopt;
+  if (static_cast<long long>(rows) * columns > kMaxSheetCells) {
+    error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+    return std::nullopt;
+  }
+  TSheet sheet;
+  for (unsigned r = 0; r < rows; ++r)
+    for (unsigned short c = 0; c < columns; ++c) {
+      FreeXL_CellValue cell;
+      if (freexl_get_cell_value(opened, r, c, &cell) != FREEXL_OK) return std::nullopt;
+      QString text;
+      switch (cell.type) {
+        case FREEXL_CELL_INT: text = QString::number(cell.value.int_value); break;
+        case FREEXL_CELL_DOUBLE:
+          text = QString::fromStdString(platform::FloatToStr(cell.value.double_value));
+          break;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME: text = QString::fromUtf8(cell.value.text_value); break;
+        default: break;
+      }
+      sheet.Set(static_cast<int>(r) + 1, c + 1, text);
+    }
+  error.clear();
+  return sheet;
+}
+
+}  // namespace pv

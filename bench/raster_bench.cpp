@@ -1,0 +1,192 @@
+// A 4000 x 3000 JPEG as a raster layer: opening it against libjpeg decoding the
+// same file with the same settings, and drawing it into a 2000 x 1600 bitmap
+// at 1:1, 1:4 (shrunk) and 4:1 (enlarged) against QPainter::drawImage with the
+// same rectangles and render hints. Prints the ratios (ours / plain).
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <jpeglib.h>
+
+#include "bench/ratio_reporter.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/object_reshape.h"
+#include "platform/canvas.h"
+
+namespace {
+
+constexpr int kPictureWidth = 4000, kPictureHeight = 3000, kWidth = 2000, kHeight = 1600;
+
+// A photo-like picture: smooth colour gradients with some noise.
+const std::string& JpegFile() {
+  static QTemporaryDir dir;
+  static const std::string file = [] {
+    QImage picture(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> noise(-12, 12);
+    for (int y = 0; y < kPictureHeight; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < kPictureWidth; ++x)
+        row[x] = qRgb(std::clamp(x * 255 / kPictureWidth + noise(rng), 0, 255),
+                      std::clamp(y * 255 / kPictureHeight + noise(rng), 0, 255), (x ^ y) & 255);
+    }
+    const QString path = dir.filePath("photo.jpg");
+    picture.save(path, "JPEG", 90);
+    return path.toStdString();
+  }();
+  return file;
+}
+
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+// The baseline: the file's bytes decoded by libjpeg with the kernel's settings.
+QImage LibjpegDecode(const std::string& file) {
+  QFile in(QString::fromStdString(file));
+  if (!in.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = in.readAll();
+  jpeg_decompress_struct info{};
+  JpegError error{};
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); };
+  jpeg_create_decompress(&info);
+  QImage image;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    return {};
+  }
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGRX;
+  info.dct_method = JDCT_IFAST;
+  info.do_fancy_upsampling = FALSE;
+  jpeg_start_decompress(&info);
+  image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return image;
+}
+
+void OpenRasterLayer(benchmark::State& state) {
+  const std::string& file = JpegFile();
+  for (auto _ : state) {
+    int32_t counter = 0;
+    polvex::TLayer layer(nullptr, file, counter);
+    if (!layer.OpenLay(false)) state.SkipWithError("the raster did not open");
+    benchmark::DoNotOptimize(layer.picture.constBits());
+  }
+}
+
+void LibjpegDecodeFile(benchmark::State& state) {
+  const std::string& file = JpegFile();
+  for (auto _ : state) {
+    const QImage image = LibjpegDecode(file);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+// Keeps what the layer asked the canvas to stretch, for the baseline.
+class KeepingCanvas : public platform::Canvas {
+ public:
+  using Canvas::Canvas;
+  bool StretchImage(const QRect& t, const QImage& picture, const QRect& s, bool alphaBlend) override {
+    target = t;
+    source = s;
+    return Canvas::StretchImage(t, picture, s, alphaBlend);
+  }
+  QRect target, source;
+};
+
+// The views of the three cases: scale k and the pixel of map point (0, 0).
+struct ViewCase {
+  double k, x0, y0;
+};
+constexpr ViewCase kCases[] = {{1, -1000, 2300}, {0.25, 500, 1175}, {4, -7000, 6800}};
+
+struct DrawScene {
+  int32_t counter = 0;
+  std::unique_ptr<polvex::TLayer> layer;
+  QImage image{kWidth, kHeight, QImage::Format_RGB32};
+  KeepingCanvas canvas{&image};
+};
+
+DrawScene& SceneFor(int which) {
+  static DrawScene scenes[3];
+  DrawScene& s = scenes[which];
+  if (!s.layer) {
+    s.layer = std::make_unique<polvex::TLayer>(nullptr, JpegFile(), s.counter);
+    s.layer->OpenLay(false);
+    polvex::TLayerDrawContext context;
+    context.canvas = &s.canvas;
+    context.pixels = &s.image;
+    context.transform.k = kCases[which].k;
+    context.transform.x0 = kCases[which].x0;
+    context.transform.y0 = kCases[which].y0;
+    context.surfaceWidth = kWidth;
+    context.surfaceHeight = kHeight;
+    context.clientRect = {0, 0, kWidth, kHeight};
+    s.layer->SetDrawContext(context);
+    s.layer->Draw();  // the rectangles the baseline uses
+  }
+  return s;
+}
+
+void DrawRasterLayer(benchmark::State& state) {
+  DrawScene& s = SceneFor(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    s.image.fill(Qt::white);
+    s.layer->Draw();
+    s.canvas.Flush();
+    benchmark::DoNotOptimize(s.image.constBits());
+  }
+}
+
+void PlainDrawImage(benchmark::State& state) {
+  DrawScene& s = SceneFor(static_cast<int>(state.range(0)));
+  const QImage& picture = s.layer->picture;
+  for (auto _ : state) {
+    s.image.fill(Qt::white);
+    QPainter painter(&s.image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(s.canvas.target, picture, s.canvas.source);
+    painter.end();
+    benchmark::DoNotOptimize(s.image.constBits());
+  }
+}
+
+BENCHMARK(OpenRasterLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(LibjpegDecodeFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DrawRasterLayer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PlainDrawImage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+    const auto print = [&](const char* what, const std::string& ours, const std::string& plain) {
+      const auto a = reporter.Time(ours), b = reporter.Time(plain);
+      if (a && b && *b > 0) std::printf("ratio ours/plain, %s: %.3f\n", what, *a / *b);
+    };
+    print("opening a 4000 x 3000 JPEG", "OpenRasterLayer", "LibjpegDecodeFile");
+    print("drawing at 1:1", "DrawRasterLayer/0", "PlainDrawImage/0");
+    print("drawing at 1:4", "DrawRasterLayer/1", "PlainDrawImage/1");
+    print("drawing at 4:1", "DrawRasterLayer/2", "PlainDrawImage/2");
+  });
+}

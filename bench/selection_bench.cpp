@@ -1,0 +1,230 @@
+// Selecting in one layer of 100 000 regions and 100 000 polylines shown at one
+// pixel per map unit: 1 000 clicks at random window points (the small-object
+// preference off and on) and 100 random 200 x 160 rectangles, against a plain
+// loop over every object's box and geometry with the same choice rules.
+// Prints the ratios (ours / plain); exits with 1 when a query selects other
+// objects than the plain loop does.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "bench/draw_scene.h"
+#include "bench/ratio_reporter.h"
+#include "kernel/model/geometry.h"
+#include "kernel/model/hit_test.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/select_by_area.h"
+#include "kernel/model/select_by_point.h"
+#include "kernel/view/layer_opening.h"
+#include "kernel/view/map_view.h"
+#include "kernel/view/view_rects.h"
+
+namespace {
+
+using namespace bench;
+using polvex::TFeatureM;
+using polvex::TLayer;
+using polvex::TRectD;
+
+constexpr int kClicks = 1000, kRectangles = 100;
+constexpr double kRectWidth = 200, kRectHeight = 160;
+
+// A hostless view on the scene's surface, its layer selecting one object per click.
+struct SelectionScene {
+  SelectionScene() : surface(kWidth, kHeight, QImage::Format_RGB32) {
+    view = polvex::TMapView::CreateOnImage(&surface, false);
+    SetClientRect(*view, 0, 0, kWidth, kHeight);
+    const int32_t id = CreateLay(*view, "scene", {0, 0, kWidth, kHeight}, 2, 0, 0, {});
+    layer = view->LayerAt(view->GetLayIndexById(id));
+    AddSceneShapes(*layer, TheScene(), true, true);
+    TMapViewParam options;
+    view->GetMapViewParam(options);
+    options.SelectFlags = 0;
+    view->SetMapViewParam(options);
+    view->SetTransform(1.0, 0.0, kHeight);
+    std::mt19937 rng(777);
+    std::uniform_int_distribution<int32_t> column(0, kWidth - 1), row(0, kHeight - 1);
+    for (int i = 0; i < kClicks; ++i) clicks.push_back({column(rng), row(rng)});
+    std::uniform_real_distribution<double> x(0, kWidth - kRectWidth), y(0, kHeight - kRectHeight);
+    for (int i = 0; i < kRectangles; ++i) {
+      const double x0 = x(rng), y0 = y(rng);
+      rectangles.push_back({x0, y0, x0 + kRectWidth, y0 + kRectHeight});
+    }
+  }
+  QImage surface;
+  std::unique_ptr<polvex::TMapView> view;
+  TLayer* layer = nullptr;
+  std::vector<PvPoint> clicks;
+  std::vector<TRectD> rectangles;
+};
+
+SelectionScene& TheSelectionScene() {
+  static SelectionScene scene;
+  return scene;
+}
+
+// --- the plain loop ---
+
+// Within the pen width and two pixels of a segment, measured across the
+// segment's longer extent.
+bool NearSegment(TPointD a, TPointD b, double x, double y, double slack) {
+  double dx = b.x - a.x, dy = b.y - a.y, along = x - a.x, across = y - a.y;
+  if (std::abs(dx) <= std::abs(dy)) {
+    std::swap(dx, dy);
+    std::swap(along, across);
+  }
+  if (std::abs(dx) < 0.1) return false;
+  const double t = along / dx;
+  return t >= 0.0 && t <= 1.0 && std::abs(t * dy - across) <= slack;
+}
+
+bool PlainHit(const TFeatureM& object, double x, double y) {
+  const TRectD& b = object.box;
+  if (object.type == polvex::FT_POLYLINE) {
+    if (x < b.xmin - 2 || x > b.xmax + 2 || y < b.ymin - 2 || y > b.ymax + 2) return false;
+    const double slack = 3.0;  // the scene's pens are one pixel wide, and two pixels more
+    for (const polvex::TPartM& part : object.parts)
+      for (size_t i = 0; i + 1 < part.points.size(); ++i)
+        if (NearSegment(part.points[i], part.points[i + 1], x, y, slack)) return true;
+    return false;
+  }
+  if (!polvex::XYInRectD(b, x, y)) return false;
+  for (auto part = object.parts.rbegin(); part != object.parts.rend(); ++part) {
+    int left = 0, right = 0;
+    for (size_t i = 0; i + 1 < part->points.size(); ++i)
+      polvex::RayCrossing(part->points[i], part->points[i + 1], left, right, x, y, 0.01);
+    if (left % 2 == 1 && right % 2 == 1) return part->hole == 0;
+  }
+  return false;
+}
+
+// The object a click chooses: the last drawn under the point, or with the
+// preference the last drawn of the smallest geometry class. -1 when none.
+int32_t PlainClick(const TLayer& layer, double x, double y, bool prefer) {
+  int32_t best = polvex::kNoClass, found = -1;
+  for (auto it = layer.objects.rbegin(); it != layer.objects.rend(); ++it) {
+    const TFeatureM& object = **it;
+    if (object.state != 0) continue;
+    const int32_t geomClass = polvex::GetGeomClass(object.type);
+    if (prefer && geomClass >= best) continue;
+    if (!PlainHit(object, x, y)) continue;
+    found = object.id;
+    if (!prefer) break;
+    best = geomClass;
+  }
+  return found;
+}
+
+bool MostlyInside(const TRectD& box, const TRectD& rect) {
+  TRectD common;
+  if (!polvex::IntersectRectD(common, box, rect)) return false;
+  const double area = polvex::RectAreaD(box);
+  return area == 0.0 || polvex::RectAreaD(common) / area > 0.2;
+}
+
+std::vector<int32_t> PlainRect(const TLayer& layer, const TRectD& rect) {
+  std::vector<int32_t> ids;
+  for (const auto& object : layer.objects) {
+    bool chosen = false;
+    if (object->parts.size() < 2 || polvex::RectAreaD(object->box) == 0.0) chosen = MostlyInside(object->box, rect);
+    else
+      for (const polvex::TPartM& part : object->parts) chosen = chosen || MostlyInside(part.box, rect);
+    if (chosen) ids.push_back(object->id);
+  }
+  return ids;
+}
+
+// --- what the layer selected ---
+
+int32_t SelectedId(const TLayer& layer) { return layer.selection.empty() ? -1 : layer.selection.front()->id; }
+
+std::vector<int32_t> SelectedIds(const TLayer& layer) {
+  std::vector<int32_t> ids;
+  for (const TFeatureM* object : layer.selection) ids.push_back(object->id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+int mismatches = 0;
+
+void CheckClicks(bool prefer) {
+  SelectionScene& s = TheSelectionScene();
+  s.layer->Param().drawByClass = prefer ? 1 : 0;
+  for (const PvPoint& p : s.clicks) {
+    polvex::SelObjByPt(*s.layer, p.x, p.y, 0, 0);
+    const TPointD at = s.view->WindowToMap(p.x, p.y);
+    if (SelectedId(*s.layer) != PlainClick(*s.layer, at.x, at.y, prefer)) ++mismatches;
+  }
+}
+
+void CheckRectangles() {
+  SelectionScene& s = TheSelectionScene();
+  for (const TRectD& r : s.rectangles) {
+    polvex::SelObjByRect(*s.layer, 0, r);
+    if (SelectedIds(*s.layer) != PlainRect(*s.layer, r)) ++mismatches;
+  }
+  s.layer->ClearSelection();
+}
+
+void LayerClicks(benchmark::State& state) {
+  SelectionScene& s = TheSelectionScene();
+  s.layer->Param().drawByClass = static_cast<int32_t>(state.range(0));
+  for (auto _ : state)
+    for (const PvPoint& p : s.clicks) benchmark::DoNotOptimize(polvex::SelObjByPt(*s.layer, p.x, p.y, 0, 0));
+  s.layer->ClearSelection();
+}
+
+void PlainClicks(benchmark::State& state) {
+  SelectionScene& s = TheSelectionScene();
+  for (auto _ : state)
+    for (const PvPoint& p : s.clicks) {
+      const TPointD at = s.view->WindowToMap(p.x, p.y);
+      benchmark::DoNotOptimize(PlainClick(*s.layer, at.x, at.y, state.range(0) != 0));
+    }
+}
+
+void LayerRectangles(benchmark::State& state) {
+  SelectionScene& s = TheSelectionScene();
+  for (auto _ : state)
+    for (const TRectD& r : s.rectangles) benchmark::DoNotOptimize(polvex::SelObjByRect(*s.layer, 0, r));
+  s.layer->ClearSelection();
+}
+
+void PlainRectangles(benchmark::State& state) {
+  SelectionScene& s = TheSelectionScene();
+  for (auto _ : state)
+    for (const TRectD& r : s.rectangles) benchmark::DoNotOptimize(PlainRect(*s.layer, r));
+}
+
+BENCHMARK(LayerClicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PlainClicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LayerRectangles)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PlainRectangles)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void PrintRatio(const RatioReporter& reporter, const char* what, const char* ours, const char* plain) {
+  const auto a = reporter.Time(ours), b = reporter.Time(plain);
+  if (a && b && *b > 0) std::printf("ratio ours/plain, %s: %.3f\n", what, *a / *b);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+    CheckClicks(false);
+    CheckClicks(true);
+    CheckRectangles();
+    PrintRatio(reporter, "clicks without preference", "LayerClicks/0", "PlainClicks/0");
+    PrintRatio(reporter, "clicks with preference", "LayerClicks/1", "PlainClicks/1");
+    PrintRatio(reporter, "rectangles", "LayerRectangles", "PlainRectangles");
+    std::printf("queries selecting otherwise than the plain loop: %d\n", mismatches);
+  });
+  return mismatches == 0 ? 0 : 1;
+}

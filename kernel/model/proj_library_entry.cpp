@@ -1,0 +1,39 @@
+#include "kernel/model/proj_library_entry.h"
+
+#include <dlfcn.h>
+
+#include <type_traits>
+
+namespace polvex {
+
+namespace {
+
+// The library is never unloaded: handles made from it may live until exit.
+const ProjEntryPoints* Resolve() {
+  void* library = dlopen(PV_PROJ_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+  if (!library) return nullptr;
+  static ProjEntryPoints api;
+  bool complete = true;
+  auto bind = [&](auto& slot, const char* name) {
+    slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
+    complete = complete && slot;
+  };
+  bind(api.context_create, "proj_context_create");
+  bind(api.context_destroy, "proj_context_destroy");
+  bind(api.log_func, "proj_log_func");
+  bind(api.create, "proj_create");
+  bind(api.normalize_for_visualization, "proj_normalize_for_visualization");
+  bind(api.destroy, "proj_destroy");
+  bind(api.errno_reset, "proj_errno_reset");
+  bind(api.trans, "proj_trans");
+  return complete ? &api : nullptr;
+}
+
+}  // namespace
+
+const ProjEntryPoints* LoadedProj() {
+  static const ProjEntryPoints* const api = Resolve();
+  return api;
+}
+
+}  // namespace polvex

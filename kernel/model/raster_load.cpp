@@ -1,0 +1,89 @@
+#include "kernel/model/raster_load.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include "kernel/formats/dicom_frame.h"
+#include "kernel/formats/ecw_binding.h"
+#include "kernel/formats/picture_decode.h"
+#include "kernel/formats/picture_hbitmap.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/raster_georef.h"
+#include "kernel/model/raster_palette.h"
+#include "kernel/model/small_helpers.h"
+#include "kernel/model/view_services.h"
+#include "platform/cp1251.h"
+
+namespace polvex {
+
+namespace {
+
+std::string UpperExtension(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return UpperAscii(path.substr(dot));
+}
+
+// A palette BMP keeps its palette (as the copies of reduced rasters do); any
+// other becomes 32-bit.
+QImage LoadBmp(const std::string& file) {
+  QByteArray bytes = ReadPictureFileBytes(file);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "BMP");
+  const QSize size = reader.size();
+  if (!size.isValid() || !AcceptablePictureSize(size.width(), size.height())) return {};
+  const QImage picture = reader.read();
+  if (picture.isNull() || picture.format() == QImage::Format_Indexed8) return picture;
+  return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage LoadJpeg(const std::string& file) {
+  const QByteArray bytes = ReadPictureFileBytes(file);
+  return DecodeJpegBufferOpaque(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                static_cast<size_t>(bytes.size()));
+}
+
+QImage LoadDicom(TLayer& layer, const std::string& file) {
+  const DicomCalls* dicom = ViewDicomCalls(layer.view);
+  return dicom ? LoadDicomFrame(*dicom, platform::Cp1251ToUtf8(file), 0) : QImage();
+}
+
+bool OpenEcw(TLayer& layer, const std::string& file) {
+  auto view = ECW_OpenFileView(layer.view, file);
+  int32_t width = 0, height = 0;
+  if (!view || !ECW_GetPictureSize(*view, width, height)) return false;
+  layer.ecwView = std::move(view);
+  layer.ecwWidth = width;
+  layer.ecwHeight = height;
+  return true;
+}
+
+}  // namespace
+
+int LoadRasterLayer(TLayer& layer, const TTabInfo& info) {
+  layer.ecwView.reset();
+  layer.picture = QImage();
+  layer.palette.clear();
+  const std::string extension = UpperExtension(info.file);
+  if (extension == ".BMP") {
+    layer.picture = LoadBmp(info.file);
+  } else if (extension == ".JPG" || extension == ".JPEG") {
+    layer.picture = LoadJpeg(info.file);
+  } else if (extension == ".ECW") {
+    if (!OpenEcw(layer, info.file)) return 0;
+  } else if (extension == ".PNG" || extension == ".GIF" || extension == ".TIF" || extension == ".TIFF") {
+    layer.picture = LoadPictureFileAsHBitmap(nullptr, info.file);
+  } else if (extension == ".DCM") {
+    layer.picture = LoadDicom(layer, info.file);
+  }
+  if (!layer.ecwView && layer.picture.isNull()) return 0;
+  if (layer.picture.format() == QImage::Format_Indexed8) layer.palette = layer.picture.colorTable();
+  if (ViewRasterPalette(layer.view) == 2 && !layer.picture.isNull() &&
+      ConvertRastrToIndexColors(layer, 1, 236, 60))
+    WriteIndexRastrToFile(layer);
+  return SetRasterGeoreference(layer, info);
+}
+
+}  // namespace polvex

@@ -1,0 +1,97 @@
+// The DICOM image calls of the stand-in library, each a thin wrapper of
+// DCMTK's DicomImage. An image handle is a DicomImage*. The pixel buffer that
+// CreateWindowsDIB hands out is made with malloc; the caller frees it with free.
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcrledrg.h>
+#include <dcmtk/dcmimgle/dcmimage.h>
+#include <dcmtk/dcmjpeg/djdecode.h>
+#include <dcmtk/dcmjpls/djdecode.h>
+#include <dcmtk/oflog/oflog.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#define MURNEL_API extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Once per process: the decoders of compressed transfer syntaxes, and DCMTK's
+// own log kept quiet (a file that is no DICOM is an answer, not a warning).
+void PrepareDecoders() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    OFLog::configure(OFLogger::OFF_LOG_LEVEL);
+    DJDecoderRegistration::registerCodecs();
+    DJLSDecoderRegistration::registerCodecs();
+    DcmRLEDecoderRegistration::registerCodecs();
+  });
+}
+
+DicomImage* Image(void* handle) { return static_cast<DicomImage*>(handle); }
+
+// Bytes of one 24-bit row padded to 4 bytes, times the rows; 0 when it does not fit.
+uint64_t DibBytes(uint64_t width, uint64_t height) {
+  const uint64_t row = (width * 3 + 3) / 4 * 4;
+  if (width == 0 || height == 0 || row > UINT32_MAX / height) return 0;
+  return row * height;
+}
+
+}  // namespace
+
+MURNEL_API void* OpenDicomImage(const char* fileName, int32_t flags, int32_t firstFrame, int32_t frameCount) {
+  if (!fileName || firstFrame < 0 || frameCount < 0) return nullptr;
+  PrepareDecoders();
+  try {
+    return new DicomImage(fileName, static_cast<unsigned long>(flags), static_cast<unsigned long>(firstFrame),
+                          static_cast<unsigned long>(frameCount));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+MURNEL_API void CloseDicomImage(void* image) { delete Image(image); }
+
+// 0 when the image is usable, otherwise DCMTK's status code.
+MURNEL_API int32_t GetStatus(void* image) {
+  return image ? static_cast<int32_t>(Image(image)->getStatus()) : static_cast<int32_t>(EIS_InvalidDocument);
+}
+
+MURNEL_API int32_t GetFrameCount(void* image) {
+  return image ? static_cast<int32_t>(Image(image)->getFrameCount()) : 0;
+}
+
+MURNEL_API int32_t IsMonochrome(void* image) { return image ? Image(image)->isMonochrome() : 0; }
+
+MURNEL_API int32_t SetMinMaxWindow(void* image, int32_t ignoreExtremes) {
+  return image ? Image(image)->setMinMaxWindow(ignoreExtremes) : 0;
+}
+
+MURNEL_API int32_t GetWidth(void* image) { return image ? static_cast<int32_t>(Image(image)->getWidth()) : 0; }
+
+MURNEL_API int32_t GetHeight(void* image) { return image ? static_cast<int32_t>(Image(image)->getHeight()) : 0; }
+
+// The frame as 24-bit rows, top row first, blue-green-red, each padded to 4 bytes. *data receives a malloc'd buffer; the result
+// is its size in bytes, 0 (and *data null) on failure. size is not used: the
+// buffer is always made here.
+MURNEL_API uint32_t CreateWindowsDIB(void* image, void** data, uint32_t size, uint32_t frame, int32_t bits) {
+  (void)size;
+  if (!data) return 0;
+  *data = nullptr;
+  DicomImage* dicom = Image(image);
+  if (!dicom || dicom->getStatus() != EIS_Normal || frame >= dicom->getFrameCount() || bits != 24) return 0;
+  const uint64_t bytes = DibBytes(dicom->getWidth(), dicom->getHeight());
+  if (bytes == 0) return 0;
+  void* buffer = std::malloc(bytes);
+  if (!buffer) return 0;
+  void* filled = buffer;
+  const unsigned long made = dicom->createWindowsDIB(filled, static_cast<unsigned long>(bytes), frame, bits, 0, 1);
+  if (made == 0 || filled != buffer) {
+    std::free(buffer);
+    if (filled != buffer) delete[] static_cast<Uint8*>(filled);
+    return 0;
+  }
+  *data = buffer;
+  return static_cast<uint32_t>(made);
+}

@@ -1,0 +1,183 @@
+// The cache pre-load dialog without downloads: refused runs leave it idle,
+// the log widens it once, the progress messages fill the labels and the
+// progress marks cycle.
+#include "app/cache_preload_window.h"
+
+#include "map_window_test_support.h"
+#include "support/message_log.h"
+#include "support/upstream_tiles.h"
+#include "webmap/cache/tile_cache.h"
+#include "webmap/catalog/map_params.h"
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/globals.h"
+#include "webmap/tiles/wms_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+class CachePreLoadTest : public ::testing::Test {
+ protected:
+  void ExpectIdle(const pv::TfrmCachePreLoad& dialog, const std::string& label) {
+    EXPECT_TRUE(dialog.bOK->isEnabled()) << label;
+    EXPECT_FALSE(dialog.bCancel->isEnabled()) << label;
+    EXPECT_TRUE(dialog.lProgress->isHidden()) << label;
+    EXPECT_FALSE(dialog.Running()) << label;
+  }
+
+  CachePreLoadTest() : catalog_(Upstream()) {
+    map_ = maps_.AddMap(false);
+    map_->SetupWebMap(dir_.filePath("cache.db3"), -1, 1, 2);
+  }
+  ~CachePreLoadTest() override {
+    map_->WebMap()->StopLoading();
+    pv::WMSCacheManager.reset();
+  }
+  pv::TTileServerSettings Upstream() {
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    pv::TTileServerSettings settings;
+    settings.address = upstream_.Base("tiles");
+    settings.address.pop_back();
+    return settings;
+  }
+
+  pv::test::UpstreamTiles upstream_;
+  QTemporaryDir dir_;
+  pv::TMetaDataWebTool catalog_;
+  map_window_test::MapWindowFixture maps_;
+  pv::TMap* map_ = nullptr;
+};
+
+TEST_F(CachePreLoadTest, RefusedRunsReportAndStayIdle) {
+  struct Case {
+    const char* label;
+    QString from, to;
+    bool fromTable;
+    std::string message;
+  };
+  const std::string failed = "Произошла ошибка при загрузке.";
+  const QString beyondLast = QString::number(map_->WebMap()->CurrentMap()->LevelsCount);
+  const Case cases[] = {
+      {"from above to", "5", "3", false, "Начальный уровень д.б. не больше конечного."},
+      {"not a number", "abc", "3", false, failed},
+      {"above the map's last level", "0", beyondLast, false, failed},
+      {"below level 0", "-1", "2", false, failed},
+      {"a table that cannot be opened", "0", "1", true, failed},
+  };
+  for (const Case& c : cases) {
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelFrom->setText(c.from);
+    dialog.eLevelTo->setText(c.to);
+    if (c.fromTable) {
+      dialog.rbFile->setChecked(true);
+      dialog.eFile->setText(QStringLiteral("/nonexistent/objects.tab"));
+    }
+    const int layers = GetAmountLays(map_->View());
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    const auto lines = messages.NewLines();
+    // The kernel reports a table it cannot open itself; the dialog's message comes last.
+    ASSERT_EQ(lines.size(), c.fromTable ? 2u : 1u) << c.label;
+    EXPECT_NE(lines.back().find(c.message), std::string::npos) << c.label << ": " << lines.back();
+    EXPECT_EQ(GetAmountLays(map_->View()), layers) << c.label;
+    EXPECT_FALSE(map_->WebMap()->PreLoading()) << c.label << ": nothing planned";
+    ExpectIdle(dialog, c.label);
+  }
+}
+
+TEST_F(CachePreLoadTest, WholeMapLevelsZeroToOneFetchFiveTilesOnceWhenExistingOnesAreSkipped) {
+  pv::TfrmCachePreLoad dialog(map_);
+  dialog.show();
+  dialog.eLevelFrom->setText(QStringLiteral("0"));
+  dialog.eLevelTo->setText(QStringLiteral("1"));
+  struct Run {
+    bool skipExisting;
+    size_t requestsAfter;  // one tile at level 0, four at level 1
+  };
+  for (const Run& run : {Run{true, 5}, Run{true, 5}, Run{false, 10}}) {
+    dialog.cbSkipExisted->setChecked(run.skipExisting);
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    EXPECT_EQ(upstream_.Seen().size(), run.requestsAfter);
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << lines[0];
+    ExpectIdle(dialog, "after a run");
+  }
+}
+
+TEST_F(CachePreLoadTest, CancelOrClosingTheDialogDuringARunEndsItAsAborted) {
+  upstream_.Answer(pv::test::Upstream::Stall);
+  for (const bool closing : {false, true}) {
+    const std::string label = closing ? "closing" : "cancel";
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelTo->setText(QStringLiteral("1"));
+    dialog.cbSkipExisted->setChecked(false);
+    bool sawRunning = false;
+    QTimer::singleShot(300, &dialog, [&] {
+      sawRunning = dialog.Running() && !dialog.bOK->isEnabled() && dialog.bCancel->isEnabled() &&
+                   !dialog.lProgress->isHidden();
+      if (closing)
+        dialog.close();
+      else
+        dialog.bCancel->click();
+    });
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    EXPECT_TRUE(sawRunning) << label;
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u) << label;
+    EXPECT_NE(lines[0].find("Загрузка прервана."), std::string::npos) << label << ": " << lines[0];
+    ExpectIdle(dialog, label);
+    EXPECT_EQ(dialog.isVisible(), !closing) << label << ": a close waits for the run's end, then goes";
+  }
+  upstream_.Release();
+}
+
+TEST_F(CachePreLoadTest, LogWidensOnceAndProgressFillsTheLabels) {
+  pv::TfrmCachePreLoad dialog(map_);
+  dialog.show();
+  EXPECT_EQ(dialog.width(), 200);
+  // The map's text event reaches the log while the dialog is shown.
+  ASSERT_TRUE(map_->OnError);
+  map_->OnError(QStringLiteral("первая"));
+  EXPECT_EQ(dialog.width(), 600);
+  dialog.resize(450, dialog.height());
+  dialog.LogLine(QStringLiteral("вторая"));
+  EXPECT_EQ(dialog.width(), 450);
+  const QStringList lines = dialog.mLog->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": первая")));
+  for (int code : {1, 2, 3})
+    platform::SendNotifyMessage(dialog.Handle(), pv::kProgressMessage, static_cast<std::uintptr_t>(code), 10 + code);
+  EXPECT_EQ(dialog.lCurrentLevel->text(), QStringLiteral("11"));
+  EXPECT_EQ(dialog.lTilesCount->text(), QStringLiteral("12"));
+  EXPECT_EQ(dialog.lObjectsCount->text(), QStringLiteral("13"));
+  EXPECT_EQ(pv::ProgressWnd.load(), dialog.Handle());
+  dialog.hide();
+  EXPECT_FALSE(map_->OnError) << "the map's own handler (none here) is back";
+}
+
+TEST_F(CachePreLoadTest, ProgressMarksCycle) {
+  pv::TfrmCachePreLoad dialog(map_);
+  QStringList seen;
+  for (int i = 0; i < 4; ++i) {
+    QMetaObject::invokeMethod(dialog.tLoading, "timeout", Qt::DirectConnection);
+    seen << dialog.lProgress->text();
+  }
+  EXPECT_EQ(seen, (QStringList{".", " .", "  .", "."}));
+  EXPECT_EQ(dialog.tLoading->interval(), 500);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Raster layers in a view: DICOM pictures through the stand-in library (grey
+// frames as picture rows, the frame count, layers made of them), and the
+// palette copies the view's RasterPalette asks for.
+#include "kernel/formats/dicom_frame.h"
+#include "kernel/model/layer.h"
+#include "kernel/view/format_libraries.h"
+#include "kernel/view/layer_opening.h"
+#include "kernel/view/map_view.h"
+#include "support/message_log.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using polvex::TMapView;
+
+const std::string kRasters = std::string(FIXTURES_DIR) + "/rasters/";
+
+class DicomRasters : public ::testing::Test {
+ protected:
+  DicomRasters() {
+    host_.resize(200, 100);
+    view_ = TMapView::CreateOnWidget(&host_, nullptr, false);
+  }
+  QImage Frame(const std::string& name, int frame) {
+    EXPECT_TRUE(view_->Libraries().LoadMurnel(*view_));
+    return polvex::LoadDicomFrame(view_->Libraries().Dicom(), kRasters + name, frame);
+  }
+
+  QWidget host_;
+  std::unique_ptr<TMapView> view_;
+};
+
+TEST_F(DicomRasters, AGreyFrameComesTopRowFirstSpreadOverTheWholeRange) {
+  const QImage frame = Frame("grey.dcm", 0);
+  ASSERT_EQ(frame.size(), QSize(64, 32));
+  // The grid's rows are 8 * row: the window spreads 0 .. 248 over 0 .. 255.
+  for (int x : {0, 33, 63}) {
+    EXPECT_EQ(frame.pixel(x, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(x, 31), qRgb(255, 255, 255));
+    EXPECT_EQ(qRed(frame.pixel(x, 16)), qGreen(frame.pixel(x, 16)));
+  }
+  EXPECT_LT(qRed(frame.pixel(5, 10)), qRed(frame.pixel(5, 11)));
+}
+
+TEST_F(DicomRasters, JpegCompressedFramesDecodeToo) {
+  const QImage frame = Frame("grey_jpeg.dcm", 0);
+  ASSERT_EQ(frame.size(), QSize(64, 32));
+  EXPECT_LT(qRed(frame.pixel(20, 0)), 16);
+  EXPECT_GT(qRed(frame.pixel(20, 31)), 239);
+}
+
+TEST_F(DicomRasters, ColourImagesMissingFramesAndOtherFilesGiveNothing) {
+  EXPECT_TRUE(Frame("colour.dcm", 0).isNull());
+  EXPECT_TRUE(Frame("grey.dcm", 1).isNull());
+  EXPECT_TRUE(Frame("grey.bmp", 0).isNull());
+  const QImage second = Frame("two_frames.dcm", 1);
+  ASSERT_EQ(second.size(), QSize(16, 16));
+  EXPECT_EQ(second.pixel(0, 0), qRgb(255, 255, 255));  // the negative of the first frame
+  EXPECT_EQ(Frame("two_frames.dcm", 0).pixel(0, 0), qRgb(0, 0, 0));
+}
+
+TEST_F(DicomRasters, FrameCounts) {
+  EXPECT_EQ(polvex::DicomFrameCount(*view_, kRasters + "two_frames.dcm"), 2);
+  EXPECT_EQ(polvex::DicomFrameCount(*view_, kRasters + "grey.dcm"), 1);
+  EXPECT_EQ(polvex::DicomFrameCount(*view_, kRasters + "grey.bmp"), -1);
+}
+
+TEST_F(DicomRasters, AGreyFileBecomesARasterLayerAndAColourOneIsRefused) {
+  pv_test::MessageLog log;
+  ASSERT_TRUE(polvex::AddLayer(*view_, kRasters + "grey.dcm"));
+  const polvex::TLayer& layer = *view_->LayerAt(0);
+  EXPECT_EQ(layer.IsRastr(), 1);
+  EXPECT_EQ(layer.picture.size(), QSize(64, 32));
+  EXPECT_EQ(layer.extent.xmax, 64);
+  EXPECT_EQ(layer.extent.ymax, 32);
+  EXPECT_TRUE(log.NewLines().empty());
+
+  EXPECT_FALSE(polvex::AddLayer(*view_, kRasters + "colour.dcm"));
+  EXPECT_EQ(log.NewLines(), std::vector<std::string>{"Error | Ошибка открытия файла " + kRasters + "colour.dcm"});
+  EXPECT_EQ(view_->LayerCount(), 1);
+}
+
+TEST_F(DicomRasters, WithRasterPaletteTwoAPictureIsReducedOnLoadingAndItsCopyWritten) {
+  TMapViewParam p;
+  view_->GetMapViewParam(p);
+  p.RasterPalette = 2;
+  view_->SetMapViewParam(p);
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(kRasters + "colour.bmp"), dir.filePath("colour.bmp")));
+  ASSERT_TRUE(polvex::AddLayer(*view_, dir.filePath("colour.bmp").toStdString()));
+  const QImage& picture = view_->LayerAt(0)->picture;
+  ASSERT_EQ(picture.format(), QImage::Format_Indexed8);
+  for (int i = 236; i < 256; ++i) EXPECT_EQ(picture.colorTable()[i], qRgb(0, 0, 0)) << i;
+  const QImage copy(dir.filePath("colour_pal.BMP"));
+  EXPECT_EQ(copy.size(), QSize(64, 32));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+}  // namespace
