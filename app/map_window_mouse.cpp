@@ -137,9 +137,9 @@ void TMap::UpdateDistanceText(double length) {
   try {
     double total = 0, part = 0;
     if (entry_->ProjKind() == pkGaussKrueger) {
-      // Metres: the kernel's length of the line being drawn.
+      // Metres: the line drawn so far and the segment following the pointer.
       part = length / 1000;
-      total = part;
+      total = (GetLengthPartiallyCreatedObj(view_) + length) / 1000;
     } else {
       double lon = 0, lat = 0;
       WindowToMapXY(view_, &lon, &lat, lastPos_.x(), lastPos_.y());

@@ -172,6 +172,22 @@ PV_API void KeyMovingAdv(PvMapView *view, int32_t dx, int32_t dy, int32_t step) 
 PV_API void GetMousePos(PvMapView *view, int32_t *px, int32_t *py, double *x, double *y) PV_NOEXCEPT;
 PV_API pv_bool GetMousePosAdv(PvMapView *view, int32_t *px, int32_t *py, double *x, double *y,
                               double *lon, double *lat) PV_NOEXCEPT;
+/* Editing the edit layer's objects. DelKey and DelKeySafe delete the current
+ * node of the node-edited object (DelKeySafe refusing a one-part line under two
+ * points or a one-part area under a triangle), else the selected objects; they
+ * return the edit layer index (negative) when there is none. GroupSelObjs joins
+ * the selected lines or areas into the first (simple: hole flags kept, else by
+ * ring depth); UnGroupObj gives the number of objects made from the parts after
+ * the first. */
+PV_API int32_t DelKey(PvMapView *view) PV_NOEXCEPT;
+PV_API int32_t DelKeySafe(PvMapView *view) PV_NOEXCEPT;
+PV_API pv_bool GroupSelObjs(PvMapView *view, pv_bool simple) PV_NOEXCEPT;
+PV_API pv_bool UnGroupSelObj(PvMapView *view) PV_NOEXCEPT;
+PV_API int32_t UnGroupObj(PvMapView *view, int32_t index, int32_t id) PV_NOEXCEPT;
+PV_API pv_bool IsEditNode(PvMapView *view) PV_NOEXCEPT;
+PV_API pv_bool SetEditNodeMode(PvMapView *view, int32_t id, pv_bool on) PV_NOEXCEPT;
+/* The map length of the line being built by clicks; 0.0 before its second point. */
+PV_API double GetLengthPartiallyCreatedObj(PvMapView *view) PV_NOEXCEPT;
 
 /* Event channel. With no callback the events are queued for a window that
  * receives a key press of the given virtual-key code after each one. */

@@ -18,6 +18,7 @@
 #include "kernel/model/layer_source_state.h"
 #include "kernel/model/layer_style_state.h"
 #include "kernel/model/layer_view_param.h"
+#include "kernel/model/node_edit_state.h"
 #include "kernel/model/pattern_raster.h"
 
 namespace polvex {
@@ -33,6 +34,7 @@ class TLayer : public TLayerSourceState,
                public TLayerStyleState,
                public TLayerRasterState,
                public TLayerCursorState,
+               public TNodeEditState,
                private TLayerOwnState {
  public:
   // layerCounter: the view's layer counter; the layer takes its id from it when
@@ -70,11 +72,6 @@ class TLayer : public TLayerSourceState,
   void SetLabelFontSize(int32_t size) { param.labelFontSize = size; }
   // Turns the scale limits between factor and shown width for a surface n pixels wide.
   void InvertScales(int n);
-
-  // --- Node editing ---
-  int SetEditNodeMode(int32_t objectId, int on);
-  int IsEditNode() const;
-  int CheckEditNode();
 
   // --- Object store ---
   int32_t GetLayId() const { return id; }
@@ -198,14 +195,6 @@ class TLayer : public TLayerSourceState,
   TRectD partBox = EmptyRectD();
   int32_t maxVertexCount = 0;
   int32_t maxPartCount = 0;
-  // The object whose nodes are being edited, its part and vertex, and whether a
-  // hit test last found a segment of it (node insertion).
-  TFeatureM* editObj = nullptr;
-  int32_t editPart = 0;
-  int32_t editVertex = 0;
-  int32_t segmentHit = 0;
-  // 1 while the labels rather than the objects are selected and edited.
-  int32_t labelEdit = 0;
   // Drawing: the pass state, the host callbacks.
   TLayerDrawPass drawPass;
   TLayerDrawCallbacks drawCallbacks;

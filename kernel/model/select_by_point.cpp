@@ -6,6 +6,7 @@
 #include "kernel/model/hit_test.h"
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/node_editing.h"
 #include "kernel/model/selection.h"
 #include "kernel/model/view_services.h"
 
@@ -75,7 +76,7 @@ int SelObjByPt(TLayer& layer, int32_t x, int32_t y, int next, int add) {
     if (start >= 0) walk.Cycler().StartAfter(start);
   }
   const int result = ToggleUnderPoint(layer, walk, at, add, all, !add);
-  layer.SetEditNodeMode(-1, 0);
+  SetEditNodeMode(layer, -1, 0);
   return result;
 }
 

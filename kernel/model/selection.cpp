@@ -1,6 +1,7 @@
 #include "kernel/model/selection.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/node_editing.h"
 #include "kernel/model/style_modes.h"
 #include "kernel/model/user_ids.h"
 #include "kernel/model/view_services.h"
@@ -22,7 +23,7 @@ void ApplySelectionLook(TLayer& layer, TFeatureM& object, bool overlay) {
 
 void SelectObj(TLayer& layer, TFeatureM& object, int select) {
   layer.MarkObjSelected(object, select ? 1 : 0);
-  if (layer.editObj == &object && !object.selected) layer.SetEditNodeMode(-1, 0);
+  if (layer.editObj == &object && !object.selected) SetEditNodeMode(layer, -1, 0);
 }
 
 int SetSelectObj(TLayer& layer, int32_t objectId, int select) {

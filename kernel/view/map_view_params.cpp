@@ -1,5 +1,6 @@
 // The view's options record, the mouse mode, and their checks.
 #include "kernel/model/layer.h"
+#include "kernel/model/node_editing.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/selection.h"
 #include "kernel/view/map_view.h"
@@ -227,7 +228,7 @@ bool TMapView::ChangeMode(uint8_t mode) {
     options_.SelectFlags = 1;
   }
   // Node editing needs an object of the edit layer in node editing.
-  if (m == MODE_NODE_EDIT && (!EditLayer() || !EditLayer()->IsEditNode())) return false;
+  if (m == MODE_NODE_EDIT && (!EditLayer() || !IsEditNode(*EditLayer()))) return false;
   if (m >= MODE_FIRST_EDIT && m <= MODE_LAST_EDIT) {
     const bool editIndexValid =
         editLayerIndex_ >= 0 && static_cast<size_t>(editLayerIndex_) < layers_.size();

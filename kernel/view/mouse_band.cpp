@@ -4,6 +4,8 @@
 #include "kernel/view/map_view.h"
 #include "kernel/view/window_blit.h"
 #include "kernel/view/mouse_modes.h"
+#include "kernel/view/shape_bands.h"
+#include "kernel/view/shape_creation.h"
 #include "kernel/view/view_rects.h"
 
 #include <algorithm>
@@ -13,6 +15,13 @@ namespace polvex {
 using namespace mouse;
 
 namespace {
+
+// The map distance between the constrained corners of a drag.
+double ConstrainedSpan(const TMapView& view, PvPoint pointer) {
+  PvPoint anchor = view.Mouse().anchorPoint;
+  ConstrainCorners(view.Options().EditRestrictions, anchor, pointer);
+  return WindowDistance(view, anchor, pointer);
+}
 
 // The window's pixel (0, 0) on the surface a hostless view draws into.
 PvPoint OriginOn(const TRectI& window) { return {window.left, window.top}; }
@@ -69,9 +78,12 @@ void RedrawBand(TMapView& view, PvPoint pointer) {
       SendLengthEvent(view, WindowDistance(view, m.anchorPoint, pointer));
       return;
     case kRectangleDrag:
+    case kEllipseDrag:
+    case kArcDrag:
       EraseBand(view, false);
-      ShowBand(view, XorBuffer::RectangleDots(m.anchorPoint, pointer, BandCapacity(view)));
+      ShowBand(view, ShapeBandDots(view, pointer));
       PresentBand(view);
+      if (m.dragState == kEllipseDrag) SendLengthEvent(view, ConstrainedSpan(view, pointer));
       return;
     default:
       return;

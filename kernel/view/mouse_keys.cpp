@@ -1,6 +1,7 @@
 // The wheel zoom, the Esc key and keyboard scrolling of a view.
 #include "kernel/view/mouse_keys.h"
 
+#include "kernel/view/edit_drags.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_band.h"
 #include "kernel/view/mouse_modes.h"
@@ -121,6 +122,7 @@ void EscKey(TMapView& view) {
     case kRotatingSelection:
     case kMovingNode:
       EraseBand(view);
+      EraseEditOutline(view);
       m.dragState = kIdle;
       return;
     default:

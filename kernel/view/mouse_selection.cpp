@@ -1,6 +1,7 @@
 #include "kernel/view/mouse_selection.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/node_editing.h"
 #include "kernel/view/map_selection.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_modes.h"
@@ -45,7 +46,7 @@ bool SelectByMouseClick(TMapView& view, int32_t shift, PvPoint point) {
 
 void EndNodeEditIfUnselected(TMapView& view) {
   TLayer* layer = view.EditLayer();
-  if (layer && layer->CheckEditNode()) view.SendEvent(EV_NODE_EDIT, 0);
+  if (layer) EndStaleNodeEdit(*layer);
 }
 
 }  // namespace polvex

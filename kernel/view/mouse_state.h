@@ -4,6 +4,8 @@
 // shown on the window.
 #include "kernel/include/polvex.h"
 #include "kernel/model/geometry_types.h"
+#include "kernel/view/creation_state.h"
+#include "kernel/view/edit_outline.h"
 #include "kernel/view/geometry_types.h"
 #include "kernel/view/rubber_band.h"
 
@@ -36,6 +38,9 @@ struct TMouseState {
   bool pannedSinceRender = false;
   // The pixels a rubber band inverts on the window.
   XorBuffer xorBuffer;
+  // The shape being drawn, and the outline of an edit drag.
+  TCreationState creation;
+  TEditOutline outline;
 };
 
 }  // namespace polvex

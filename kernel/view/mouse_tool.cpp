@@ -1,11 +1,14 @@
 // The kernel's press, move and release handlers as a host reaches them.
 #include "kernel/view/mouse_tool.h"
 
+#include "kernel/model/node_editing.h"
+#include "kernel/view/edit_drags.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse_band.h"
 #include "kernel/view/mouse_keys.h"
 #include "kernel/view/mouse_modes.h"
 #include "kernel/view/mouse_selection.h"
+#include "kernel/view/shape_creation.h"
 #include "kernel/view/zooming.h"
 
 #include <QApplication>
@@ -30,21 +33,6 @@ Qt::KeyboardModifiers ModifiersOf(int32_t shift) {
   return m;
 }
 
-void StartCreation(TMapView& view, PvPoint point) {
-  TMouseState& m = view.Mouse();
-  m.anchorPoint = point;
-  m.anchorMap = view.WindowToMap(point.x, point.y);
-  if (!view.IsLayerIndex(view.EditLayerIndex())) return;
-  const int32_t state = CreationStateOf(view.Mode());
-  // The first point of a shape shows as one inverted pixel until the band follows.
-  if (state != kIdle && state != kPointPending) {
-    ShowBand(view, {point});
-    PresentBand(view);
-    m.noObjectYet = true;
-  }
-  m.dragState = state;
-}
-
 void PressOnClickedLine(TMapView& view, PvPoint point) {
   TMouseState& m = view.Mouse();
   if (point.x == m.anchorPoint.x && point.y == m.anchorPoint.y) {
@@ -52,10 +40,7 @@ void PressOnClickedLine(TMapView& view, PvPoint point) {
     return;
   }
   EraseBand(view);
-  view.FullDraw();
-  m.noObjectYet = false;
-  m.anchorPoint = point;
-  m.anchorMap = view.WindowToMap(point.x, point.y);
+  AddClickPoint(view, point);
 }
 
 void PanStep(TMapView& view, PvPoint point) {
@@ -81,6 +66,8 @@ bool MoveCreationBand(TMapView& view, PvPoint point) {
   switch (m.dragState) {
     case kLineDrag:
     case kRectangleDrag:
+    case kEllipseDrag:
+    case kArcDrag:
       RedrawBand(view, point);
       return true;
     case kClickedLine:
@@ -91,10 +78,9 @@ bool MoveCreationBand(TMapView& view, PvPoint point) {
       }
       RedrawBand(view, point);
       return true;
-    case kEllipseDrag:
-    case kArcDrag:
     case kFreehandLineDrag:
     case kFreehandRegionDrag:
+      ExtendTrack(view, point);
       return true;
     default:
       return false;
@@ -120,6 +106,7 @@ void MoveTrackedPress(TMapView& view, int32_t shift, PvPoint point) {
   }
   if (m.dragState == kPanning) PanStep(view, point);
   else if (m.dragState == kRubberRect) DrawRubberRect(view, point);
+  else if (IsEditDrag(m.dragState)) MoveEditOutline(view, point);
 }
 
 void HandleMissedRelease(TMapView& view, QObject* sender, int32_t button, int32_t shift,
@@ -168,7 +155,7 @@ bool ClickAction(TMapView& view, int32_t shift, PvPoint point) {
 
 }  // namespace
 
-bool OnMouseDown(TMapView& view, QObject*, int32_t button, int32_t, int32_t x, int32_t y) {
+bool OnMouseDown(TMapView& view, QObject*, int32_t button, int32_t shift, int32_t x, int32_t y) {
   TMouseState& m = view.Mouse();
   m.mouseButtonDown = true;
   if (!view.Options().MouseEnabled) return true;
@@ -176,6 +163,7 @@ bool OnMouseDown(TMapView& view, QObject*, int32_t button, int32_t, int32_t x, i
   m.consumed = false;
   m.rightPan = false;
   view.SendEvent(EV_MOUSE_DOWN, 0);
+  if (!CreationLayerHolds(view)) CancelCreation(view);
   const PvPoint point{x, y};
   if (m.dragState == kClickedLine) {
     if (button == kLeft) {
@@ -194,6 +182,7 @@ bool OnMouseDown(TMapView& view, QObject*, int32_t button, int32_t, int32_t x, i
     if (button == kLeft) {
       m.dragState = kIdle;
       StartCreation(view, point);
+      if (view.Mode() == kSelect || view.Mode() == kZoomRectSelect) StartEditDrag(view, shift, point);
     }
     m.pressTracked = true;
   }
@@ -202,12 +191,13 @@ bool OnMouseDown(TMapView& view, QObject*, int32_t button, int32_t, int32_t x, i
 
 void EndClickedLine(TMapView& view) {
   TMouseState& m = view.Mouse();
-  // The line's points are measured, not stored: no object results from them here.
+  const bool built = !m.noObjectYet;
   EraseBand(view);
   m.noObjectYet = false;
   m.dragState = kIdle;
   m.pressTracked = false;
   SendLengthEvent(view, 0.0);
+  if (built) FinishClickedLine(view);
 }
 
 bool OnMouseMove(TMapView& view, QObject* sender, int32_t shift, int32_t x, int32_t y) {
@@ -222,6 +212,7 @@ bool OnMouseMove(TMapView& view, QObject* sender, int32_t shift, int32_t x, int3
   if (!view.IsInitialised() || !view.HasExtent()) return false;
   m.lastMousePoint = point;
   m.lastMouseMap = view.WindowToMap(x, y);
+  if (!CreationLayerHolds(view)) CancelCreation(view);
 
   if (!leftDown && !rightDown && view.Mode() != kSelectOrPan &&
       (m.dragState == kPanning || m.pressTracked || m.rightPan) && m.dragState != kClickedLine) {
@@ -250,9 +241,11 @@ bool OnMouseUp(TMapView& view, QObject*, int32_t button, int32_t shift, int32_t 
   m.mouseButtonDown = false;
   if (!view.Options().MouseEnabled || !view.IsInitialised() || !view.HasExtent()) return true;
   const PvPoint point{x, y};
+  if (!CreationLayerHolds(view)) CancelCreation(view);
   if (m.pressTracked || m.rightPan) {
     m.rightPan = false;
     if (m.dragState != kClickedLine) m.pressTracked = false;
+    if (view.Mode() == kNodeEdit) NodeModeClick(view, point);
     if (m.dragState >= kLineDrag) {
       if (m.dragState == kClickedLine) {
         // The line goes on; a right-button pan during it still gets the part it uncovered.
@@ -262,14 +255,13 @@ bool OnMouseUp(TMapView& view, QObject*, int32_t button, int32_t shift, int32_t 
           RedrawBandAfterMove(view);
         }
       } else {
-        // A dragged shape ends with its band; the drag makes no object here.
-        EraseBand(view);
-        m.dragState = kIdle;
+        FinishShapeDrag(view, point);
       }
       m.consumed = false;
       return true;
     }
     if (m.dragState == kRubberRect && m.rectShown) ReleaseRubberRect(view, shift);
+    if (IsEditDrag(m.dragState)) FinishEditDrag(view, shift, point);
   }
   bool redraw = false;
   if (m.dragState == kIdle && !m.consumed && button == kLeft) redraw = ClickAction(view, shift, point);

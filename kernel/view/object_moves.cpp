@@ -1,6 +1,7 @@
 #include "kernel/view/object_moves.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/node_editing.h"
 #include "kernel/model/layer_fields.h"
 #include "kernel/model/object_copy.h"
 #include "kernel/model/style_operations.h"
@@ -67,7 +68,7 @@ int Transfer(TMapView& view, int32_t sourceIndex, int32_t& id, int32_t targetInd
   std::unique_ptr<TFeatureM> carried;
   if (move) {
     // The host learns that the object it edited left the layer.
-    if (source->editObj == object) source->SetEditNodeMode(-1, 0);
+    if (source->editObj == object) SetEditNodeMode(*source, -1, 0);
     carried = source->ExtractObj(id);
   } else {
     carried = CloneObj(*object, keepValues);

@@ -7,6 +7,7 @@
 #include "app/map_window_modes.h"
 
 #include "platform/window_messages.h"
+#include "webmap/converters.h"
 #include "webmap/exceptions.h"
 #include "webmap/globals.h"
 #include "webmap/layer/map_layer.h"
@@ -411,6 +412,20 @@ TEST_F(MapWindowTest, MeasuredLengthBecomesTheDistanceTextsOnlyInTheDistanceMode
   SetCurrentLay(map->View(), map->DistanceLayer()->Index());
   measure(1500.0f);
   EXPECT_EQ(map->TotalText, QStringLiteral("Всего: 1,5 км"));
+  EXPECT_EQ(map->PartText, QStringLiteral("Часть: 1,5 км"));
+
+  // Two clicks made a segment of the distance line: the total counts it too.
+  QWidget* box = map->PaintBox();
+  for (const QPoint at : {QPoint(100, 80), QPoint(160, 80)}) {
+    SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, at);
+    SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+  }
+  const double drawn = GetLengthPartiallyCreatedObj(map->View());
+  ASSERT_GT(drawn, 0.0);
+  measure(1500.0f);
+  EXPECT_EQ(map->TotalText, QStringLiteral("Всего: ") +
+                                QString::fromStdString(pv::FormatGroupedNumber((drawn + 1500.0) / 1000)) +
+                                QStringLiteral(" км"));
   EXPECT_EQ(map->PartText, QStringLiteral("Часть: 1,5 км"));
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/model/node_editing.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/map_view.h"
 #include "kernel_view/event_recorder.h"
@@ -105,40 +106,40 @@ TEST_F(LayerEvents, AHostReadingTheLayerDuringDeletionSeesConsistentLists) {
 
 TEST_F(LayerEvents, NodeEditingOnAndOff) {
   Select({2});
-  EXPECT_EQ(layer->SetEditNodeMode(-1, 1), 1);
+  EXPECT_EQ(SetEditNodeMode(*layer, -1, 1), 1);
   EXPECT_EQ(layer->editObj, layer->GetObjById(2));
-  EXPECT_EQ(layer->IsEditNode(), 1);
-  EXPECT_EQ(layer->SetEditNodeMode(-1, 0), 1);
-  EXPECT_EQ(layer->SetEditNodeMode(-1, 0), 1);  // nothing in editing: no event
+  EXPECT_EQ(IsEditNode(*layer), 1);
+  EXPECT_EQ(SetEditNodeMode(*layer, -1, 0), 1);
+  EXPECT_EQ(SetEditNodeMode(*layer, -1, 0), 1);  // nothing in editing: no event
   const std::vector<CodeAndParam> expected = {{EV_NODE_EDIT, 1}, {EV_NODE_EDIT, 0}};
   EXPECT_EQ(Events(), expected);
 
   // A named visible object replaces the selection.
   Select({0});
-  EXPECT_EQ(layer->SetEditNodeMode(4, 1), 1);
+  EXPECT_EQ(SetEditNodeMode(*layer, 4, 1), 1);
   ASSERT_EQ(layer->GetSelObjList().size(), 1u);
   EXPECT_EQ(layer->GetSelObjList()[0]->id, 4);
   EXPECT_EQ(layer->GetObjById(2)->selected, 0);
 
   // Deselected behind its back: the check ends node editing without an event.
   layer->MarkObjSelected(*layer->GetObjById(4), 0);
-  EXPECT_EQ(layer->IsEditNode(), 0);
+  EXPECT_EQ(IsEditNode(*layer), 0);
   const size_t before = recorder.events.size();
-  EXPECT_EQ(layer->CheckEditNode(), 1);
+  EXPECT_EQ(CheckEditNode(*layer), 1);
   EXPECT_EQ(layer->editObj, nullptr);
-  EXPECT_EQ(layer->CheckEditNode(), 0);
+  EXPECT_EQ(CheckEditNode(*layer), 0);
   EXPECT_EQ(recorder.events.size(), before);
 
   // A hidden object and no single selection: nothing to edit.
   layer->SetVisibleObj(1, 0);
-  EXPECT_EQ(layer->SetEditNodeMode(1, 1), 0);
+  EXPECT_EQ(SetEditNodeMode(*layer, 1, 1), 0);
 }
 
 TEST_F(LayerEvents, DeletingTheObjectInNodeEditingEndsIt) {
-  EXPECT_EQ(layer->SetEditNodeMode(2, 1), 1);
+  EXPECT_EQ(SetEditNodeMode(*layer, 2, 1), 1);
   layer->DeleteObj(2);
   EXPECT_EQ(layer->editObj, nullptr);
-  EXPECT_EQ(layer->IsEditNode(), 0);
+  EXPECT_EQ(IsEditNode(*layer), 0);
 }
 
 TEST_F(LayerEvents, OpenErrorsGoAsEventsWhenTheHostWantsThem) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/model/node_editing.h"
 #include "kernel/model/divide_line.h"
 #include "kernel/model/hit_test.h"
 #include "kernel/model/layer.h"
@@ -203,7 +204,7 @@ TEST_F(LayerSelection, MarkersAreHitSevenPixelsWideAroundTheirNode) {
 
   // The node-edited object's nodes set the edit position.
   const int32_t bent = Add(FT_POLYLINE, {{300, 300}, {400, 300}, {400, 400}});
-  ASSERT_EQ(layer->SetEditNodeMode(bent, 1), 1);
+  ASSERT_EQ(SetEditNodeMode(*layer, bent, 1), 1);
   EXPECT_EQ(HitSelMarker(*layer, 401, kTop - 302, node), 1);
   EXPECT_EQ(node, 1);
   EXPECT_EQ(layer->editPart, 0);
@@ -267,7 +268,7 @@ TEST_F(LayerSelection, SelectionStateKeepsFlagsListAndNodeEditingTogether) {
   EXPECT_EQ(Selected(), (std::vector<int32_t>{b, a}));
   EXPECT_EQ(IsSelectObj(*layer, a), 1);
   EXPECT_EQ(IsSelectObj(*layer, 42), 0);
-  ASSERT_EQ(layer->SetEditNodeMode(b, 1), 1);
+  ASSERT_EQ(SetEditNodeMode(*layer, b, 1), 1);
   SetSelectObj(*layer, b, 0);
   EXPECT_EQ(layer->editObj, nullptr);
   EXPECT_EQ(ToggleSelObj(*layer, *layer->GetObjById(b), 1), 1);

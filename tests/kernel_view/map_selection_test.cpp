@@ -3,6 +3,7 @@
 // rectangle, clicks that turn into pans, and the end of node editing when a
 // click or a move to another layer takes its object away.
 #include "kernel/model/layer.h"
+#include "kernel/model/node_editing.h"
 #include "kernel/model/selection.h"
 #include "kernel/view/map_selection.h"
 #include "kernel/view/mouse_modes.h"
@@ -146,7 +147,7 @@ TEST_F(MapSelection, TheRubberRectangleSelectsInTheTopLayerItCoversAndShiftAdds)
 TEST_F(MapSelection, AClickThatLeavesTheNodeEditedObjectUnselectedEndsNodeEditing) {
   Layers({{{{10, 10, 40, 40}, kBlueRef}}});
   Map().view->SetEditLay(0);
-  ASSERT_EQ(Map().view->LayerAt(0)->SetEditNodeMode(0, 1), 1);
+  ASSERT_EQ(SetEditNodeMode(*Map().view->LayerAt(0), 0, 1), 1);
   Mode(mouse::kSelect);
   Map().recorder.events.clear();
   Click(Map().host, {180, 10});  // nothing there
@@ -159,7 +160,7 @@ TEST_F(MapSelection, AClickThatLeavesTheNodeEditedObjectUnselectedEndsNodeEditin
 TEST_F(MapSelection, MovingTheNodeEditedObjectToAnotherLayerEndsNodeEditing) {
   Layers({{{{10, 10, 40, 40}, kBlueRef}}, {}});
   TLayer& source = *Map().view->LayerAt(0);
-  ASSERT_EQ(source.SetEditNodeMode(0, 1), 1);
+  ASSERT_EQ(SetEditNodeMode(source, 0, 1), 1);
   Map().recorder.events.clear();
   int32_t id = 0;
   ASSERT_EQ(MoveObj(*Map().view, 0, id, 1, false), 1);

@@ -1,6 +1,8 @@
 #pragma once
-// Mouse events sent to a host widget as Qt delivers them: presses, moves
-// holding a button, releases, and clicks.
+// Mouse events sent to a host widget as a user would make them, and the
+// view options changed between them.
+#include "kernel/view/map_view.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -25,6 +27,14 @@ inline void Drag(QWidget& host, QPoint from, std::vector<QPoint> path, Qt::Mouse
 
 inline void Click(QWidget& host, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   Drag(host, at, {}, Qt::LeftButton, modifiers);
+}
+
+template <typename Change>
+void SetOptions(TMapView& view, Change change) {
+  TMapViewParam p;
+  view.GetMapViewParam(p);
+  change(p);
+  view.SetMapViewParam(p);
 }
 
 }  // namespace polvex::testing

@@ -20,16 +20,10 @@ namespace {
 using testing::Click;
 using testing::Drag;
 using testing::Send;
+using testing::SetOptions;
 using testing::SquareMap;
 
 constexpr uint32_t kBlueRef = 0xFF0000;
-
-void SetOptions(TMapView& view, void (*change)(TMapViewParam&)) {
-  TMapViewParam p;
-  view.GetMapViewParam(p);
-  change(p);
-  view.SetMapViewParam(p);
-}
 
 class MouseView : public ::testing::Test {
  protected:

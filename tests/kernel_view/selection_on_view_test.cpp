@@ -1,6 +1,7 @@
 // A layer's selection as the view uses it: user ids in selection order,
 // fitting the view to the selection, deleting it with its events, and the
 // selection look with its markers in a drawn picture.
+#include "kernel/model/node_editing.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/selection.h"
@@ -89,7 +90,7 @@ TEST_F(SelectionOnView, DeletingTheSelectionUnderTheDefaultMaskAnnouncesEachObje
 TEST_F(SelectionOnView, SelectedAndNodeEditedObjectsAreDrawnWithTheirMarkers) {
   constexpr QRgb kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kRed = 0xFFDC1E1E;
   view_->SetEditLay(0);
-  ASSERT_EQ(layer_->SetEditNodeMode(b_, 1), 1);
+  ASSERT_EQ(polvex::SetEditNodeMode(*layer_, b_, 1), 1);
   polvex::SetSelectObj(*layer_, a_, 1);
   view_->FullReDraw();
   const QImage picture = view_->HideBitmap().convertToFormat(QImage::Format_RGB32);
