@@ -3,6 +3,7 @@
 #include "kernel/api/export_guard.h"
 #include "kernel/view/mouse_keys.h"
 #include "kernel/view/mouse_tool.h"
+#include "kernel/view/view_projection.h"
 
 #include <QObject>
 
@@ -85,11 +86,18 @@ void GetMousePos(PvMapView* view, int32_t* px, int32_t* py, double* x, double* y
   });
 }
 
-pv_bool GetMousePosAdv(PvMapView* view, int32_t* px, int32_t* py, double* x, double* y, double*,
-                       double*) noexcept {
+pv_bool GetMousePosAdv(PvMapView* view, int32_t* px, int32_t* py, double* x, double* y, double* lon,
+                       double* lat) noexcept {
   GetMousePos(view, px, py, x, y);
-  // The view keeps no projection of its own yet, so no degrees can be given.
-  return 0;
+  return WithView<pv_bool>(view, 0, [&](TMapView& v) -> pv_bool {
+    const polvex::TPointD at = polvex::LastMouseMap(v);
+    double latRadians = 0, lonRadians = 0;
+    if (!polvex::MapToGeo(v, at.x, at.y, latRadians, lonRadians)) return 0;
+    constexpr double kRadToDeg = 57.29577951308232;
+    if (lon) *lon = lonRadians * kRadToDeg;
+    if (lat) *lat = latRadians * kRadToDeg;
+    return 1;
+  });
 }
 
 }  // extern "C"

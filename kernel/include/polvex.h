@@ -765,6 +765,27 @@ PV_API int32_t AddWFSObjs(PvMapView *view, int32_t index, const char *dataFile,
                           int32_t ringMode) PV_NOEXCEPT;
 PV_API int32_t AddWFSObjsFromMemory(PvMapView *view, int32_t index, const char *data,
                                     int32_t ringMode) PV_NOEXCEPT;
+/* The view's map projection, named by kind, zone and units (MapInfo distance
+   units: 7 metres, 13 degrees). Kinds: 0 none (reported only), 1 another
+   (reported only), 2 plain coordinates, 3 Gauss-Krueger zone on Krasovsky,
+   4 UTM zone on WGS 84, 5 geographic on International. GetProj writes the zone
+   for kinds 3 and 4 and the units for every kind but 0. SetProj converts every
+   vector layer; 0 for a kind other than 2-5 or a change between plain and earth
+   coordinates. SetFromProj declares the projection a layer's objects are in;
+   0 for a bad index or kind. SetBestProj moves an earth view into the zone of
+   its layers' mean longitude. */
+PV_API void GetProj(PvMapView *view, int32_t *kind, int32_t *zone, int32_t *units) PV_NOEXCEPT;
+PV_API pv_bool SetProj(PvMapView *view, int32_t kind, int32_t zone, int32_t units) PV_NOEXCEPT;
+PV_API pv_bool SetFromProj(PvMapView *view, int32_t index, int32_t kind, int32_t zone,
+                           int32_t units) PV_NOEXCEPT;
+PV_API void SetBestProj(PvMapView *view) PV_NOEXCEPT;
+
+/* The whole map in the kernel's own file (names in Windows-1251). Writing
+   replaces an existing file only once every byte is written; reading appends
+   the file's layers to the view's. 1 on success, 0 after the error report. */
+PV_API pv_bool WriteToBinFile(PvMapView *view, const char *fileName) PV_NOEXCEPT;
+PV_API pv_bool ReadFromBinFile(PvMapView *view, const char *fileName) PV_NOEXCEPT;
+
 /* Road graphs. A graph is made for R roads and 2R points over a box; road ends
    closer than the tolerance share one point. Prices below 0 make a direction
    impassable, and a price of 0 is never used. A graph's blocks can move into

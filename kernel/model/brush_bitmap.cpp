@@ -10,6 +10,9 @@ namespace polvex {
 namespace {
 
 constexpr QRgb kOpaque = 0xFF000000u;
+// The last style with a cell: the large sheet's grid holds 8 x 13 cells from style 70 on.
+constexpr int32_t kLastFillStyle =
+    kFirstLargeFillStyle + 2 + (kMasks1632Width / kLargeFillGrid) * (kMasks1632Height / kLargeFillGrid) - 1;
 
 QRgb Pixel(uint32_t colorRef) { return kOpaque | SwapRedBlue(colorRef); }
 
@@ -17,7 +20,7 @@ QRgb Pixel(uint32_t colorRef) { return kOpaque | SwapRedBlue(colorRef); }
 
 QImage CreateBrushBitmap(const TPatternSheets& sheets, uint32_t fore, uint32_t back, int32_t style,
                          bool transparent, uint32_t viewBackground) {
-  if (style < 0) return {};
+  if (style < 0 || style > kLastFillStyle) return {};
   const TFillCell cell = FillCell(style);
   const QImage& sheet = cell.large ? sheets.masks1632 : sheets.masks;
   const bool needsSheet = style >= 2;

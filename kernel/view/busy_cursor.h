@@ -13,4 +13,16 @@ struct TBusyCursor {
 void BeginBusyCursor(TMapView& view);
 void EndBusyCursor(TMapView& view);
 
+// The busy cursor for the lifetime of the scope.
+class TBusyScope {
+ public:
+  explicit TBusyScope(TMapView& view) : view_(view) { BeginBusyCursor(view_); }
+  ~TBusyScope() { EndBusyCursor(view_); }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+ private:
+  TMapView& view_;
+};
+
 }  // namespace polvex

@@ -5,6 +5,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_projection.h"
 #include "kernel/view/view_rects.h"
 #include "kernel/view/zooming.h"
 #include "platform/cp1251.h"
@@ -76,8 +77,13 @@ bool OpenLayerFile(TMapView& view, std::string_view fileName) {
   return true;
 }
 
-// The end of every add: fit the first layer, else recompute the extent.
-void AfterLayersAdded(TMapView& view, bool listWasEmpty) {
+// The end of every add: the layers in the map projection, then the first
+// layer fits the view, later ones recompute the extent.
+void AfterLayersAdded(TMapView& view, bool listWasEmpty, bool oneAdded) {
+  if (oneAdded)
+    ProjectAddedLayers(view);
+  else
+    UnifyLayerProjections(view);
   if (listWasEmpty)
     FixupLayers(view);
   else
@@ -89,7 +95,7 @@ void AfterLayersAdded(TMapView& view, bool listWasEmpty) {
 bool AddLayer(TMapView& view, std::string_view fileName) {
   const bool wasEmpty = view.LayerCount() == 0;
   if (!OpenLayerFile(view, fileName)) return false;
-  AfterLayersAdded(view, wasEmpty);
+  AfterLayersAdded(view, wasEmpty, true);
   return true;
 }
 
@@ -110,7 +116,7 @@ const std::vector<int32_t>& FieldSelection(const TMapView& view) { return view.O
 void AddLayers(TMapView& view, const std::vector<std::string>& fileNames) {
   const bool wasEmpty = view.LayerCount() == 0;
   for (const std::string& name : fileNames) OpenLayerFile(view, name);
-  AfterLayersAdded(view, wasEmpty);
+  AfterLayersAdded(view, wasEmpty, false);
 }
 
 int32_t AddEmptyLayer(TMapView& view, std::string_view name, const TRectD& box, int32_t projKind,
@@ -118,7 +124,9 @@ int32_t AddEmptyLayer(TMapView& view, std::string_view name, const TRectD& box, 
   std::string fileName(name);
   if (UpperExtension(fileName).empty()) fileName += ".tab";
   auto layer = view.NewLayer(fileName);
-  if (!layer->InitNewLay(ValidOrEmpty(box), projKind, zone, units, &fields, nullptr)) return -1;
+  const TViewProjection& projection = view.Projection();
+  const TProjInfo* viewProj = projection.has ? &projection.proj : nullptr;
+  if (!layer->InitNewLay(ValidOrEmpty(box), projKind, zone, units, &fields, viewProj)) return -1;
   const int32_t id = layer->GetLayId();
   view.AppendLayer(std::move(layer));
   view.SetCurrentLay(view.LayerCount() - 1);
@@ -135,7 +143,7 @@ int32_t CreateLay(TMapView& view, std::string_view name, TRectD box, int32_t pro
   if (!wasEmpty && !IsValid(box) && view.HasExtent()) box = WindowExtent(view);
   const int32_t id = AddEmptyLayer(view, name, box, projKind, zone, units, fields);
   if (id < 0) return -1;
-  AfterLayersAdded(view, wasEmpty);
+  AfterLayersAdded(view, wasEmpty, true);
   return id;
 }
 

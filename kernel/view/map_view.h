@@ -18,6 +18,7 @@
 #include "kernel/view/off_screen.h"
 #include "kernel/view/scale_steps.h"
 #include "kernel/view/view_3d.h"
+#include "kernel/view/view_projection.h"
 #include "kernel/view/window_track.h"
 #include "platform/canvas.h"
 
@@ -70,10 +71,14 @@ class TMapView {
 
   // --- options and mode ---
   const TMapViewParam& Options() const { return options_; }
+  // The whole record as a map file stores it, taken without the setter's processing.
+  void RestoreOptions(const TMapViewParam& param) { options_ = param; }
   void GetMapViewParam(TMapViewParam& param) const;
   void SetMapViewParam(TMapViewParam& param);
   bool ChangeMode(uint8_t mode);
   int32_t Mode() const { return mode_; }
+  // Sets the mode without the processing of a mode change (a map file's mode).
+  void RestoreMode(int32_t mode) { mode_ = mode; }
   // Returns the previous background colour.
   pv_colorref SetBGColor(pv_colorref color);
   pv_colorref BGColor() const { return bgColor_; }
@@ -136,6 +141,11 @@ class TMapView {
   PvPoint MapToWindow(double x, double y) const;
   void RecalcMapExtent();
   void ExtendMapExtent(const TRectD& rect);
+  // Replaces the map extent; an invalid one leaves the view without an extent.
+  void SetMapExtent(const TRectD& extent);
+  // The map projection (view_projection.h sets it and converts the layers).
+  TViewProjection& Projection() { return projection_; }
+  const TViewProjection& Projection() const { return projection_; }
   void ClampToMapExtent();
   void SendScaleChanged();
   // What the scale steps (scale_steps.h) remember between calls.
@@ -230,6 +240,7 @@ class TMapView {
   TViewTransform hideTransform_;
   TView3D view3D_;
   TWindowTrack track_;
+  TViewProjection projection_;
 
   // Drawing.
   pv_colorref bgColor_ = 0x00FFFFFF;

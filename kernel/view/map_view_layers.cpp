@@ -58,6 +58,7 @@ bool TMapView::DelLayer(int32_t index) {
   if (layers_.empty()) {
     currentLayer_ = -1;
     editLayerIndex_ = -1;
+    DropMapProjection(*this);
     ClearHideBitmap(*this);
     noExtent_ = true;
   } else {

@@ -151,6 +151,7 @@ bool TMapView::DeInit() {
   active_ = false;
   noExtent_ = true;
   CloseAll();
+  DropMapProjection(*this);
   UnhookHostHandlers();
   assocBitmaps_.clear();
   resourceBitmaps_.Free();

@@ -4,6 +4,7 @@
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/selection.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_param_checks.h"
 #include "kernel/view/view_rects.h"
 
 #include <cmath>
@@ -67,8 +68,8 @@ int32_t Abs(int32_t v) { return v == INT32_MIN ? INT32_MAX : std::abs(v); }
 
 bool IsFinite(double v) { return std::isfinite(v); }
 
-// Values that would break the view (non-finite numbers, zero divisors, absurd
-// sizes) are replaced by the view's current ones before anything is applied.
+}  // namespace
+
 void KeepSaneValues(TMapViewParam& p, const TMapViewParam& current, TPointD centre) {
   if (!IsFinite(p.CenterX) || !IsFinite(p.CenterY)) {
     p.CenterX = centre.x;
@@ -90,8 +91,6 @@ void KeepSaneValues(TMapViewParam& p, const TMapViewParam& current, TPointD cent
     p.HideSizeFactor = current.HideSizeFactor;
   if (p.ArcPoints < kMinArcPoints || p.ArcPoints > kMaxArcPoints) p.ArcPoints = current.ArcPoints;
 }
-
-}  // namespace
 
 void TMapView::GetMapViewParam(TMapViewParam& param) const {
   param = options_;

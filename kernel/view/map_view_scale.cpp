@@ -41,6 +41,12 @@ void TMapView::ExtendMapExtent(const TRectD& rect) {
   if (!noExtent_) fullMapRect_ = mapExtent_;
 }
 
+void TMapView::SetMapExtent(const TRectD& extent) {
+  mapExtent_ = extent;
+  noExtent_ = !IsValid(mapExtent_);
+  if (!noExtent_) fullMapRect_ = mapExtent_;
+}
+
 void TMapView::ClampToMapExtent() {
   if (!options_.ClampToExtent || noExtent_) return;
   const PvSize s = SurfaceSize();

@@ -66,7 +66,7 @@ TEST(BrushBitmap, FillsByStyleAndTransparency) {
 
 TEST(BrushBitmap, StylesWithoutACellAreRefused) {
   const TPatternSheets sheets = MarkedSheets();
-  for (int32_t style : {174, 296, 100000, -1})
+  for (int32_t style : {174, 296, 100000, 213909501, INT32_MAX, -1})
     EXPECT_TRUE(CreateBrushBitmap(sheets, kRedRef, kGreenRef, style, false, kWhiteRef).isNull()) << style;
   EXPECT_FALSE(CreateBrushBitmap(sheets, kRedRef, kGreenRef, 173, false, kWhiteRef).isNull());
   EXPECT_TRUE(CreateBrushBitmap(TPatternSheets(), kRedRef, kGreenRef, 12, false, kWhiteRef).isNull());

@@ -1,0 +1,41 @@
+// The kernel's own map files: any bytes read as a map file into a view
+// without a device, then everything the reader changed put back.
+#include "kernel/formats/map_bin_reader.h"
+#include "kernel/view/map_view.h"
+#include "kernel/view/view_projection.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/fuzz_target.h"
+
+#include <memory>
+
+namespace {
+
+using polvex::TMapView;
+
+TMapView& View() {
+  // Kept to the end of the process, as the Qt application is.
+  static TMapView* const view = [] {
+    pv::fuzz::StartQtApplication();
+    return TMapView::CreateOnImage(nullptr, false).release();
+  }();
+  return *view;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  View();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TMapView& view = View();
+  static const TMapViewParam options = view.Options();
+  polvex::ReadMapBinImage(view, std::span<const uint8_t>(data, size));
+  view.CloseAll();
+  polvex::DropMapProjection(view);
+  view.RestoreOptions(options);
+  view.RestoreMode(0);
+  view.SetTransform(1.0, 0.0, 0.0);
+  return 0;
+}
