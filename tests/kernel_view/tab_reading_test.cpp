@@ -31,6 +31,8 @@ TEST_F(TabReading, ProjectionsOfTheFixtureTables) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
+    // Each table alone in the view, so none is converted into another's projection.
+    view_->CloseAll();
     TLayer* layer = Open(Fixture(c.file));
     ASSERT_NE(layer, nullptr);
     ASSERT_TRUE(layer->srcProj);
