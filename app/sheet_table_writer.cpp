@@ -32,8 +32,10 @@ bool WritePointsTable(PvMapView* view, const std::vector<TSheetPoint>& points, c
   return true;
 }
 
-// The kernel's table export is being added; until then the converter reports
-// that it cannot write.
-TLayerFileWriter KernelTableWriter() { return nullptr; }
+TLayerFileWriter KernelTableWriter() {
+  return [](PvMapView* view, int32_t layerIndex, const char* fileName) {
+    return WriteToFile(view, layerIndex, fileName) != 0;
+  };
+}
 
 }  // namespace pv

@@ -19,7 +19,7 @@ using TLayerFileWriter = bool (*)(PvMapView* view, int32_t layerIndex, const cha
 bool WritePointsTable(PvMapView* view, const std::vector<TSheetPoint>& points, const QString& fileName,
                       TLayerFileWriter writer, QString& error);
 
-// The kernel's own writer; null while the kernel has none.
+// The kernel's own writer.
 TLayerFileWriter KernelTableWriter();
 
 }  // namespace pv

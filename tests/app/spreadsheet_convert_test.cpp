@@ -15,8 +15,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -164,8 +169,20 @@ TEST_F(ConverterDialogTest, AColumnBoxThatIsNoNumberIsAnErrorAndAddsNoLayer) {
   EXPECT_FALSE(QFile::exists(dir.filePath("out.tab")));
 }
 
-// Enabled once the kernel's table export is in: the written table read back with OGR.
-TEST_F(ConverterDialogTest, DISABLED_WritesTheTableAndTheShapefileThroughTheKernel) {
+// The points of an ogrinfo listing, rounded to centimetres.
+std::vector<std::pair<double, double>> ListedPoints(const QString& listing) {
+  std::vector<std::pair<double, double>> points;
+  const QRegularExpression point(QStringLiteral("POINT \\(([-0-9.]+) ([-0-9.]+)\\)"));
+  for (auto it = point.globalMatch(listing); it.hasNext();) {
+    const auto match = it.next();
+    const auto cm = [](const QString& text) { return std::round(text.toDouble() * 100.0) / 100.0; };
+    points.emplace_back(cm(match.captured(1)), cm(match.captured(2)));
+  }
+  return points;
+}
+
+// The written table and shapefile read back with OGR.
+TEST_F(ConverterDialogTest, WritesTheTableAndTheShapefileThroughTheKernel) {
   pv::TfrmXlsTabConvert dialog(map_);
   ASSERT_TRUE(dialog.OpenSheet(Sheet("points.xls")));
   QTemporaryDir dir;
@@ -175,13 +192,17 @@ TEST_F(ConverterDialogTest, DISABLED_WritesTheTableAndTheShapefileThroughTheKern
     ASSERT_TRUE(dialog.SaveTable(path)) << name;
     EXPECT_EQ(GetAmountLays(map_->View()), layers) << name << ": the temporary layer is gone";
     QProcess ogr;
-    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), path});
+    // Shapelib names the files it writes with lower-case extensions.
+    const QString written = path.endsWith(QStringLiteral(".SHP")) ? path.chopped(4) + QStringLiteral(".shp") : path;
+    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), written});
     ASSERT_TRUE(ogr.waitForFinished(20000));
     const QString listing = QString::fromUtf8(ogr.readAllStandardOutput());
     EXPECT_TRUE(listing.contains(QStringLiteral("Feature Count: 2"))) << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QStringLiteral("POINT (16500000 6208671.77"))) << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QStringLiteral("POINT (16578993.93"))) << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QStringLiteral("object_ID (String) = 17"))) << listing.toStdString();
+    EXPECT_EQ(ListedPoints(listing), (std::vector<std::pair<double, double>>{{16500000.00, 6208671.77},
+                                                                           {16578993.93, 6153712.38}}))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("object_ID \\(\\w+\\) = 17"))))
+        << listing.toStdString();
   }
 }
 
