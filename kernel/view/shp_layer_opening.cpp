@@ -6,6 +6,7 @@
 #include "kernel/view/event_channel.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/view_projection.h"
 #include "kernel/view/zooming.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -41,8 +42,9 @@ int32_t OpenShpLay(TMapView& view, std::string_view fileName, TRectD rect, int32
     if (!reuse) view.DelLayer(index);
     return -1;
   }
-  // A new layer meets the map's projection here, once the view converts layers
-  // into it.
+  // A new layer is converted into the map's projection; shapes added to a
+  // layer found by name are read into it as they are.
+  if (!reuse) ProjectAddedLayers(view);
   if (wasEmpty)
     FixupLayers(view);
   else

@@ -4,11 +4,14 @@
 #include "kernel/model/object_creation.h"
 #include "kernel/view/layer_writing.h"
 #include "kernel/view/shp_layer_opening.h"
+#include "kernel/view/view_projection.h"
 #include "kernel_view/table_view_fixture.h"
 #include "platform/number_format.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <shapefil.h>
 #include <sys/stat.h>
@@ -50,6 +53,24 @@ TEST_F(ShpFiles, OpeningByNameAndRectangle) {
   ASSERT_EQ(cut->objects.size(), 2u);
   EXPECT_EQ(cut->objects[1]->values[0], "b");
   EXPECT_EQ(polvex::OpenShpLay(*view_, Out("absent.shp"), none, 2, 0, 7), -1);
+}
+
+TEST_F(ShpFiles, ANewLayerIsConvertedIntoTheMapProjection) {
+  const std::string lines = Fixture("lines.shp");
+  const TRectD none{0, 0, 0, 0};
+  TLayer* zone7 = LayerById(polvex::OpenShpLay(*view_, lines, none, 3, 7, 7));
+  ASSERT_NE(zone7, nullptr);
+  // The same shapes declared in degrees arrive in the map's zone 7, in metres.
+  TLayer* degrees = LayerById(polvex::OpenShpLay(*view_, lines, none, 5, 0, 13));
+  ASSERT_NE(degrees, nullptr);
+  int32_t kind = 0, zone = 0, units = 0;
+  polvex::GetProj(*view_, kind, zone, units);
+  EXPECT_EQ((std::array{kind, zone, units}), (std::array{3, 7, 7}));
+  ASSERT_TRUE(degrees->srcProj);
+  EXPECT_EQ(degrees->srcProj->zone, 7);
+  const TPointD converted = degrees->objects[0]->parts[0].points[0];
+  EXPECT_GT(converted.x, 1e6);
+  EXPECT_LT(converted.x, 7.5e6);
 }
 
 TEST_F(ShpFiles, ShapesAndValuesAsRead) {
