@@ -56,7 +56,7 @@ std::vector<double> CutPositions(const TPartM& line, const TPointD* points, int3
 
 // The pieces between successive cuts, each as its points.
 std::vector<std::vector<TPointD>> CutPieces(const TPartM& line, const std::vector<double>& positions) {
-  const std::vector<TPointD>& v = line.points;
+  const auto& v = line.points;
   const int32_t lastVertex = line.count() - 1;
   std::vector<std::vector<TPointD>> pieces;
   std::vector<TPointD> piece{v.front()};  // from the previous cut

@@ -134,8 +134,8 @@ int32_t TRoadNormalization::ProcessPair(int32_t a, int32_t b) {
     const int32_t na = Object(a).parts[0].count(), nb = Object(b).parts[0].count();
     for (int32_t i = 0; i + 1 < na && !rescan; ++i)
       for (int32_t j = 0; j + 1 < nb; ++j) {
-        const std::vector<TPointD>& pa = Object(a).parts[0].points;
-        const std::vector<TPointD>& pb = Object(b).parts[0].points;
+        const auto& pa = Object(a).parts[0].points;
+        const auto& pb = Object(b).parts[0].points;
         const TPointD a0 = pa[i], a1 = pa[i + 1], b0 = pb[j], b1 = pb[j + 1];
         TPointD p{};
         if (!SegCrossTol(p, a0, a1, b0, b1, tolerance_)) continue;
@@ -161,7 +161,7 @@ int TRoadNormalization::SplitRoad(int32_t index, int32_t k, int32_t n, TPointD p
     layer_.MarkObjSelected(object, 1);
     return 0;
   }
-  const std::vector<TPointD>& points = object.parts[0].points;
+  const auto& points = object.parts[0].points;
   std::vector<TPointD> head, tail;
   std::vector<double> head3D;
   if (nearStart || nearEnd) {

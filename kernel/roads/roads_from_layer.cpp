@@ -37,7 +37,7 @@ void AddRoadsFromLay(TLayer& layer, TCommiVoyager& graph, const char* fieldF, co
   for (const auto& object : layer.GetObjList()) {
     if (object->type != FT_POLYLINE && object->type != FT_ARC) continue;
     if (object->parts.empty() || object->parts[0].points.empty()) continue;
-    const std::vector<TPointD>& points = object->parts[0].points;
+    const auto& points = object->parts[0].points;
     const double length = PartLength(*object, 0);
     double priceF = length, priceB = length;
     if (priced) {
