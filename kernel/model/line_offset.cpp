@@ -28,9 +28,9 @@ bool Near(TPointD a, TPointD b, double tolerance) {
 
 }  // namespace
 
-std::vector<TPointD> ParallelOffset(const std::vector<TPointD>& points, double d) {
+std::vector<TPointD> ParallelOffset(std::span<const TPointD> points, double d) {
   const size_t n = points.size();
-  if (n < 2) return points;
+  if (n < 2) return {points.begin(), points.end()};
   std::vector<Segment> moved;
   moved.reserve(n - 1);
   for (size_t i = 0; i + 1 < n; ++i) moved.push_back(Moved(points[i], points[i + 1], d));
@@ -54,7 +54,7 @@ std::vector<TPointD> ParallelOffset(const std::vector<TPointD>& points, double d
   return out;
 }
 
-bool ChordNormalShift(const std::vector<TPointD>& points, double d, double& dx, double& dy) {
+bool ChordNormalShift(std::span<const TPointD> points, double d, double& dx, double& dy) {
   if (points.size() < 2) return false;
   const TPointD a = points.front(), b = points.back();
   const double length = std::hypot(b.x - a.x, b.y - a.y);

@@ -4,6 +4,7 @@
 // A positive distance moves to the right of the line's direction (x east, y north).
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "kernel/model/geometry_types.h"
@@ -13,10 +14,10 @@ namespace polvex {
 // As many points as the input: moved segments meet where their lines cross; a
 // line that turns back reflects through the moved vertex; segments that do not
 // cross meet at the end of the first one.
-std::vector<TPointD> ParallelOffset(const std::vector<TPointD>& points, double d);
+std::vector<TPointD> ParallelOffset(std::span<const TPointD> points, double d);
 
 // The move of a line sideways by its chord's normal; false for a zero chord.
-bool ChordNormalShift(const std::vector<TPointD>& points, double d, double& dx, double& dy);
+bool ChordNormalShift(std::span<const TPointD> points, double d, double& dx, double& dy);
 
 // One line of a joined path: where its points lie in the path and whether it runs backwards.
 struct TPathPiece {
