@@ -1,5 +1,6 @@
 #include "kernel/formats/raster_file_names.h"
 
+#include "kernel/formats/file_names.h"
 #include "platform/ascii_text.h"
 #include "platform/cp1251.h"
 #include "platform/file_lookup.h"
@@ -11,12 +12,6 @@ namespace {
 size_t BaseStart(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
-// The extension with its dot, as written; empty without one.
-std::string_view ExtensionOf(std::string_view path) {
-  const size_t dot = path.find_last_of('.');
-  return dot == std::string_view::npos || dot < BaseStart(path) ? std::string_view() : path.substr(dot);
 }
 
 }  // namespace

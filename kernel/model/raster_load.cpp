@@ -5,6 +5,7 @@
 
 #include "kernel/formats/dicom_frame.h"
 #include "kernel/formats/ecw_binding.h"
+#include "kernel/formats/file_names.h"
 #include "kernel/formats/picture_decode.h"
 #include "kernel/formats/picture_hbitmap.h"
 #include "kernel/model/layer.h"
@@ -17,13 +18,6 @@
 namespace polvex {
 
 namespace {
-
-std::string UpperExtension(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  return UpperAscii(path.substr(dot));
-}
 
 // A palette BMP keeps its palette (as the copies of reduced rasters do); any
 // other becomes 32-bit.

@@ -2,6 +2,7 @@
 // empty; the first layer fits the view, later ones recompute the extent.
 #include "kernel/view/layer_opening.h"
 
+#include "kernel/formats/file_names.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/view/map_view.h"
@@ -23,17 +24,6 @@ bool FileExists(std::string_view cp1251Name) {
   std::error_code error;
   const std::filesystem::path path(platform::Cp1251ToUtf8(cp1251Name));
   return std::filesystem::is_regular_file(path, error);
-}
-
-// The extension with its dot, upper-cased; empty when the name has none.
-std::string UpperExtension(std::string_view name) {
-  const size_t slash = name.find_last_of("/\\");
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  std::string extension(name.substr(dot));
-  for (char& c : extension)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return extension;
 }
 
 // A valid rectangle of finite coordinates stays; anything else becomes empty.
