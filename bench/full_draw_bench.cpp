@@ -83,7 +83,7 @@ void LayersStraightIntoAnImage(benchmark::State& state) {
 void SmallPan(benchmark::State& state) {
   SceneView& s = TheView();
   s.view->FullReDraw();
-  const double x0 = s.view->X0(), y0 = s.view->Y0();
+  const double x0 = s.view->Transform().x0, y0 = s.view->Transform().y0;
   int step = 0;
   for (auto _ : state) {
     // Three pixels to and fro: always within the off-screen bitmap.

@@ -78,7 +78,7 @@ std::unique_ptr<polvex::TLayer> LabelLayer(const std::vector<Label>& labels, int
     object->parts[0].points = {{x, y}};
     object->parts[0].box = {x, y, x, y};
     object->box = {x, y, x, y};
-    object->symb = layer->drawSymb;
+    object->symb = layer->Styles().drawSymb;
     SetOwnDrawStyle(*layer, *object);
     SetFieldValue(*layer, *layer->AppendObject(std::move(object)), field, label.text);
   }

@@ -88,7 +88,7 @@ void OpenRasterLayer(benchmark::State& state) {
     int32_t counter = 0;
     polvex::TLayer layer(nullptr, file, counter);
     if (!layer.OpenLay(false)) state.SkipWithError("the raster did not open");
-    benchmark::DoNotOptimize(layer.picture.constBits());
+    benchmark::DoNotOptimize(layer.Raster().picture.constBits());
   }
 }
 
@@ -158,7 +158,7 @@ void DrawRasterLayer(benchmark::State& state) {
 
 void PlainDrawImage(benchmark::State& state) {
   DrawScene& s = SceneFor(static_cast<int>(state.range(0)));
-  const QImage& picture = s.layer->picture;
+  const QImage& picture = s.layer->Raster().picture;
   for (auto _ : state) {
     s.image.fill(Qt::white);
     QPainter painter(&s.image);

@@ -25,6 +25,7 @@
 #include "kernel/model/select_by_point.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/view_rects.h"
 
 namespace {
@@ -46,9 +47,9 @@ struct SelectionScene {
     layer = view->LayerAt(view->GetLayIndexById(id));
     AddSceneShapes(*layer, TheScene(), true, true);
     TMapViewParam options;
-    view->GetMapViewParam(options);
+    GetMapViewParam(*view, options);
     options.SelectFlags = 0;
-    view->SetMapViewParam(options);
+    SetMapViewParam(*view, options);
     view->SetTransform(1.0, 0.0, kHeight);
     std::mt19937 rng(777);
     std::uniform_int_distribution<int32_t> column(0, kWidth - 1), row(0, kHeight - 1);
@@ -110,7 +111,7 @@ bool PlainHit(const TFeatureM& object, double x, double y) {
 // preference the last drawn of the smallest geometry class. -1 when none.
 int32_t PlainClick(const TLayer& layer, double x, double y, bool prefer) {
   int32_t best = polvex::kNoClass, found = -1;
-  for (auto it = layer.objects.rbegin(); it != layer.objects.rend(); ++it) {
+  for (auto it = layer.Content().objects.rbegin(); it != layer.Content().objects.rend(); ++it) {
     const TFeatureM& object = **it;
     if (object.state != 0) continue;
     const int32_t geomClass = polvex::GetGeomClass(object.type);
@@ -132,7 +133,7 @@ bool MostlyInside(const TRectD& box, const TRectD& rect) {
 
 std::vector<int32_t> PlainRect(const TLayer& layer, const TRectD& rect) {
   std::vector<int32_t> ids;
-  for (const auto& object : layer.objects) {
+  for (const auto& object : layer.Content().objects) {
     bool chosen = false;
     if (object->parts.size() < 2 || polvex::RectAreaD(object->box) == 0.0) chosen = MostlyInside(object->box, rect);
     else
@@ -144,11 +145,11 @@ std::vector<int32_t> PlainRect(const TLayer& layer, const TRectD& rect) {
 
 // --- what the layer selected ---
 
-int32_t SelectedId(const TLayer& layer) { return layer.selection.empty() ? -1 : layer.selection.front()->id; }
+int32_t SelectedId(const TLayer& layer) { return layer.Content().selection.empty() ? -1 : layer.Content().selection.front()->id; }
 
 std::vector<int32_t> SelectedIds(const TLayer& layer) {
   std::vector<int32_t> ids;
-  for (const TFeatureM* object : layer.selection) ids.push_back(object->id);
+  for (const TFeatureM* object : layer.Content().selection) ids.push_back(object->id);
   std::sort(ids.begin(), ids.end());
   return ids;
 }
@@ -160,7 +161,7 @@ void CheckClicks(bool prefer) {
   s.layer->Param().drawByClass = prefer ? 1 : 0;
   for (const PvPoint& p : s.clicks) {
     polvex::SelObjByPt(*s.layer, p.x, p.y, 0, 0);
-    const TPointD at = s.view->WindowToMap(p.x, p.y);
+    const TPointD at = s.view->Transform().ToMap(p.x, p.y);
     if (SelectedId(*s.layer) != PlainClick(*s.layer, at.x, at.y, prefer)) ++mismatches;
   }
 }
@@ -186,7 +187,7 @@ void PlainClicks(benchmark::State& state) {
   SelectionScene& s = TheSelectionScene();
   for (auto _ : state)
     for (const PvPoint& p : s.clicks) {
-      const TPointD at = s.view->WindowToMap(p.x, p.y);
+      const TPointD at = s.view->Transform().ToMap(p.x, p.y);
       benchmark::DoNotOptimize(PlainClick(*s.layer, at.x, at.y, state.range(0) != 0));
     }
 }

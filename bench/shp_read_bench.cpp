@@ -91,7 +91,7 @@ void BM_OpenShpLay(benchmark::State& state) {
   for (auto _ : state) {
     auto view = polvex::TMapView::CreateOnImage(nullptr, false);
     const int32_t id = polvex::OpenShpLay(*view, path, {0, 0, 0, 0}, 2, 0, 7);
-    if (id < 0 || view->LayerAt(0)->objects.size() != kShapes) state.SkipWithError("shapefile not read");
+    if (id < 0 || view->LayerAt(0)->Content().objects.size() != kShapes) state.SkipWithError("shapefile not read");
     state.PauseTiming();
     view.reset();
     state.ResumeTiming();

@@ -28,7 +28,7 @@ extern "C" {
 void WindowToMapXY(PvMapView* view, double* x, double* y, int32_t windowX, int32_t windowY) noexcept {
   if (!x || !y) return;
   WithView(view, [&](TMapView& v) {
-    const TPointD p = v.WindowToMap(windowX, windowY);
+    const TPointD p = v.Transform().ToMap(windowX, windowY);
     *x = p.x;
     *y = p.y;
   });
@@ -37,7 +37,7 @@ void WindowToMapXY(PvMapView* view, double* x, double* y, int32_t windowX, int32
 void MapToWindowXY(PvMapView* view, int32_t* windowX, int32_t* windowY, double x, double y) noexcept {
   if (!windowX || !windowY || !Finite(x, y)) return;
   WithView(view, [&](TMapView& v) {
-    const PvPoint p = v.MapToWindow(x, y);
+    const PvPoint p = v.Transform().ToPixel(x, y);
     *windowX = p.x;
     *windowY = p.y;
   });

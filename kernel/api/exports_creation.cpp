@@ -17,7 +17,7 @@ namespace {
 
 // Window pixels to map units at the view's scale.
 double ToMap(const TMapView& view, double d, pv_bool inPixels) {
-  return inPixels && view.K() > 0 ? view.Transform().ToMapLength(d) : d;
+  return inPixels && view.Transform().k > 0 ? view.Transform().ToMapLength(d) : d;
 }
 
 int32_t ArcPoints(const TMapView& view) { return view.Options().ArcPoints; }
@@ -62,7 +62,7 @@ int32_t CreateEllipse(PvMapView* view, int32_t index, double x1, double y1, doub
     std::vector<TPointD> ring = polvex::EllipseRing(std::trunc(x1), std::trunc(y1), std::trunc(x2), std::trunc(y2),
                                                     ArcPoints(v));
     if (ring.empty()) return polvex::CreateEllipseObj(layer, 0, 0, 0, 0, ArcPoints(v));  // reports the zero radius
-    for (TPointD& p : ring) p = v.WindowToMap(p.x, p.y);
+    for (TPointD& p : ring) p = v.Transform().ToMap(p.x, p.y);
     return polvex::CreateObjFromPoints(layer, ring.data(), static_cast<int32_t>(ring.size()), polvex::FT_ELLIPSE,
                                        ArcPoints(v));
   });

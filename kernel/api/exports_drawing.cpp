@@ -4,6 +4,7 @@
 #include "kernel/view/brush_sample.h"
 #include "kernel/view/canvas_styles.h"
 #include "kernel/api/export_guard.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/special_figures.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -184,7 +185,7 @@ pv_bool DrawSpecialRect(PvMapView* view, PvCanvas* painter, int32_t left, int32_
 }
 
 void SetRelSymbolSize(PvMapView* view, double factor) noexcept {
-  WithView(view, [&](TMapView& v) { v.SetRelSymbolSize(factor); });
+  WithView(view, [&](TMapView& v) { SetRelSymbolSize(v, factor); });
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 // the DICOM frame count.
 #include "kernel/model/layer.h"
 #include "kernel/api/export_guard.h"
+#include "kernel/model/layer_names.h"
 #include "kernel/model/user_ids.h"
 #include "kernel/model/view_param_update.h"
 
@@ -18,8 +19,8 @@ using polvex::WithView;
 namespace {
 
 const field_DB_struct* FieldAt(const TLayer& layer, int32_t field) {
-  if (field < 0 || static_cast<size_t>(field) >= layer.fields.size()) return nullptr;
-  return &layer.fields[static_cast<size_t>(field)];
+  if (field < 0 || static_cast<size_t>(field) >= layer.Content().fields.size()) return nullptr;
+  return &layer.Content().fields[static_cast<size_t>(field)];
 }
 
 // The definition with its name pointing into the layer's storage.
@@ -36,35 +37,35 @@ extern "C" {
 
 const char* GetLayName(PvMapView* view, int32_t index) noexcept {
   return WithLayer<const char*>(view, index, nullptr,
-                                [&](TMapView&, TLayer& layer) { return layer.GetLayName(); });
+                                [&](TMapView&, TLayer& layer) { return GetLayName(layer); });
 }
 
 pv_bool SetLayName(PvMapView* view, int32_t index, const char* name) noexcept {
   if (!name) return 0;
   return WithLayer<pv_bool>(view, index, 0, [&](TMapView&, TLayer& layer) {
-    layer.SetLayName(name);
+    SetLayName(layer, name);
     return 1;
   });
 }
 
 const char* GetLabelFontName(PvMapView* view, int32_t index) noexcept {
   return WithLayer<const char*>(view, index, nullptr,
-                                [&](TMapView&, TLayer& layer) { return layer.GetLabelFontName(); });
+                                [&](TMapView&, TLayer& layer) { return GetLabelFontName(layer); });
 }
 
 void SetLabelFontName(PvMapView* view, int32_t index, const char* fontName) noexcept {
   if (!fontName) return;
-  WithLayer(view, index, [&](TMapView&, TLayer& layer) { layer.SetLabelFontName(fontName); });
+  WithLayer(view, index, [&](TMapView&, TLayer& layer) { SetLabelFontName(layer, fontName); });
 }
 
 const char* GetFontNameUniform(PvMapView* view, int32_t index) noexcept {
   return WithLayer<const char*>(view, index, nullptr,
-                                [&](TMapView&, TLayer& layer) { return layer.GetFontNameUniform(); });
+                                [&](TMapView&, TLayer& layer) { return GetFontNameUniform(layer); });
 }
 
 void SetFontNameUniform(PvMapView* view, int32_t index, const char* fontName) noexcept {
   if (!fontName) return;
-  WithLayer(view, index, [&](TMapView&, TLayer& layer) { layer.SetFontNameUniform(fontName); });
+  WithLayer(view, index, [&](TMapView&, TLayer& layer) { SetFontNameUniform(layer, fontName); });
 }
 
 void SetVisibleLay(PvMapView* view, int32_t index, pv_bool visible) noexcept {
@@ -98,7 +99,7 @@ pv_bool GetLayExtent(PvMapView* view, int32_t index, double* xmin, double* ymin,
                      double* ymax) noexcept {
   if (!xmin || !ymin || !xmax || !ymax) return 0;
   return WithLayer<pv_bool>(view, index, 0, [&](TMapView&, TLayer& layer) {
-    const polvex::TRectD e = layer.extentEmpty ? polvex::TRectD{0, 0, 0, 0} : layer.extent;
+    const polvex::TRectD e = layer.Bounds().extentEmpty ? polvex::TRectD{0, 0, 0, 0} : layer.Bounds().extent;
     *xmin = e.xmin;
     *ymin = e.ymin;
     *xmax = e.xmax;
@@ -129,13 +130,13 @@ int32_t GetDicomFrameCount(PvMapView* view, const char* fileName) noexcept {
 int32_t Get_DB_Field_Count(PvMapView* view) noexcept {
   return WithView<int32_t>(view, 0, [&](TMapView& v) {
     const TLayer* layer = v.LayerAt(v.GetCurrentLay());
-    return layer ? static_cast<int32_t>(layer->fields.size()) : 0;
+    return layer ? static_cast<int32_t>(layer->Content().fields.size()) : 0;
   });
 }
 
 int32_t Get_DB_Field_CountExt(PvMapView* view, int32_t index) noexcept {
   return WithLayer<int32_t>(view, index, 0, [&](TMapView&, TLayer& layer) {
-    return static_cast<int32_t>(layer.fields.size());
+    return static_cast<int32_t>(layer.Content().fields.size());
   });
 }
 

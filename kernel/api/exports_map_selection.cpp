@@ -31,7 +31,7 @@ pv_bool GetObjCenter(PvMapView* view, int32_t index, int32_t id, double* x, doub
 pv_bool GetObjCenters(PvMapView* view, int32_t index, TPointD* centers) noexcept {
   if (!centers) return 0;
   return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) {
-    polvex::GetObjCenters(l, centers, static_cast<int32_t>(l.objects.size()));
+    polvex::GetObjCenters(l, centers, static_cast<int32_t>(l.Content().objects.size()));
     return 1;
   });
 }

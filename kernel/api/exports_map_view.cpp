@@ -1,6 +1,7 @@
 // Exported functions: making and ending views, their options and host binding.
 #include "kernel/api/export_guard.h"
 #include "kernel/view/handler_records.h"
+#include "kernel/view/map_view_params.h"
 
 using polvex::Guarded;
 using polvex::TMapView;
@@ -76,7 +77,7 @@ void SetClientRect(PvMapView* view, int32_t left, int32_t top, int32_t right,
 }
 
 pv_colorref SetBGColor(PvMapView* view, pv_colorref color) noexcept {
-  return WithView<pv_colorref>(view, 0, [&](TMapView& v) { return v.SetBGColor(color); });
+  return WithView<pv_colorref>(view, 0, [&](TMapView& v) { return SetBGColor(v, color); });
 }
 
 PvMethod* GetMouseDownHandler(PvMethod* result, PvMapView* view) noexcept {
@@ -106,16 +107,16 @@ PvMethod* GetOnPaintHandler(PvMethod* result, PvMapView* view) noexcept {
 
 void GetMapViewParam(PvMapView* view, TMapViewParam* param) noexcept {
   if (!param) return;
-  WithView(view, [&](TMapView& v) { v.GetMapViewParam(*param); });
+  WithView(view, [&](TMapView& v) { GetMapViewParam(v, *param); });
 }
 
 void SetMapViewParam(PvMapView* view, TMapViewParam* param) noexcept {
   if (!param) return;
-  WithView(view, [&](TMapView& v) { v.SetMapViewParam(*param); });
+  WithView(view, [&](TMapView& v) { SetMapViewParam(v, *param); });
 }
 
 pv_bool ChangeMode(PvMapView* view, uint8_t mode) noexcept {
-  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return v.ChangeMode(mode) ? 1 : 0; });
+  return WithView<pv_bool>(view, 0, [&](TMapView& v) { return ChangeMode(v, mode) ? 1 : 0; });
 }
 
 }  // extern "C"

@@ -22,14 +22,14 @@ extern "C" {
 // --- the object list ---
 
 int32_t GetAmountAllObjects(PvMapView* view, int32_t index) noexcept {
-  return OnLayer<int32_t>(view, index, 0, [](TLayer& l) { return static_cast<int32_t>(l.objects.size()); });
+  return OnLayer<int32_t>(view, index, 0, [](TLayer& l) { return static_cast<int32_t>(l.Content().objects.size()); });
 }
 
 pv_bool GetAllObjects(PvMapView* view, int32_t index, int32_t* ids) noexcept {
   if (!ids) return 0;
   return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) -> pv_bool {
-    if (l.objects.empty()) return 0;
-    for (const auto& object : l.objects) *ids++ = object->id;
+    if (l.Content().objects.empty()) return 0;
+    for (const auto& object : l.Content().objects) *ids++ = object->id;
     return 1;
   });
 }

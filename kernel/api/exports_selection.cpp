@@ -50,14 +50,14 @@ void SelVisualObj(PvMapView* view, int32_t index, int32_t id, pv_bool on) noexce
 }
 
 int32_t GetSizeSelectObjects(PvMapView* view, int32_t index) noexcept {
-  return OnLayer<int32_t>(view, index, 0, [](TLayer& l) { return static_cast<int32_t>(l.selection.size()); });
+  return OnLayer<int32_t>(view, index, 0, [](TLayer& l) { return static_cast<int32_t>(l.Content().selection.size()); });
 }
 
 pv_bool GetSelectObjects(PvMapView* view, int32_t index, int32_t* ids) noexcept {
   if (!ids) return 0;
   return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) -> pv_bool {
-    if (l.selection.empty()) return 0;
-    for (const polvex::TFeatureM* object : l.selection) *ids++ = object->id;
+    if (l.Content().selection.empty()) return 0;
+    for (const polvex::TFeatureM* object : l.Content().selection) *ids++ = object->id;
     return 1;
   });
 }

@@ -40,7 +40,7 @@ void ReadPens(TLayer& layer, const TMapBinReader& file, size_t block) {
   const TableRecords table = StyleTable(file, block + kStyleLinksAt, kPenRecordSize);
   for (uint32_t i = 0; i < table.count; ++i) {
     const std::span<const uint8_t> r = file.Bytes(table.first + size_t{table.size} * i, kPenRecordSize);
-    TIdPen& pen = layer.pens.Append(TIdPen{0, GetU32(r, 4), GetU32(r, 8), GetU32(r, 12), GetI32(r, 16), -1});
+    TIdPen& pen = layer.Styles().pens.Append(TIdPen{0, GetU32(r, 4), GetU32(r, 8), GetU32(r, 12), GetI32(r, 16), -1});
     pen.bmpId = AddIdPenBmp(layer, pen.id, -1, 0);
   }
 }
@@ -49,7 +49,7 @@ void ReadBrushes(TLayer& layer, const TMapBinReader& file, size_t block) {
   const TableRecords table = StyleTable(file, block + kStyleLinksAt + 4, kBrushRecordSize);
   for (uint32_t i = 0; i < table.count; ++i) {
     const std::span<const uint8_t> r = file.Bytes(table.first + size_t{table.size} * i, kBrushRecordSize);
-    TIdBrush& brush = layer.brushes.Append(
+    TIdBrush& brush = layer.Styles().brushes.Append(
         TIdBrush{0, GetU32(r, 4), GetU32(r, 8), GetU32(r, 12), GetI32(r, 16), GetI32(r, 20), -1});
     brush.bmpId = AddIdBrushBmp(layer, brush.id, -1, 0);
   }
@@ -67,18 +67,18 @@ void ReadSymbols(TLayer& layer, const TMapBinReader& file, size_t block) {
     record.size = GetI32(r, 16);
     record.number = GetI32(r, 20);
     record.name = file.Text(at + kSymbolHeadSize, kShortNameFieldSize);
-    TIdSymb& symbol = layer.symbols.Append(std::move(record));
+    TIdSymb& symbol = layer.Styles().symbols.Append(std::move(record));
     symbol.bmpId = AddIdSymbBmp(layer, symbol.id, -1, 0);
   }
 }
 
 // The layer's default and drawing styles must name styles of the file's tables.
 void CheckDefaultStyles(TLayer& layer) {
-  for (int32_t pen : {layer.defPen, layer.defSelPen, layer.areaSelPen, layer.drawPen})
+  for (int32_t pen : {layer.Styles().defPen, layer.Styles().defSelPen, layer.Styles().areaSelPen, layer.Styles().drawPen})
     if (!FindPen(layer, pen)) throw MapBinDamaged();
-  for (int32_t brush : {layer.defBrush, layer.defSelBrush, layer.drawBrush})
+  for (int32_t brush : {layer.Styles().defBrush, layer.Styles().defSelBrush, layer.Styles().drawBrush})
     if (!FindBrush(layer, brush)) throw MapBinDamaged();
-  for (int32_t symb : {layer.defSymb, layer.defSelSymb, layer.drawSymb})
+  for (int32_t symb : {layer.Styles().defSymb, layer.Styles().defSelSymb, layer.Styles().drawSymb})
     if (!FindSymb(layer, symb)) throw MapBinDamaged();
 }
 
@@ -86,7 +86,7 @@ void CheckDefaultStyles(TLayer& layer) {
 // no field, mode or size the layer can have.
 void ReadParam(TLayer& layer, const TMapBinReader& file, size_t block) {
   TLayerViewParam param = LayerViewParamFromBytes(file.Bytes(block + kLayerParamAt, 512).first<512>());
-  const auto fieldCount = static_cast<int32_t>(layer.fields.size());
+  const auto fieldCount = static_cast<int32_t>(layer.Content().fields.size());
   if (param.labelField < -1 || param.labelField >= fieldCount) param.labelField = layer.Param().labelField;
   if (param.uiField < -1 || param.uiField >= fieldCount) param.uiField = layer.Param().uiField;
   // Scale ranges are not stored: a layer styled by them is read with its own styles.
@@ -98,9 +98,9 @@ void ReadParam(TLayer& layer, const TMapBinReader& file, size_t block) {
 void ReadObjects(TLayer& layer, const TMapBinReader& file, size_t block, const TMapBinFields& fields) {
   const size_t table = file.Follow(block + kObjectTableLinkAt);
   const uint32_t slotCount = file.CountOf(table, table + kTableHeadSize, 4);
-  layer.extent = EmptyRectD();
-  layer.maxVertexCount = 0;
-  layer.maxPartCount = 0;
+  layer.Bounds().extent = EmptyRectD();
+  layer.Bounds().maxVertexCount = 0;
+  layer.Bounds().maxPartCount = 0;
   for (uint32_t i = 0; i < slotCount; ++i) {
     const size_t link = table + kTableHeadSize + size_t{4} * i;
     if (file.I32(link) == 0) continue;  // an empty slot
@@ -144,14 +144,14 @@ void MapBinReadLayer(TLayer& layer, const TMapBinReader& file, size_t block, con
   ReadSymbols(layer, file, block);
   CheckDefaultStyles(layer);
   ReadObjects(layer, file, block, fields);
-  layer.extentEmpty = IsValid(layer.extent) ? 0 : 1;
-  if (!layer.extentEmpty && layer.view) layer.view->ExtendMapExtent(layer.extent);
+  layer.Bounds().extentEmpty = IsValid(layer.Bounds().extent) ? 0 : 1;
+  if (!layer.Bounds().extentEmpty && layer.View()) layer.View()->ExtendMapExtent(layer.Bounds().extent);
   // The objects are in the map's projection.
-  if (layer.view && layer.view->Projection().has) {
-    layer.srcProj = std::make_unique<TProjInfo>(CloneProjInfo(layer.view->Projection().proj));
-    layer.workProj = std::make_unique<TProjInfo>(CloneProjInfo(layer.view->Projection().proj));
+  if (layer.View() && layer.View()->Projection().has) {
+    layer.Source().srcProj = std::make_unique<TProjInfo>(CloneProjInfo(layer.View()->Projection().proj));
+    layer.Source().workProj = std::make_unique<TProjInfo>(CloneProjInfo(layer.View()->Projection().proj));
   }
-  layer.inWorkProj = 1;
+  layer.Source().inWorkProj = 1;
   ApplyStyleMode(layer);
 }
 

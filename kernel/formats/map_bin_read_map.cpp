@@ -61,12 +61,12 @@ void ReadViewBlock(TMapView& view, const TMapBinReader& file) {
   param.ZoomFactor = current.ZoomFactor;
   param.WheelDivisor = current.WheelDivisor;
   param.ArcPoints = current.ArcPoints;
-  KeepSaneValues(param, current, {view.X0(), view.Y0()});
-  const double k = std::isfinite(param.Scale) && param.Scale > 0 ? param.Scale : view.K();
+  KeepSaneValues(param, current, {view.Transform().x0, view.Transform().y0});
+  const double k = std::isfinite(param.Scale) && param.Scale > 0 ? param.Scale : view.Transform().k;
   const int32_t mode = param.Mode >= mouse::kPan && param.Mode <= mouse::kZoomRectSelect ? param.Mode : view.Mode();
   param.Mode = mode;
-  view.RestoreOptions(param);
-  view.RestoreMode(mode);
+  view.Settings().param = param;
+  view.Settings().mode = mode;
   view.SetTransform(k, param.CenterX, param.CenterY);
   if (view.HasDevice()) AdjustToViewSize(view);
 }

@@ -7,6 +7,7 @@
 #include "kernel/formats/record_images.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_style_tables.h"
+#include "kernel/model/part_boxes.h"
 #include "kernel/model/style_registry.h"
 #include "kernel/view/geometry_types.h"
 
@@ -91,27 +92,27 @@ void ReadGeometry(TLayer& layer, TFeatureM& object, const TMapBinReader& file, s
   ReadParts(object, file, entry);
   const TRectD parts = UnionOfParts(object);
   if (IsPointObject(object.type) || object.type == FT_TEXT) {
-    layer.UpdateMaxVertices(5);
+    UpdateMaxVertices(layer, 5);
   } else {
-    layer.UpdateMaxVertices(object.vertexCount());
+    UpdateMaxVertices(layer, object.vertexCount());
     object.box = parts;
   }
-  layer.UpdateMaxParts(object.partCount());
-  WidenRectD(layer.extent, parts);
-  RequireStyle(layer.pens, object.pen);
+  UpdateMaxParts(layer, object.partCount());
+  WidenRectD(layer.Bounds().extent, parts);
+  RequireStyle(layer.Styles().pens, object.pen);
   object.penBmp = GetPenBmpId(layer, object.pen);
   if (IsAreaType(object.type)) {
-    RequireStyle(layer.brushes, object.brush);
+    RequireStyle(layer.Styles().brushes, object.brush);
     object.brushBmp = GetBrushBmpId(layer, object.brush);
   }
   if (IsPointObject(object.type)) {
-    RequireStyle(layer.symbols, object.symb);
+    RequireStyle(layer.Styles().symbols, object.symb);
     object.symbBmp = GetSymbBmpId(layer, object.symb);
-    object.selSymb = layer.defSelSymb;
+    object.selSymb = layer.Styles().defSelSymb;
     const TRectD covered = GetSymbolRect(layer, object);
     if (!object.parts.empty()) object.parts[0].box = covered;
     object.box = covered;
-    WidenRectD(layer.extent, covered);
+    WidenRectD(layer.Bounds().extent, covered);
   }
   if (object.type == FT_TEXT) object.text = ReadText(file, entry);
 }
@@ -137,7 +138,7 @@ void MapBinReadObject(TLayer& layer, const TMapBinReader& file, size_t entry, si
   // Ids ascend through the list: a file whose ids do not is damaged.
   TFeatureM* appended = layer.AppendObject(std::move(object));
   if (!appended) throw MapBinDamaged();
-  if (appended->selected) layer.selection.push_back(appended);
+  if (appended->selected) layer.Content().selection.push_back(appended);
 }
 
 }  // namespace polvex

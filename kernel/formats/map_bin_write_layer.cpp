@@ -6,6 +6,7 @@
 #include "kernel/formats/map_bin_writer.h"
 #include "kernel/formats/record_images.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_names.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
@@ -26,9 +27,9 @@ size_t ObjectSize(const TFeatureM& object) {
 }
 
 size_t FieldsSize(const TLayer& layer) {
-  size_t size = 4 + 4 * layer.fields.size();
-  for (const field_DB_struct& field : layer.fields)
-    size += kValuesAt + layer.objects.size() * MapBinFieldSize(field);
+  size_t size = 4 + 4 * layer.Content().fields.size();
+  for (const field_DB_struct& field : layer.Content().fields)
+    size += kValuesAt + layer.Content().objects.size() * MapBinFieldSize(field);
   return size;
 }
 
@@ -46,7 +47,7 @@ void WriteStyleTable(const TStyleTable<Record>& table, uint32_t recordSize, TMap
 
 void WriteStyles(TLayer& layer, TMapBinBuffer& image, size_t block) {
   image.PutLink(block + kStyleLinksAt, image.cursor);
-  WriteStyleTable(layer.pens, kPenRecordSize, image, [](std::span<uint8_t> r, size_t, const TIdPen& pen) {
+  WriteStyleTable(layer.Styles().pens, kPenRecordSize, image, [](std::span<uint8_t> r, size_t, const TIdPen& pen) {
     PutI32(r, 0, pen.id);
     PutU32(r, 4, pen.key);
     PutU32(r, 8, pen.color);
@@ -55,7 +56,7 @@ void WriteStyles(TLayer& layer, TMapBinBuffer& image, size_t block) {
     PutI32(r, 20, pen.bmpId);
   });
   image.PutLink(block + kStyleLinksAt + 4, image.cursor);
-  WriteStyleTable(layer.brushes, kBrushRecordSize, image, [](std::span<uint8_t> r, size_t, const TIdBrush& brush) {
+  WriteStyleTable(layer.Styles().brushes, kBrushRecordSize, image, [](std::span<uint8_t> r, size_t, const TIdBrush& brush) {
     PutI32(r, 0, brush.id);
     PutU32(r, 4, brush.key);
     PutU32(r, 8, brush.foreColor);
@@ -65,7 +66,7 @@ void WriteStyles(TLayer& layer, TMapBinBuffer& image, size_t block) {
     PutI32(r, 24, brush.bmpId);
   });
   image.PutLink(block + kStyleLinksAt + 8, image.cursor);
-  WriteStyleTable(layer.symbols, kSymbolRecordSize, image,
+  WriteStyleTable(layer.Styles().symbols, kSymbolRecordSize, image,
                   [&image](std::span<uint8_t> r, size_t at, const TIdSymb& symbol) {
                     PutI32(r, 0, symbol.id);
                     PutU32(r, 4, symbol.key);
@@ -109,31 +110,31 @@ void WriteObject(const TFeatureM& object, TMapBinBuffer& image, size_t link) {
 }
 
 void WriteObjects(TLayer& layer, TMapBinBuffer& image) {
-  const size_t links = image.TakeCountedLinks(static_cast<uint32_t>(layer.objects.size()), kObjectRecordSize);
-  for (size_t i = 0; i < layer.objects.size(); ++i)
-    if (layer.objects[i]) WriteObject(*layer.objects[i], image, links + 4 * i);
+  const size_t links = image.TakeCountedLinks(static_cast<uint32_t>(layer.Content().objects.size()), kObjectRecordSize);
+  for (size_t i = 0; i < layer.Content().objects.size(); ++i)
+    if (layer.Content().objects[i]) WriteObject(*layer.Content().objects[i], image, links + 4 * i);
 }
 
 void WriteFieldValues(TLayer& layer, const field_DB_struct& field, size_t fieldIndex, TMapBinBuffer& image,
                       size_t at) {
   const size_t valueSize = MapBinFieldSize(field);
-  const size_t values = image.Take(valueSize * layer.objects.size());
-  for (size_t i = 0; i < layer.objects.size(); ++i) {
-    const TFeatureM* object = layer.objects[i].get();
+  const size_t values = image.Take(valueSize * layer.Content().objects.size());
+  for (size_t i = 0; i < layer.Content().objects.size(); ++i) {
+    const TFeatureM* object = layer.Content().objects[i].get();
     if (!object || fieldIndex >= object->values.size()) continue;
     if (!MapBinTextToValue(image.At(values + i * valueSize, valueSize), field, object->values[fieldIndex]))
       layer.ShowError(platform::Utf8ToCp1251("Ошибка при записи атр. таблицы"), "Error", platform::MB_OK);
   }
-  image.PutU32(at + kValueCountAt, static_cast<uint32_t>(layer.objects.size()));
+  image.PutU32(at + kValueCountAt, static_cast<uint32_t>(layer.Content().objects.size()));
   image.PutU32(at + kValueSizeAt, static_cast<uint32_t>(valueSize));
 }
 
 void WriteFields(TLayer& layer, TMapBinBuffer& image) {
   const size_t head = image.Take(4);
-  image.PutU32(head, static_cast<uint32_t>(layer.fields.size()));
-  const size_t links = image.Take(4 * layer.fields.size());
-  for (size_t f = 0; f < layer.fields.size(); ++f) {
-    const field_DB_struct& field = layer.fields[f];
+  image.PutU32(head, static_cast<uint32_t>(layer.Content().fields.size()));
+  const size_t links = image.Take(4 * layer.Content().fields.size());
+  for (size_t f = 0; f < layer.Content().fields.size(); ++f) {
+    const field_DB_struct& field = layer.Content().fields[f];
     const size_t at = image.Take(kValuesAt);
     image.PutLink(links + 4 * f, at);
     image.PutText(at, field.name, kNameFieldSize);
@@ -152,11 +153,11 @@ std::string MapBinObjectText(const TTextM& text) {
 
 size_t MapBinLayerSize(const TLayer& layer) {
   size_t size = kLayerHeadSize + 3 * kTableHeadSize;
-  size += kPenRecordSize * static_cast<size_t>(layer.pens.Count());
-  size += kBrushRecordSize * static_cast<size_t>(layer.brushes.Count());
-  size += kSymbolRecordSize * static_cast<size_t>(layer.symbols.Count());
+  size += kPenRecordSize * static_cast<size_t>(layer.Styles().pens.Count());
+  size += kBrushRecordSize * static_cast<size_t>(layer.Styles().brushes.Count());
+  size += kSymbolRecordSize * static_cast<size_t>(layer.Styles().symbols.Count());
   size += kTableHeadSize;
-  for (const auto& object : layer.objects) size += object ? ObjectSize(*object) : 4;
+  for (const auto& object : layer.Content().objects) size += object ? ObjectSize(*object) : 4;
   return size + FieldsSize(layer);
 }
 
@@ -165,7 +166,7 @@ void MapBinWriteLayer(TLayer& layer, TMapBinBuffer& image, int32_t index) {
   image.PutLink(image.layerTable + 4 + 4 * static_cast<size_t>(index), block);
   image.PutLink(block + kStyleLinksLinkAt, block + kStyleLinksAt);
   image.PutU32(block + kLayerTagAt, kLayerTag);
-  image.PutText(block + kLayerNameAt, MapBinBaseName(layer.GetLayName()), kNameFieldSize);
+  image.PutText(block + kLayerNameAt, MapBinBaseName(GetLayName(layer)), kNameFieldSize);
   image.PutBytes(block + kLayerParamAt, LayerViewParamBytes(layer.Param()));
   WriteStyles(layer, image, block);
   image.PutLink(block + kObjectTableLinkAt, image.cursor);

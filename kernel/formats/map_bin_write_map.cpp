@@ -68,9 +68,9 @@ void MapBinWriteViewBlock(TMapView& view, TMapBinBuffer& image) {
   // The live mode, scale and transform origin go where the record keeps them.
   TMapViewParam param = view.Options();
   param.Mode = view.Mode();
-  param.Scale = view.K();
-  param.CenterX = view.X0();
-  param.CenterY = view.Y0();
+  param.Scale = view.Transform().k;
+  param.CenterX = view.Transform().x0;
+  param.CenterY = view.Transform().y0;
   const size_t at = image.Take(kViewBlockSize);
   image.PutBytes(at, std::span(reinterpret_cast<const uint8_t*>(&param), sizeof param));
   image.PutLink(kLayerTableLinkAt, kLayerTableAt);

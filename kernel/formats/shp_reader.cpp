@@ -12,6 +12,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
 #include "kernel/model/layer_style_tables.h"
+#include "kernel/model/part_boxes.h"
 #include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
 #include "platform/number_format.h"
@@ -49,9 +50,9 @@ std::vector<FieldSource> FieldSources(const TLayer& layer, const ShapelibCalls& 
   std::vector<FieldSource> sources;
   if (!dbf) return sources;
   const int count = calls.DBFGetFieldCount(dbf);
-  for (const int32_t index : FileFieldIndices(ViewFieldSelection(layer.view), count)) {
-    if (sources.size() == layer.fields.size()) break;
-    sources.push_back({index, layer.fields[sources.size()].type});
+  for (const int32_t index : FileFieldIndices(ViewFieldSelection(layer.View()), count)) {
+    if (sources.size() == layer.Content().fields.size()) break;
+    sources.push_back({index, layer.Content().fields[sources.size()].type});
   }
   return sources;
 }
@@ -106,33 +107,33 @@ void ReadShapeParts(TLayer& layer, const SHPObject& shape, TFeatureM& object) {
     const int start = shape.nParts > 0 ? shape.panPartStart[k] : 0;
     const int end = k + 1 < shape.nParts ? shape.panPartStart[k + 1] : shape.nVertices;
     TPartM& part = object.parts[k];
-    layer.partBox = EmptyRectD();
+    layer.Bounds().partBox = EmptyRectD();
     if (start < end) part.points.reserve(static_cast<size_t>(end - start));
     for (int v = start; v < end && v < shape.nVertices; ++v) {
       part.points.push_back({shape.padfX[v], shape.padfY[v]});
-      WidenRectD(layer.partBox, shape.padfX[v], shape.padfY[v]);
+      WidenRectD(layer.Bounds().partBox, shape.padfX[v], shape.padfY[v]);
     }
-    part.box = layer.partBox;
+    part.box = layer.Bounds().partBox;
   }
 }
 
 void ApplyDefaultStyles(TLayer& layer, TFeatureM& object) {
-  object.pen = layer.drawPen;
+  object.pen = layer.Styles().drawPen;
   object.penBmp = GetPenBmpId(layer, object.pen);
   if (IsAreaType(object.type)) {
-    object.brush = layer.drawBrush;
+    object.brush = layer.Styles().drawBrush;
     object.brushBmp = GetBrushBmpId(layer, object.brush);
-    object.selPen = layer.areaSelPen;
+    object.selPen = layer.Styles().areaSelPen;
   }
   if (object.type == FT_SYMBOL) {
-    object.type = layer.drawSymbKind;
-    object.symb = layer.defSymb;
+    object.type = layer.Styles().drawSymbKind;
+    object.symb = layer.Styles().defSymb;
     object.symbBmp = GetSymbBmpId(layer, object.symb);
-    object.selSymb = layer.defSelSymb;
+    object.selSymb = layer.Styles().defSelSymb;
     const TRectD box = GetSymbolRect(layer, object);
     if (!object.parts.empty()) object.parts.front().box = box;
     object.box = box;
-    WidenRectD(layer.extent, box);
+    WidenRectD(layer.Bounds().extent, box);
   }
 }
 
@@ -142,16 +143,16 @@ void ReadShape(TLayer& layer, const SHPObject& shape, std::vector<std::string> v
   object->type = ObjectTypeOfShape(shape.nSHPType);
   object->uiId = shape.nShapeId;
   ReadShapeParts(layer, shape, *object);
-  layer.UpdateMaxParts(object->partCount());
+  UpdateMaxParts(layer, object->partCount());
   TRectD box = EmptyRectD();
   for (const TPartM& part : object->parts) WidenRectD(box, part.box);
   if (object->type == FT_SYMBOL) {
-    layer.UpdateMaxVertices(5);
+    UpdateMaxVertices(layer, 5);
   } else {
-    layer.UpdateMaxVertices(object->vertexCount());
+    UpdateMaxVertices(layer, object->vertexCount());
     object->box = box;
   }
-  WidenRectD(layer.extent, box);
+  WidenRectD(layer.Bounds().extent, box);
   ApplyDefaultStyles(layer, *object);
   object->values = std::move(values);
   layer.AppendObject(std::move(object));
@@ -160,60 +161,60 @@ void ReadShape(TLayer& layer, const SHPObject& shape, std::vector<std::string> v
 }  // namespace
 
 int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
-  const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  files.shp = calls->SHPOpen(platform::Cp1251ToUtf8(layer.name).c_str(), "rb");
+  files.shp = calls->SHPOpen(platform::Cp1251ToUtf8(layer.Source().name).c_str(), "rb");
   if (!files.shp) return 0;
-  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.name, ".dbf")).c_str(), "rb");
+  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")).c_str(), "rb");
   const bool filtered = filter.xmin < filter.xmax && filter.ymin < filter.ymax;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   int count = 0;
   int fileType = 0;
   calls->SHPGetInfo(files.shp, &count, &fileType, nullptr, nullptr);
   if (!reuse) {
-    layer.maxVertexCount = 0;
-    layer.maxPartCount = 0;
+    layer.Bounds().maxVertexCount = 0;
+    layer.Bounds().maxPartCount = 0;
   }
-  layer.objects.reserve(layer.objects.size() + static_cast<size_t>(std::max(0, count)));
+  layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, count)));
   for (int i = 0; i < count; ++i) {
     ShapeGuard shape{*calls, calls->SHPReadObject(files.shp, i)};
     if (!shape.shape || shape.shape->nSHPType <= 0 || shape.shape->nSHPType > SHPT_POLYGON) continue;
     if (filtered && !Meets(*shape.shape, filter)) continue;
-    ReadShape(layer, *shape.shape, RecordValues(*calls, files.dbf, i, sources, layer.fields.size()));
+    ReadShape(layer, *shape.shape, RecordValues(*calls, files.dbf, i, sources, layer.Content().fields.size()));
   }
-  const TRectD& e = layer.extent;
-  if (e.xmin >= e.xmax || e.ymin >= e.ymax) layer.extentEmpty = 1;
+  const TRectD& e = layer.Bounds().extent;
+  if (e.xmin >= e.xmax || e.ymin >= e.ymax) layer.Bounds().extentEmpty = 1;
   return 1;
 }
 
 int ReadDbfAttributes(TLayer& layer) {
-  const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(layer.name).c_str(), "rb");
+  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(layer.Source().name).c_str(), "rb");
   if (!files.dbf) return 0;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   const int count = calls->DBFGetRecordCount(files.dbf);
-  layer.objects.reserve(layer.objects.size() + static_cast<size_t>(std::max(0, count)));
+  layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, count)));
   for (int i = 0; i < count; ++i) {
     auto object = std::make_unique<TFeatureM>();
     layer.InitNewFeature(*object);
-    layer.UpdateMaxParts(0);
-    layer.UpdateMaxVertices(0);
-    object->values = RecordValues(*calls, files.dbf, i, sources, layer.fields.size());
+    UpdateMaxParts(layer, 0);
+    UpdateMaxVertices(layer, 0);
+    object->values = RecordValues(*calls, files.dbf, i, sources, layer.Content().fields.size());
     layer.AppendObject(std::move(object));
   }
-  layer.extentEmpty = 1;
+  layer.Bounds().extentEmpty = 1;
   return 1;
 }
 
 void ReadDbfFieldDefs(TLayer& layer) {
   std::vector<field_DB_struct> fields;
-  const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (calls && calls->CanRead()) {
     ShpFiles files{*calls};
-    files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.name, ".dbf")).c_str(), "rb");
+    files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")).c_str(), "rb");
     const int count = files.dbf ? calls->DBFGetFieldCount(files.dbf) : 0;
     for (int i = 0; i < count; ++i) {
       char name[XBASE_FLDNAME_LEN_READ + 1] = {};
@@ -222,7 +223,7 @@ void ReadDbfFieldDefs(TLayer& layer) {
       fields.push_back(DbfFieldDef(name, type, width, decimals));
     }
   }
-  AdoptFileFieldDefs(layer, fields, ViewFieldSelection(layer.view));
+  AdoptFileFieldDefs(layer, fields, ViewFieldSelection(layer.View()));
 }
 
 }  // namespace polvex

@@ -71,7 +71,7 @@ class ShpWriter {
   }
 
   bool AddFields() {
-    for (const field_DB_struct& f : layer_.fields) {
+    for (const field_DB_struct& f : layer_.Content().fields) {
       const DbfField d = DbfFieldOf(f);
       if (calls_.DBFAddField(dbf_, f.name.c_str(), d.kind, d.width, d.decimals) < 0) {
         Fail(platform::Utf8ToCp1251("Ошибка создания поля DBF ") + f.name);
@@ -167,7 +167,7 @@ class ShpWriter {
   }
 
   void Refused(const std::string& value, int field) {
-    Report(platform::Utf8ToCp1251("Число не помещается в поле DBF ") + layer_.fields[field].name + ": " + value);
+    Report(platform::Utf8ToCp1251("Число не помещается в поле DBF ") + layer_.Content().fields[field].name + ": " + value);
   }
 
   void Report(const std::string& text) {
@@ -201,19 +201,19 @@ class ShpWriter {
 }  // namespace
 
 int WriteToShpFile(TLayer& layer, std::string_view fileName) {
-  std::string name = fileName.empty() ? std::string(layer.name) : std::string(fileName);
+  std::string name = fileName.empty() ? std::string(layer.Source().name) : std::string(fileName);
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || UpperAscii(name.substr(dot)) != ".SHP") name = WithExtension(name, ".shp");
-  if (layer.objects.empty()) return 0;
-  const int shapeType = ShapeTypeOf(layer.objects.front()->type);
+  if (layer.Content().objects.empty()) return 0;
+  const int shapeType = ShapeTypeOf(layer.Content().objects.front()->type);
   if (shapeType == SHPT_NULL) return 0;
-  const ShapelibCalls* calls = ViewShapelibCalls(layer.view);
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanWrite()) return 0;
   const TWrittenCoordinates written = WrittenCoordinates(layer);
   ShpWriter writer(layer, *calls, name, shapeType);
   if (!writer.Create() || !writer.AddFields()) return 0;
-  for (size_t i = 0; i < layer.objects.size(); ++i)
-    if (!writer.WriteObject(static_cast<int>(i), *layer.objects[i], written.parts[i])) return 0;
+  for (size_t i = 0; i < layer.Content().objects.size(); ++i)
+    if (!writer.WriteObject(static_cast<int>(i), *layer.Content().objects[i], written.parts[i])) return 0;
   return writer.Ok() ? 1 : 0;
 }
 

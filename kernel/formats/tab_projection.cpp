@@ -29,13 +29,13 @@ bool IsEarthProjection(const char* coordSys) {
 }  // namespace
 
 void ReadTabProjInfo(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handle table) {
-  if (layer.isMif && !IsEarthProjection(mitab.get_mif_coordsys(table))) return;
+  if (layer.Source().isMif && !IsEarthProjection(mitab.get_mif_coordsys(table))) return;
   const void* record = mitab.get_projinfo(table);
-  if (record) std::memcpy(&layer.tabProj, record, sizeof layer.tabProj);
+  if (record) std::memcpy(&layer.Source().tabProj, record, sizeof layer.Source().tabProj);
 }
 
 void TabProjToProjInfo(TLayer& layer) {
-  const TTabProjRecord& r = layer.tabProj;
+  const TTabProjRecord& r = layer.Source().tabProj;
   auto proj = std::make_unique<TProjInfo>();
   proj->unitSize = 1.0;
   proj->unitCode = r.unitsId;
@@ -57,11 +57,11 @@ void TabProjToProjInfo(TLayer& layer) {
   }
   if (proj->type != PROJ_PLAIN) InitProjHandle(*proj);
   if (proj->type == PROJ_PLAIN || proj->type == PROJ_TMERC) proj->unitSize = UnitToKm(proj->unitCode);
-  layer.srcProj = std::move(proj);
+  layer.Source().srcProj = std::move(proj);
 }
 
 void ProjInfoToTabProj(TLayer& layer, const TProjInfo* proj) {
-  TTabProjRecord& r = layer.tabProj;
+  TTabProjRecord& r = layer.Source().tabProj;
   const TProjInfo empty;
   const TProjInfo& p = proj ? *proj : empty;
   r.unitsId = static_cast<uint8_t>(p.unitCode);

@@ -10,6 +10,7 @@
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
+#include "kernel/model/part_boxes.h"
 #include "kernel/model/style_records.h"
 #include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
@@ -47,16 +48,16 @@ void ReadParts(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature featu
     const int count = std::max(0, mitab.get_vertex_count(feature, p));
     part.hole = mitab.is_interior_ring(feature, p) ? 1 : 0;
     part.points.resize(static_cast<size_t>(count));
-    layer.partBox = EmptyRectD();
+    layer.Bounds().partBox = EmptyRectD();
     for (int v = 0; v < count; ++v) {
       TPointD& pt = part.points[v];
       pt = {mitab.get_vertex_x(feature, p, v), mitab.get_vertex_y(feature, p, v)};
-      WidenRectD(layer.partBox, pt.x, pt.y);
+      WidenRectD(layer.Bounds().partBox, pt.x, pt.y);
     }
     if (IsAreaType(object.type) && count > 0 &&
         (part.points.back().x != part.points.front().x || part.points.back().y != part.points.front().y))
       part.points.push_back(part.points.front());
-    part.box = layer.partBox;
+    part.box = layer.Bounds().partBox;
   }
 }
 
@@ -76,10 +77,10 @@ void ReadText(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature featur
   text.transparent = mitab.get_brush_transparent(feature);
   if (!object.parts.empty() && !object.parts.back().points.empty()) {
     const TPointD last = object.parts.back().points.back();
-    WidenRectD(layer.extent, last.x + text.width, last.y + text.height);
-    WidenRectD(layer.partBox, last.x + text.width, last.y + text.height);
-    object.parts.back().box = layer.partBox;
-    object.box = layer.partBox;
+    WidenRectD(layer.Bounds().extent, last.x + text.width, last.y + text.height);
+    WidenRectD(layer.Bounds().partBox, last.x + text.width, last.y + text.height);
+    object.parts.back().box = layer.Bounds().partBox;
+    object.box = layer.Bounds().partBox;
   }
   object.text = std::move(text);
 }
@@ -91,7 +92,7 @@ void ReadSymbol(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feat
   object.symb = AddSymb(layer, font, style, mitab.get_symbol_no(feature), mitab.get_symbol_size(feature),
                               WinColor(mitab.get_symbol_color(feature)));
   object.symbBmp = GetSymbBmpId(layer, object.symb);
-  object.selSymb = layer.defSelSymb;
+  object.selSymb = layer.Styles().defSelSymb;
   if (!object.parts.empty()) object.box = object.parts.front().box;
 }
 
@@ -105,7 +106,7 @@ void ReadStyles(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feat
                                   BrushPatternToStyle(mitab.get_brush_pattern(feature)),
                                   mitab.get_brush_transparent(feature));
     object.brushBmp = GetBrushBmpId(layer, object.brush);
-    object.selPen = layer.areaSelPen;
+    object.selPen = layer.Styles().areaSelPen;
   }
   if (object.type == FT_TEXT) ReadText(layer, mitab, feature, object);
   if (IsPointType(object.type) || object.type == FT_MULTIPOINT) ReadSymbol(layer, mitab, feature, object);
@@ -117,16 +118,16 @@ void ReadObject(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feat
   layer.InitNewFeature(*object);
   object->type = mitab.get_type(feature);
   if (object->type > 0) ReadParts(layer, mitab, feature, *object);
-  layer.UpdateMaxParts(object->partCount());
+  UpdateMaxParts(layer, object->partCount());
   TRectD box = EmptyRectD();
   for (const TPartM& part : object->parts) WidenRectD(box, part.box);
   if (object->type >= FT_POLYLINE && object->type <= FT_ELLIPSE) {
-    layer.UpdateMaxVertices(object->vertexCount());
+    UpdateMaxVertices(layer, object->vertexCount());
     object->box = box;
   } else if (object->type > 0) {
-    layer.UpdateMaxVertices(5);
+    UpdateMaxVertices(layer, 5);
   }
-  if (!object->parts.empty()) WidenRectD(layer.extent, box);
+  if (!object->parts.empty()) WidenRectD(layer.Bounds().extent, box);
   ReadStyles(layer, mitab, feature, *object);
   object->values.reserve(fieldIndices.size());
   for (const int32_t index : fieldIndices) object->values.push_back(TextOf(mitab.get_field_as_string(feature, index)));
@@ -151,9 +152,9 @@ int32_t ReadTabObjects(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handl
                              QString::fromUtf8("Кол-во атрибутивных полей не должно превышать 256"));
     return 0;
   }
-  layer.objects.reserve(layer.objects.size() + static_cast<size_t>(std::max(0, mitab.get_feature_count(table))));
-  layer.maxVertexCount = 0;
-  layer.maxPartCount = 0;
+  layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, mitab.get_feature_count(table))));
+  layer.Bounds().maxVertexCount = 0;
+  layer.Bounds().maxPartCount = 0;
   for (int id = mitab.next_feature_id(table, -1); id != -1; id = mitab.next_feature_id(table, id)) {
     MitabCalls::Feature feature = mitab.read_feature(table, id);
     if (!feature) continue;
@@ -162,20 +163,20 @@ int32_t ReadTabObjects(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handl
   }
   CalcLabelSizes(layer);
   ReadLabelPos(layer);
-  return static_cast<int32_t>(layer.objects.size());
+  return static_cast<int32_t>(layer.Content().objects.size());
 }
 
 bool ReadTabLayer(TLayer& layer) {
-  const MitabCalls* mitab = ViewMitabCalls(layer.view);
+  const MitabCalls* mitab = ViewMitabCalls(layer.View());
   if (!mitab || !mitab->Complete()) return false;
-  OpenTable table{*mitab, mitab->open(layer.name)};
+  OpenTable table{*mitab, mitab->open(layer.Source().name)};
   if (!table.handle) return false;
   ReadTabProjInfo(layer, *mitab, table.handle);
   TabProjToProjInfo(layer);
   const std::vector<field_DB_struct> fileFields = TableFields(*mitab, table.handle);
-  const std::vector<int32_t>* selection = ViewFieldSelection(layer.view);
+  const std::vector<int32_t>* selection = ViewFieldSelection(layer.View());
   AdoptFileFieldDefs(layer, fileFields, selection);
-  layer.cursor = 0;
+  layer.Cursor().cursor = 0;
   ReadTabObjects(layer, *mitab, table.handle,
                  FileFieldIndices(selection, static_cast<int32_t>(fileFields.size())));
   return true;

@@ -63,7 +63,7 @@ class TabWriter {
       : layer_(layer), mitab_(mitab), table_(table) {}
 
   bool AddFields() {
-    for (field_DB_struct& f : layer_.fields) {
+    for (field_DB_struct& f : layer_.Content().fields) {
       if (f.type != kDecimalField) f.decimals = 0;
       if (f.type != kCharField && f.type != kDecimalField) f.width = 0;
       if (mitab_.add_field(table_, f.name.c_str(), f.type, DeclaredWidth(f), f.decimals, 0, 0) < 0) {
@@ -150,8 +150,8 @@ class TabWriter {
   }
 
   void SetValues(MitabCalls::Feature feature, const TFeatureM& object) {
-    for (size_t j = 0; j < layer_.fields.size(); ++j) {
-      const field_DB_struct& f = layer_.fields[j];
+    for (size_t j = 0; j < layer_.Content().fields.size(); ++j) {
+      const field_DB_struct& f = layer_.Content().fields[j];
       std::string value = j < object.values.size() ? object.values[j] : std::string();
       if (!value.empty() && f.type == kCharField) value.resize(std::min<size_t>(value.size(), DeclaredWidth(f)));
       if (!value.empty() && (f.type == kDecimalField || f.type == kFloatField)) value = NumberText(value, f);
@@ -182,14 +182,14 @@ class TabWriter {
 }  // namespace
 
 int WriteToTabFile(TLayer& layer, std::string_view fileName) {
-  const MitabCalls* mitab = ViewMitabCalls(layer.view);
+  const MitabCalls* mitab = ViewMitabCalls(layer.View());
   if (!mitab || !mitab->Complete()) return 0;
   return WriteToTabFile(layer, *mitab, fileName);
 }
 
 int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view fileName) {
   const MitabCalls* mitab = &calls;
-  const std::string name = fileName.empty() ? std::string(layer.name) : std::string(fileName);
+  const std::string name = fileName.empty() ? std::string(layer.Source().name) : std::string(fileName);
   const TWrittenCoordinates written = WrittenCoordinates(layer);
   const TRectD bounds = PaddedBounds(written.bounds);
   MitabCalls::Handle table = mitab->create(name.c_str(), "tab", "", bounds.ymax, bounds.ymin, bounds.xmax, bounds.xmin);
@@ -200,10 +200,10 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view file
     return 0;
   }
   ProjInfoToTabProj(layer, written.proj);
-  if (mitab->set_projinfo(table, &layer.tabProj) != 0) layer.ShowError("Error on Writing Proj", "Error", platform::MB_OK);
+  if (mitab->set_projinfo(table, &layer.Source().tabProj) != 0) layer.ShowError("Error on Writing Proj", "Error", platform::MB_OK);
   TabWriter writer(layer, *mitab, table);
   if (writer.AddFields())
-    for (size_t i = 0; i < layer.objects.size(); ++i) writer.WriteObject(*layer.objects[i], written.parts[i]);
+    for (size_t i = 0; i < layer.Content().objects.size(); ++i) writer.WriteObject(*layer.Content().objects[i], written.parts[i]);
   mitab->close(table);
   if (mitab->getlasterrorno && mitab->getlasterrorno() != 0) writer.Report("Error on Writing File " + name);
   return writer.Ok() ? 1 : 0;

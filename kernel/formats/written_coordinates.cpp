@@ -20,17 +20,17 @@ int ModeBetween(const TProjInfo& from, const TProjInfo& to) {
 
 TWrittenCoordinates WrittenCoordinates(const TLayer& layer) {
   TWrittenCoordinates written;
-  written.proj = layer.workProj ? layer.workProj.get() : layer.srcProj.get();
+  written.proj = layer.Source().workProj ? layer.Source().workProj.get() : layer.Source().srcProj.get();
   TProjInfo from, to;
   int mode = 3;
-  if (layer.srcProj && layer.workProj && layer.srcProj->type != PROJ_PLAIN && layer.workProj->type != PROJ_PLAIN &&
-      !SameProj(*layer.srcProj, *layer.workProj)) {
-    from = CloneProjInfo(*layer.srcProj);
-    to = CloneProjInfo(*layer.workProj);
+  if (layer.Source().srcProj && layer.Source().workProj && layer.Source().srcProj->type != PROJ_PLAIN && layer.Source().workProj->type != PROJ_PLAIN &&
+      !SameProj(*layer.Source().srcProj, *layer.Source().workProj)) {
+    from = CloneProjInfo(*layer.Source().srcProj);
+    to = CloneProjInfo(*layer.Source().workProj);
     mode = ModeBetween(from, to);
   }
-  written.parts.reserve(layer.objects.size());
-  for (const auto& object : layer.objects) {
+  written.parts.reserve(layer.Content().objects.size());
+  for (const auto& object : layer.Content().objects) {
     std::vector<std::vector<TPointD>>& parts = written.parts.emplace_back();
     parts.reserve(object->parts.size());
     for (const TPartM& part : object->parts) {

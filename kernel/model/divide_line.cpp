@@ -8,6 +8,7 @@
 #include "kernel/model/geometry.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/object_creation.h"
+#include "kernel/model/part_boxes.h"
 
 namespace polvex {
 
@@ -39,7 +40,7 @@ double PositionOnSegment(TPointD a, TPointD b, TPointD p) {
 // The positions (segment index plus parameter) of the points lying on the line, ascending.
 std::vector<double> CutPositions(const TPartM& line, const TPointD* points, int32_t count) {
   std::vector<double> positions;
-  const TRectD box = TLayer::GetPartRect(line);
+  const TRectD box = GetPartRect(line);
   for (int32_t k = 0; k < count; ++k) {
     const TPointD p = points[k];
     if (!XYInRectD(box, p.x, p.y)) continue;

@@ -2,6 +2,7 @@
 #include "kernel/model/edit_events.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/part_boxes.h"
 #include "kernel/model/view_services.h"
 
 namespace polvex {
@@ -9,32 +10,32 @@ namespace polvex {
 namespace {
 
 bool Asked(const TLayer& layer, uint32_t option) {
-  const uint32_t mask = static_cast<uint32_t>(ViewEventMask(layer.view));
+  const uint32_t mask = static_cast<uint32_t>(ViewEventMask(layer.View()));
   if (!(mask & option)) return false;
-  SetViewAddEventParam(layer.view, layer.id);
+  SetViewAddEventParam(layer.View(), layer.GetLayId());
   return true;
 }
 
 }  // namespace
 
 void SendChangeEvent(TLayer& layer, int32_t code, int32_t objectId) {
-  if (Asked(layer, kEventChanges)) SendViewEvent(layer.view, code, objectId);
+  if (Asked(layer, kEventChanges)) SendViewEvent(layer.View(), code, objectId);
 }
 
 void DeleteWithEvents(TLayer& layer, TFeatureM& object, bool keep) {
   const int32_t objectId = object.id;
-  if (Asked(layer, kEventDeletions)) SendViewEvent(layer.view, EV_OBJECT_DELETING, objectId);
+  if (Asked(layer, kEventDeletions)) SendViewEvent(layer.View(), EV_OBJECT_DELETING, objectId);
   // The host may have deleted it from its callback already.
   if (TFeatureM* still = layer.FindObjById(objectId)) layer.DeleteFea(still, keep ? 1 : 0);
-  if (Asked(layer, kEventDeletions)) SendViewEvent(layer.view, EV_OBJECT_DELETED, -1);
+  if (Asked(layer, kEventDeletions)) SendViewEvent(layer.View(), EV_OBJECT_DELETED, -1);
 }
 
 void RefreshObjectBoxes(TLayer& layer, TFeatureM& object) {
-  for (TPartM& part : object.parts) part.box = TLayer::GetPartRect(part);
-  if (!object.parts.empty()) object.box = layer.GetRectParts(object.parts);
+  for (TPartM& part : object.parts) part.box = GetPartRect(part);
+  if (!object.parts.empty()) object.box = GetRectParts(layer, object.parts);
   if (object.picture) PlacePictureOnRect(*object.picture, object.box);
-  layer.UpdateMaxParts(object.partCount());
-  layer.UpdateMaxVertices(object.vertexCount());
+  UpdateMaxParts(layer, object.partCount());
+  UpdateMaxVertices(layer, object.vertexCount());
   layer.SetLayExtentAdv(object.box.xmin, object.box.ymin, object.box.xmax, object.box.ymax, 1);
 }
 

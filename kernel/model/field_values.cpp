@@ -26,11 +26,11 @@ std::string_view GetFieldValue(const TLayer& /*layer*/, const TFeatureM& object,
 
 int SetFieldValue(TLayer& layer, TFeatureM& object, int32_t index, std::string_view text) {
   // An index of the field list is valid even where the object has fewer values.
-  const size_t needed = std::max(object.values.size(), layer.fields.size());
+  const size_t needed = std::max(object.values.size(), layer.Content().fields.size());
   if (index < 0 || static_cast<size_t>(index) >= needed) return 0;
   if (object.values.size() < needed) object.values.resize(needed);
   object.values[index].assign(text);
-  if (layer.uiCacheValid && index == layer.Param().uiField) object.uiId = ReadUIFea(layer, object);
+  if (layer.Content().uiCacheValid && index == layer.Param().uiField) object.uiId = ReadUIFea(layer, object);
   return 1;
 }
 

@@ -36,7 +36,7 @@ struct TStoreLayout {
 
 size_t PartCountOf(const TLayer& layer) {
   size_t total = 0;
-  for (const auto& object : layer.objects) total += object->parts.size();
+  for (const auto& object : layer.Content().objects) total += object->parts.size();
   return total;
 }
 
@@ -93,11 +93,11 @@ void DetachParts(TObjectList& list, const TMappedFile& view, bool writeBack) {
 }
 
 void UnmapView(TLayer& layer) {
-  TGeometryStore& store = layer.geometryStore;
+  TGeometryStore& store = layer.Content().geometryStore;
   if (store.view) {
     const bool writeBack = store.copyOnWrite == 0;
-    DetachParts(layer.objects, *store.view, writeBack);
-    DetachParts(layer.deleted, *store.view, writeBack);
+    DetachParts(layer.Content().objects, *store.view, writeBack);
+    DetachParts(layer.Content().deleted, *store.view, writeBack);
   }
   store.view.reset();
   store.mapped = 0;
@@ -110,10 +110,10 @@ void CloseMapping(TGeometryStore& store) {
 
 // Points the parts of every object, in list order, at their records and vertices.
 void PointPartsIntoView(TLayer& layer, const TStoreLayout& layout) {
-  const std::shared_ptr<TMappedFile>& view = layer.geometryStore.view;
+  const std::shared_ptr<TMappedFile>& view = layer.Content().geometryStore.view;
   uint8_t* record = view->Bytes() + kHeaderSize;
   auto* vertex = reinterpret_cast<TPointD*>(view->Bytes() + layout.VertexOffset());
-  for (auto& object : layer.objects) {
+  for (auto& object : layer.Content().objects) {
     for (TPartM& part : object->parts) {
       const int32_t count = ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), part);
       part.points = TVertexArray::Borrowed(vertex, static_cast<size_t>(count), std::shared_ptr<const void>(view, record));
@@ -133,7 +133,7 @@ std::string GeometryStoreName(std::string_view layerFileName) {
 }
 
 void WriteCopy(TLayer& layer, int32_t mode) {
-  TGeometryStore& store = layer.geometryStore;
+  TGeometryStore& store = layer.Content().geometryStore;
   const int32_t copyOnWrite = mode != 0 ? 1 : 0;
   if (store.file.IsOpen() && copyOnWrite == store.copyOnWrite) return;
   if (store.mapped) UnmapView(layer);
@@ -154,22 +154,22 @@ void WriteCopy(TLayer& layer, int32_t mode) {
 }
 
 void FileMapping(TLayer& layer, int32_t on) {
-  TGeometryStore& store = layer.geometryStore;
+  TGeometryStore& store = layer.Content().geometryStore;
   const int32_t wanted = on != 0 ? 1 : 0;
   if (wanted == store.mapped) return;
   if (wanted == 0) {
     UnmapView(layer);
-    layer.extentEmpty = 1;
+    layer.Bounds().extentEmpty = 1;
     return;
   }
   if (MapGeometryView(layer)) {
     store.mapped = 1;
-    layer.extentEmpty = 0;
+    layer.Bounds().extentEmpty = 0;
   }
 }
 
 int MapGeometryView(TLayer& layer) {
-  TGeometryStore& store = layer.geometryStore;
+  TGeometryStore& store = layer.Content().geometryStore;
   if (!store.view) store.view = MapStore(store);
   const std::optional<TStoreLayout> layout =
       store.view ? CheckLayout(*store.view, PartCountOf(layer)) : std::nullopt;
@@ -183,15 +183,15 @@ int MapGeometryView(TLayer& layer) {
 }
 
 void RemapCopyOnWriteStore(TLayer& layer) {
-  if (!layer.geometryStore.mapped || !layer.geometryStore.copyOnWrite) return;
+  if (!layer.Content().geometryStore.mapped || !layer.Content().geometryStore.copyOnWrite) return;
   FileMapping(layer, 0);
   FileMapping(layer, 1);
 }
 
 void CloseGeometryStore(TLayer& layer) {
   UnmapView(layer);
-  CloseMapping(layer.geometryStore);
-  layer.geometryStore.copyOnWrite = 0;
+  CloseMapping(layer.Content().geometryStore);
+  layer.Content().geometryStore.copyOnWrite = 0;
 }
 
 }  // namespace polvex

@@ -5,6 +5,7 @@
 #include "kernel/model/geometry.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_parts.h"
+#include "kernel/model/part_boxes.h"
 
 namespace polvex {
 
@@ -50,8 +51,8 @@ int32_t MakeRegion(TLayer& layer, const PvGpcPolygon& polygon, bool containersFi
     return -1;
   }
   if (containersFirst) PutContainersFirst(region->parts);
-  layer.UpdateMaxParts(region->partCount());
-  layer.UpdateMaxVertices(region->vertexCount());
+  UpdateMaxParts(layer, region->partCount());
+  UpdateMaxVertices(layer, region->vertexCount());
   layer.SetLayExtentAdv(region->box.xmin, region->box.ymin, region->box.xmax, region->box.ymax, 1);
   return id;
 }

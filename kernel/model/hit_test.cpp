@@ -20,9 +20,9 @@ constexpr double kShortestSegmentPixels = 0.1;
 constexpr double kRayTolerancePixels = 0.01;
 
 void RecordSegment(TLayer& layer, int32_t part, int32_t vertex) {
-  layer.editPart = part;
-  layer.editVertex = vertex;
-  layer.segmentHit = 1;
+  layer.NodeEdit().editPart = part;
+  layer.NodeEdit().editVertex = vertex;
+  layer.NodeEdit().segmentHit = 1;
 }
 
 // The first segment of a part near the point; -1 when none.
@@ -90,7 +90,7 @@ int PointNearSegment(TPointD a, TPointD b, int32_t w, double x, double y, double
   return w + kLineSlackPixels >= distance ? 1 : 0;
 }
 
-double LayerViewScale(const TLayer& layer) { return ViewWindowTransform(layer.view).k; }
+double LayerViewScale(const TLayer& layer) { return ViewWindowTransform(layer.View()).k; }
 
 int HitTestObj(TLayer& layer, TFeatureM& object, int record, double x, double y) {
   return HitTestObjAtScale(layer, object, record, x, y, LayerViewScale(layer));
@@ -98,7 +98,7 @@ int HitTestObj(TLayer& layer, TFeatureM& object, int record, double x, double y)
 
 int HitTestObjAtScale(TLayer& layer, TFeatureM& object, int record, double x, double y, double k) {
   if (object.type == FT_NONE) return 0;
-  if (layer.labelEdit) return XYInRectD(GetLabelRect(layer, object), x, y);
+  if (layer.NodeEdit().labelEdit) return XYInRectD(GetLabelRect(layer, object), x, y);
   switch (object.type) {
     case FT_PICTURE:
     case FT_TEXT:
@@ -125,13 +125,13 @@ int TestPointOnNearLine(TLayer& layer, int32_t objectId, double tolerance, doubl
   if (!object || (object->type != FT_POLYLINE && object->type != FT_ARC)) return 0;
   if (!std::isfinite(tolerance)) return 0;
   const int32_t w = TViewTransform::TruncPixel(tolerance);
-  const double k = ViewWindowTransform(layer.view).k;
+  const double k = ViewWindowTransform(layer.View()).k;
   for (const TPartM& part : object->parts)
     if (NearSegment(part, w, x, y, k) >= 0) return 1;
   return 0;
 }
 
-TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.objects, layer.Param().reverseOrder != 0) {}
+TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.Content().objects, layer.Param().reverseOrder != 0) {}
 
 int32_t FindObjByPt(TLayer& layer, double x, double y) {
   const bool prefer = layer.Param().drawByClass != 0;

@@ -37,7 +37,7 @@ TLabelLook SetupLabelCanvas(TLayer& layer) {
   platform::Canvas& canvas = *layer.DrawContext().canvas;
   platform::GdiFont& font = canvas.Font();
   font.height = PointsToFontHeight(layer.Param().labelFontSize);
-  font.name = platform::FromCp1251(layer.labelFontName);
+  font.name = platform::FromCp1251(layer.Source().labelFontName);
   font.color = layer.Param().labelColor;
   font.style = layer.Param().labelFontStyle & kFontStyleMask;
   font.angle = 0;
@@ -46,7 +46,7 @@ TLabelLook SetupLabelCanvas(TLayer& layer) {
   brush.color = layer.Param().labelBgColor;
   const bool box = layer.Param().labelBox != 0 && (layer.Param().labelFontStyle & kLabelBoxBit) != 0;
   brush.style = box ? platform::BrushStyle::Solid : platform::BrushStyle::Clear;
-  layer.lastBrushBmp = -1;
+  layer.Styles().lastBrushBmp = -1;
   return {(layer.Param().labelFontStyle & kLabelHaloBit) != 0, (layer.Param().labelFontStyle & kLabelCapitalsBit) != 0};
 }
 
@@ -64,7 +64,7 @@ bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QS
 QStringList SetStringsFromEscapedText(const QString& text) { return text.split(QStringLiteral("\\n")); }
 
 void DrawLabels(TLayer& layer) {
-  if (layer.isRaster || layer.Param().labelsOn == 0 || !layer.DrawContext().canvas) return;
+  if (layer.Raster().isRaster || layer.Param().labelsOn == 0 || !layer.DrawContext().canvas) return;
   double lower = layer.Param().labelScaleMin, upper = layer.Param().labelScaleMax;
   if (layer.DrawContext().scaleAsWidth) {
     lower = InvertScale(lower, layer.DrawContext().surfaceWidth);
@@ -80,9 +80,9 @@ void DrawLabels(TLayer& layer) {
   PlacedLabels placed;
   const platform::TColorRef textColor = layer.Param().labelColor, haloColor = layer.Param().labelBgColor;
 
-  for (layer.cursor = 0; layer.cursor < static_cast<int32_t>(layer.objects.size()); ++layer.cursor) {
-    const TFeatureM& object = *layer.objects[static_cast<size_t>(layer.cursor)];
-    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, layer.drawPass.extent)) continue;
+  for (layer.Cursor().cursor = 0; layer.Cursor().cursor < static_cast<int32_t>(layer.Content().objects.size()); ++layer.Cursor().cursor) {
+    const TFeatureM& object = *layer.Content().objects[static_cast<size_t>(layer.Cursor().cursor)];
+    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, layer.Drawing().drawPass.extent)) continue;
     QString text;
     if (!LabelTextOf(layer, object, look.capitals, text)) continue;
     if (layer.Param().hideZeroLabels != 0 && text == QStringLiteral("0")) continue;
@@ -92,8 +92,8 @@ void DrawLabels(TLayer& layer) {
     GetFeaDrawPoint(layer, object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.Param().labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = TruncToInt(px + layer.drawPass.transform.ToPixelLength(object.labelDx));
-    py = TruncToInt(py - layer.drawPass.transform.ToPixelLength(object.labelDy));
+    px = TruncToInt(px + layer.Drawing().drawPass.transform.ToPixelLength(object.labelDx));
+    py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.labelDy));
 
     QStringList lines;
     int cx = 0, cy = 0;
@@ -146,7 +146,7 @@ void CalcLabelSizes(TLayer& layer) {
   if (!layer.DrawContext().canvas) return;
   platform::Canvas& canvas = *layer.DrawContext().canvas;
   const TLabelLook look = SetupLabelCanvas(layer);
-  for (const auto& object : layer.objects) {
+  for (const auto& object : layer.Content().objects) {
     object->labelHalfWidth = 0;
     object->labelHalfHeight = 0;
     QString text;

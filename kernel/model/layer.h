@@ -10,32 +10,34 @@
 #include <vector>
 
 #include "kernel/model/feature.h"
-#include "kernel/model/geometry_store_state.h"
 #include "kernel/model/geometry_types.h"
+#include "kernel/model/layer_bounds_state.h"
+#include "kernel/model/layer_content_state.h"
 #include "kernel/model/layer_cursor_state.h"
 #include "kernel/model/layer_draw_context.h"
+#include "kernel/model/layer_draw_state.h"
 #include "kernel/model/layer_own_state.h"
 #include "kernel/model/layer_raster_state.h"
 #include "kernel/model/layer_source_state.h"
 #include "kernel/model/layer_style_state.h"
 #include "kernel/model/layer_view_param.h"
 #include "kernel/model/node_edit_state.h"
-#include "kernel/model/pattern_raster.h"
 
 namespace polvex {
 
 class TMapView;
 
-using TObjectList = std::vector<std::unique_ptr<TFeatureM>>;
-using TSelectionList = std::vector<TFeatureM*>;
-
-// The state records are held as bases so that the layer's modules name their
-// members directly; the own state is for the layer's members only.
-class TLayer : public TLayerSourceState,
-               public TLayerStyleState,
-               public TLayerRasterState,
-               public TLayerCursorState,
-               public TNodeEditState,
+// The state records are private bases: the layer's members name their fields
+// directly, its modules reach each record through its accessor; the own state
+// is for the layer's members only.
+class TLayer : private TLayerSourceState,
+               private TLayerStyleState,
+               private TLayerRasterState,
+               private TLayerCursorState,
+               private TNodeEditState,
+               private TLayerContentState,
+               private TLayerBoundsState,
+               private TLayerDrawState,
                private TLayerOwnState {
  public:
   // layerCounter: the view's layer counter; the layer takes its id from it when
@@ -58,13 +60,7 @@ class TLayer : public TLayerSourceState,
   // The view's error report (an EV_ERROR event or a message box). Texts are Windows-1251.
   int ShowError(std::string_view text, std::string_view caption, unsigned flags);
 
-  // --- Names and parameters ---
-  const char* GetLayName() const { return name; }
-  void SetLayName(std::string_view text);
-  const char* GetLabelFontName() const { return labelFontName; }
-  void SetLabelFontName(std::string_view text);
-  const char* GetFontNameUniform() const { return uniformFontName; }
-  void SetFontNameUniform(std::string_view text);
+  // --- Parameters (layer_names.h has the names) ---
   int IsRastr() const { return isRaster; }
   // The raster table header (for a picture layer its file is the layer's file); null before opening.
   const TTabInfo* GetTabInfo() const { return tabInfo.get(); }
@@ -93,12 +89,6 @@ class TLayer : public TLayerSourceState,
   const TObjectList& GetObjList() const { return objects; }
   const TObjectList& GetAllObjList() const { return objects; }
   const TSelectionList& GetSelObjList() const { return selection; }
-  // Walks with the shared cursor: set cursor to 0 (forward) or count - 1 (backward)
-  // first. Walks do not nest.
-  TFeatureM* GetNextObj();
-  TFeatureM* GetPrevObj();
-  TFeatureM* GetNextSelObj();
-  TFeatureM* GetPrevSelObj();
   void DeleteObj(int32_t objectId);
   void DeleteFea(TFeatureM* object, int flag);
   void DeleteSelObjs(int flag);
@@ -140,18 +130,6 @@ class TLayer : public TLayerSourceState,
   void SetAddDrawInitFunction(TLayerDrawFn callback) { drawCallbacks.layer = callback; }
   void CallAddDrawFunctions(int32_t layerIndex);
 
-  // --- Part boxes and counts ---
-  // Boxes, built in the running part box where the name says Rect.
-  TRectD GetRectPoints(const TPointD* points, int32_t count);
-  TRectD GetRectParts(const std::vector<TPartM>& parts);
-  static TRectD GetPartRect(const TPartM& part);
-  static TRectD GetRectObjList(const TObjectList& list);
-  static int32_t GetTotalVertexCount(const TFeatureM& object) { return object.vertexCount(); }
-  // The largest vertex and part counts of the layer's objects, which size the
-  // view's drawing buffers; each returns count.
-  int32_t UpdateMaxVertices(int32_t count);
-  int32_t UpdateMaxParts(int32_t count);
-
   // --- Extent ---
   int HasExtent() const { return extentEmpty == 0 ? 1 : 0; }
   // All four zero while the extent is empty.
@@ -162,29 +140,27 @@ class TLayer : public TLayerSourceState,
   void SetLayExtentAdv(double xmin, double ymin, double xmax, double ymax, int extend);
   void ReCalcLayExtent();
 
-  // --- State the layer's modules read and write ---
-  TMapView* view = nullptr;
-  int32_t id = -1;
-  int32_t extentEmpty = 1;
-  int32_t uiCacheValid = 0;
-  // Fields, objects, the selection and the stack of deleted objects (back() is the top).
-  std::vector<field_DB_struct> fields;
-  TObjectList objects;
-  TSelectionList selection;
-  TObjectList deleted;
-  // Extent, the running box of parts being built, the largest vertex and part counts so far.
-  TRectD extent = EmptyRectD();
-  TRectD partBox = EmptyRectD();
-  int32_t maxVertexCount = 0;
-  int32_t maxPartCount = 0;
-  // Drawing: the pass state, the host callbacks.
-  TLayerDrawPass drawPass;
-  TLayerDrawCallbacks drawCallbacks;
-  TPatternRaster patternRaster;
-  // The mapped geometry store (geometry_store.h).
-  TGeometryStore geometryStore;
+  // --- The state records (layer_*_state.h) ---
+  TMapView* View() const { return view; }
+  TLayerSourceState& Source() { return *this; }
+  const TLayerSourceState& Source() const { return *this; }
+  TLayerStyleState& Styles() { return *this; }
+  const TLayerStyleState& Styles() const { return *this; }
+  TLayerRasterState& Raster() { return *this; }
+  const TLayerRasterState& Raster() const { return *this; }
+  TLayerCursorState& Cursor() { return *this; }
+  TNodeEditState& NodeEdit() { return *this; }
+  const TNodeEditState& NodeEdit() const { return *this; }
+  TLayerContentState& Content() { return *this; }
+  const TLayerContentState& Content() const { return *this; }
+  TLayerBoundsState& Bounds() { return *this; }
+  const TLayerBoundsState& Bounds() const { return *this; }
+  TLayerDrawState& Drawing() { return *this; }
+  const TLayerDrawState& Drawing() const { return *this; }
 
  private:
+  TMapView* view = nullptr;
+  int32_t id = -1;
   TLayerViewParam param = DefaultLayerViewParam();
   // The surface and conversion the view gives.
   TLayerDrawContext drawContext;

@@ -1,5 +1,6 @@
 // Adding an object record made outside the layer's creators.
 #include "kernel/model/layer.h"
+#include "kernel/model/part_boxes.h"
 #include "kernel/model/style_registry.h"
 #include "kernel/model/user_ids.h"
 
@@ -11,8 +12,8 @@ int32_t TLayer::AddObj(std::unique_ptr<TFeatureM> object, int keepValues) {
   if (object->id < 0) return -1;
   object->pen = defPen;
   object->brush = defBrush;
-  UpdateMaxParts(object->partCount());
-  UpdateMaxVertices(object->vertexCount());
+  UpdateMaxParts(*this, object->partCount());
+  UpdateMaxVertices(*this, object->vertexCount());
   if (!keepValues) object->values.assign(fields.size(), std::string());
   else if (uiCacheValid) object->uiId = ReadUIFea(*this, *object);
   SetOwnDrawStyle(*this, *object);

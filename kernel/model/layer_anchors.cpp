@@ -80,10 +80,10 @@ int GetObjCenter(TLayer& layer, int32_t objectId, double& x, double& y) {
 
 int32_t GetObjCenters(const TLayer& layer, TPointD* centers, int32_t capacity) {
   if (!centers || capacity <= 0) return 0;
-  const int32_t n = std::min(capacity, static_cast<int32_t>(layer.objects.size()));
+  const int32_t n = std::min(capacity, static_cast<int32_t>(layer.Content().objects.size()));
   for (int32_t i = 0; i < n; ++i) {
     double angle = 0;
-    GetFeaCenter(layer, *layer.objects[i], centers[i].x, centers[i].y, angle);
+    GetFeaCenter(layer, *layer.Content().objects[i], centers[i].x, centers[i].y, angle);
   }
   return n;
 }

@@ -1,6 +1,7 @@
 // The layer extent: read, set, widened and recomputed from the objects. Every
 // change recomputes the empty flag and the view's map extent.
 #include "kernel/model/layer.h"
+#include "kernel/model/part_boxes.h"
 #include "kernel/model/view_services.h"
 
 namespace polvex {

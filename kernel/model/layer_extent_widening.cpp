@@ -8,11 +8,11 @@ void ExpandExtent(TLayer& layer, double xmin, double ymin, double xmax, double y
   ExpandExtentByRect(layer, {xmin, ymin, xmax, ymax});
 }
 
-void ExpandExtentByRect(TLayer& layer, const TRectD& box) { WidenRectD(layer.extent, box); }
+void ExpandExtentByRect(TLayer& layer, const TRectD& box) { WidenRectD(layer.Bounds().extent, box); }
 
 void ExpandRectByPartRect(const TLayer& layer, double& xmin, double& ymin, double& xmax, double& ymax) {
   TRectD box{xmin, ymin, xmax, ymax};
-  WidenRectD(box, layer.partBox);
+  WidenRectD(box, layer.Bounds().partBox);
   xmin = box.xmin;
   ymin = box.ymin;
   xmax = box.xmax;
@@ -20,10 +20,10 @@ void ExpandRectByPartRect(const TLayer& layer, double& xmin, double& ymin, doubl
 }
 
 void ExpandExtentByPoint(TLayer& layer, double x, double y) {
-  WidenRectD(layer.extent, x, y);
+  WidenRectD(layer.Bounds().extent, x, y);
   ExpandPartRectByPoint(layer, x, y);
 }
 
-void ExpandPartRectByPoint(TLayer& layer, double x, double y) { WidenRectD(layer.partBox, x, y); }
+void ExpandPartRectByPoint(TLayer& layer, double x, double y) { WidenRectD(layer.Bounds().partBox, x, y); }
 
 }  // namespace polvex

@@ -32,27 +32,27 @@ void ForEveryObject(TObjectList& live, TObjectList& deleted, Fn&& fn) {
 
 }  // namespace
 
-int32_t GetFieldCount(const TLayer& layer) { return static_cast<int32_t>(layer.fields.size()); }
+int32_t GetFieldCount(const TLayer& layer) { return static_cast<int32_t>(layer.Content().fields.size()); }
 
 int32_t GetFieldIndexByName(TLayer& layer, std::string_view fieldName) { return FindField(layer, fieldName); }
 
 int32_t FindField(TLayer& layer, std::string_view fieldName) {
   const int32_t count = GetFieldCount(layer);
-  const int32_t start = std::clamp(layer.lastFieldIndex, 0, count);
+  const int32_t start = std::clamp(layer.Cursor().lastFieldIndex, 0, count);
   auto matchIn = [&](int32_t from, int32_t to) -> int32_t {
     for (int32_t i = from; i < to; ++i)
-      if (layer.fields[i].name == fieldName) return layer.lastFieldIndex = i;
+      if (layer.Content().fields[i].name == fieldName) return layer.Cursor().lastFieldIndex = i;
     return -1;
   };
   int32_t found = matchIn(start, count);
   if (found < 0) found = matchIn(0, start);
-  if (found < 0) layer.lastFieldIndex = -1;
+  if (found < 0) layer.Cursor().lastFieldIndex = -1;
   return found;
 }
 
 const char* GetFieldNameByIndex(const TLayer& layer, int32_t index) {
   if (index < 0 || index >= GetFieldCount(layer)) return nullptr;
-  return layer.fields[index].name.c_str();
+  return layer.Content().fields[index].name.c_str();
 }
 
 int32_t AddField(TLayer& layer, std::string_view fieldName, int32_t type, const char* defaultValue, int32_t width,
@@ -60,10 +60,10 @@ int32_t AddField(TLayer& layer, std::string_view fieldName, int32_t type, const 
   const int32_t existing = FindField(layer, fieldName);
   if (existing >= 0) return existing;
   const int32_t index = GetFieldCount(layer);
-  layer.fields.push_back({std::string(fieldName), type, width, decimals});
+  layer.Content().fields.push_back({std::string(fieldName), type, width, decimals});
   const std::string value = defaultValue ? defaultValue : "";
   // Deleted objects keep their values in step too: they may be restored.
-  ForEveryObject(layer.objects, layer.deleted, [&](TFeatureM& object) {
+  ForEveryObject(layer.Content().objects, layer.Content().deleted, [&](TFeatureM& object) {
     if (object.values.size() < static_cast<size_t>(index)) object.values.resize(index);
     object.values.insert(object.values.begin() + index, value);
   });
@@ -72,21 +72,21 @@ int32_t AddField(TLayer& layer, std::string_view fieldName, int32_t type, const 
 
 int RemoveField(TLayer& layer, int32_t index) {
   if (index < 0 || index >= GetFieldCount(layer)) return 0;
-  layer.fields.erase(layer.fields.begin() + index);
-  ForEveryObject(layer.objects, layer.deleted, [&](TFeatureM& object) {
+  layer.Content().fields.erase(layer.Content().fields.begin() + index);
+  ForEveryObject(layer.Content().objects, layer.Content().deleted, [&](TFeatureM& object) {
     if (static_cast<size_t>(index) < object.values.size()) object.values.erase(object.values.begin() + index);
   });
   layer.Param().labelField = FollowRemoval(layer.Param().labelField, index);
   // The cached user ids came from the removed field: they no longer hold.
-  if (layer.Param().uiField == index) layer.uiCacheValid = 0;
+  if (layer.Param().uiField == index) layer.Content().uiCacheValid = 0;
   layer.Param().uiField = FollowRemoval(layer.Param().uiField, index);
-  layer.lastFieldIndex = FollowRemoval(layer.lastFieldIndex, index);
+  layer.Cursor().lastFieldIndex = FollowRemoval(layer.Cursor().lastFieldIndex, index);
   return 1;
 }
 
 int32_t GetFieldTypeCode(const TLayer& layer, int32_t index) {
   if (index < 0 || index >= GetFieldCount(layer)) return 0;
-  const field_DB_struct& f = layer.fields[index];
+  const field_DB_struct& f = layer.Content().fields[index];
   const uint32_t code = (static_cast<uint32_t>(f.type) & 7u) | (static_cast<uint32_t>(f.decimals) << 3) |
                         (static_cast<uint32_t>(f.width) << 13);
   return static_cast<int32_t>(code);
@@ -94,15 +94,15 @@ int32_t GetFieldTypeCode(const TLayer& layer, int32_t index) {
 
 int GetDBTypeInfo(const TLayer& layer, int32_t index, int32_t& type, int32_t& width, int32_t& decimals) {
   if (index < 0 || index >= GetFieldCount(layer)) return 0;
-  type = layer.fields[index].type;
-  width = layer.fields[index].width;
-  decimals = layer.fields[index].decimals;
+  type = layer.Content().fields[index].type;
+  width = layer.Content().fields[index].width;
+  decimals = layer.Content().fields[index].decimals;
   return 1;
 }
 
 int Get_DBTypeInfoExt(const TLayer& layer, int32_t index, TFieldSpec& spec) {
   if (index < 0 || index >= GetFieldCount(layer)) return 0;
-  const field_DB_struct& f = layer.fields[index];
+  const field_DB_struct& f = layer.Content().fields[index];
   spec = {f.name.c_str(), f.type, f.width, f.decimals};
   return 1;
 }
@@ -116,17 +116,17 @@ void CreateFieldsFromSpecs(TLayer& layer, const TFieldSpec* specs, int32_t count
   ClearFields(layer);
   if (!specs) return;
   for (int32_t i = 0; i < count; ++i)
-    layer.fields.push_back({specs[i].name ? specs[i].name : "", specs[i].type, specs[i].width, specs[i].decimals});
+    layer.Content().fields.push_back({specs[i].name ? specs[i].name : "", specs[i].type, specs[i].width, specs[i].decimals});
 }
 
 void CopyFieldDefs(TLayer& layer, const std::vector<field_DB_struct>* source) {
   ClearFields(layer);
-  if (source) layer.fields = *source;
+  if (source) layer.Content().fields = *source;
 }
 
 void ClearFields(TLayer& layer) {
-  layer.fields.clear();
-  layer.lastFieldIndex = -1;
+  layer.Content().fields.clear();
+  layer.Cursor().lastFieldIndex = -1;
 }
 
 void AdoptFileFieldDefs(TLayer& layer, const std::vector<field_DB_struct>& fileFields,
@@ -134,13 +134,13 @@ void AdoptFileFieldDefs(TLayer& layer, const std::vector<field_DB_struct>& fileF
   ClearFields(layer);
   if (selection) {
     for (const int32_t n : *selection)
-      if (n >= 0 && static_cast<size_t>(n) < fileFields.size()) layer.fields.push_back(fileFields[n]);
+      if (n >= 0 && static_cast<size_t>(n) < fileFields.size()) layer.Content().fields.push_back(fileFields[n]);
   } else {
-    layer.fields = fileFields;
+    layer.Content().fields = fileFields;
   }
-  const auto label = std::find_if(layer.fields.begin(), layer.fields.end(),
+  const auto label = std::find_if(layer.Content().fields.begin(), layer.Content().fields.end(),
                                   [](const field_DB_struct& f) { return f.name != "ID"; });
-  if (label != layer.fields.end()) layer.Param().labelField = static_cast<int32_t>(label - layer.fields.begin());
+  if (label != layer.Content().fields.end()) layer.Param().labelField = static_cast<int32_t>(label - layer.Content().fields.begin());
 }
 
 field_DB_struct DbfFieldDef(std::string_view fieldName, int32_t dbfType, int32_t width, int32_t decimals) {
@@ -161,7 +161,7 @@ int ReadLabelPos(TLayer& layer) {
   const int32_t xi = FindField(layer, kLabelPosX);
   const int32_t yi = FindField(layer, kLabelPosY);
   if (xi < 0 || yi < 0) return 0;
-  for (auto& object : layer.objects) {
+  for (auto& object : layer.Content().objects) {
     // A value that is not a number leaves that offset as it was.
     if (const auto x = platform::TryStrToFloat(GetFieldValue(layer, *object, xi))) object->labelDx = *x;
     if (const auto y = platform::TryStrToFloat(GetFieldValue(layer, *object, yi))) object->labelDy = *y;
@@ -174,7 +174,7 @@ int WriteLabelPos(TLayer& layer) {
   const int32_t xi = FindField(layer, kLabelPosX);
   const int32_t yi = FindField(layer, kLabelPosY);
   if (xi < 0 || yi < 0) return 0;
-  for (auto& object : layer.objects) {
+  for (auto& object : layer.Content().objects) {
     SetFieldValue(layer, *object, xi, platform::FloatToStr(object->labelDx));
     SetFieldValue(layer, *object, yi, platform::FloatToStr(object->labelDy));
   }

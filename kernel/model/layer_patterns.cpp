@@ -13,12 +13,12 @@
 namespace polvex {
 
 std::unique_ptr<TPenPattern> CreatePenBmpByPen(const TLayer& layer, const TIdPen& pen) {
-  return CreatePenPattern(PatternSheetsOf(layer.view).penStyle, pen.color, static_cast<int32_t>(pen.pattern),
+  return CreatePenPattern(PatternSheetsOf(layer.View()).penStyle, pen.color, static_cast<int32_t>(pen.pattern),
                           pen.width);
 }
 
 QImage CreateBrushBitmap(const TLayer& layer, const TIdBrush& brush) {
-  return CreateBrushBitmap(PatternSheetsOf(layer.view), brush.foreColor, brush.backColor, brush.style,
+  return CreateBrushBitmap(PatternSheetsOf(layer.View()), brush.foreColor, brush.backColor, brush.style,
                            brush.transparent == 1, layer.DrawContext().background);
 }
 
@@ -69,8 +69,8 @@ void StampPattern(TLayer& layer, platform::Canvas& canvas, std::span<const QPoin
   std::vector<QPoint> mapped(points.begin(), points.end());
   for (QPoint& p : mapped) p = pixels.Map(p);
   const TPatternSurface& surface = pixels.Surface();
-  if (body && counts.empty()) DrawPatternPolyline(layer.patternRaster, surface, mapped, &pattern);
-  if (body && !counts.empty()) DrawPatternPolyPolygon(layer.patternRaster, surface, mapped, counts, &pattern);
+  if (body && counts.empty()) DrawPatternPolyline(layer.Drawing().patternRaster, surface, mapped, &pattern);
+  if (body && !counts.empty()) DrawPatternPolyPolygon(layer.Drawing().patternRaster, surface, mapped, counts, &pattern);
   if (!decorations) return;
   DrawStartArrow(surface, mapped, &pattern);
   DrawEndArrow(surface, mapped, &pattern);

@@ -65,8 +65,8 @@ bool ConvertObjects(TLayer& layer, TProjInfo& from, TProjInfo& to, int mode) {
   ProjHandle* toHandle = to.handle.get();
   if ((mode == 0 && !toHandle) || (mode == 1 && !fromHandle) || (mode == 2 && (!fromHandle || !toHandle)))
     return false;
-  layer.extent = EmptyRectD();
-  for (auto& object : layer.objects) {
+  layer.Bounds().extent = EmptyRectD();
+  for (auto& object : layer.Content().objects) {
     if (object->type == FT_NONE) continue;
     object->box = EmptyRectD();
     for (size_t p = 0; p < object->parts.size(); ++p) {
@@ -75,7 +75,7 @@ bool ConvertObjects(TLayer& layer, TProjInfo& from, TProjInfo& to, int mode) {
       TRectD running = EmptyRectD();
       for (TPointD& pt : part.points) {
         ConvertPoint(pt.x, pt.y, fromHandle, toHandle, mode);
-        WidenRectD(layer.extent, pt.x, pt.y);
+        WidenRectD(layer.Bounds().extent, pt.x, pt.y);
         WidenRectD(running, pt.x, pt.y);
       }
       SyncVertices3D(part);
@@ -87,8 +87,8 @@ bool ConvertObjects(TLayer& layer, TProjInfo& from, TProjInfo& to, int mode) {
         double rx = anchorBefore.x + text.width, ry = anchorBefore.y;
         ConvertPoint(ux, uy, fromHandle, toHandle, mode);
         ConvertPoint(rx, ry, fromHandle, toHandle, mode);
-        WidenRectD(layer.extent, ux, uy);
-        WidenRectD(layer.extent, rx, ry);
+        WidenRectD(layer.Bounds().extent, ux, uy);
+        WidenRectD(layer.Bounds().extent, rx, ry);
         WidenRectD(running, ux, uy);
         WidenRectD(running, rx, ry);
         text.height = std::fabs(uy - anchor.y);
@@ -98,16 +98,16 @@ bool ConvertObjects(TLayer& layer, TProjInfo& from, TProjInfo& to, int mode) {
       WidenRectD(object->box, running);
     }
   }
-  const TRectD& e = layer.extent;
-  layer.extentEmpty = (e.xmin >= e.xmax || e.ymin >= e.ymax) ? 1 : 0;
+  const TRectD& e = layer.Bounds().extent;
+  layer.Bounds().extentEmpty = (e.xmin >= e.xmax || e.ymin >= e.ymax) ? 1 : 0;
   return true;
 }
 
 }  // namespace
 
 bool TransformFromProj(TLayer& layer, TProjInfo& from) {
-  if (!layer.srcProj) return false;
-  TProjInfo& target = *layer.srcProj;
+  if (!layer.Source().srcProj) return false;
+  TProjInfo& target = *layer.Source().srcProj;
   int mode;
   if (target.type == PROJ_LONGLAT && from.type == PROJ_LONGLAT) {
     mode = 3;
@@ -119,13 +119,13 @@ bool TransformFromProj(TLayer& layer, TProjInfo& from) {
   }
   CreateProj4Handle(from);
   if (!ConvertObjects(layer, from, target, mode)) return false;
-  layer.inWorkProj = 1;
+  layer.Source().inWorkProj = 1;
   return true;
 }
 
 bool TransformToProj(TLayer& layer, TProjInfo& to) {
-  if (!layer.srcProj) return false;
-  TProjInfo& source = *layer.srcProj;
+  if (!layer.Source().srcProj) return false;
+  TProjInfo& source = *layer.Source().srcProj;
   if (!CreateProj4Handle(source)) return false;
   int mode;
   if (source.type == PROJ_LONGLAT && to.type == PROJ_LONGLAT)
@@ -138,12 +138,12 @@ bool TransformToProj(TLayer& layer, TProjInfo& to) {
     mode = 2;
   CreateProj4Handle(to);
   if (!ConvertObjects(layer, source, to, mode)) return false;
-  layer.inWorkProj = 1;
+  layer.Source().inWorkProj = 1;
   return true;
 }
 
 void ScaleObjects(TLayer& layer, double fx, double fy) {
-  for (auto& object : layer.objects) {
+  for (auto& object : layer.Content().objects) {
     for (TPartM& part : object->parts) {
       for (TPointD& pt : part.points) {
         pt.x *= fx;
@@ -159,7 +159,7 @@ void ScaleObjects(TLayer& layer, double fx, double fy) {
     }
   }
   // The layer's extent follows its objects.
-  if (!IsEmptyBox(layer.extent)) ScaleBox(layer.extent, fx, fy);
+  if (!IsEmptyBox(layer.Bounds().extent)) ScaleBox(layer.Bounds().extent, fx, fy);
 }
 
 namespace {
@@ -182,14 +182,14 @@ ProjMeeting Meet(std::unique_ptr<TProjInfo>& layerProj, const TProjInfo& other) 
 }  // namespace
 
 int SetFromProj(TLayer& layer, const TProjInfo& proj) {
-  const ProjMeeting meeting = Meet(layer.srcProj, proj);
+  const ProjMeeting meeting = Meet(layer.Source().srcProj, proj);
   if (meeting == ProjMeeting::Adopted || meeting == ProjMeeting::Incompatible) return 0;
   if (meeting == ProjMeeting::BothPlain) {
-    if (proj.unitSize != layer.srcProj->unitSize) {
-      const double f = proj.unitSize / layer.srcProj->unitSize;
+    if (proj.unitSize != layer.Source().srcProj->unitSize) {
+      const double f = proj.unitSize / layer.Source().srcProj->unitSize;
       ScaleObjects(layer, f, f);
     }
-  } else if (!SameProj(*layer.srcProj, proj)) {
+  } else if (!SameProj(*layer.Source().srcProj, proj)) {
     TProjInfo from;
     CopyProjInfo(from, proj);
     TransformFromProj(layer, from);
@@ -198,42 +198,42 @@ int SetFromProj(TLayer& layer, const TProjInfo& proj) {
 }
 
 int SetProj(TLayer& layer, const TProjInfo& proj) {
-  const ProjMeeting meeting = Meet(layer.srcProj, proj);
+  const ProjMeeting meeting = Meet(layer.Source().srcProj, proj);
   if (meeting == ProjMeeting::Adopted || meeting == ProjMeeting::Incompatible) return 0;
   if (meeting == ProjMeeting::BothPlain) {
-    if (proj.unitSize != layer.srcProj->unitSize) {
-      const double f = layer.srcProj->unitSize / proj.unitSize;
+    if (proj.unitSize != layer.Source().srcProj->unitSize) {
+      const double f = layer.Source().srcProj->unitSize / proj.unitSize;
       ScaleObjects(layer, f, f);
-      layer.srcProj->unitSize = proj.unitSize;
+      layer.Source().srcProj->unitSize = proj.unitSize;
     }
     return 1;
   }
-  if (!SameProj(*layer.srcProj, proj)) {
+  if (!SameProj(*layer.Source().srcProj, proj)) {
     TProjInfo to;
     CopyProjInfo(to, proj);
     // Objects that could not be converted keep the record they are in.
     if (!TransformToProj(layer, to)) return 1;
   }
-  layer.srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
+  layer.Source().srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
   return 1;
 }
 
 void ReadProj(TLayer& layer) {
-  layer.inWorkProj = 0;
-  layer.srcProj = std::make_unique<TProjInfo>();
-  if (layer.kind == LK_PICTURE) *layer.srcProj = MakeProjInfoOfKind(2, 0, kUnitMetre, nullptr, true);
+  layer.Source().inWorkProj = 0;
+  layer.Source().srcProj = std::make_unique<TProjInfo>();
+  if (layer.Source().kind == LK_PICTURE) *layer.Source().srcProj = MakeProjInfoOfKind(2, 0, kUnitMetre, nullptr, true);
 }
 
 void InitWorkProj(TLayer& layer) {
-  if (!layer.srcProj) {
-    layer.workProj.reset();
+  if (!layer.Source().srcProj) {
+    layer.Source().workProj.reset();
     return;
   }
-  layer.workProj = std::make_unique<TProjInfo>(CloneProjInfo(*layer.srcProj));
+  layer.Source().workProj = std::make_unique<TProjInfo>(CloneProjInfo(*layer.Source().srcProj));
 }
 
 void InitProj(TLayer& layer, int32_t projKind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj) {
-  layer.srcProj = std::make_unique<TProjInfo>(MakeProjInfoOfKind(projKind, zone, unitCode, viewProj, true));
+  layer.Source().srcProj = std::make_unique<TProjInfo>(MakeProjInfoOfKind(projKind, zone, unitCode, viewProj, true));
 }
 
 }  // namespace polvex

@@ -11,12 +11,12 @@ namespace {
 
 template <class Visit>
 void ForEachStyleTable(TLayer& layer, Visit visit) {
-  visit(layer.brushes);
-  visit(layer.brushBmps);
-  visit(layer.pens);
-  visit(layer.penBmps);
-  visit(layer.symbols);
-  visit(layer.symbBmps);
+  visit(layer.Styles().brushes);
+  visit(layer.Styles().brushBmps);
+  visit(layer.Styles().pens);
+  visit(layer.Styles().penBmps);
+  visit(layer.Styles().symbols);
+  visit(layer.Styles().symbBmps);
 }
 
 }  // namespace
@@ -31,25 +31,25 @@ void CopyStyles(TLayer& layer, TLayer& source) {
   ClearStyles(layer);
   // Records are copied in id order, so each keeps its id; drawing records are
   // made afresh in this layer once every style exists.
-  for (const auto& pen : source.pens.Records()) layer.pens.Append(*pen).bmpId = -1;
-  for (const auto& brush : source.brushes.Records()) layer.brushes.Append(*brush).bmpId = -1;
-  for (const auto& symbol : source.symbols.Records()) layer.symbols.Append(*symbol).bmpId = -1;
-  for (int32_t i = 0; i < layer.pens.Count(); ++i) {
+  for (const auto& pen : source.Styles().pens.Records()) layer.Styles().pens.Append(*pen).bmpId = -1;
+  for (const auto& brush : source.Styles().brushes.Records()) layer.Styles().brushes.Append(*brush).bmpId = -1;
+  for (const auto& symbol : source.Styles().symbols.Records()) layer.Styles().symbols.Append(*symbol).bmpId = -1;
+  for (int32_t i = 0; i < layer.Styles().pens.Count(); ++i) {
     const int32_t bmpId = AddIdPenBmp(layer, i, -1, 0);
-    layer.pens.Find(i)->bmpId = bmpId;
+    layer.Styles().pens.Find(i)->bmpId = bmpId;
   }
-  for (int32_t i = 0; i < layer.brushes.Count(); ++i) {
+  for (int32_t i = 0; i < layer.Styles().brushes.Count(); ++i) {
     const int32_t bmpId = AddIdBrushBmp(layer, i, -1, 0);
-    layer.brushes.Find(i)->bmpId = bmpId;
+    layer.Styles().brushes.Find(i)->bmpId = bmpId;
   }
-  for (int32_t i = 0; i < layer.symbols.Count(); ++i) {
+  for (int32_t i = 0; i < layer.Styles().symbols.Count(); ++i) {
     const int32_t bmpId = AddIdSymbBmp(layer, i, -1, 0);
-    layer.symbols.Find(i)->bmpId = bmpId;
+    layer.Styles().symbols.Find(i)->bmpId = bmpId;
   }
 }
 
 void RebuildSymbBmps(TLayer& layer) {
-  for (const auto& record : layer.symbBmps.Records())
+  for (const auto& record : layer.Styles().symbBmps.Records())
     if (record->hasBitmap && !RenderSymbBmp(layer, *record)) record->hasBitmap = 0;
 }
 

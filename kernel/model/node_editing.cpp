@@ -15,21 +15,21 @@ constexpr uint32_t kNodeEditAllowed = 8;
 
 // The node-edited object with a valid current part; null otherwise.
 TPartM* CurrentPart(TLayer& layer) {
-  TFeatureM* object = layer.editObj;
-  if (!object || layer.editPart < 0 || layer.editPart >= object->partCount()) return nullptr;
-  TPartM& part = object->parts[layer.editPart];
-  if (layer.editVertex < 0 || layer.editVertex >= part.count()) return nullptr;
+  TFeatureM* object = layer.NodeEdit().editObj;
+  if (!object || layer.NodeEdit().editPart < 0 || layer.NodeEdit().editPart >= object->partCount()) return nullptr;
+  TPartM& part = object->parts[layer.NodeEdit().editPart];
+  if (layer.NodeEdit().editVertex < 0 || layer.NodeEdit().editVertex >= part.count()) return nullptr;
   return &part;
 }
 
 void EndNodeEditWithEvent(TLayer& layer) {
-  layer.editObj = nullptr;
-  SendViewEvent(layer.view, EV_NODE_EDIT, 0);
+  layer.NodeEdit().editObj = nullptr;
+  SendViewEvent(layer.View(), EV_NODE_EDIT, 0);
 }
 
 // Removes vertex j of a part of more than two points.
 void RemoveVertex(TLayer& layer, TFeatureM& object, TPartM& part) {
-  const int32_t j = layer.editVertex;
+  const int32_t j = layer.NodeEdit().editVertex;
   const bool area = IsAreaType(object.type);
   // The closing vertex of a ring is the first one.
   const int32_t at = (area && j == part.count() - 1) ? 0 : j;
@@ -40,13 +40,13 @@ void RemoveVertex(TLayer& layer, TFeatureM& object, TPartM& part) {
     if (!part.vertices3D.empty())
       std::copy(part.vertices3D.begin(), part.vertices3D.begin() + 3, part.vertices3D.end() - 3);
   }
-  if (at > 0) layer.editVertex = at - 1;
-  else layer.editVertex = 0;
+  if (at > 0) layer.NodeEdit().editVertex = at - 1;
+  else layer.NodeEdit().editVertex = 0;
   if (area && part.count() <= 3) {
     if (object.partCount() > 1) {
-      DeletePart(object, layer.editPart);
-      layer.editPart = 0;
-      layer.editVertex = 0;
+      DeletePart(object, layer.NodeEdit().editPart);
+      layer.NodeEdit().editPart = 0;
+      layer.NodeEdit().editVertex = 0;
     } else {
       object.type = FT_POLYLINE;
     }
@@ -56,9 +56,9 @@ void RemoveVertex(TLayer& layer, TFeatureM& object, TPartM& part) {
 }  // namespace
 
 TFeatureM* SelectedObjUnder(TLayer& layer, int32_t x, int32_t y, bool record) {
-  const TPointD at = ViewWindowTransform(layer.view).ToMap(x, y);
-  layer.segmentHit = 0;
-  const TSelectionList selected = layer.selection;
+  const TPointD at = ViewWindowTransform(layer.View()).ToMap(x, y);
+  layer.NodeEdit().segmentHit = 0;
+  const TSelectionList selected = layer.Content().selection;
   for (auto it = selected.rbegin(); it != selected.rend(); ++it)
     if ((*it)->state == 0 && HitTestObj(layer, **it, record ? 1 : 0, at.x, at.y)) return *it;
   return nullptr;
@@ -66,53 +66,53 @@ TFeatureM* SelectedObjUnder(TLayer& layer, int32_t x, int32_t y, bool record) {
 
 int SetEditNodeMode(TLayer& layer, int32_t objectId, int on) {
   if (!on) {
-    if (layer.editObj) EndNodeEditWithEvent(layer);
+    if (layer.NodeEdit().editObj) EndNodeEditWithEvent(layer);
     return 1;
   }
   TFeatureM* object = objectId != -1 ? layer.GetObjById(objectId) : nullptr;
   if (!object || object->state != 0) {
-    if (layer.selection.size() != 1) return 0;
-    object = layer.selection.front();
+    if (layer.Content().selection.size() != 1) return 0;
+    object = layer.Content().selection.front();
   }
-  if (!layer.selection.empty()) layer.ClearSelection();
+  if (!layer.Content().selection.empty()) layer.ClearSelection();
   layer.MarkObjSelected(*object, 1);
-  layer.editObj = object;
-  layer.editPart = 0;
-  layer.editVertex = 0;
-  SendViewEvent(layer.view, EV_NODE_EDIT, 1);
+  layer.NodeEdit().editObj = object;
+  layer.NodeEdit().editPart = 0;
+  layer.NodeEdit().editVertex = 0;
+  SendViewEvent(layer.View(), EV_NODE_EDIT, 1);
   return 1;
 }
 
-int IsEditNode(const TLayer& layer) { return (layer.editObj && layer.editObj->selected) ? 1 : 0; }
+int IsEditNode(const TLayer& layer) { return (layer.NodeEdit().editObj && layer.NodeEdit().editObj->selected) ? 1 : 0; }
 
 int CheckEditNode(TLayer& layer) {
-  if (layer.editObj && !layer.editObj->selected) {
-    layer.editObj = nullptr;
+  if (layer.NodeEdit().editObj && !layer.NodeEdit().editObj->selected) {
+    layer.NodeEdit().editObj = nullptr;
     return 1;
   }
   return 0;
 }
 
 void EndStaleNodeEdit(TLayer& layer) {
-  if (CheckEditNode(layer)) SendViewEvent(layer.view, EV_NODE_EDIT, 0);
+  if (CheckEditNode(layer)) SendViewEvent(layer.View(), EV_NODE_EDIT, 0);
 }
 
 int InsertNode(TLayer& layer, double x, double y) {
   TPartM* part = CurrentPart(layer);
-  if (!part || layer.editVertex >= part->count() - 1) return 0;
-  TFeatureM& object = *layer.editObj;
+  if (!part || layer.NodeEdit().editVertex >= part->count() - 1) return 0;
+  TFeatureM& object = *layer.NodeEdit().editObj;
   const int32_t objectId = object.id;
   SendChangeEvent(layer, EV_OBJECT_CHANGING, objectId);
-  if (layer.editObj != &object || CurrentPart(layer) != part) return 0;  // changed by the host
-  const int32_t at = layer.editVertex + 1;
+  if (layer.NodeEdit().editObj != &object || CurrentPart(layer) != part) return 0;  // changed by the host
+  const int32_t at = layer.NodeEdit().editVertex + 1;
   part->points.insert(part->points.begin() + at, TPointD{x, y});
   if (!part->vertices3D.empty()) {
-    const double z = part->vertices3D[3 * layer.editVertex + 2];
+    const double z = part->vertices3D[3 * layer.NodeEdit().editVertex + 2];
     part->vertices3D.insert(part->vertices3D.begin() + 3 * at, {x, y, z});
   }
   MakeEditable(object);
   RefreshObjectBoxes(layer, object);
-  layer.editVertex = at;
+  layer.NodeEdit().editVertex = at;
   SendChangeEvent(layer, EV_OBJECT_CHANGED, objectId);
   return 1;
 }
@@ -120,7 +120,7 @@ int InsertNode(TLayer& layer, double x, double y) {
 int DeleteNode(TLayer& layer, bool safe) {
   TPartM* part = CurrentPart(layer);
   if (!part) return 0;
-  TFeatureM& object = *layer.editObj;
+  TFeatureM& object = *layer.NodeEdit().editObj;
   if (safe && object.partCount() == 1 &&
       (part->count() <= 2 || (part->count() < 5 && IsAreaType(object.type))))
     return 0;
@@ -131,14 +131,14 @@ int DeleteNode(TLayer& layer, bool safe) {
     return 1;
   }
   SendChangeEvent(layer, EV_OBJECT_CHANGING, objectId);
-  if (layer.editObj != &object || CurrentPart(layer) != part) return 0;  // changed by the host
+  if (layer.NodeEdit().editObj != &object || CurrentPart(layer) != part) return 0;  // changed by the host
   MakeEditable(object);
   if (part->count() > 2) {
     RemoveVertex(layer, object, *part);
   } else {
-    DeletePart(object, layer.editPart);
-    layer.editPart = 0;
-    layer.editVertex = 0;
+    DeletePart(object, layer.NodeEdit().editPart);
+    layer.NodeEdit().editPart = 0;
+    layer.NodeEdit().editVertex = 0;
   }
   RefreshObjectBoxes(layer, object);
   SendChangeEvent(layer, EV_OBJECT_CHANGED, objectId);
@@ -152,27 +152,27 @@ int NodeEditClick(TLayer& layer, int32_t x, int32_t y, bool ctrl, bool alt) {
   }
   TFeatureM* object = SelectedObjUnder(layer, x, y, alt);
   if (!object) return 0;
-  if (object == layer.editObj) {
-    if (alt && layer.segmentHit) {
-      const TPointD at = ViewWindowTransform(layer.view).ToMap(x, y);
+  if (object == layer.NodeEdit().editObj) {
+    if (alt && layer.NodeEdit().segmentHit) {
+      const TPointD at = ViewWindowTransform(layer.View()).ToMap(x, y);
       return InsertNode(layer, at.x, at.y);
     }
     if (!alt) EndNodeEditWithEvent(layer);
     return 0;
   }
   if (ctrl || object->type < FT_TEXT) return 0;
-  layer.editObj = object;
-  if (layer.editPart < 0 || layer.editPart >= object->partCount()) layer.editPart = 0;
-  const int32_t lastVertex = object->partCount() > 0 ? object->parts[layer.editPart].count() - 1 : 0;
-  if (layer.editVertex < 0 || layer.editVertex >= lastVertex) layer.editVertex = 0;
-  SendViewEvent(layer.view, EV_NODE_EDIT, 1);
+  layer.NodeEdit().editObj = object;
+  if (layer.NodeEdit().editPart < 0 || layer.NodeEdit().editPart >= object->partCount()) layer.NodeEdit().editPart = 0;
+  const int32_t lastVertex = object->partCount() > 0 ? object->parts[layer.NodeEdit().editPart].count() - 1 : 0;
+  if (layer.NodeEdit().editVertex < 0 || layer.NodeEdit().editVertex >= lastVertex) layer.NodeEdit().editVertex = 0;
+  SendViewEvent(layer.View(), EV_NODE_EDIT, 1);
   return 0;
 }
 
 int NodeInsertClick(TLayer& layer, int32_t x, int32_t y) {
   TFeatureM* object = SelectedObjUnder(layer, x, y, true);
-  if (!object || object != layer.editObj || !layer.segmentHit) return 0;
-  const TPointD at = ViewWindowTransform(layer.view).ToMap(x, y);
+  if (!object || object != layer.NodeEdit().editObj || !layer.NodeEdit().segmentHit) return 0;
+  const TPointD at = ViewWindowTransform(layer.View()).ToMap(x, y);
   return InsertNode(layer, at.x, at.y);
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "kernel/model/finite_points.h"
+#include "kernel/model/part_boxes.h"
 #include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -20,19 +21,19 @@ std::unique_ptr<TFeatureM> NewObject(TLayer& layer, int32_t type) {
   auto object = std::make_unique<TFeatureM>();
   layer.InitNewFeature(*object);
   object->type = type;
-  object->pen = layer.drawPen;
-  object->brush = layer.drawBrush;
-  object->symb = layer.drawSymb;
-  if (IsAreaType(type)) object->selPen = layer.areaSelPen;
-  object->values.assign(layer.fields.size(), std::string());
+  object->pen = layer.Styles().drawPen;
+  object->brush = layer.Styles().drawBrush;
+  object->symb = layer.Styles().drawSymb;
+  if (IsAreaType(type)) object->selPen = layer.Styles().areaSelPen;
+  object->values.assign(layer.Content().fields.size(), std::string());
   return object;
 }
 
 int32_t Finish(TLayer& layer, std::unique_ptr<TFeatureM> object) {
   if (object->id < 0) return -1;
   SetOwnDrawStyle(layer, *object);
-  layer.UpdateMaxParts(object->partCount());
-  layer.UpdateMaxVertices(object->vertexCount());
+  UpdateMaxParts(layer, object->partCount());
+  UpdateMaxVertices(layer, object->vertexCount());
   const TRectD box = object->box;
   TFeatureM* added = layer.AppendObject(std::move(object));
   if (!added) return -1;
@@ -104,7 +105,7 @@ int32_t CreateObjFromPoints(TLayer& layer, const TPointD* points, int32_t count,
     return PolyObject(layer, std::vector<TPointD>(points, points + count), type, std::move(copy3D));
   }
   // Points take the kind of the layer's drawing symbol, whatever type was asked for.
-  auto object = NewObject(layer, layer.drawSymbKind);
+  auto object = NewObject(layer, layer.Styles().drawSymbKind);
   if (SetPartPoints(layer, *object, 0, points, 1) < 0) return -1;
   if (xyz) SetFea3DVertices(*object, xyz, 1);
   return Finish(layer, std::move(object));
@@ -117,7 +118,7 @@ int32_t CreatePictureObj(TLayer& layer, const QImage& picture, const TRectD& box
   object->picture->picture = picture.convertToFormat(QImage::Format_ARGB32);
   object->box = box;
   PlacePictureOnRect(*object->picture, box);
-  layer.UpdateMaxVertices(5);
+  UpdateMaxVertices(layer, 5);
   const int32_t id = object->id;
   if (id < 0 || !layer.AppendObject(std::move(object))) return -1;
   layer.SetLayExtentAdv(box.xmin, box.ymin, box.xmax, box.ymax, 1);

@@ -9,6 +9,7 @@
 #include "kernel/model/geometry.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/object_copy.h"
+#include "kernel/model/part_boxes.h"
 
 namespace polvex {
 
@@ -28,7 +29,7 @@ bool AsRing(TPartM& part) {
     part.points.push_back(part.points.front());
     if (!part.vertices3D.empty())
       part.vertices3D.insert(part.vertices3D.end(), part.vertices3D.begin(), part.vertices3D.begin() + 3);
-    part.box = TLayer::GetPartRect(part);
+    part.box = GetPartRect(part);
   }
   return true;
 }
@@ -62,10 +63,10 @@ std::vector<TPartM> OrderByDepth(std::vector<TPartM> rings) {
 }  // namespace
 
 int GroupSelObjs(TLayer& layer, int simple) {
-  if (layer.selection.size() < 2 || !IsLineOrArea(layer.selection.front()->type)) return 0;
+  if (layer.Content().selection.size() < 2 || !IsLineOrArea(layer.Content().selection.front()->type)) return 0;
   // Host callbacks may change the selection: the walk goes over the ids.
   std::vector<int32_t> ids;
-  for (const TFeatureM* object : layer.selection) ids.push_back(object->id);
+  for (const TFeatureM* object : layer.Content().selection) ids.push_back(object->id);
   const int32_t firstId = ids.front();
   SendChangeEvent(layer, EV_OBJECT_CHANGING, firstId);
   TFeatureM* first = layer.FindObjById(firstId);
@@ -106,7 +107,7 @@ int32_t UnGroupObj(TLayer& layer, int32_t objectId) {
     piece->id = layer.NewObjectId();
     piece->selected = 0;
     part.hole = 0;
-    part.box = TLayer::GetPartRect(part);
+    part.box = GetPartRect(part);
     piece->box = part.box;
     piece->parts.push_back(std::move(part));
     if (!layer.AppendObject(std::move(piece))) break;
@@ -120,15 +121,15 @@ int32_t UnGroupObj(TLayer& layer, int32_t objectId) {
 }
 
 int UnGroupSelObj(TLayer& layer) {
-  if (layer.selection.empty()) return 0;
-  const int32_t sourceId = layer.selection.front()->id;
+  if (layer.Content().selection.empty()) return 0;
+  const int32_t sourceId = layer.Content().selection.front()->id;
   SendChangeEvent(layer, EV_OBJECT_CHANGING, sourceId);
   const TFeatureM* source = layer.GetObjById(sourceId);
   if (!source) return 0;
   const int32_t expected = source->partCount() - 1;
-  const size_t before = layer.objects.size();
+  const size_t before = layer.Content().objects.size();
   const int32_t made = UnGroupObj(layer, sourceId);
-  for (size_t i = before; i < layer.objects.size(); ++i) layer.MarkObjSelected(*layer.objects[i], 1);
+  for (size_t i = before; i < layer.Content().objects.size(); ++i) layer.MarkObjSelected(*layer.Content().objects[i], 1);
   SendChangeEvent(layer, EV_OBJECT_CHANGED, sourceId);
   return made == expected ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "kernel/model/finite_points.h"
 #include "kernel/model/geometry.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/part_boxes.h"
 #include "kernel/model/view_services.h"
 
 namespace polvex {
@@ -68,14 +69,14 @@ void ProjectPart(const TMapView* view, TPartM& part) {
     const double* v = &part.vertices3D[3 * i];
     part.points[i] = ProjectInView3D(view, v[0], v[1], v[2]);
   }
-  part.box = TLayer::GetPartRect(part);
+  part.box = GetPartRect(part);
 }
 
 // Appends a part for an index outside the object, else empties that part; the index used.
 int32_t PlacePart(TLayer& layer, TFeatureM& object, int32_t part) {
   if (part < 0 || part >= object.partCount()) {
     object.parts.emplace_back();
-    layer.UpdateMaxParts(object.partCount());
+    UpdateMaxParts(layer, object.partCount());
     return object.partCount() - 1;
   }
   TPartM& existing = object.parts[part];
@@ -86,10 +87,10 @@ int32_t PlacePart(TLayer& layer, TFeatureM& object, int32_t part) {
 
 // After a part was set: largest counts, object box and the layer extent widened.
 void FinishPartChange(TLayer& layer, TFeatureM& object, int32_t part) {
-  layer.UpdateMaxVertices(object.vertexCount());
-  layer.UpdateMaxVertices(object.parts[part].count());
-  object.box = layer.GetRectParts(object.parts);
-  WidenRectD(layer.extent, object.box);
+  UpdateMaxVertices(layer, object.vertexCount());
+  UpdateMaxVertices(layer, object.parts[part].count());
+  object.box = GetRectParts(layer, object.parts);
+  WidenRectD(layer.Bounds().extent, object.box);
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ int32_t SetPartPoints(TLayer& layer, TFeatureM& object, int32_t part, const TPoi
   const int32_t used = PlacePart(layer, object, part);
   TPartM& target = object.parts[used];
   target.points = std::move(vertices);
-  target.box = layer.GetRectPoints(target.points.data(), target.count());
+  target.box = GetRectPoints(layer, target.points.data(), target.count());
   FinishPartChange(layer, object, used);
   return used;
 }
@@ -160,8 +161,8 @@ int32_t SetPart3DVertices(TLayer& layer, TFeatureM& object, int32_t part, const 
   const int32_t used = PlacePart(layer, object, part);
   TPartM& target = object.parts[used];
   target.vertices3D = std::move(triples);
-  ProjectPart(layer.view, target);
-  layer.partBox = target.box;
+  ProjectPart(layer.View(), target);
+  layer.Bounds().partBox = target.box;
   FinishPartChange(layer, object, used);
   return used;
 }
@@ -174,12 +175,12 @@ int SetFea3DVertices(TFeatureM& object, const double* xyz, int32_t count) {
 }
 
 void Recalc3DView(TLayer& layer) {
-  for (auto& object : layer.objects) {
+  for (auto& object : layer.Content().objects) {
     for (TPartM& part : object->parts) {
       if (part.vertices3D.empty()) break;
-      ProjectPart(layer.view, part);
+      ProjectPart(layer.View(), part);
     }
-    object->box = layer.GetRectParts(object->parts);
+    object->box = GetRectParts(layer, object->parts);
   }
 }
 

@@ -69,7 +69,7 @@ int GetRectObj(TLayer& layer, int32_t objectId, double& xmin, double& ymin, doub
 }
 
 int TestSimplicityObjs(const TLayer& layer) {
-  for (const auto& object : layer.objects)
+  for (const auto& object : layer.Content().objects)
     if (object->partCount() > 1) return 0;
   return 1;
 }

@@ -79,13 +79,13 @@ int ShiftPath(TLayer& layer, const int32_t* ids, int32_t count, double d, double
 int SetRasterPictureBox(TLayer& layer, const TRectD& box) {
   int32_t w = 0, h = 0;
   if (!GetPictureSize(layer, w, h) || w == 0 || h == 0) return 0;
-  layer.originX = box.xmin;
-  layer.originY = box.ymax;
-  layer.pixelWidth = (box.xmax - box.xmin) / w;
-  layer.pixelHeight = -(box.ymax - box.ymin) / h;
-  layer.rasterRect = box;
-  layer.enlargeFailRatio = 0;
-  layer.shrinkFailRatio = 0;
+  layer.Raster().originX = box.xmin;
+  layer.Raster().originY = box.ymax;
+  layer.Raster().pixelWidth = (box.xmax - box.xmin) / w;
+  layer.Raster().pixelHeight = -(box.ymax - box.ymin) / h;
+  layer.Raster().rasterRect = box;
+  layer.Raster().enlargeFailRatio = 0;
+  layer.Raster().shrinkFailRatio = 0;
   layer.SetLayExtentAdv(box.xmin, box.ymin, box.xmax, box.ymax, 0);
   return 1;
 }

@@ -21,19 +21,6 @@ TObjectList::const_iterator LowerBoundById(const TObjectList& list, int32_t obje
                           [](const std::unique_ptr<TFeatureM>& o, int32_t wanted) { return o->id < wanted; });
 }
 
-// The walks accept only a cursor inside the list; anything else ends the walk.
-template <class List>
-auto* WalkStep(const List& list, int32_t& cursor, int step) {
-  const int32_t count = static_cast<int32_t>(list.size());
-  if (cursor < 0 || cursor >= count) {
-    cursor = step > 0 ? 0 : count - 1;
-    return static_cast<TFeatureM*>(nullptr);
-  }
-  TFeatureM* object = &*list[cursor];
-  cursor += step;
-  return object;
-}
-
 }  // namespace
 
 int32_t TLayer::NewObjectId() {
@@ -98,11 +85,6 @@ TFeatureM* TLayer::FindObjById(int32_t objectId) const {
   const auto it = LowerBoundById(objects, objectId);
   return (it != objects.end() && (*it)->id == objectId) ? it->get() : nullptr;
 }
-
-TFeatureM* TLayer::GetNextObj() { return WalkStep(objects, cursor, +1); }
-TFeatureM* TLayer::GetPrevObj() { return WalkStep(objects, cursor, -1); }
-TFeatureM* TLayer::GetNextSelObj() { return WalkStep(selection, cursor, +1); }
-TFeatureM* TLayer::GetPrevSelObj() { return WalkStep(selection, cursor, -1); }
 
 void TLayer::ForgetObject(const TFeatureM* object) {
   if (cachedObj == object) EmptyLookupCache();

@@ -18,11 +18,11 @@ bool SameRect(const TRectD& a, const TRectD& b) {
 
 // The picture pixels under the visible part: the whole picture when all of it is visible.
 TPixelRect SourcePixels(const TLayer& layer, const TRectD& visible, int32_t w, int32_t h) {
-  if (SameRect(visible, layer.rasterRect)) return {0, 0, w - 1, h - 1};
+  if (SameRect(visible, layer.Raster().rasterRect)) return {0, 0, w - 1, h - 1};
   const TPointI topLeft = MapToRasterPixel(layer, visible.xmin, visible.ymax);
   const TPointI bottomRight = MapToRasterPixel(layer, visible.xmax, visible.ymin);
   TPixelRect source{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-  if (layer.ecwView) {
+  if (layer.Raster().ecwView) {
     source.left = std::clamp(source.left, 0, w - 1);
     source.right = std::clamp(source.right, 0, w - 1);
     source.top = std::clamp(source.top, 0, h - 1);
@@ -40,8 +40,8 @@ bool ReadEcwWindow(TLayer& layer, TPixelRect& source, const QRect& target, doubl
   if (t > 1) {
     QImage bitmap(target.size(), QImage::Format_RGB32);
     if (!bitmap.isNull() &&
-        ECW_ReadView(layer.view, *layer.ecwView, bitmap, source.left, source.top, source.right, source.bottom)) {
-      layer.picture = bitmap;
+        ECW_ReadView(layer.View(), *layer.Raster().ecwView, bitmap, source.left, source.top, source.right, source.bottom)) {
+      layer.Raster().picture = bitmap;
       canvas.StretchImage(QRect(target.topLeft(), bitmap.size()), bitmap, bitmap.rect(), false);
     }
     return true;
@@ -49,9 +49,9 @@ bool ReadEcwWindow(TLayer& layer, TPixelRect& source, const QRect& target, doubl
   QImage bitmap(source.right - source.left + 1, source.bottom - source.top + 1, QImage::Format_RGB32);
   if (bitmap.isNull()) return true;
   bitmap.fill(Qt::white);
-  if (!ECW_ReadView(layer.view, *layer.ecwView, bitmap, source.left, source.top, source.right, source.bottom))
+  if (!ECW_ReadView(layer.View(), *layer.Raster().ecwView, bitmap, source.left, source.top, source.right, source.bottom))
     return true;
-  layer.picture = bitmap;
+  layer.Raster().picture = bitmap;
   source = {0, 0, bitmap.width() - 1, bitmap.height() - 1};
   return false;
 }
@@ -60,24 +60,24 @@ bool ReadEcwWindow(TLayer& layer, TPixelRect& source, const QRect& target, doubl
 
 void DrawRaster(TLayer& layer) {
   if (!layer.DrawContext().canvas) return;
-  const TRectD& raster = layer.rasterRect;
-  const TRectD& surface = layer.drawPass.extent;
+  const TRectD& raster = layer.Raster().rasterRect;
+  const TRectD& surface = layer.Drawing().drawPass.extent;
   const TRectD visible = {std::max(raster.xmin, surface.xmin), std::max(raster.ymin, surface.ymin),
                           std::min(raster.xmax, surface.xmax), std::min(raster.ymax, surface.ymax)};
   if (!(visible.xmin < visible.xmax && visible.ymin < visible.ymax)) return;
   int32_t w = 0, h = 0;
-  if (!GetPictureSize(layer, w, h) || w <= 0 || h <= 0 || layer.pixelWidth == 0 || layer.pixelHeight == 0) return;
+  if (!GetPictureSize(layer, w, h) || w <= 0 || h <= 0 || layer.Raster().pixelWidth == 0 || layer.Raster().pixelHeight == 0) return;
   TPixelRect source = SourcePixels(layer, visible, w, h);
-  const PvPoint topLeft = layer.drawPass.transform.ToPixel(visible.xmin, visible.ymax);
-  const PvPoint bottomRight = layer.drawPass.transform.ToPixel(visible.xmax, visible.ymin);
+  const PvPoint topLeft = layer.Drawing().drawPass.transform.ToPixel(visible.xmin, visible.ymax);
+  const PvPoint bottomRight = layer.Drawing().drawPass.transform.ToPixel(visible.xmax, visible.ymin);
   const QRect target(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
   if (target.width() <= 0 || target.height() <= 0) return;
   const double t = StretchRatio(source, target);
-  if (layer.ecwView && ReadEcwWindow(layer, source, target, t)) return;
+  if (layer.Raster().ecwView && ReadEcwWindow(layer, source, target, t)) return;
   TStretchPlan plan;
   plan.source = source;
   plan.target = target;
-  DrawStretchedPicture(*layer.DrawContext().canvas, layer.picture, plan, {layer.shrinkFailRatio, layer.enlargeFailRatio});
+  DrawStretchedPicture(*layer.DrawContext().canvas, layer.Raster().picture, plan, {layer.Raster().shrinkFailRatio, layer.Raster().enlargeFailRatio});
 }
 
 }  // namespace polvex

@@ -16,10 +16,10 @@ constexpr double kNoSpread = 1e-10;
 double Sign(double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; }
 
 void SetFit(TLayer& layer, const TRasterFit& fit) {
-  layer.pixelWidth = fit.pixelWidth;
-  layer.pixelHeight = fit.pixelHeight;
-  layer.originX = fit.originX;
-  layer.originY = fit.originY;
+  layer.Raster().pixelWidth = fit.pixelWidth;
+  layer.Raster().pixelHeight = fit.pixelHeight;
+  layer.Raster().originX = fit.originX;
+  layer.Raster().originY = fit.originY;
 }
 
 }  // namespace
@@ -57,26 +57,26 @@ TFitOutcome FitControlPoints(const std::vector<TControlPoint>& points, TRasterFi
 }
 
 int GetPictureSize(const TLayer& layer, int32_t& width, int32_t& height) {
-  if (!layer.isRaster) return 0;
-  if (layer.ecwView) {
-    width = layer.ecwWidth;
-    height = layer.ecwHeight;
+  if (!layer.Raster().isRaster) return 0;
+  if (layer.Raster().ecwView) {
+    width = layer.Raster().ecwWidth;
+    height = layer.Raster().ecwHeight;
   } else {
-    width = layer.picture.width();
-    height = layer.picture.height();
+    width = layer.Raster().picture.width();
+    height = layer.Raster().picture.height();
   }
   return 1;
 }
 
 TPointI MapToRasterPixel(const TLayer& layer, double x, double y) {
-  return {platform::TruncToInt((x - layer.originX) / layer.pixelWidth),
-          platform::TruncToInt((y - layer.originY) / layer.pixelHeight)};
+  return {platform::TruncToInt((x - layer.Raster().originX) / layer.Raster().pixelWidth),
+          platform::TruncToInt((y - layer.Raster().originY) / layer.Raster().pixelHeight)};
 }
 
 int SetRasterGeoreference(TLayer& layer, const TTabInfo& info) {
   int32_t w = 0, h = 0;
   GetPictureSize(layer, w, h);
-  if (layer.kind == LK_PICTURE) {
+  if (layer.Source().kind == LK_PICTURE) {
     SetFit(layer, {1, -1, 0, static_cast<double>(h)});
   } else {
     TRasterFit fit;
@@ -90,12 +90,12 @@ int SetRasterGeoreference(TLayer& layer, const TTabInfo& info) {
     if (outcome != TFitOutcome::Fitted) return 0;
     SetFit(layer, fit);
   }
-  const TRectD box = {layer.originX, h * layer.pixelHeight + layer.originY, w * layer.pixelWidth + layer.originX,
-                      layer.originY};
-  layer.extent = box;
-  layer.rasterRect = box;
-  layer.shrinkFailRatio = 0;
-  layer.enlargeFailRatio = 0;
+  const TRectD box = {layer.Raster().originX, h * layer.Raster().pixelHeight + layer.Raster().originY, w * layer.Raster().pixelWidth + layer.Raster().originX,
+                      layer.Raster().originY};
+  layer.Bounds().extent = box;
+  layer.Raster().rasterRect = box;
+  layer.Raster().shrinkFailRatio = 0;
+  layer.Raster().enlargeFailRatio = 0;
   return 1;
 }
 

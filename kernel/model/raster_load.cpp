@@ -40,41 +40,41 @@ QImage LoadJpeg(const std::string& file) {
 }
 
 QImage LoadDicom(TLayer& layer, const std::string& file) {
-  const DicomCalls* dicom = ViewDicomCalls(layer.view);
+  const DicomCalls* dicom = ViewDicomCalls(layer.View());
   return dicom ? LoadDicomFrame(*dicom, platform::Cp1251ToUtf8(file), 0) : QImage();
 }
 
 bool OpenEcw(TLayer& layer, const std::string& file) {
-  auto view = ECW_OpenFileView(layer.view, file);
+  auto view = ECW_OpenFileView(layer.View(), file);
   int32_t width = 0, height = 0;
   if (!view || !ECW_GetPictureSize(*view, width, height)) return false;
-  layer.ecwView = std::move(view);
-  layer.ecwWidth = width;
-  layer.ecwHeight = height;
+  layer.Raster().ecwView = std::move(view);
+  layer.Raster().ecwWidth = width;
+  layer.Raster().ecwHeight = height;
   return true;
 }
 
 }  // namespace
 
 int LoadRasterLayer(TLayer& layer, const TTabInfo& info) {
-  layer.ecwView.reset();
-  layer.picture = QImage();
-  layer.palette.clear();
+  layer.Raster().ecwView.reset();
+  layer.Raster().picture = QImage();
+  layer.Raster().palette.clear();
   const std::string extension = UpperExtension(info.file);
   if (extension == ".BMP") {
-    layer.picture = LoadBmp(info.file);
+    layer.Raster().picture = LoadBmp(info.file);
   } else if (extension == ".JPG" || extension == ".JPEG") {
-    layer.picture = LoadJpeg(info.file);
+    layer.Raster().picture = LoadJpeg(info.file);
   } else if (extension == ".ECW") {
     if (!OpenEcw(layer, info.file)) return 0;
   } else if (extension == ".PNG" || extension == ".GIF" || extension == ".TIF" || extension == ".TIFF") {
-    layer.picture = LoadPictureFileAsHBitmap(nullptr, info.file);
+    layer.Raster().picture = LoadPictureFileAsHBitmap(nullptr, info.file);
   } else if (extension == ".DCM") {
-    layer.picture = LoadDicom(layer, info.file);
+    layer.Raster().picture = LoadDicom(layer, info.file);
   }
-  if (!layer.ecwView && layer.picture.isNull()) return 0;
-  if (layer.picture.format() == QImage::Format_Indexed8) layer.palette = layer.picture.colorTable();
-  if (ViewRasterPalette(layer.view) == 2 && !layer.picture.isNull() &&
+  if (!layer.Raster().ecwView && layer.Raster().picture.isNull()) return 0;
+  if (layer.Raster().picture.format() == QImage::Format_Indexed8) layer.Raster().palette = layer.Raster().picture.colorTable();
+  if (ViewRasterPalette(layer.View()) == 2 && !layer.Raster().picture.isNull() &&
       ConvertRastrToIndexColors(layer, 1, 236, 60))
     WriteIndexRastrToFile(layer);
   return SetRasterGeoreference(layer, info);

@@ -12,28 +12,28 @@
 namespace polvex {
 
 int ConvertRastrToIndexColors(TLayer& layer, int32_t method, int32_t colours, int32_t sampleFactor) {
-  if (!layer.isRaster || layer.picture.isNull() || layer.picture.format() == QImage::Format_Indexed8) return 0;
+  if (!layer.Raster().isRaster || layer.Raster().picture.isNull() || layer.Raster().picture.format() == QImage::Format_Indexed8) return 0;
   QImage reduced;
   if (method == 0) {
-    reduced = ReduceToColorCube(layer.picture);
+    reduced = ReduceToColorCube(layer.Raster().picture);
   } else if (method == 1) {
-    reduced = ReduceByNeuQuant(layer.picture, colours, sampleFactor, [&](std::string_view text) {
+    reduced = ReduceByNeuQuant(layer.Raster().picture, colours, sampleFactor, [&](std::string_view text) {
       layer.ShowError(text, "Error", platform::MB_OK);
     });
   }
   if (reduced.isNull()) return 0;
-  layer.palette = reduced.colorTable();
-  layer.picture = std::move(reduced);
+  layer.Raster().palette = reduced.colorTable();
+  layer.Raster().picture = std::move(reduced);
   return 1;
 }
 
 int WriteIndexRastrToFile(TLayer& layer) {
   const TTabInfo* info = layer.GetTabInfo();
-  if (!layer.isRaster || layer.picture.isNull() || !info) return 0;
+  if (!layer.Raster().isRaster || layer.Raster().picture.isNull() || !info) return 0;
   const std::string target = PaletteCopyTarget(info->file);
   // Written whole or not at all.
   QSaveFile file(QString::fromStdString(platform::Cp1251ToUtf8(target)));
-  if (!file.open(QIODevice::WriteOnly) || !layer.picture.save(&file, "BMP")) return 0;
+  if (!file.open(QIODevice::WriteOnly) || !layer.Raster().picture.save(&file, "BMP")) return 0;
   return file.commit() ? 1 : 0;
 }
 

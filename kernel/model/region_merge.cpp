@@ -24,7 +24,7 @@ Enclosure RingEncloses(const TPartM& ring, const TFeatureM& object) {
 }  // namespace
 
 bool FindEnclosingRegion(TLayer& layer, const TFeatureM& object, TFeatureM*& region, int32_t& partIndex) {
-  for (auto it = layer.objects.rbegin(); it != layer.objects.rend(); ++it) {
+  for (auto it = layer.Content().objects.rbegin(); it != layer.Content().objects.rend(); ++it) {
     TFeatureM& candidate = **it;
     if (&candidate == &object || !IsAreaType(candidate.type) || !RectsMeet(candidate.box, object.box)) continue;
     for (int32_t k = candidate.partCount() - 1; k >= 0; --k) {

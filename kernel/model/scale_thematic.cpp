@@ -44,7 +44,7 @@ bool AcceptsRange(const TScaleThematic& st, int32_t range) {
 template <class MakeRecord>
 int StoreScaleItemWord(TLayer& layer, int32_t range, int32_t classIndex, int word, bool create,
                        MakeRecord record) {
-  TScaleThematic& st = layer.scaleThematic;
+  TScaleThematic& st = layer.Styles().scaleThematic;
   if (!AcceptsRange(st, range) || classIndex < 0) return 0;
   auto& classSlots = st.classes[static_cast<size_t>(range)];
   auto found = classSlots.find(classIndex);
@@ -101,12 +101,12 @@ void ApplyRangeToObject(TLayer& layer, TFeatureM& object, int32_t r) {
 void InitScaleThematic(TLayer& layer, int32_t n, int32_t) {
   ClearScaleThematic(layer, true);
   if (n < 0) n = 0;
-  TScaleThematic& st = layer.scaleThematic;
+  TScaleThematic& st = layer.Styles().scaleThematic;
   st.exists = true;
   st.rangeCapacity = n;
   try {
     st.classes.resize(static_cast<size_t>(n));
-    for (const auto& object : layer.objects) MakeRecordArrays(*object, n);
+    for (const auto& object : layer.Content().objects) MakeRecordArrays(*object, n);
   } catch (...) {
     // No half-made thematic is left behind when memory runs out.
     ClearScaleThematic(layer, false);
@@ -115,16 +115,16 @@ void InitScaleThematic(TLayer& layer, int32_t n, int32_t) {
 }
 
 void ClearScaleThematic(TLayer& layer, bool restore) {
-  const bool existed = layer.scaleThematic.exists;
+  const bool existed = layer.Styles().scaleThematic.exists;
   layer.Param().styleMode &= ~kStyleModeScale;
-  layer.scaleThematic = {};
-  for (const auto& object : layer.objects) DropRecordArrays(*object);
-  for (const auto& object : layer.deleted) DropRecordArrays(*object);
+  layer.Styles().scaleThematic = {};
+  for (const auto& object : layer.Content().objects) DropRecordArrays(*object);
+  for (const auto& object : layer.Content().deleted) DropRecordArrays(*object);
   if (existed && restore) ResetObjDrawStyles(layer);
 }
 
 int32_t AddScaleRange(TLayer& layer, double lower, double upper) {
-  TScaleThematic& st = layer.scaleThematic;
+  TScaleThematic& st = layer.Styles().scaleThematic;
   if (!st.exists) return -1;
   st.ranges.push_back({lower, upper});
   return static_cast<int32_t>(st.ranges.size()) - 1;
@@ -155,7 +155,7 @@ int SetScaleClassItemSymb(TLayer& layer, int32_t range, int32_t classIndex, cons
 }
 
 TScaleClassItem* FindScaleItem(TLayer& layer, int32_t range, int32_t classIndex) {
-  TScaleThematic& st = layer.scaleThematic;
+  TScaleThematic& st = layer.Styles().scaleThematic;
   if (range == st.cachedRange && classIndex == st.cachedClass) return st.cachedItem;
   TScaleClassItem* item = nullptr;
   if (AcceptsRange(st, range)) {
@@ -193,12 +193,12 @@ int SetScaleClassObj(TLayer& layer, int32_t range, int32_t classIndex, int32_t o
 }
 
 int32_t FindScaleRange(TLayer& layer) {
-  const TScaleThematic& st = layer.scaleThematic;
+  const TScaleThematic& st = layer.Styles().scaleThematic;
   if (!st.exists) return -1;
   double s = layer.DrawContext().transform.k;
   int32_t width = layer.DrawContext().surfaceWidth;
   bool asWidth = layer.DrawContext().scaleAsWidth;
-  if (ViewScaleAndWidth(layer.view, s, width)) asWidth = ViewScalesAsWidth(layer.view);
+  if (ViewScaleAndWidth(layer.View(), s, width)) asWidth = ViewScalesAsWidth(layer.View());
   if (asWidth) InvertScaleVar(s, width);
   for (size_t i = 0; i < st.ranges.size(); ++i) {
     const TScaleRange& range = st.ranges[i];
@@ -209,23 +209,23 @@ int32_t FindScaleRange(TLayer& layer) {
 }
 
 int ApplyScaleRange(TLayer& layer, int32_t r) {
-  if (!layer.scaleThematic.exists) return 0;
+  if (!layer.Styles().scaleThematic.exists) return 0;
   if (r < 0) {
-    for (const auto& object : layer.objects) object->state |= kStateOutOfScaleRange;
+    for (const auto& object : layer.Content().objects) object->state |= kStateOutOfScaleRange;
     return 1;
   }
-  for (const auto& object : layer.objects) ApplyRangeToObject(layer, *object, r);
+  for (const auto& object : layer.Content().objects) ApplyRangeToObject(layer, *object, r);
   return 1;
 }
 
 void ApplyScaleRangeForPass(TLayer& layer) {
   if (layer.Param().styleMode != kStyleModeScale) return;
   const int32_t r = FindScaleRange(layer);
-  if (r != layer.scaleThematic.currentRange && ApplyScaleRange(layer, r)) layer.scaleThematic.currentRange = r;
+  if (r != layer.Styles().scaleThematic.currentRange && ApplyScaleRange(layer, r)) layer.Styles().scaleThematic.currentRange = r;
 }
 
 void UpdateObjScaleStyle(TLayer& layer, TFeatureM& object, bool combine) {
-  int32_t r = layer.scaleThematic.currentRange;
+  int32_t r = layer.Styles().scaleThematic.currentRange;
   if (r == kNoRangeApplied) r = FindScaleRange(layer);
   if (r < 0) return;
   for (const TStyleSlot& slot : kStyleSlots) {
@@ -237,7 +237,7 @@ void UpdateObjScaleStyle(TLayer& layer, TFeatureM& object, bool combine) {
 }
 
 void InvertScaleRanges(TLayer& layer, int n) {
-  for (TScaleRange& range : layer.scaleThematic.ranges) {
+  for (TScaleRange& range : layer.Styles().scaleThematic.ranges) {
     InvertScaleVar(range.lower, n);
     InvertScaleVar(range.upper, n);
   }

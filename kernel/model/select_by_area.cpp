@@ -77,7 +77,7 @@ int SelectByRing(TLayer& layer, int add, const std::vector<TPointD>& ring) {
   TRectD ringBox = EmptyRectD();
   for (const TPointD& p : ring) WidenRectD(ringBox, p.x, p.y);
   int result = StartSelecting(layer, add);
-  for (const auto& object : layer.objects)
+  for (const auto& object : layer.Content().objects)
     if (RectsMeet(object->box, ringBox) && MeetsRing(*object, ringBox, ring)) result = ToggleSelObj(layer, *object, add);
   return result;
 }
@@ -87,7 +87,7 @@ int SelectByRing(TLayer& layer, int add, const std::vector<TPointD>& ring) {
 int SelObjByRect(TLayer& layer, int add, const TRectD& rect) {
   if (layer.IsRastr()) return 0;
   int result = StartSelecting(layer, add);
-  for (const auto& object : layer.objects) {
+  for (const auto& object : layer.Content().objects) {
     if (object->state != 0 || !RectsMeet(object->box, rect)) continue;
     bool chosen = false;
     if (RectAreaD(object->box) == 0.0 || object->partCount() < 2) {
@@ -104,15 +104,15 @@ int SelObjByRect(TLayer& layer, int add, const TRectD& rect) {
 int SelObjByDragRect(TLayer& layer, int add) {
   if (layer.IsRastr() || (layer.Param().interaction & kRubberSelect) == 0) return 0;
   TRectD rect;
-  if (!ViewRubberRectOnMap(layer.view, rect)) return 0;
-  TViewBusyCursor busy(layer.view);
+  if (!ViewRubberRectOnMap(layer.View(), rect)) return 0;
+  TViewBusyCursor busy(layer.View());
   return SelObjByRect(layer, add, rect);
 }
 
 int SelFeaByRect(TLayer& layer, int add, const TRectD& rect) {
   if (layer.IsRastr()) return 0;
   int result = StartSelecting(layer, add);
-  for (const auto& object : layer.objects) {
+  for (const auto& object : layer.Content().objects) {
     if (!RectsMeet(object->box, rect)) continue;
     if (object->type >= FT_TEXT && object->partCount() >= 2 && !SomePartBoxMeets(*object, rect)) continue;
     result = ToggleSelObj(layer, *object, add);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kSelectFlagAll = 2;
 
-TPointD ToMap(const TLayer& layer, int32_t x, int32_t y) { return ViewWindowTransform(layer.view).ToMap(x, y); }
+TPointD ToMap(const TLayer& layer, int32_t x, int32_t y) { return ViewWindowTransform(layer.View()).ToMap(x, y); }
 
 bool ClickSelects(const TLayer& layer) { return (layer.Param().interaction & kClickSelect) != 0; }
 
@@ -53,7 +53,7 @@ int ToggleUnderPoint(TLayer& layer, TObjectWalk& walk, TPointD at, int add, bool
 }  // namespace
 
 int32_t ObjectPosition(const TLayer& layer, const TFeatureM& object) {
-  const auto& list = layer.objects;
+  const auto& list = layer.Content().objects;
   const auto it = std::lower_bound(list.begin(), list.end(), object.id,
                                    [](const std::unique_ptr<TFeatureM>& o, int32_t id) { return o->id < id; });
   return (it != list.end() && it->get() == &object) ? static_cast<int32_t>(it - list.begin()) : -1;
@@ -61,13 +61,13 @@ int32_t ObjectPosition(const TLayer& layer, const TFeatureM& object) {
 
 int SelObjByPt(TLayer& layer, int32_t x, int32_t y, int next, int add) {
   if (!ClickSelects(layer)) return 0;
-  const bool all = (ViewSelectFlags(layer.view) & kSelectFlagAll) != 0;
-  if (!add && (!next || layer.selection.size() > 1)) layer.ClearSelection();
+  const bool all = (ViewSelectFlags(layer.View()) & kSelectFlagAll) != 0;
+  if (!add && (!next || layer.Content().selection.size() > 1)) layer.ClearSelection();
   const TPointD at = ToMap(layer, x, y);
   TObjectWalk walk(layer);
   if (next && !add) {
     int32_t start = -1;
-    const TSelectionList selected = layer.selection;
+    const TSelectionList selected = layer.Content().selection;
     for (TFeatureM* object : selected) {
       if (object->state != 0) continue;
       UnselectObj(layer, *object);
@@ -90,7 +90,7 @@ int SelNextObjByPt(TLayer& layer, int32_t x, int32_t y, int32_t a, int32_t b) {
 int32_t FindSelObjByPt(TLayer& layer, int32_t x, int32_t y) {
   if (!ClickSelects(layer)) return -1;
   const TPointD at = ToMap(layer, x, y);
-  for (TFeatureM* object : layer.selection)
+  for (TFeatureM* object : layer.Content().selection)
     if (object->state == 0 && HitTestObj(layer, *object, 0, at.x, at.y)) return ObjectPosition(layer, *object);
   return -1;
 }
@@ -98,23 +98,23 @@ int32_t FindSelObjByPt(TLayer& layer, int32_t x, int32_t y) {
 void UnselObjsByPt(TLayer& layer, int32_t x, int32_t y) {
   if (!ClickSelects(layer)) return;
   const TPointD at = ToMap(layer, x, y);
-  const TSelectionList selected = layer.selection;
+  const TSelectionList selected = layer.Content().selection;
   for (TFeatureM* object : selected)
     if (object->state == 0 && HitTestObj(layer, *object, 0, at.x, at.y)) UnselectObj(layer, *object);
 }
 
 int SelLabelByPt(TLayer& layer, int32_t x, int32_t y) {
-  layer.labelEdit = 0;
+  layer.NodeEdit().labelEdit = 0;
   if (!layer.Param().labelsOn || (layer.Param().interaction & kLabelSelect) == 0) return 0;
   layer.ClearSelection();
   const TPointD at = ToMap(layer, x, y);
-  const TRectD shown = ViewHideExtent(layer.view);
-  for (const auto& object : layer.objects) {
+  const TRectD shown = ViewHideExtent(layer.View());
+  for (const auto& object : layer.Content().objects) {
     if (object->state != 0 || object->type == FT_NONE) continue;
     const TRectD label = GetLabelRect(layer, *object);
     if (!RectsMeet(label, shown)) continue;
     if (!XYInRectD(label, at.x, at.y)) continue;
-    layer.labelEdit = 1;
+    layer.NodeEdit().labelEdit = 1;
     ToggleSelObj(layer, *object, 0);
     return 1;
   }

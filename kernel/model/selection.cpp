@@ -14,7 +14,7 @@ constexpr uint32_t kSelectFlagStyled = 1;
 }  // namespace
 
 bool ShowsSelectionLook(const TLayer& layer) {
-  return (ViewSelectFlags(layer.view) & kSelectFlagStyled) != 0 && layer.Param().selectionStyled != 0;
+  return (ViewSelectFlags(layer.View()) & kSelectFlagStyled) != 0 && layer.Param().selectionStyled != 0;
 }
 
 void ApplySelectionLook(TLayer& layer, TFeatureM& object, bool overlay) {
@@ -23,7 +23,7 @@ void ApplySelectionLook(TLayer& layer, TFeatureM& object, bool overlay) {
 
 void SelectObj(TLayer& layer, TFeatureM& object, int select) {
   layer.MarkObjSelected(object, select ? 1 : 0);
-  if (layer.editObj == &object && !object.selected) SetEditNodeMode(layer, -1, 0);
+  if (layer.NodeEdit().editObj == &object && !object.selected) SetEditNodeMode(layer, -1, 0);
 }
 
 int SetSelectObj(TLayer& layer, int32_t objectId, int select) {
@@ -45,7 +45,7 @@ int UnselectObj(TLayer& layer, TFeatureM& object) {
 }
 
 void RefreshSelStyles(TLayer& layer) {
-  for (TFeatureM* object : layer.selection) ApplySelectionLook(layer, *object, ShowsSelectionLook(layer));
+  for (TFeatureM* object : layer.Content().selection) ApplySelectionLook(layer, *object, ShowsSelectionLook(layer));
 }
 
 void SelVisualObj(TLayer& layer, int32_t objectId, int on) {
@@ -58,9 +58,9 @@ int IsSelectObj(TLayer& layer, int32_t objectId) {
 }
 
 int SetSelectUIObj(TLayer& layer, int32_t uiId, int select) {
-  if (!layer.uiCacheValid && !FillUICache(layer)) return 0;
+  if (!layer.Content().uiCacheValid && !FillUICache(layer)) return 0;
   int found = 0;
-  for (const auto& object : layer.objects) {
+  for (const auto& object : layer.Content().objects) {
     if (object->uiId != uiId) continue;
     SelectObj(layer, *object, select);
     found = 1;
@@ -71,7 +71,7 @@ int SetSelectUIObj(TLayer& layer, int32_t uiId, int select) {
 int GetSelExtent(const TLayer& layer, TRectD& out) {
   TRectD box = EmptyRectD();
   bool any = false;
-  for (const TFeatureM* object : layer.selection) {
+  for (const TFeatureM* object : layer.Content().selection) {
     if (object->type == FT_NONE) continue;
     if (IsPointType(object->type)) {
       if (object->parts.empty() || object->parts.front().points.empty()) continue;

@@ -46,7 +46,7 @@ QImage WithoutKeyColour(const QImage& image) {
 }
 
 void DrawMarkerImage(TLayer& layer, int32_t left, int32_t top, bool current) {
-  const QImage* image = ViewNodeBitmap(layer.view, current);
+  const QImage* image = ViewNodeBitmap(layer.View(), current);
   if (!image || !layer.DrawContext().canvas) return;
   QPainter* painter = layer.DrawContext().canvas->HostPainter();
   if (!painter) return;
@@ -57,12 +57,12 @@ void DrawMarkerImage(TLayer& layer, int32_t left, int32_t top, bool current) {
 
 std::vector<TMarkerSpot> MarkerSpots(TLayer& layer, TFeatureM& object) {
   std::vector<TMarkerSpot> spots;
-  const bool edited = layer.editObj == &object;
+  const bool edited = layer.NodeEdit().editObj == &object;
   if (edited && object.type >= FT_TEXT)
     AddNodes(spots, object);
   else if (edited)
     AddCorners(spots, GetSymbolRect(layer, object));
-  else if (layer.labelEdit)
+  else if (layer.NodeEdit().labelEdit)
     AddCorners(spots, GetLabelRect(layer, object));
   else if (IsSingleSegment(object))
     for (const TPointD& end : object.parts[0].points) spots.push_back({end});
@@ -72,14 +72,14 @@ std::vector<TMarkerSpot> MarkerSpots(TLayer& layer, TFeatureM& object) {
 }
 
 void DrawSelMarkers(TLayer& layer) {
-  for (TFeatureM* object : layer.selection) DrawObjMarkers(layer, *object);
+  for (TFeatureM* object : layer.Content().selection) DrawObjMarkers(layer, *object);
 }
 
 void DrawObjMarkers(TLayer& layer, TFeatureM& object) {
   const TViewTransform& t = layer.DrawContext().transform;
   for (const TMarkerSpot& spot : MarkerSpots(layer, object)) {
     const PvPoint pixel = t.ToPixel(spot.at.x, spot.at.y);
-    if (spot.part >= 0 && spot.part == layer.editPart && spot.vertex == layer.editVertex)
+    if (spot.part >= 0 && spot.part == layer.NodeEdit().editPart && spot.vertex == layer.NodeEdit().editVertex)
       DrawCurNodeMarker(layer, pixel.x, pixel.y);
     else
       DrawNodeMarker(layer, pixel.x, pixel.y);
@@ -96,15 +96,15 @@ void DrawCurNodeMarker(TLayer& layer, int32_t x, int32_t y) {
 
 int HitSelMarker(TLayer& layer, int32_t x, int32_t y, int32_t& node) {
   node = 0;
-  if (layer.labelEdit) return 0;
-  const TViewTransform t = ViewWindowTransform(layer.view);
-  for (TFeatureM* object : layer.selection) {
+  if (layer.NodeEdit().labelEdit) return 0;
+  const TViewTransform t = ViewWindowTransform(layer.View());
+  for (TFeatureM* object : layer.Content().selection) {
     for (const TMarkerSpot& spot : MarkerSpots(layer, *object)) {
       const PvPoint m = t.ToPixel(spot.at.x, spot.at.y);
       if (x < m.x - kHitBefore || x >= m.x + kHitAfter || y < m.y - kHitBefore || y >= m.y + kHitAfter) continue;
       if (spot.part >= 0) {
-        layer.editPart = spot.part;
-        layer.editVertex = spot.vertex;
+        layer.NodeEdit().editPart = spot.part;
+        layer.NodeEdit().editVertex = spot.vertex;
         node = 1;
       }
       return 1;

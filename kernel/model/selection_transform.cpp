@@ -23,7 +23,7 @@ constexpr double kShortestVector = 1e-7;
 template <typename Change>
 void ChangeSelected(TLayer& layer, Change change) {
   std::vector<int32_t> ids;
-  for (const TFeatureM* object : layer.selection) ids.push_back(object->id);
+  for (const TFeatureM* object : layer.Content().selection) ids.push_back(object->id);
   for (const int32_t id : ids) {
     SendChangeEvent(layer, EV_OBJECT_CHANGING, id);
     TFeatureM* object = layer.FindObjById(id);
@@ -71,22 +71,22 @@ TPointD FixedPointOf(const TRectD& box, TPointD press, uint32_t restrictions) {
 
 bool SelectionBox(TLayer& layer, TRectD& box) {
   box = EmptyRectD();
-  for (const TFeatureM* object : layer.selection)
-    WidenRectD(box, layer.labelEdit ? GetLabelRect(layer, *object) : object->box);
-  return !layer.selection.empty();
+  for (const TFeatureM* object : layer.Content().selection)
+    WidenRectD(box, layer.NodeEdit().labelEdit ? GetLabelRect(layer, *object) : object->box);
+  return !layer.Content().selection.empty();
 }
 
 void StartScaling(TLayer& layer, TPointD press, uint32_t restrictions) {
   TRectD box;
   SelectionBox(layer, box);
-  layer.fixedPoint = FixedPointOf(box, press, restrictions);
-  layer.initialOffset = {press.x - layer.fixedPoint.x, press.y - layer.fixedPoint.y};
-  layer.scaleFactors = {1.0, 1.0};
+  layer.NodeEdit().fixedPoint = FixedPointOf(box, press, restrictions);
+  layer.NodeEdit().initialOffset = {press.x - layer.NodeEdit().fixedPoint.x, press.y - layer.NodeEdit().fixedPoint.y};
+  layer.NodeEdit().scaleFactors = {1.0, 1.0};
 }
 
 void ScaleTowards(TLayer& layer, TPointD pointer, uint32_t restrictions) {
-  const TPointD& f = layer.fixedPoint;
-  const TPointD& o = layer.initialOffset;
+  const TPointD& f = layer.NodeEdit().fixedPoint;
+  const TPointD& o = layer.NodeEdit().initialOffset;
   double sx = o.x != 0 ? (pointer.x - f.x) / o.x : 1.0;
   double sy = o.y != 0 ? (pointer.y - f.y) / o.y : 1.0;
   if (restrictions & kKeepProportions) {
@@ -94,51 +94,51 @@ void ScaleTowards(TLayer& layer, TPointD pointer, uint32_t restrictions) {
     sx = std::copysign(s, sx);
     sy = std::copysign(s, sy);
   }
-  layer.scaleFactors = {sx, sy};
+  layer.NodeEdit().scaleFactors = {sx, sy};
 }
 
 TPointD ScaledPoint(const TLayer& layer, TPointD p) {
-  const TPointD& f = layer.fixedPoint;
-  return {f.x + (p.x - f.x) * layer.scaleFactors.x, f.y + (p.y - f.y) * layer.scaleFactors.y};
+  const TPointD& f = layer.NodeEdit().fixedPoint;
+  return {f.x + (p.x - f.x) * layer.NodeEdit().scaleFactors.x, f.y + (p.y - f.y) * layer.NodeEdit().scaleFactors.y};
 }
 
 bool StartRotation(TLayer& layer, TPointD press, uint32_t restrictions) {
   TRectD box;
   SelectionBox(layer, box);
-  layer.fixedPoint = FixedPointOf(box, press, restrictions);
-  const double length = Distance(press, layer.fixedPoint);
+  layer.NodeEdit().fixedPoint = FixedPointOf(box, press, restrictions);
+  const double length = Distance(press, layer.NodeEdit().fixedPoint);
   if (!(length >= kShortestVector)) return false;
-  layer.initialLength = length;
-  layer.initialUnit = {(press.x - layer.fixedPoint.x) / length, (press.y - layer.fixedPoint.y) / length};
-  layer.rotationCos = 1.0;
-  layer.rotationSin = 0.0;
-  layer.rotationFactor = 1.0;
+  layer.NodeEdit().initialLength = length;
+  layer.NodeEdit().initialUnit = {(press.x - layer.NodeEdit().fixedPoint.x) / length, (press.y - layer.NodeEdit().fixedPoint.y) / length};
+  layer.NodeEdit().rotationCos = 1.0;
+  layer.NodeEdit().rotationSin = 0.0;
+  layer.NodeEdit().rotationFactor = 1.0;
   return true;
 }
 
 void RotateTowards(TLayer& layer, TPointD pointer, uint32_t restrictions) {
   const bool scaling = !(restrictions & kNoScaling);
-  const TPointD v{pointer.x - layer.fixedPoint.x, pointer.y - layer.fixedPoint.y};
+  const TPointD v{pointer.x - layer.NodeEdit().fixedPoint.x, pointer.y - layer.NodeEdit().fixedPoint.y};
   const double length = std::hypot(v.x, v.y);
   TPointD u{1.0, 0.0};
   if (length >= kShortestVector) u = {v.x / length, v.y / length};
   else if (!scaling) return;
-  const TPointD& u0 = layer.initialUnit;
-  layer.rotationCos = u0.x * u.x + u0.y * u.y;
-  layer.rotationSin = u0.x * u.y - u0.y * u.x;
-  layer.rotationFactor = scaling ? length / layer.initialLength : 1.0;
+  const TPointD& u0 = layer.NodeEdit().initialUnit;
+  layer.NodeEdit().rotationCos = u0.x * u.x + u0.y * u.y;
+  layer.NodeEdit().rotationSin = u0.x * u.y - u0.y * u.x;
+  layer.NodeEdit().rotationFactor = scaling ? length / layer.NodeEdit().initialLength : 1.0;
 }
 
 TPointD RotatedPoint(const TLayer& layer, TPointD p) {
-  const TPointD& c = layer.fixedPoint;
-  const double dx = p.x - c.x, dy = p.y - c.y, k = layer.rotationFactor;
-  return {c.x + k * (dx * layer.rotationCos - dy * layer.rotationSin),
-          c.y + k * (dx * layer.rotationSin + dy * layer.rotationCos)};
+  const TPointD& c = layer.NodeEdit().fixedPoint;
+  const double dx = p.x - c.x, dy = p.y - c.y, k = layer.NodeEdit().rotationFactor;
+  return {c.x + k * (dx * layer.NodeEdit().rotationCos - dy * layer.NodeEdit().rotationSin),
+          c.y + k * (dx * layer.NodeEdit().rotationSin + dy * layer.NodeEdit().rotationCos)};
 }
 
 void MoveSelection(TLayer& layer, double dx, double dy) {
-  if (layer.labelEdit) {
-    for (TFeatureM* object : layer.selection) {
+  if (layer.NodeEdit().labelEdit) {
+    for (TFeatureM* object : layer.Content().selection) {
       object->labelDx += dx;
       object->labelDy += dy;
     }
@@ -163,14 +163,14 @@ void RotateSelection(TLayer& layer) {
 }
 
 void MoveNode(TLayer& layer, TPointD to) {
-  TFeatureM* object = layer.editObj;
-  if (!object || layer.editPart < 0 || layer.editPart >= object->partCount()) return;
+  TFeatureM* object = layer.NodeEdit().editObj;
+  if (!object || layer.NodeEdit().editPart < 0 || layer.NodeEdit().editPart >= object->partCount()) return;
   const int32_t id = object->id;
   SendChangeEvent(layer, EV_OBJECT_CHANGING, id);
-  object = layer.editObj;
-  if (!object || object->id != id || layer.editPart >= object->partCount()) return;
-  TPartM& part = object->parts[layer.editPart];
-  const int32_t j = layer.editVertex;
+  object = layer.NodeEdit().editObj;
+  if (!object || object->id != id || layer.NodeEdit().editPart >= object->partCount()) return;
+  TPartM& part = object->parts[layer.NodeEdit().editPart];
+  const int32_t j = layer.NodeEdit().editVertex;
   if (j < 0 || j >= part.count()) return;
   const bool area = IsAreaType(object->type);
   part.points[j] = to;

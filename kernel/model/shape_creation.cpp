@@ -17,7 +17,7 @@ namespace polvex {
 
 namespace {
 
-TPointD ToMap(const TLayer& layer, double px, double py) { return ViewWindowTransform(layer.view).ToMap(px, py); }
+TPointD ToMap(const TLayer& layer, double px, double py) { return ViewWindowTransform(layer.View()).ToMap(px, py); }
 
 TFeatureM* Made(TLayer& layer, int32_t objectId) { return objectId >= 0 ? layer.GetObjById(objectId) : nullptr; }
 

@@ -13,7 +13,7 @@ namespace {
 // pictures with restyle(object).
 template <class Restyle>
 void RestyleObjects(TLayer& layer, Restyle restyle) {
-  for (const auto& object : layer.objects) {
+  for (const auto& object : layer.Content().objects) {
     object->state &= ~kStateStyleModeMask;
     if (object->type != FT_PICTURE) restyle(*object);
   }
@@ -29,7 +29,7 @@ void SetLayerStyles(TFeatureM& object, Record record) {
 void RestyleByClass(TLayer& layer, TFeatureM& object, bool ownSelection) {
   const TClassItem* item = GetClassItem(layer, object.thematicClass);
   SetLayerStyles(object, [&](const TStyleSlot& slot) {
-    const int32_t selection = ownSelection ? object.*slot.selection : layer.*slot.defaultSelection;
+    const int32_t selection = ownSelection ? object.*slot.selection : layer.Styles().*slot.defaultSelection;
     return ClassStyleRecord(layer, object, item, slot, selection, object.selected != 0);
   });
 }
@@ -43,7 +43,7 @@ bool IsKnownStyleMode(int32_t mode) {
 void ApplyStyleMode(TLayer& layer) {
   switch (layer.Param().styleMode) {
     case kStyleModeScale:
-      layer.scaleThematic.currentRange = kNoRangeApplied;
+      layer.Styles().scaleThematic.currentRange = kNoRangeApplied;
       break;
     case kStyleModeClasses:
       ApplyThematicClasses(layer);
@@ -64,7 +64,7 @@ void ResetObjDrawStyles(TLayer& layer) {
 void ApplyUniformStyles(TLayer& layer) {
   RestyleObjects(layer, [&](TFeatureM& object) {
     SetLayerStyles(object, [&](const TStyleSlot& slot) {
-      return StyleRecord(layer, slot.kind, layer.*slot.uniform, object.*slot.selection,
+      return StyleRecord(layer, slot.kind, layer.Styles().*slot.uniform, object.*slot.selection,
                          object.selected != 0);
     });
   });
@@ -93,7 +93,7 @@ void UpdateObjDrawStyle(TLayer& layer, TFeatureM& object, int combine) {
     if (!RestyledAlone(slot.kind, object.type)) continue;
     const int32_t selection = object.*slot.selection;
     if (mode == kStyleModeUniform)
-      object.*slot.record = StyleRecord(layer, slot.kind, layer.*slot.uniform, selection, combine != 0);
+      object.*slot.record = StyleRecord(layer, slot.kind, layer.Styles().*slot.uniform, selection, combine != 0);
     else
       object.*slot.record = ClassStyleRecord(layer, object, item, slot, selection, combine != 0);
   }

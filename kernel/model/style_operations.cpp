@@ -41,23 +41,23 @@ TSymbolAttrs SymbolAttrs(TLayer& layer, int32_t symbId) {
   return {std::string(CutName(symbol->name)), symbol->style, symbol->number, symbol->size, symbol->color};
 }
 
-TPenAttrs GetDrawPen(TLayer& layer) { return PenAttrs(layer, layer.drawPen); }
+TPenAttrs GetDrawPen(TLayer& layer) { return PenAttrs(layer, layer.Styles().drawPen); }
 
 void SetDrawPen(TLayer& layer, const TPenAttrs& pen) {
   TPenAttrs attrs = pen;
   if (attrs.pattern <= 0) attrs.pattern = GetDrawPen(layer).pattern;
-  layer.drawPen = AddPenOf(layer, attrs);
+  layer.Styles().drawPen = AddPenOf(layer, attrs);
 }
 
-TBrushAttrs GetDrawBrush(TLayer& layer) { return BrushAttrs(layer, layer.drawBrush); }
+TBrushAttrs GetDrawBrush(TLayer& layer) { return BrushAttrs(layer, layer.Styles().drawBrush); }
 
-void SetDrawBrush(TLayer& layer, const TBrushAttrs& brush) { layer.drawBrush = AddBrushOf(layer, brush); }
+void SetDrawBrush(TLayer& layer, const TBrushAttrs& brush) { layer.Styles().drawBrush = AddBrushOf(layer, brush); }
 
-TSymbolAttrs GetDrawSymbol(TLayer& layer) { return SymbolAttrs(layer, layer.drawSymb); }
+TSymbolAttrs GetDrawSymbol(TLayer& layer) { return SymbolAttrs(layer, layer.Styles().drawSymb); }
 
 void SetDrawSymbol(TLayer& layer, const TSymbolAttrs& symbol) {
-  layer.drawSymb = AddSymbOf(layer, symbol);
-  layer.drawSymbKind = GetSymbolKind(std::string(CutName(symbol.name)));
+  layer.Styles().drawSymb = AddSymbOf(layer, symbol);
+  layer.Styles().drawSymbKind = GetSymbolKind(std::string(CutName(symbol.name)));
 }
 
 bool GetPenObj(TLayer& layer, int32_t objectId, TPenAttrs& pen) {
@@ -146,31 +146,31 @@ bool SetSymbolSelObj(TLayer& layer, int32_t objectId, const TSymbolAttrs& symbol
 }
 
 void SetDefaultSymbolSelObj(TLayer& layer, const TSymbolAttrs& symbol) {
-  layer.defSelSymb = AddSymbOf(layer, symbol);
-  for (const auto& object : layer.GetObjList()) object->selSymb = layer.defSelSymb;
+  layer.Styles().defSelSymb = AddSymbOf(layer, symbol);
+  for (const auto& object : layer.GetObjList()) object->selSymb = layer.Styles().defSelSymb;
 }
 
 TPenAttrs SetDefaultPenSelObj(TLayer& layer, const TPenAttrs& pen) {
-  const TPenAttrs previous = PenAttrs(layer, layer.defSelPen);
-  layer.defSelPen = AddPenOf(layer, pen);
-  layer.areaSelPen = layer.defSelPen;
-  for (const auto& object : layer.GetObjList()) object->selPen = layer.defSelPen;
+  const TPenAttrs previous = PenAttrs(layer, layer.Styles().defSelPen);
+  layer.Styles().defSelPen = AddPenOf(layer, pen);
+  layer.Styles().areaSelPen = layer.Styles().defSelPen;
+  for (const auto& object : layer.GetObjList()) object->selPen = layer.Styles().defSelPen;
   return previous;
 }
 
 TBrushAttrs SetDefaultBrushSelObj(TLayer& layer, const TBrushAttrs& brush) {
-  const int32_t previousId = layer.defSelBrush;
+  const int32_t previousId = layer.Styles().defSelBrush;
   const TBrushAttrs previous = BrushAttrs(layer, previousId);
-  layer.defSelBrush = AddBrushOf(layer, brush);
+  layer.Styles().defSelBrush = AddBrushOf(layer, brush);
   for (const auto& object : layer.GetObjList())
-    if (object->selBrush == previousId) object->selBrush = layer.defSelBrush;
+    if (object->selBrush == previousId) object->selBrush = layer.Styles().defSelBrush;
   return previous;
 }
 
 void ResetObjsToDefaultSel(TLayer& layer) {
   for (const auto& object : layer.GetObjList()) {
-    object->selBrush = layer.defSelBrush;
-    object->selPen = layer.defSelPen;
+    object->selBrush = layer.Styles().defSelBrush;
+    object->selPen = layer.Styles().defSelPen;
   }
 }
 

@@ -13,11 +13,11 @@ namespace polvex {
 int32_t AddPen(TLayer& layer, uint32_t color, uint32_t pattern, int32_t width) {
   width = PenWidthToPixels(pattern, width);
   const uint32_t key = PenKey(color, pattern, static_cast<uint32_t>(width));
-  if (const TIdPen* found = layer.pens.FindByKey(key, [&](const TIdPen& p) {
+  if (const TIdPen* found = layer.Styles().pens.FindByKey(key, [&](const TIdPen& p) {
         return p.color == color && p.pattern == pattern && p.width == width;
       }))
     return found->id;
-  TIdPen& pen = layer.pens.Append({0, key, color, pattern, width, -1});
+  TIdPen& pen = layer.Styles().pens.Append({0, key, color, pattern, width, -1});
   const int32_t penId = pen.id;
   pen.bmpId = AddIdPenBmp(layer, penId, -1, 0);
   return penId;
@@ -25,11 +25,11 @@ int32_t AddPen(TLayer& layer, uint32_t color, uint32_t pattern, int32_t width) {
 
 int32_t AddBrush(TLayer& layer, uint32_t fore, uint32_t back, int32_t style, int32_t transparent) {
   const uint32_t key = BrushKey(fore, back, static_cast<uint32_t>(style), static_cast<uint32_t>(transparent));
-  if (const TIdBrush* found = layer.brushes.FindByKey(key, [&](const TIdBrush& b) {
+  if (const TIdBrush* found = layer.Styles().brushes.FindByKey(key, [&](const TIdBrush& b) {
         return b.foreColor == fore && b.backColor == back && b.style == style && b.transparent == transparent;
       }))
     return found->id;
-  TIdBrush& brush = layer.brushes.Append({0, key, fore, back, style, transparent, -1});
+  TIdBrush& brush = layer.Styles().brushes.Append({0, key, fore, back, style, transparent, -1});
   const int32_t brushId = brush.id;
   brush.bmpId = AddIdBrushBmp(layer, brushId, -1, 0);
   return brushId;
@@ -38,7 +38,7 @@ int32_t AddBrush(TLayer& layer, uint32_t fore, uint32_t back, int32_t style, int
 int32_t AddSymb(TLayer& layer, std::string_view symbolName, uint32_t style, int32_t number, int32_t size, uint32_t color) {
   const uint32_t key =
       SymbolKey(symbolName, color, style, static_cast<uint32_t>(size), static_cast<uint32_t>(number));
-  if (const TIdSymb* found = layer.symbols.FindByKey(key, [&](const TIdSymb& s) {
+  if (const TIdSymb* found = layer.Styles().symbols.FindByKey(key, [&](const TIdSymb& s) {
         return s.color == color && s.style == style && s.size == size && s.number == number && s.name == symbolName;
       }))
     return found->id;
@@ -50,15 +50,15 @@ int32_t AddSymb(TLayer& layer, std::string_view symbolName, uint32_t style, int3
   record.number = number;
   record.name = std::string(symbolName);
   record.bmpId = -1;
-  const int32_t symbId = layer.symbols.Append(std::move(record)).id;
+  const int32_t symbId = layer.Styles().symbols.Append(std::move(record)).id;
   const int32_t bmpId = AddIdSymbBmp(layer, symbId, -1, 0);
-  layer.symbols.Find(symbId)->bmpId = bmpId;
+  layer.Styles().symbols.Find(symbId)->bmpId = bmpId;
   return symbId;
 }
 
 int32_t AddIdPenBmp(TLayer& layer, int32_t pen, int32_t second, int32_t combined) {
   const uint32_t key = StyleBmpKey(pen, second, combined);
-  if (const TIdPenBmp* found = layer.penBmps.FindByKey(key, [&](const TIdPenBmp& r) {
+  if (const TIdPenBmp* found = layer.Styles().penBmps.FindByKey(key, [&](const TIdPenBmp& r) {
         return r.styleId == pen && r.secondId == second && r.combined == combined;
       }))
     return found->id;
@@ -96,12 +96,12 @@ int32_t AddIdPenBmp(TLayer& layer, int32_t pen, int32_t second, int32_t combined
         (((ownPen.pattern & 0xFFFF) >= 3 && !record.arrows) || (ownPen.pattern & 0x40000000u)) ? 1 : 0;
   }
   AttachPenPattern(layer, record, ownPen);
-  return layer.penBmps.Append(std::move(record)).id;
+  return layer.Styles().penBmps.Append(std::move(record)).id;
 }
 
 int32_t AddIdBrushBmp(TLayer& layer, int32_t brush, int32_t second, int32_t combined) {
   const uint32_t key = StyleBmpKey(brush, second, combined);
-  if (const TIdBrushBmp* found = layer.brushBmps.FindByKey(key, [&](const TIdBrushBmp& r) {
+  if (const TIdBrushBmp* found = layer.Styles().brushBmps.FindByKey(key, [&](const TIdBrushBmp& r) {
         return r.styleId == brush && r.secondId == second && r.combined == combined;
       }))
     return found->id;
@@ -134,7 +134,7 @@ int32_t AddIdBrushBmp(TLayer& layer, int32_t brush, int32_t second, int32_t comb
     record.brushId = AddBrush(layer, ContrastColor(ownBrush.foreColor), secondBrush.backColor, secondBrush.style,
                               secondBrush.transparent);
   AttachBrushBitmap(layer, record, ownBrush);
-  return layer.brushBmps.Append(std::move(record)).id;
+  return layer.Styles().brushBmps.Append(std::move(record)).id;
 }
 
 namespace {
@@ -149,7 +149,7 @@ const std::string& MissingSymbolText() {
 
 int32_t AddIdSymbBmp(TLayer& layer, int32_t symb, int32_t second, int32_t combined) {
   const uint32_t key = StyleBmpKey(symb, second, combined);
-  if (const TIdSymbBmp* found = layer.symbBmps.FindByKey(key, [&](const TIdSymbBmp& r) {
+  if (const TIdSymbBmp* found = layer.Styles().symbBmps.FindByKey(key, [&](const TIdSymbBmp& r) {
         return r.symbId == symb && r.secondId == second && r.combined == combined;
       }))
     return found->id;
@@ -158,14 +158,14 @@ int32_t AddIdSymbBmp(TLayer& layer, int32_t symb, int32_t second, int32_t combin
   record.symbId = symb;
   record.secondId = second;
   record.combined = combined;
-  const int32_t bmpId = layer.symbBmps.Append(std::move(record)).id;
+  const int32_t bmpId = layer.Styles().symbBmps.Append(std::move(record)).id;
   const TIdSymb* own = FindSymb(layer, symb);
   if (!own) {
     layer.ShowError(MissingSymbolText(), "Error", platform::MB_OK);
     return -1;
   }
   // Font symbols alone are drawn as text; everything else needs a rendered picture.
-  TIdSymbBmp& added = *layer.symbBmps.Find(bmpId);
+  TIdSymbBmp& added = *layer.Styles().symbBmps.Find(bmpId);
   added.hasBitmap = (combined || GetSymbolKind(own->name) != kSymbolKindFont) ? 1 : 0;
   if (added.hasBitmap && combined && !FindSymb(layer, second)) {
     added.hasBitmap = 0;

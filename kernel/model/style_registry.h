@@ -19,12 +19,12 @@ int32_t AddIdPenBmp(TLayer& layer, int32_t pen, int32_t second, int32_t combined
 int32_t AddIdBrushBmp(TLayer& layer, int32_t brush, int32_t second, int32_t combined);
 int32_t AddIdSymbBmp(TLayer& layer, int32_t symb, int32_t second, int32_t combined);
 
-inline TIdPen* FindPen(TLayer& layer, int32_t styleId) { return layer.pens.Find(styleId); }
-inline TIdBrush* FindBrush(TLayer& layer, int32_t styleId) { return layer.brushes.Find(styleId); }
-inline TIdSymb* FindSymb(TLayer& layer, int32_t styleId) { return layer.symbols.Find(styleId); }
-inline TIdPenBmp* FindPenBmp(TLayer& layer, int32_t recordId) { return layer.penBmps.Find(recordId); }
-inline TIdBrushBmp* FindBrushBmp(TLayer& layer, int32_t recordId) { return layer.brushBmps.Find(recordId); }
-inline TIdSymbBmp* FindSymbBmp(TLayer& layer, int32_t recordId) { return layer.symbBmps.Find(recordId); }
+inline TIdPen* FindPen(TLayer& layer, int32_t styleId) { return layer.Styles().pens.Find(styleId); }
+inline TIdBrush* FindBrush(TLayer& layer, int32_t styleId) { return layer.Styles().brushes.Find(styleId); }
+inline TIdSymb* FindSymb(TLayer& layer, int32_t styleId) { return layer.Styles().symbols.Find(styleId); }
+inline TIdPenBmp* FindPenBmp(TLayer& layer, int32_t recordId) { return layer.Styles().penBmps.Find(recordId); }
+inline TIdBrushBmp* FindBrushBmp(TLayer& layer, int32_t recordId) { return layer.Styles().brushBmps.Find(recordId); }
+inline TIdSymbBmp* FindSymbBmp(TLayer& layer, int32_t recordId) { return layer.Styles().symbBmps.Find(recordId); }
 
 // The own drawing record of a style.
 int32_t GetPenBmpId(TLayer& layer, int32_t pen);

@@ -95,11 +95,11 @@ TSymbolBitmap CreateSymbolBitmap(const TIdSymb& symbol, const TSymbolBitmapConte
 }
 
 TSymbolBitmap CreateSymbolBitmap(TLayer& layer, const TIdSymb& symbol) {
-  TSymbolBitmapContext context{SymbolSourcesOf(layer.view), ProcessSymbolFolders(), layer.Param().relSymbolSize,
+  TSymbolBitmapContext context{SymbolSourcesOf(layer.View()), ProcessSymbolFolders(), layer.Param().relSymbolSize,
                                PrimaryScreenHeight(), nullptr};
   context.reportMissing = [&layer](std::string_view name) {
-    if (layer.missingSymbolReported) return;
-    layer.missingSymbolReported = true;
+    if (layer.Styles().missingSymbolReported) return;
+    layer.Styles().missingSymbolReported = true;
     layer.ShowError(platform::Utf8ToCp1251("Не найден ") + std::string(name) + platform::Utf8ToCp1251(" пиктограммы"),
                     "Error", platform::MB_OK);
   };
@@ -107,7 +107,7 @@ TSymbolBitmap CreateSymbolBitmap(TLayer& layer, const TIdSymb& symbol) {
 }
 
 TSymbolBitmap HighlightSymbolBitmap(const TLayer& layer, TSymbolBitmap picture, const TIdSymb& second) {
-  return HighlightSymbolBitmap(std::move(picture), second.color, SymbolSourcesOf(layer.view).background);
+  return HighlightSymbolBitmap(std::move(picture), second.color, SymbolSourcesOf(layer.View()).background);
 }
 
 }  // namespace polvex

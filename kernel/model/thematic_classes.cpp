@@ -18,13 +18,13 @@ void FollowClass(TLayer& layer, TFeatureM& object, bool withPen) {
   for (const TStyleSlot* slot : {&kBrushSlot, &kPenSlot}) {
     if (slot == &kPenSlot && !withPen) continue;
     if (!RestyledInLayer(slot->kind, object.type)) continue;
-    object.*slot->record = ClassStyleRecord(layer, object, item, *slot, layer.*slot->defaultSelection,
+    object.*slot->record = ClassStyleRecord(layer, object, item, *slot, layer.Styles().*slot->defaultSelection,
                                             object.selected != 0);
   }
 }
 
 void PutAllInClassZero(TLayer& layer) {
-  for (const auto& object : layer.objects) object->thematicClass = 0;
+  for (const auto& object : layer.Content().objects) object->thematicClass = 0;
 }
 
 TClassItem OnlyBrush(int32_t record) { return {record, -1, -1}; }
@@ -33,21 +33,21 @@ TClassItem OnlySymb(int32_t record) { return {-1, -1, record}; }
 
 }  // namespace
 
-int32_t GetThematicCount(const TLayer& layer) { return static_cast<int32_t>(layer.classItems.size()); }
+int32_t GetThematicCount(const TLayer& layer) { return static_cast<int32_t>(layer.Styles().classItems.size()); }
 
 const TClassItem* GetClassItem(const TLayer& layer, int32_t classIndex) {
   if (classIndex < 0 || classIndex >= GetThematicCount(layer)) return nullptr;
-  return &layer.classItems[static_cast<size_t>(classIndex)];
+  return &layer.Styles().classItems[static_cast<size_t>(classIndex)];
 }
 
 int32_t AddClassItem(TLayer& layer, const TClassItem& item) {
-  layer.classItems.push_back(item);
+  layer.Styles().classItems.push_back(item);
   return GetThematicCount(layer) - 1;
 }
 
 int SetClassItem(TLayer& layer, int32_t classIndex, const TClassItem& words) {
   if (!GetClassItem(layer, classIndex)) return 0;
-  TClassItem& item = layer.classItems[static_cast<size_t>(classIndex)];
+  TClassItem& item = layer.Styles().classItems[static_cast<size_t>(classIndex)];
   if (words.brushBmp != -1) item.brushBmp = words.brushBmp;
   if (words.penBmp != -1) item.penBmp = words.penBmp;
   if (words.symbBmp != -1) item.symbBmp = words.symbBmp;
@@ -86,7 +86,7 @@ int SetClassItemSymb(TLayer& layer, int32_t classIndex, const TSymbolAttrs& symb
 int DeleteClassItem(TLayer& layer, int32_t classIndex) {
   if (classIndex < 1 || classIndex >= GetThematicCount(layer)) return 0;
   const bool inForce = ClassesInForce(layer);
-  for (const auto& object : layer.objects) {
+  for (const auto& object : layer.Content().objects) {
     if (object->thematicClass == classIndex) {
       object->thematicClass = 0;
       if (inForce) FollowClass(layer, *object, false);
@@ -94,12 +94,12 @@ int DeleteClassItem(TLayer& layer, int32_t classIndex) {
       --object->thematicClass;
     }
   }
-  layer.classItems.erase(layer.classItems.begin() + classIndex);
+  layer.Styles().classItems.erase(layer.Styles().classItems.begin() + classIndex);
   return 1;
 }
 
 void ClearThematic(TLayer& layer) {
-  layer.classItems.resize(1);
+  layer.Styles().classItems.resize(1);
   PutAllInClassZero(layer);
   if (ClassesInForce(layer)) ApplyThematicClass(layer, 0);
 }
@@ -120,7 +120,7 @@ int32_t GetClassObj(TLayer& layer, int32_t objectId) {
 void ClearClassObjs(TLayer& layer) {
   PutAllInClassZero(layer);
   if (!ClassesInForce(layer)) return;
-  for (const auto& object : layer.objects) FollowClass(layer, *object, false);
+  for (const auto& object : layer.Content().objects) FollowClass(layer, *object, false);
 }
 
 }  // namespace polvex

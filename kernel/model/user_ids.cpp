@@ -14,15 +14,15 @@ namespace {
 
 // The user id of an object: cached while the cache holds, else read now.
 int32_t CurrentUI(const TLayer& layer, const TFeatureM& object) {
-  return layer.uiCacheValid ? object.uiId : ReadUIFea(layer, object);
+  return layer.Content().uiCacheValid ? object.uiId : ReadUIFea(layer, object);
 }
 
 }  // namespace
 
 int HasUIField(const TLayer& layer) {
   const int32_t index = layer.Param().uiField;
-  if (index < 0 || index >= static_cast<int32_t>(layer.fields.size())) return 0;
-  const int32_t type = layer.fields[index].type;
+  if (index < 0 || index >= static_cast<int32_t>(layer.Content().fields.size())) return 0;
+  const int32_t type = layer.Content().fields[index].type;
   return (type == 2 || type == 3 || type == 4) ? 1 : 0;
 }
 
@@ -39,7 +39,7 @@ int32_t ReadUIFea(const TLayer& layer, const TFeatureM& object) {
 
 int CasheUI(TLayer& layer, int on) {
   if (!on) {
-    layer.uiCacheValid = 0;
+    layer.Content().uiCacheValid = 0;
     return 1;
   }
   return FillUICache(layer);
@@ -47,11 +47,11 @@ int CasheUI(TLayer& layer, int on) {
 
 int FillUICache(TLayer& layer) {
   if (!HasUIField(layer)) {
-    layer.uiCacheValid = 0;
+    layer.Content().uiCacheValid = 0;
     return 0;
   }
-  for (auto& object : layer.objects) object->uiId = ReadUIFea(layer, *object);
-  layer.uiCacheValid = 1;
+  for (auto& object : layer.Content().objects) object->uiId = ReadUIFea(layer, *object);
+  layer.Content().uiCacheValid = 1;
   return 1;
 }
 
@@ -61,13 +61,13 @@ int32_t GetUIObjById(TLayer& layer, int32_t objectId) {
 }
 
 TFeatureM* GetObjByUI(TLayer& layer, int32_t uiId) {
-  if (!layer.uiCacheValid && !FillUICache(layer)) return nullptr;
-  if (layer.cachedObj && layer.cachedObj->uiId == uiId) return layer.cachedObj;
-  for (auto& object : layer.objects) {
+  if (!layer.Content().uiCacheValid && !FillUICache(layer)) return nullptr;
+  if (layer.Cursor().cachedObj && layer.Cursor().cachedObj->uiId == uiId) return layer.Cursor().cachedObj;
+  for (auto& object : layer.Content().objects) {
     if (object->uiId == uiId) {
-      layer.cachedId = object->id;
-      layer.cachedObj = object.get();
-      return layer.cachedObj;
+      layer.Cursor().cachedId = object->id;
+      layer.Cursor().cachedObj = object.get();
+      return layer.Cursor().cachedObj;
     }
   }
   return nullptr;
@@ -81,32 +81,32 @@ int32_t GetIdObjByUI(TLayer& layer, int32_t uiId) {
 }
 
 int32_t GetCountObjsByUI(TLayer& layer, int32_t uiId) {
-  if (!layer.uiCacheValid && !FillUICache(layer)) return 0;
+  if (!layer.Content().uiCacheValid && !FillUICache(layer)) return 0;
   int32_t count = 0;
-  for (const auto& object : layer.objects)
+  for (const auto& object : layer.Content().objects)
     if (object->uiId == uiId) ++count;
   return count;
 }
 
 int GetObjsByUI(TLayer& layer, int32_t uiId, int32_t* out) {
-  if (!out || (!layer.uiCacheValid && !FillUICache(layer))) return 0;
+  if (!out || (!layer.Content().uiCacheValid && !FillUICache(layer))) return 0;
   int32_t written = 0;
-  for (const auto& object : layer.objects)
+  for (const auto& object : layer.Content().objects)
     if (object->uiId == uiId) out[written++] = object->id;
   return written > 0 ? 1 : 0;
 }
 
 int GetUISelectObjects(TLayer& layer, int32_t* out) {
-  if (!out || !HasUIField(layer) || layer.selection.empty()) return 0;
+  if (!out || !HasUIField(layer) || layer.Content().selection.empty()) return 0;
   int32_t i = 0;
-  for (const TFeatureM* object : layer.selection) out[i++] = CurrentUI(layer, *object);
+  for (const TFeatureM* object : layer.Content().selection) out[i++] = CurrentUI(layer, *object);
   return 1;
 }
 
 int GetUIAllObjects(TLayer& layer, int32_t* out) {
-  if (!out || !HasUIField(layer) || layer.objects.empty()) return 0;
+  if (!out || !HasUIField(layer) || layer.Content().objects.empty()) return 0;
   int32_t i = 0;
-  for (const auto& object : layer.objects) out[i++] = CurrentUI(layer, *object);
+  for (const auto& object : layer.Content().objects) out[i++] = CurrentUI(layer, *object);
   return 1;
 }
 

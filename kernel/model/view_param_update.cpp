@@ -1,6 +1,7 @@
 #include "kernel/model/view_param_update.h"
 
 #include "kernel/model/labels.h"
+#include "kernel/model/layer_names.h"
 #include "kernel/model/layer_style_tables.h"
 #include "kernel/model/style_modes.h"
 #include "kernel/model/style_registry.h"
@@ -15,7 +16,7 @@ constexpr int32_t kLastLinePattern = 118;
 constexpr int32_t kWidestPen = 2047;
 
 int32_t UniformBrushOf(TLayer& layer, const TLayerViewParam& p) {
-  if (p.uniformBrushPattern < 1 || p.uniformBrushPattern > kLastFillPattern) return layer.defBrush;
+  if (p.uniformBrushPattern < 1 || p.uniformBrushPattern > kLastFillPattern) return layer.Styles().defBrush;
   return AddBrush(layer, p.uniformBrushFore, p.uniformBrushBack, BrushPatternToStyle(p.uniformBrushPattern),
                         p.uniformBrushTransparent);
 }
@@ -23,17 +24,17 @@ int32_t UniformBrushOf(TLayer& layer, const TLayerViewParam& p) {
 int32_t UniformPenOf(TLayer& layer, const TLayerViewParam& p) {
   if (p.uniformPenPattern < 1 || p.uniformPenPattern > kLastLinePattern || p.uniformPenWidth < 1 ||
       p.uniformPenWidth > kWidestPen)
-    return layer.defPen;
+    return layer.Styles().defPen;
   return AddPen(layer, p.uniformPenColor, p.uniformPenPattern, p.uniformPenWidth);
 }
 
 int32_t UniformSymbOf(TLayer& layer, const TLayerViewParam& p) {
-  return AddSymb(layer, layer.GetFontNameUniform(), p.uniformSymbStyle, p.uniformSymbChar, p.uniformSymbSize,
+  return AddSymb(layer, GetFontNameUniform(layer), p.uniformSymbStyle, p.uniformSymbChar, p.uniformSymbSize,
                        p.uniformSymbColor);
 }
 
 bool IsFieldIndexOf(const TLayer& layer, int32_t index) {
-  return index >= -1 && index < static_cast<int32_t>(layer.fields.size());
+  return index >= -1 && index < static_cast<int32_t>(layer.Content().fields.size());
 }
 
 }  // namespace
@@ -47,12 +48,12 @@ void SetViewParam(TLayer& layer, TLayerViewParam incoming) {
   const int32_t pen = UniformPenOf(layer, incoming);
   const int32_t symb = UniformSymbOf(layer, incoming);
   if (!IsKnownStyleMode(incoming.styleMode)) incoming.styleMode = current.styleMode;
-  const bool restyle = incoming.styleMode != current.styleMode || brush != layer.defBrush || pen != layer.defPen ||
-                       symb != layer.defSymb;
+  const bool restyle = incoming.styleMode != current.styleMode || brush != layer.Styles().defBrush || pen != layer.Styles().defPen ||
+                       symb != layer.Styles().defSymb;
   const bool resize = incoming.relSymbolSize != current.relSymbolSize;
-  layer.defBrush = brush;
-  layer.defPen = pen;
-  layer.defSymb = symb;
+  layer.Styles().defBrush = brush;
+  layer.Styles().defPen = pen;
+  layer.Styles().defSymb = symb;
 
   ChangeUIField(layer, incoming.uiField);
   incoming.uiField = current.uiField;

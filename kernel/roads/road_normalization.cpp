@@ -4,6 +4,7 @@
 #include "kernel/model/geometry.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/object_copy.h"
+#include "kernel/model/part_boxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,19 +187,19 @@ int TRoadNormalization::SplitRoad(int32_t index, int32_t k, int32_t n, TPointD p
   piece->selected = 0;
   TPartM tailPart;
   tailPart.points = std::move(tail);
-  tailPart.box = TLayer::GetPartRect(tailPart);
+  tailPart.box = GetPartRect(tailPart);
   piece->box = tailPart.box;
   piece->parts.push_back(std::move(tailPart));
-  layer_.UpdateMaxVertices(piece->vertexCount());
+  UpdateMaxVertices(layer_, piece->vertexCount());
   if (!layer_.AppendObject(std::move(piece))) return 0;
 
   TFeatureM& kept = Object(index);
   TPartM& first = kept.parts[0];
   first.points = std::move(head);
   first.vertices3D = std::move(head3D);
-  first.box = TLayer::GetPartRect(first);
-  kept.box = layer_.GetRectParts(kept.parts);
-  layer_.UpdateMaxVertices(kept.vertexCount());
+  first.box = GetPartRect(first);
+  kept.box = GetRectParts(layer_, kept.parts);
+  UpdateMaxVertices(layer_, kept.vertexCount());
   if (useGrid_ && grid_) EnterIntoGrid(ObjectCount() - 1);
   return 1;
 }

@@ -4,6 +4,7 @@
 #include "kernel/model/gpc_polygon.h"
 #include "kernel/model/gpc_regions.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_names.h"
 #include "kernel/model/layer_style_tables.h"
 #include "kernel/model/object_copy.h"
 #include "kernel/model/polygon_clip.h"
@@ -49,7 +50,7 @@ void ClipArea(TLayer& target, const TFeatureM& source, const PvGpcPolygon& clip)
 
 void FillClipped(TLayer& target, const TLayer& source, const TRectD& rect) {
   const GpcPolygonPtr clip = RectToGPCObj(rect);
-  for (const auto& object : source.objects) {
+  for (const auto& object : source.Content().objects) {
     const int relation = RectRelation(object->box, rect);
     if (relation == kApart) continue;
     if (relation == kInside) CopyWhole(target, *object);
@@ -63,12 +64,12 @@ int32_t CreateClipLay(TMapView& view, int32_t index, const TRectD& clip) {
   TLayer* source = view.LayerAt(index);
   if (!source) return -1;
   int32_t zone = 0, kind = 0, units = 0;
-  if (source->srcProj) {
-    kind = ProjKindOf(*source->srcProj, zone);
-    units = source->srcProj->unitCode;
+  if (source->Source().srcProj) {
+    kind = ProjKindOf(*source->Source().srcProj, zone);
+    units = source->Source().srcProj->unitCode;
   }
-  const std::vector<field_DB_struct> fields = source->fields;
-  const std::string name = MakeCloneName(source->GetLayName(), "Clone");
+  const std::vector<field_DB_struct> fields = source->Content().fields;
+  const std::string name = MakeCloneName(GetLayName(*source), "Clone");
   const int32_t id = CreateLay(view, name, clip, kind, zone, units, fields);
   if (id < 0) return -1;
   // The list may have grown: the source is looked up again.
@@ -76,7 +77,7 @@ int32_t CreateClipLay(TMapView& view, int32_t index, const TRectD& clip) {
   TLayer& target = *view.LayerAt(view.GetLayIndexById(id));
   target.Param() = source->Param();
   CopyStyles(target, *source);
-  target.inWorkProj = source->inWorkProj;
+  target.Source().inWorkProj = source->Source().inWorkProj;
   FillClipped(target, *source, clip);
   return id;
 }

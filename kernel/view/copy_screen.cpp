@@ -5,6 +5,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_style_tables.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/view_rects.h"
 
 #include <QPainter>
@@ -58,16 +59,16 @@ void CopyRendered(TMapView& view, QPainter& target, const TRectD& area, PvSize s
   const TWindowTrack savedTrack = view.WindowTrack();
 
   TMapViewParam p;
-  view.GetMapViewParam(p);
+  GetMapViewParam(view, p);
   const int32_t savedScaleAsWidth = p.ScaleAsWidth;
   p.ScaleAsWidth = 1;
-  view.SetMapViewParam(p);
-  view.GetMapViewParam(p);
+  SetMapViewParam(view, p);
+  GetMapViewParam(view, p);
   const int32_t savedKeep = p.KeepViewOnResize;
   const float savedFactor = p.HideSizeFactor;
   p.KeepViewOnResize = 1;
   p.HideSizeFactor = 1.0f;
-  view.SetMapViewParam(p);
+  SetMapViewParam(view, p);
 
   view.Copy() = {true, size};
   // The window's area is fitted into the target size: the scale grows by the factor.
@@ -78,17 +79,17 @@ void CopyRendered(TMapView& view, QPainter& target, const TRectD& area, PvSize s
   target.drawImage(QRect(0, 0, size.width, size.height), FlushedHideBitmap(view), HideRectOf(view, area));
   view.Copy().rendering = false;
 
-  view.GetMapViewParam(p);
+  GetMapViewParam(view, p);
   p.HideSizeFactor = savedFactor;
-  view.SetMapViewParam(p);
+  SetMapViewParam(view, p);
   view.WindowTrack().lastSurfaceSize = {-1, -1};
   CheckViewSize(view, false);
-  view.GetMapViewParam(p);
+  GetMapViewParam(view, p);
   p.KeepViewOnResize = savedKeep;
-  view.SetMapViewParam(p);
-  view.GetMapViewParam(p);
+  SetMapViewParam(view, p);
+  GetMapViewParam(view, p);
   p.ScaleAsWidth = savedScaleAsWidth;
-  view.SetMapViewParam(p);
+  SetMapViewParam(view, p);
   RestoreLayerSizes(view, savedSizes);
   view.PlaceTransform(savedTransform);
   view.WindowTrack() = savedTrack;

@@ -66,7 +66,7 @@ bool SelectionIsSmall(TLayer& layer, double k) {
 int32_t MarkerDrag(TMapView& view, TLayer& layer, bool node, bool alt, TPointD at) {
   const uint32_t r = view.Options().EditRestrictions;
   if (node && !(r & kNoNodeMoves)) return kMovingNode;
-  if ((alt || SelectionIsSmall(layer, view.K())) && !(r & kNoRotation))
+  if ((alt || SelectionIsSmall(layer, view.Transform().k)) && !(r & kNoRotation))
     return StartRotation(layer, at, r) ? kRotatingSelection : kIdle;
   if (!(r & kNoScaling)) {
     StartScaling(layer, at, r);
@@ -77,10 +77,10 @@ int32_t MarkerDrag(TMapView& view, TLayer& layer, bool node, bool alt, TPointD a
 
 // The two segments that meet at the current node, the pointer in its place.
 std::vector<std::vector<TPointI>> NodePaths(TMapView& view, TLayer& layer, PvPoint pointer) {
-  const TFeatureM* object = layer.editObj;
-  if (!object || layer.editPart < 0 || layer.editPart >= object->partCount()) return {};
-  const TPartM& part = object->parts[layer.editPart];
-  const int32_t n = part.count(), j = layer.editVertex;
+  const TFeatureM* object = layer.NodeEdit().editObj;
+  if (!object || layer.NodeEdit().editPart < 0 || layer.NodeEdit().editPart >= object->partCount()) return {};
+  const TPartM& part = object->parts[layer.NodeEdit().editPart];
+  const int32_t n = part.count(), j = layer.NodeEdit().editVertex;
   if (n < 2 || j < 0 || j >= n) return {};
   auto pixel = [&](int32_t i) {
     const PvPoint p = view.Transform().ToPixel(part.points[i].x, part.points[i].y);
@@ -97,8 +97,8 @@ std::vector<std::vector<TPointI>> NodePaths(TMapView& view, TLayer& layer, PvPoi
 // The moved object, alone in the selection, becomes a hole of an enclosing
 // region drawn with the same pen and brush.
 void MergeMoved(TLayer& layer) {
-  if (layer.selection.size() != 1) return;
-  TFeatureM& moved = *layer.selection.front();
+  if (layer.Content().selection.size() != 1) return;
+  TFeatureM& moved = *layer.Content().selection.front();
   TFeatureM* region = nullptr;
   int32_t part = 0;
   if (!IsAreaType(moved.type) || !FindEnclosingRegion(layer, moved, region, part)) return;
@@ -113,10 +113,10 @@ bool IsEditDrag(int32_t dragState) { return dragState >= kMovingSelection && dra
 
 std::vector<std::vector<TPointI>> SelectionPaths(TLayer& layer, const TViewTransform& window, TOutlineShape shape) {
   std::vector<std::vector<TPointI>> paths;
-  for (TFeatureM* object : layer.selection) {
+  for (TFeatureM* object : layer.Content().selection) {
     const bool lineOrArea = object->type >= FT_POLYLINE && object->type <= FT_ELLIPSE;
-    if (layer.labelEdit || !lineOrArea) {
-      const TRectD box = layer.labelEdit ? GetLabelRect(layer, *object)
+    if (layer.NodeEdit().labelEdit || !lineOrArea) {
+      const TRectD box = layer.NodeEdit().labelEdit ? GetLabelRect(layer, *object)
                          : IsPointType(object->type) ? GetSymbolRect(layer, *object)
                                                      : object->box;
       paths.push_back(RectanglePath(ShapedBox(layer, box, shape), window));
@@ -141,8 +141,8 @@ void StartEditDrag(TMapView& view, int32_t shift, PvPoint point) {
   TMouseState& m = view.Mouse();
   const uint32_t r = view.Options().EditRestrictions;
   const bool alt = shift & kAltKey, ctrl = shift & kCtrlKey, shiftKey = shift & kShiftKey;
-  const TPointD at = view.WindowToMap(point.x, point.y);
-  layer->editPress = {point.x, point.y};
+  const TPointD at = view.Transform().ToMap(point.x, point.y);
+  layer->NodeEdit().editPress = {point.x, point.y};
   int32_t node = 0;
   if (HitSelMarker(*layer, point.x, point.y, node)) {
     m.dragState = MarkerDrag(view, *layer, node != 0, alt, at);
@@ -162,14 +162,14 @@ void MoveEditOutline(TMapView& view, PvPoint pointer) {
   TMouseState& m = view.Mouse();
   if (!layer) return;
   const uint32_t r = view.Options().EditRestrictions;
-  const TPointD at = view.WindowToMap(pointer.x, pointer.y);
+  const TPointD at = view.Transform().ToMap(pointer.x, pointer.y);
   if (m.dragState == kMovingNode) {
     m.outline.Replace(WindowSurface(view), Origin(view), NodePaths(view, *layer, pointer));
-  } else if (layer->editObj) {
+  } else if (layer->NodeEdit().editObj) {
     return;  // no outline while an object's nodes are edited
   } else if (m.dragState == kMovingSelection) {
     m.outline.Show(WindowSurface(view), Origin(view),
-                   {pointer.x - layer->editPress.x, pointer.y - layer->editPress.y});
+                   {pointer.x - layer->NodeEdit().editPress.x, pointer.y - layer->NodeEdit().editPress.y});
   } else if (m.dragState == kScalingSelection) {
     ScaleTowards(*layer, at, r);
     m.outline.Replace(WindowSurface(view), Origin(view),
@@ -196,20 +196,20 @@ void FinishEditDrag(TMapView& view, int32_t shift, PvPoint release) {
   const int32_t state = m.dragState;
   if (!layer) return;
   const uint32_t r = view.Options().EditRestrictions;
-  const TPointD at = view.WindowToMap(release.x, release.y);
+  const TPointD at = view.Transform().ToMap(release.x, release.y);
   const bool alt = shift & kAltKey;
   if (state == kMovingSelection) {
-    if (release.x == layer->editPress.x && release.y == layer->editPress.y) {
+    if (release.x == layer->NodeEdit().editPress.x && release.y == layer->NodeEdit().editPress.y) {
       NodeEditClick(*layer, release.x, release.y, (shift & kCtrlKey) != 0, alt);
-    } else if (!layer->editObj) {
-      const double k = view.K();
-      MoveSelection(*layer, (release.x - layer->editPress.x) / k, (layer->editPress.y - release.y) / k);
+    } else if (!layer->NodeEdit().editObj) {
+      const double k = view.Transform().k;
+      MoveSelection(*layer, (release.x - layer->NodeEdit().editPress.x) / k, (layer->NodeEdit().editPress.y - release.y) / k);
       if (alt) MergeMoved(*layer);
     }
-  } else if (state == kScalingSelection && !layer->editObj) {
+  } else if (state == kScalingSelection && !layer->NodeEdit().editObj) {
     ScaleTowards(*layer, at, r);
     ScaleSelection(*layer);
-  } else if (state == kRotatingSelection && !layer->editObj) {
+  } else if (state == kRotatingSelection && !layer->NodeEdit().editObj) {
     RotateTowards(*layer, at, r);
     RotateSelection(*layer);
   } else if (state == kMovingNode) {

@@ -7,6 +7,7 @@
 
 #include "kernel/model/grid_cells.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_names.h"
 #include "kernel/model/view_param_update.h"
 #include "kernel/view/layer_moves.h"
 #include "kernel/view/map_view.h"
@@ -109,7 +110,7 @@ void TLayerPropertiesGrid::DrawCell(platform::Canvas& canvas, int column, int ro
   const TLayerViewParam& param = layer->Param();
   switch (column) {
     case COL_INDEX: DrawCellTextCentered(canvas, r, QString::number(row - 1)); return;
-    case COL_NAME: DrawCellText(canvas, r, ShortLayerName(layer->GetLayName())); return;
+    case COL_NAME: DrawCellText(canvas, r, ShortLayerName(GetLayName(*layer))); return;
     case COL_SELECT: DrawCellTextCentered(canvas, r, SelectModeText(param.interaction)); return;
     case COL_LABEL_FIELD: {
       const bool typing = editing_ && editRow_ == row;

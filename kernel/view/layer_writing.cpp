@@ -4,6 +4,7 @@
 #include "kernel/formats/shp_writer.h"
 #include "kernel/formats/tab_writer.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_names.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/map_view.h"
 
@@ -12,7 +13,7 @@ namespace polvex {
 int32_t WriteLayerToFile(TMapView& view, int32_t index, const char* fileName) {
   TLayer* layer = view.IsLayerIndex(index) ? view.LayerAt(index) : nullptr;
   if (!layer) return 0;
-  const LayerWriteTarget target = ResolveLayerWriteTarget(fileName ? fileName : layer->GetLayName());
+  const LayerWriteTarget target = ResolveLayerWriteTarget(fileName ? fileName : GetLayName(*layer));
   if (target.shapefile) {
     if (!view.Libraries().LoadShapelib(view)) return 0;
     return WriteToShpFile(*layer, target.path);

@@ -107,7 +107,7 @@ int SelectByPoint(TMapView& view, int32_t px, int32_t py, bool next, bool add) {
 }
 
 int SelObjByPt(TMapView& view, double x, double y, bool add, bool next) {
-  const PvPoint pixel = view.MapToWindow(x, y);
+  const PvPoint pixel = view.Transform().ToPixel(x, y);
   return SelectByPoint(view, pixel.x, pixel.y, next, add);
 }
 

@@ -18,6 +18,7 @@
 #include "kernel/view/off_screen.h"
 #include "kernel/view/scale_steps.h"
 #include "kernel/view/view_3d.h"
+#include "kernel/view/view_options.h"
 #include "kernel/view/view_projection.h"
 #include "kernel/view/window_track.h"
 #include "platform/canvas.h"
@@ -37,7 +38,6 @@ class HostBinding;
 // The options of a fresh view (with a device; without one SelectFlags is 2
 // and MouseEnabled 0).
 TMapViewParam DefaultMapViewParam();
-
 
 class TMapView {
  public:
@@ -69,19 +69,11 @@ class TMapView {
   TEventChannel& Events() { return events_; }
   const TEventChannel& Events() const { return events_; }
 
-  // --- options and mode ---
-  const TMapViewParam& Options() const { return options_; }
-  // The whole record as a map file stores it, taken without the setter's processing.
-  void RestoreOptions(const TMapViewParam& param) { options_ = param; }
-  void GetMapViewParam(TMapViewParam& param) const;
-  void SetMapViewParam(TMapViewParam& param);
-  bool ChangeMode(uint8_t mode);
-  int32_t Mode() const { return mode_; }
-  // Sets the mode without the processing of a mode change (a map file's mode).
-  void RestoreMode(int32_t mode) { mode_ = mode; }
-  // Returns the previous background colour.
-  pv_colorref SetBGColor(pv_colorref color);
-  pv_colorref BGColor() const { return bgColor_; }
+  // --- options and mode (map_view_params.h sets them with their processing) ---
+  TViewOptions& Settings() { return options_; }
+  const TMapViewParam& Options() const { return options_.param; }
+  int32_t Mode() const { return options_.mode; }
+  pv_colorref BGColor() const { return options_.bgColor; }
 
   // --- layer list (index 0 is drawn first) ---
   int32_t LayerCount() const { return static_cast<int32_t>(layers_.size()); }
@@ -117,9 +109,6 @@ class TMapView {
 
   // --- transform, extents and scale ---
   PvSize SurfaceSize() const;
-  double K() const { return transform_.k; }
-  double X0() const { return transform_.x0; }
-  double Y0() const { return transform_.y0; }
   // Map units to window pixels and back.
   const TViewTransform& Transform() const { return transform_; }
   // Map units to off-screen bitmap pixels and back (the window's, shifted).
@@ -137,8 +126,6 @@ class TMapView {
   bool IsLargeMap() const { return scale_.largeMap; }
   const TRectD& MapExtent() const { return mapExtent_; }
   const TRectD& FullMapRect() const { return fullMapRect_; }
-  TPointD WindowToMap(double px, double py) const;
-  PvPoint MapToWindow(double x, double y) const;
   void RecalcMapExtent();
   void ExtendMapExtent(const TRectD& rect);
   // Replaces the map extent; an invalid one leaves the view without an extent.
@@ -180,8 +167,6 @@ class TMapView {
   // off-screen bitmap holds and fill the rest with the background.
   void SetPanning(bool on) { panning_ = on; }
   bool IsPanning() const { return panning_; }
-  // Every layer's relative symbol size; refused unless positive and finite.
-  void SetRelSymbolSize(double factor);
   TBusyCursor& Busy() { return busy_; }
 
   // --- host handlers and the mouse ---
@@ -218,9 +203,7 @@ class TMapView {
   TCopyState copy_;
 
   // Options.
-  TMapViewParam options_{};
-  uint32_t savedSelectFlags_ = 3;
-  int32_t mode_ = 0;
+  TViewOptions options_;
 
   // Layers.
   std::vector<std::unique_ptr<TLayer>> layers_;
@@ -243,7 +226,6 @@ class TMapView {
   TViewProjection projection_;
 
   // Drawing.
-  pv_colorref bgColor_ = 0x00FFFFFF;
   TOffScreen offScreen_;
   std::vector<uint8_t> wkbBuffer_;
   bool dirty_ = false;

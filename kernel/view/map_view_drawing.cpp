@@ -14,8 +14,8 @@ namespace polvex {
 
 void TMapView::FullDraw() {
   // Nothing to draw without a device, layers, an extent, or with drawing off.
-  if (!HasDevice() || layers_.empty() || !HasExtent() || !options_.DrawingEnabled) return;
-  const bool moved = copy_.rendering ? false : CheckViewSize(*this, options_.HideSizeExact != 0);
+  if (!HasDevice() || layers_.empty() || !HasExtent() || !options_.param.DrawingEnabled) return;
+  const bool moved = copy_.rendering ? false : CheckViewSize(*this, options_.param.HideSizeExact != 0);
   bool blitTried = false;
   if (!dirty_ && !copy_.rendering) {
     blitTried = true;
@@ -72,11 +72,6 @@ const QImage& TMapView::HideBitmap() const {
   // Views are never const objects: only the constness of the accessor is cast away.
   MakeDueHideBitmap(const_cast<TMapView&>(*this));
   return offScreen_.hideBitmap;
-}
-
-void TMapView::SetRelSymbolSize(double factor) {
-  if (!(factor > 0.0) || !std::isfinite(factor)) return;
-  for (const auto& layer : layers_) polvex::SetRelSymbolSize(*layer, factor);
 }
 
 }  // namespace polvex

@@ -37,7 +37,7 @@ std::unique_ptr<TLayer> TMapView::NewLayer(std::string_view fileName) {
 }
 
 void TMapView::AppendLayer(std::unique_ptr<TLayer> layer) {
-  const bool empty = layer->extentEmpty != 0;
+  const bool empty = layer->Bounds().extentEmpty != 0;
   layers_.push_back(std::move(layer));
   if (!empty) noExtent_ = false;
 }

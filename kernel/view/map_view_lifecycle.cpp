@@ -48,7 +48,7 @@ std::unique_ptr<TMapView> TMapView::CreateOnWidget(QWidget* host, QWidget* wheel
   if (host) {
     view->surface_.noDevice = false;
     view->surface_.host = host;
-    view->bgColor_ = ColorRefOf(host->palette().color(host->backgroundRole()));
+    view->options_.bgColor = ColorRefOf(host->palette().color(host->backgroundRole()));
     if (wheelGiven) {
       view->surface_.wheel = wheel;
       view->surface_.wheelGiven = true;
@@ -64,7 +64,7 @@ std::unique_ptr<TMapView> TMapView::CreateOnImage(QImage* surface, bool ownsCanv
     view->surface_.noDevice = false;
     view->surface_.image = surface;
     view->surface_.ownsCanvas = ownsCanvas;
-    view->bgColor_ = PixelZeroOf(*surface);
+    view->options_.bgColor = PixelZeroOf(*surface);
     view->surface_.hostless = true;
   }
   view->Init();
@@ -114,14 +114,14 @@ void TMapView::SetDefaults() {
   scale_.savedTransform.k = -1.0;
   UpdateHideOffset(*this);
   mapExtent_ = EmptyRectD();
-  mode_ = 0;
+  options_.mode = 0;
   transform_.x0 = transform_.y0 = 0.0;
-  options_ = DefaultMapViewParam();
+  options_.param = DefaultMapViewParam();
   if (!HasDevice()) {
-    options_.SelectFlags = 2;
-    options_.MouseEnabled = 0;
+    options_.param.SelectFlags = 2;
+    options_.param.MouseEnabled = 0;
   }
-  savedSelectFlags_ = options_.SelectFlags;
+  options_.savedSelectFlags = options_.param.SelectFlags;
   track_.lastSurfaceSize = SurfaceSize();
   track_.prevWindowExtent = {0, 0, 0, 0};
   if (HasDevice()) offScreen_.windowPoints.assign(kWindowPointCount, PvPoint{0, 0});
@@ -169,12 +169,6 @@ bool TMapView::DeInit() {
   if (surface_.ownsCanvas) surface_.image = nullptr;
   initialised_ = false;
   return true;
-}
-
-pv_colorref TMapView::SetBGColor(pv_colorref color) {
-  const pv_colorref previous = bgColor_;
-  bgColor_ = ResolveColor(color);
-  return previous;
 }
 
 PvSize TMapView::SurfaceSize() const {

@@ -1,9 +1,12 @@
-// The view's options record, the mouse mode, and their checks.
+#include "kernel/view/map_view_params.h"
+
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_style_tables.h"
 #include "kernel/model/node_editing.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/selection.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/system_colors.h"
 #include "kernel/view/view_param_checks.h"
 #include "kernel/view/view_rects.h"
 
@@ -92,13 +95,13 @@ void KeepSaneValues(TMapViewParam& p, const TMapViewParam& current, TPointD cent
   if (p.ArcPoints < kMinArcPoints || p.ArcPoints > kMaxArcPoints) p.ArcPoints = current.ArcPoints;
 }
 
-void TMapView::GetMapViewParam(TMapViewParam& param) const {
-  param = options_;
-  param.Mode = mode_;
-  param.Scale = transform_.k;
-  if (HasDevice()) {
-    const PvSize s = SurfaceSize();
-    const TPointD centre = WindowToMap(s.width / 2.0, s.height / 2.0);
+void GetMapViewParam(const TMapView& view, TMapViewParam& param) {
+  param = view.Options();
+  param.Mode = view.Mode();
+  param.Scale = view.Transform().k;
+  if (view.HasDevice()) {
+    const PvSize s = view.SurfaceSize();
+    const TPointD centre = view.Transform().ToMap(s.width / 2.0, s.height / 2.0);
     param.CenterX = centre.x;
     param.CenterY = centre.y;
   } else {
@@ -128,13 +131,13 @@ void PlaceAtAskedCentre(TMapView& view, TMapViewParam& p, const TViewTransform& 
   const TPointD middle{surface.width / 2.0, surface.height / 2.0};
   const TViewTransform placed = TViewTransform::Placing(p.Scale, {p.CenterX, p.CenterY}, middle);
   view.SetOrigin(placed.x0, placed.y0);
-  if (p.Scale == view.K() || TrySetScale(view, p.Scale)) {
+  if (p.Scale == view.Transform().k || TrySetScale(view, p.Scale)) {
     view.ClampToMapExtent();
     return;
   }
   view.SetOrigin(before.x0, before.y0);
   view.ClampToMapExtent();
-  const TPointD restored = view.WindowToMap(middle.x, middle.y);
+  const TPointD restored = view.Transform().ToMap(middle.x, middle.y);
   p.CenterX = restored.x;
   p.CenterY = restored.y;
   view.SendScaleChanged();
@@ -191,51 +194,60 @@ void TakeDrawingOptions(TMapViewParam& options, const TMapViewParam& p) {
 
 }  // namespace
 
-void TMapView::SetMapViewParam(TMapViewParam& param) {
-  const PvSize surface = SurfaceSize();
+void SetMapViewParam(TMapView& view, TMapViewParam& param) {
+  TMapViewParam& options = view.Settings().param;
+  const PvSize surface = view.SurfaceSize();
   const TPointD centre =
-      HasDevice() ? WindowToMap(surface.width / 2.0, surface.height / 2.0) : TPointD{0.0, 0.0};
-  KeepSaneValues(param, options_, centre);
+      view.HasDevice() ? view.Transform().ToMap(surface.width / 2.0, surface.height / 2.0) : TPointD{0.0, 0.0};
+  KeepSaneValues(param, options, centre);
 
-  const TViewTransform before = transform_;
+  const TViewTransform before = view.Transform();
   const auto mode = static_cast<uint8_t>(param.Mode & 0xFF);
-  if (mode != mode_) ChangeMode(mode);
-  options_.ClampToExtent = Abs(param.ClampToExtent);
-  if (TakeFixedExtent(options_, param)) RecalcMapExtent();
+  if (mode != view.Mode()) ChangeMode(view, mode);
+  options.ClampToExtent = Abs(param.ClampToExtent);
+  if (TakeFixedExtent(options, param)) view.RecalcMapExtent();
 
-  if (HasDevice()) PlaceAtAskedCentre(*this, param, before, surface);
-  else SetOrigin(0.0, 0.0);
+  if (view.HasDevice()) PlaceAtAskedCentre(view, param, before, surface);
+  else view.SetOrigin(0.0, 0.0);
 
   // Selected objects take their selection styles from the layers, which look
   // at this flag when they draw.
-  const bool lookChanged = ((options_.SelectFlags ^ param.SelectFlags) & 1) != 0;
-  options_.SelectFlags = param.SelectFlags;
+  const bool lookChanged = ((options.SelectFlags ^ param.SelectFlags) & 1) != 0;
+  options.SelectFlags = param.SelectFlags;
   if (lookChanged)
-    for (const auto& layer : layers_) RefreshSelStyles(*layer);
-  TakeScaleLimits(*this, options_, param, surface.width);
-  TakeHandlingOptions(options_, param, HasDevice());
-  if (HasDevice()) TakeHideSize(*this, options_, param);
-  TakeDrawingOptions(options_, param);
+    for (int32_t i = 0; i < view.LayerCount(); ++i) RefreshSelStyles(*view.LayerAt(i));
+  TakeScaleLimits(view, options, param, surface.width);
+  TakeHandlingOptions(options, param, view.HasDevice());
+  if (view.HasDevice()) TakeHideSize(view, options, param);
+  TakeDrawingOptions(options, param);
 }
 
-bool TMapView::ChangeMode(uint8_t mode) {
+bool ChangeMode(TMapView& view, uint8_t mode) {
+  TViewOptions& settings = view.Settings();
   const int32_t m = mode;
-  if (m == mode_) return true;
-  if ((m == MODE_SELECT_RECT || m == MODE_SELECT_POLYGON) && mode_ == MODE_INFO)
-    options_.SelectFlags = savedSelectFlags_;
+  if (m == settings.mode) return true;
+  if ((m == MODE_SELECT_RECT || m == MODE_SELECT_POLYGON) && settings.mode == MODE_INFO)
+    settings.param.SelectFlags = settings.savedSelectFlags;
   if (m == MODE_INFO) {
-    savedSelectFlags_ = options_.SelectFlags;
-    options_.SelectFlags = 1;
+    settings.savedSelectFlags = settings.param.SelectFlags;
+    settings.param.SelectFlags = 1;
   }
   // Node editing needs an object of the edit layer in node editing.
-  if (m == MODE_NODE_EDIT && (!EditLayer() || !IsEditNode(*EditLayer()))) return false;
-  if (m >= MODE_FIRST_EDIT && m <= MODE_LAST_EDIT) {
-    const bool editIndexValid =
-        editLayerIndex_ >= 0 && static_cast<size_t>(editLayerIndex_) < layers_.size();
-    if (!editIndexValid) return false;
-  }
-  mode_ = m;
+  if (m == MODE_NODE_EDIT && (!view.EditLayer() || !IsEditNode(*view.EditLayer()))) return false;
+  if (m >= MODE_FIRST_EDIT && m <= MODE_LAST_EDIT && !view.IsLayerIndex(view.EditLayerIndex())) return false;
+  settings.mode = m;
   return true;
+}
+
+pv_colorref SetBGColor(TMapView& view, pv_colorref color) {
+  const pv_colorref previous = view.BGColor();
+  view.Settings().bgColor = ResolveColor(color);
+  return previous;
+}
+
+void SetRelSymbolSize(TMapView& view, double factor) {
+  if (!(factor > 0.0) || !std::isfinite(factor)) return;
+  for (int32_t i = 0; i < view.LayerCount(); ++i) SetRelSymbolSize(*view.LayerAt(i), factor);
 }
 
 }  // namespace polvex

@@ -14,17 +14,13 @@ void TMapView::SetTransform(double k, double x0, double y0) {
   transform_ = {k, x0, y0};
 }
 
-TPointD TMapView::WindowToMap(double px, double py) const { return transform_.ToMap(px, py); }
-
-PvPoint TMapView::MapToWindow(double x, double y) const { return transform_.ToPixel(x, y); }
-
 void TMapView::RecalcMapExtent() {
-  if (options_.FixedExtent) {
-    mapExtent_ = {options_.FixedXMin, options_.FixedYMin, options_.FixedXMax, options_.FixedYMax};
+  if (options_.param.FixedExtent) {
+    mapExtent_ = {options_.param.FixedXMin, options_.param.FixedYMin, options_.param.FixedXMax, options_.param.FixedYMax};
   } else {
     mapExtent_ = EmptyRectD();
     for (const auto& layer : layers_)
-      if (!layer->extentEmpty && IsVisibleAtScale(*this, *layer)) WidenRectD(mapExtent_, layer->extent);
+      if (!layer->Bounds().extentEmpty && IsVisibleAtScale(*this, *layer)) WidenRectD(mapExtent_, layer->Bounds().extent);
   }
   noExtent_ = !IsValid(mapExtent_);
   if (layers_.empty() || noExtent_) {
@@ -35,7 +31,7 @@ void TMapView::RecalcMapExtent() {
 }
 
 void TMapView::ExtendMapExtent(const TRectD& rect) {
-  if (options_.FixedExtent) return;
+  if (options_.param.FixedExtent) return;
   WidenRectD(mapExtent_, rect);
   noExtent_ = !IsValid(mapExtent_);
   if (!noExtent_) fullMapRect_ = mapExtent_;
@@ -48,7 +44,7 @@ void TMapView::SetMapExtent(const TRectD& extent) {
 }
 
 void TMapView::ClampToMapExtent() {
-  if (!options_.ClampToExtent || noExtent_) return;
+  if (!options_.param.ClampToExtent || noExtent_) return;
   const PvSize s = SurfaceSize();
   // The origin stays where the extent's edges are at or beyond the surface's.
   const double k = transform_.k;

@@ -92,7 +92,7 @@ void RedrawBand(TMapView& view, PvPoint pointer) {
 
 void RedrawBandAfterMove(TMapView& view) {
   TMouseState& m = view.Mouse();
-  m.anchorPoint = view.MapToWindow(m.anchorMap.x, m.anchorMap.y);
+  m.anchorPoint = view.Transform().ToPixel(m.anchorMap.x, m.anchorMap.y);
   RedrawBand(view, m.lastMovePoint);
 }
 

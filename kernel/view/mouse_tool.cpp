@@ -74,7 +74,7 @@ bool MoveCreationBand(TMapView& view, PvPoint point) {
       if (m.rightPan) {
         EraseBand(view, false);
         PanStep(view, point);
-        m.anchorPoint = view.MapToWindow(m.anchorMap.x, m.anchorMap.y);
+        m.anchorPoint = view.Transform().ToPixel(m.anchorMap.x, m.anchorMap.y);
       }
       RedrawBand(view, point);
       return true;
@@ -101,7 +101,7 @@ void MoveTrackedPress(TMapView& view, int32_t shift, PvPoint point) {
     } else if (DragsRubberRect(view.Mode())) {
       m.dragState = kRubberRect;
       m.anchorPoint = m.pressPoint;
-      m.anchorMap = view.WindowToMap(m.pressPoint.x, m.pressPoint.y);
+      m.anchorMap = view.Transform().ToMap(m.pressPoint.x, m.pressPoint.y);
     }
   }
   if (m.dragState == kPanning) PanStep(view, point);
@@ -211,7 +211,7 @@ bool OnMouseMove(TMapView& view, QObject* sender, int32_t shift, int32_t x, int3
   m.lastMovePoint = point;
   if (!view.IsInitialised() || !view.HasExtent()) return false;
   m.lastMousePoint = point;
-  m.lastMouseMap = view.WindowToMap(x, y);
+  m.lastMouseMap = view.Transform().ToMap(x, y);
   if (!CreationLayerHolds(view)) CancelCreation(view);
 
   if (!leftDown && !rightDown && view.Mode() != kSelectOrPan &&

@@ -68,7 +68,7 @@ int Transfer(TMapView& view, int32_t sourceIndex, int32_t& id, int32_t targetInd
   std::unique_ptr<TFeatureM> carried;
   if (move) {
     // The host learns that the object it edited left the layer.
-    if (source->editObj == object) SetEditNodeMode(*source, -1, 0);
+    if (source->NodeEdit().editObj == object) SetEditNodeMode(*source, -1, 0);
     carried = source->ExtractObj(id);
   } else {
     carried = CloneObj(*object, keepValues);

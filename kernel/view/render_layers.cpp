@@ -34,7 +34,7 @@ void AttachLayer(TMapView& view, TLayer& layer, platform::Canvas& canvas, QImage
 }
 
 void RenderLayer(TMapView& view, TLayer& layer) {
-  if (!IsVisibleAtScale(view, layer) || layer.extentEmpty || !RectsMeet(layer.extent, HideExtent(view))) return;
+  if (!IsVisibleAtScale(view, layer) || layer.Bounds().extentEmpty || !RectsMeet(layer.Bounds().extent, HideExtent(view))) return;
   if (!IsAlphaBlend(layer) && !IsTransparent(layer)) {
     layer.Draw();
     return;
@@ -67,7 +67,7 @@ void RenderLayers(TMapView& view) {
     // Labels lie above every layer of their level and below the host's drawing.
     for (int32_t i = 0; i < view.LayerCount(); ++i) {
       TLayer& layer = *view.LayerAt(i);
-      if (layer.GetDrawLevel() == pass && IsVisibleAtScale(view, layer) && !layer.extentEmpty) DrawLabels(layer);
+      if (layer.GetDrawLevel() == pass && IsVisibleAtScale(view, layer) && !layer.Bounds().extentEmpty) DrawLabels(layer);
     }
     // By index: a callback may add objects, never layers it then expects drawn.
     for (int32_t i = 0; i < view.LayerCount(); ++i) {

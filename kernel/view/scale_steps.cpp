@@ -39,7 +39,7 @@ int CheckScale(TMapView& view, double& k) {
     const double kfit = std::max(s.width / dx, s.height / dy);
     if (k < kfit) k = kfit;
   }
-  if (k == view.K()) return 0;
+  if (k == view.Transform().k) return 0;
   if (!view.HasExtent()) return -1;
   const double pixels = k * std::max(extent.xmax - extent.xmin, extent.ymax - extent.ymin);
   if (!(pixels >= kMinMapPixels)) return -1;
@@ -56,7 +56,7 @@ bool TrySetScale(TMapView& view, double& k) {
   }
   SaveLastScalePos(view);
   view.MarkDirty();
-  view.PlaceTransform({k, view.X0(), view.Y0()});
+  view.PlaceTransform({k, view.Transform().x0, view.Transform().y0});
   return true;
 }
 
@@ -72,7 +72,7 @@ bool FitRect(TMapView& view, const TRectD& rect) {
 void CentreRect(TMapView& view, const TRectD& rect) {
   const PvSize s = view.SurfaceSize();
   const TPointD centre{(rect.xmin + rect.xmax) / 2.0, (rect.ymin + rect.ymax) / 2.0};
-  view.PlaceTransform(TViewTransform::Placing(view.K(), centre, {s.width / 2.0, s.height / 2.0}));
+  view.PlaceTransform(TViewTransform::Placing(view.Transform().k, centre, {s.width / 2.0, s.height / 2.0}));
 }
 
 void SaveLastScalePos(TMapView& view) { view.ScaleMemory().savedTransform = view.Transform(); }
@@ -110,7 +110,7 @@ bool IsVisibleAtScale(const TMapView& view, const TLayer& layer) {
     lo = InvertScale(lo, width);
     hi = InvertScale(hi, width);
   }
-  return lo <= view.K() && view.K() <= hi;
+  return lo <= view.Transform().k && view.Transform().k <= hi;
 }
 
 }  // namespace polvex

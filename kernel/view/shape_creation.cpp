@@ -59,7 +59,7 @@ TFeatureM* BuildFreehand(TMapView& view, TLayer& layer, int32_t state) {
   if (kept.size() < 2) return nullptr;
   std::vector<TPointD> points;
   points.reserve(kept.size() + 1);
-  for (const TPointI& p : kept) points.push_back(view.WindowToMap(p.x, p.y));
+  for (const TPointI& p : kept) points.push_back(view.Transform().ToMap(p.x, p.y));
   return CreatePolyObj(layer, points, nullptr, state == kFreehandRegionDrag ? FT_REGION : FT_POLYLINE);
 }
 
@@ -86,7 +86,7 @@ TFeatureM* BuildDragged(TMapView& view, TLayer& layer, int32_t state, PvPoint re
       if (!spans) return nullptr;
       return CreateArcFea(layer, anchor.x, anchor.y, release.x, release.y, arcPoints);
     case kPointPending: {
-      const TPointD at = view.WindowToMap(release.x, release.y);
+      const TPointD at = view.Transform().ToMap(release.x, release.y);
       return CreatePointFea(layer, nullptr, at.x, at.y);
     }
     case kFreehandLineDrag:
@@ -102,13 +102,13 @@ TFeatureM* BuildDragged(TMapView& view, TLayer& layer, int32_t state, PvPoint re
 void StartCreation(TMapView& view, PvPoint point) {
   TMouseState& m = view.Mouse();
   m.anchorPoint = point;
-  m.anchorMap = view.WindowToMap(point.x, point.y);
+  m.anchorMap = view.Transform().ToMap(point.x, point.y);
   ResetCreation(m.creation);
   m.creation.layerId = -1;
   TLayer* layer = view.EditLayer();
   if (!layer) return;
   const int32_t state = CreationStateOf(view.Mode());
-  m.creation.layerId = layer->id;
+  m.creation.layerId = layer->GetLayId();
   m.creation.freehandLast = {point.x, point.y};
   // The first point of a shape shows as one inverted pixel until the band follows.
   if (state != kIdle && state != kPointPending) {
@@ -126,7 +126,7 @@ bool CreationLayerHolds(const TMapView& view) {
   const TMouseState& m = view.Mouse();
   if (!IsCreationState(m.dragState)) return true;
   const TLayer* layer = view.EditLayer();
-  return layer && layer->id == m.creation.layerId;
+  return layer && layer->GetLayId() == m.creation.layerId;
 }
 
 void CancelCreation(TMapView& view) {
@@ -188,7 +188,7 @@ void AddClickPoint(TMapView& view, PvPoint point) {
     m.creation.lineId = line ? line->id : -1;
   } else {
     TFeatureM* line = layer.GetObjById(m.creation.lineId);
-    const TPointD at = view.WindowToMap(point.x, point.y);
+    const TPointD at = view.Transform().ToMap(point.x, point.y);
     // The line's object is gone or is no line any more: the line ends here.
     if (!line || !AppendPoint(layer, *line, at.x, at.y)) {
       CancelCreation(view);
@@ -199,7 +199,7 @@ void AddClickPoint(TMapView& view, PvPoint point) {
   view.FullReDraw();
   m.noObjectYet = false;
   m.anchorPoint = point;
-  m.anchorMap = view.WindowToMap(point.x, point.y);
+  m.anchorMap = view.Transform().ToMap(point.x, point.y);
 }
 
 void FinishClickedLine(TMapView& view) {
@@ -211,7 +211,7 @@ void FinishClickedLine(TMapView& view) {
   int32_t created = line->id;
   if (view.Mode() == kRegionByClicks && line->type == FT_POLYLINE) {
     line->type = FT_REGION;
-    line->brush = layer->drawBrush;
+    line->brush = layer->Styles().drawBrush;
     SetOwnDrawStyle(*layer, *line);
     CloseRing(*layer, *line);
     created = MergeOrKeep(view, *layer, *line);

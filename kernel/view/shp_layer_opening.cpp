@@ -3,6 +3,7 @@
 
 #include "kernel/formats/shp_reader.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_names.h"
 #include "kernel/view/event_channel.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
@@ -17,7 +18,7 @@ namespace {
 
 int32_t IndexOfLayerNamed(const TMapView& view, std::string_view name) {
   for (int32_t i = 0; i < view.LayerCount(); ++i)
-    if (view.LayerAt(i)->GetLayName() == name) return i;
+    if (GetLayName(*view.LayerAt(i)) == name) return i;
   return -1;
 }
 

@@ -36,9 +36,9 @@ bool GridLongitude(const TProjInfo& proj, double x, double y, double& lon) {
 
 // The middle longitude of a layer's extent; false for a layer that does not count.
 bool LayerLongitude(const TLayer& layer, double& lon) {
-  if (!layer.srcProj || layer.extentEmpty) return false;
-  const TProjInfo& proj = *layer.srcProj;
-  const TRectD& e = layer.extent;
+  if (!layer.Source().srcProj || layer.Bounds().extentEmpty) return false;
+  const TProjInfo& proj = *layer.Source().srcProj;
+  const TRectD& e = layer.Bounds().extent;
   if (proj.type == PROJ_LONGLAT) {
     lon = (e.xmin + e.xmax) / 2.0;
     return std::isfinite(lon);
@@ -122,7 +122,7 @@ void SetBestProj(TMapView& view) {
     if (!IsVectorLayer(layer) || !LayerLongitude(layer, lon)) continue;
     sum += lon;
     ++counted;
-    CopyProjInfo(work, *layer.srcProj);
+    CopyProjInfo(work, *layer.Source().srcProj);
   }
   if (counted == 0) return;
   MoveIntoZone(work, projection.proj.ellipsoid, sum / counted);
@@ -144,8 +144,8 @@ void UnifyLayerProjections(TMapView& view) {
     // The last vector layer's projection wins.
     for (int32_t i = 0; i < view.LayerCount(); ++i) {
       const TLayer& layer = *view.LayerAt(i);
-      if (!IsVectorLayer(layer) || !layer.srcProj) continue;
-      projection.proj = CloneProjInfo(*layer.srcProj);
+      if (!IsVectorLayer(layer) || !layer.Source().srcProj) continue;
+      projection.proj = CloneProjInfo(*layer.Source().srcProj);
       projection.has = true;
     }
     if (!projection.has) return;

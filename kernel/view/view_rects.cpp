@@ -25,8 +25,8 @@ bool MapToHideSafe(const TMapView& view, double x, double y, PvPoint& pixel) {
 }
 
 TRectD WindowRectToMap(const TMapView& view, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  const TPointD topLeft = view.WindowToMap(left, top);
-  const TPointD bottomRight = view.WindowToMap(right, bottom);
+  const TPointD topLeft = view.Transform().ToMap(left, top);
+  const TPointD bottomRight = view.Transform().ToMap(right, bottom);
   return {topLeft.x, bottomRight.y, bottomRight.x, topLeft.y};
 }
 
@@ -37,8 +37,8 @@ TRectI MapRectToHideOuter(const TMapView& view, const TRectD& rect) {
 }
 
 double WindowDistance(const TMapView& view, PvPoint a, PvPoint b) {
-  const TPointD p = view.WindowToMap(a.x, a.y);
-  const TPointD q = view.WindowToMap(b.x, b.y);
+  const TPointD p = view.Transform().ToMap(a.x, a.y);
+  const TPointD q = view.Transform().ToMap(b.x, b.y);
   return std::hypot(q.x - p.x, q.y - p.y);
 }
 

@@ -84,8 +84,8 @@ void CopyHideToWindow(TMapView& view, const TRectD& shown, const TRectI& window)
   if (!surface || width <= 0 || height <= 0 || off.hideBitmap.isNull()) return;
   TRectI source = MapRectToHideOuter(view, shown);
   // The area's place on the window, offset by the window's place on its surface.
-  const PvPoint at = view.MapToWindow(shown.xmin, shown.ymax);
-  const PvPoint end = view.MapToWindow(shown.xmax, shown.ymin);
+  const PvPoint at = view.Transform().ToPixel(shown.xmin, shown.ymax);
+  const PvPoint end = view.Transform().ToPixel(shown.xmax, shown.ymin);
   TRectI target{window.left + at.x, window.top + at.y, window.left + end.x, window.top + end.y};
   target.left = std::max(target.left, window.left);
   target.top = std::max(target.top, window.top);

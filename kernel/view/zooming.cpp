@@ -49,8 +49,8 @@ void FixupLayers(TMapView& view) {
 
 void FixupLayer(TMapView& view, int32_t index) {
   const TLayer* layer = view.LayerAt(index);
-  if (!layer || layer->extentEmpty) return;
-  FitCentreAndReport(view, layer->extent);
+  if (!layer || layer->Bounds().extentEmpty) return;
+  FitCentreAndReport(view, layer->Bounds().extent);
 }
 
 void FixupSelObjLayer(TMapView& view, int32_t index) {
@@ -74,12 +74,12 @@ void FixupScope(TMapView& view, const TRectD& rect) {
 
 void ZoomAt(TMapView& view, int32_t px, int32_t py, double factor) {
   if (!std::isfinite(factor)) return;
-  const double oldK = view.K();
+  const double oldK = view.Transform().k;
   double k = oldK * factor;
   if (!TrySetScale(view, k) || k == oldK) return;
   // The map point under (px, py) stays there.
   const double ratio = k / oldK;
-  view.SetOrigin((view.X0() - px) * ratio + px, (view.Y0() - py) * ratio + py);
+  view.SetOrigin((view.Transform().x0 - px) * ratio + px, (view.Transform().y0 - py) * ratio + py);
   view.ClampToMapExtent();
   view.SendScaleChanged();
   ClearHideBitmap(view);

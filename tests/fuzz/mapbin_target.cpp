@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   polvex::ReadMapBinImage(view, std::span<const uint8_t>(data, size));
   view.CloseAll();
   polvex::DropMapProjection(view);
-  view.RestoreOptions(options);
-  view.RestoreMode(0);
+  view.Settings().param = options;
+  view.Settings().mode = 0;
   view.SetTransform(1.0, 0.0, 0.0);
   return 0;
 }

@@ -44,19 +44,19 @@ class EcwRaster : public ::testing::Test {
 
 TEST_F(EcwRaster, OpensAtTheDatasetSizeWithoutAPicture) {
   auto layer = Open("40 30 -1");
-  EXPECT_EQ(layer->ecwWidth, 40);
-  EXPECT_EQ(layer->ecwHeight, 30);
-  EXPECT_TRUE(layer->picture.isNull());
-  EXPECT_EQ(layer->extent.xmax, 40);
-  EXPECT_EQ(layer->extent.ymax, 30);
+  EXPECT_EQ(layer->Raster().ecwWidth, 40);
+  EXPECT_EQ(layer->Raster().ecwHeight, 30);
+  EXPECT_TRUE(layer->Raster().picture.isNull());
+  EXPECT_EQ(layer->Bounds().extent.xmax, 40);
+  EXPECT_EQ(layer->Bounds().extent.ymax, 30);
 }
 
 TEST_F(EcwRaster, EnlargingReadsTheWindowAtFullResolution) {
   auto layer = Open("40 30 -1");
   layer->Draw();  // 40 x 30 pixels drawn on 40 x 30: t = 39 / 40
-  ASSERT_EQ(layer->picture.size(), QSize(40, 30));
+  ASSERT_EQ(layer->Raster().picture.size(), QSize(40, 30));
   for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x) ASSERT_EQ(layer->picture.pixel(x, y), Generated(x, y)) << x << "," << y;
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(layer->Raster().picture.pixel(x, y), Generated(x, y)) << x << "," << y;
   EXPECT_EQ(image_.pixel(0, 170), Generated(0, 0));
   EXPECT_EQ(image_.pixel(0, 169), qRgb(0, 0, 255));
 }
@@ -65,7 +65,7 @@ TEST_F(EcwRaster, ShrinkingReadsTheWindowAtTheDrawnSize) {
   auto layer = Open("40 30 -1");
   ASSERT_EQ(SetRasterPictureBox(*layer, {0, 0, 20, 15}), 1);
   layer->Draw();  // 20 x 15 pixels: every second dataset pixel
-  ASSERT_EQ(layer->picture.size(), QSize(20, 15));
+  ASSERT_EQ(layer->Raster().picture.size(), QSize(20, 15));
   for (int r = 0; r < 15; ++r)
     for (int c = 0; c < 20; ++c) ASSERT_EQ(image_.pixel(c, 185 + r), Generated(2 * c, 2 * r)) << c << "," << r;
   EXPECT_EQ(image_.pixel(20, 185), qRgb(0, 0, 255));
@@ -76,9 +76,9 @@ TEST_F(EcwRaster, AFailingRowIsReportedOnceAndTheOthersAreDrawn) {
   pv_test::MessageLog log;
   layer->Draw();
   EXPECT_EQ(log.NewLines(), std::vector<std::string>{"Error | Read line error"});
-  EXPECT_EQ(layer->picture.pixel(3, 6), Generated(3, 6));
-  EXPECT_EQ(layer->picture.pixel(3, 8), Generated(3, 8));
-  EXPECT_NE(layer->picture.pixel(3, 7), Generated(3, 7));
+  EXPECT_EQ(layer->Raster().picture.pixel(3, 6), Generated(3, 6));
+  EXPECT_EQ(layer->Raster().picture.pixel(3, 8), Generated(3, 8));
+  EXPECT_NE(layer->Raster().picture.pixel(3, 7), Generated(3, 7));
 }
 
 TEST_F(EcwRaster, AFileTheDecoderCannotOpenIsReported) {

@@ -59,11 +59,11 @@ inline TFeatureM& AddObject(TLayer& layer, int32_t type, const std::vector<Point
     polvex::WidenRectD(object->box, part.box);
     object->parts.push_back(std::move(part));
   }
-  object->pen = layer.drawPen;
-  object->brush = layer.drawBrush;
-  object->symb = layer.drawSymb;
+  object->pen = layer.Styles().drawPen;
+  object->brush = layer.Styles().drawBrush;
+  object->symb = layer.Styles().drawSymb;
   object->values = std::move(values);
-  object->values.resize(layer.fields.size());
+  object->values.resize(layer.Content().fields.size());
   SetOwnDrawStyle(layer, *object);
   return *layer.AppendObject(std::move(object));
 }
@@ -81,8 +81,8 @@ inline TLayer& NewLayer(TMapView& view, const std::string& name, std::vector<pol
 // of each field type per object.
 inline TLayer& AddRegionsLayer(TMapView& view) {
   TLayer& layer = NewLayer(view, "regions.tab", SevenFields());
-  layer.drawPen = AddPen(layer, 0x0000FF, 2, 1);
-  layer.drawBrush = AddBrush(layer, 0x00FF00, 0xFFFFFF, 0, 0);
+  layer.Styles().drawPen = AddPen(layer, 0x0000FF, 2, 1);
+  layer.Styles().drawBrush = AddBrush(layer, 0x00FF00, 0xFFFFFF, 0, 0);
   TFeatureM& withHole = AddObject(layer, FT_REGION, {Square(0, 0, 10, 10), Square(2, 2, 4, 4)},
                                   {"abcdefgh", "42", "-7", "1.5", "0.25", "20261213", "T"}, {0, 1});
   withHole.labelDx = 1.25;
@@ -100,7 +100,7 @@ inline TLayer& AddRegionsLayer(TMapView& view) {
   record.justification = 1;
   text.text = record;
   text.box = {40, 40, 52, 44};
-  layer.drawSymb = AddSymb(layer, "Map Symbols", 0, 35, 12, 0xFF0000);
+  layer.Styles().drawSymb = AddSymb(layer, "Map Symbols", 0, 35, 12, 0xFF0000);
   AddObject(layer, FT_SYMBOL, {{{60, 60}}}, {"point", "", "", "", "", "", ""});
   TFeatureM& picture = AddObject(layer, FT_PICTURE, {Square(70, 70, 80, 80)}, {"pic", "", "", "", "", "", ""});
   picture.picture.emplace();
@@ -115,7 +115,7 @@ inline TLayer& AddRegionsLayer(TMapView& view) {
 // remaining object types, a long name and long font and symbol names.
 inline TLayer& AddShapesLayer(TMapView& view) {
   TLayer& layer = NewLayer(view, std::string(300, 'n') + ".tab", {{"label", 1, 20, 0}});
-  layer.drawSymb = AddSymb(layer, std::string(200, 's'), 0, 65, 10, 0x00FF00);
+  layer.Styles().drawSymb = AddSymb(layer, std::string(200, 's'), 0, 65, 10, 0x00FF00);
   AddObject(layer, FT_FONT_SYMBOL, {{{1, 1}}}, {"font symbol"});
   AddObject(layer, FT_BITMAP_SYMBOL, {{{2, 2}}}, {"bitmap symbol"});
   AddObject(layer, FT_MULTIPOINT, {{{3, 3}, {4, 4}, {5, 5}}}, {"multipoint"});

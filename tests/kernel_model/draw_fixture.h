@@ -39,9 +39,9 @@ inline TFeatureM* AddShape(TLayer& layer, int32_t type, const std::vector<Ring>&
     WidenRectD(object->box, part.box);
     object->parts.push_back(std::move(part));
   }
-  object->pen = layer.drawPen;
-  object->brush = layer.drawBrush;
-  object->symb = layer.drawSymb;
+  object->pen = layer.Styles().drawPen;
+  object->brush = layer.Styles().drawBrush;
+  object->symb = layer.Styles().drawSymb;
   SetOwnDrawStyle(layer, *object);
   return layer.AppendObject(std::move(object));
 }
@@ -86,7 +86,7 @@ class RecordingCanvas : public platform::Canvas {
 
  private:
   void Record(const char* what, int rings, int points) {
-    calls.push_back({what, layer_.cur ? layer_.cur->id : -1, rings, points, {}});
+    calls.push_back({what, layer_.Cursor().cur ? layer_.Cursor().cur->id : -1, rings, points, {}});
   }
   TLayer& layer_;
 };

@@ -15,6 +15,7 @@
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_parts.h"
 #include "kernel/model/object_reshape.h"
+#include "kernel/model/part_boxes.h"
 #include "layer_fixture.h"
 
 namespace polvex {
@@ -33,7 +34,7 @@ Bytes StoreBytes(const std::vector<Points>& parts, const std::vector<int32_t>& h
     TPartM part;
     part.points = parts[i];
     part.hole = holes[i];
-    part.box = TLayer::GetPartRect(part);
+    part.box = GetPartRect(part);
     const auto image = PartImage(part);
     bytes.insert(bytes.end(), image.begin(), image.end());
   }
@@ -72,14 +73,14 @@ class GeometryStore : public ::testing::Test {
   TPartM& Part(int32_t id, size_t index) { return layer->GetObjById(id)->parts[index]; }
   TVertexArray PointsOf(int32_t id, size_t index = 0) { return Part(id, index).points; }
   void ExpectStoreVertices() {
-    EXPECT_EQ(layer->geometryStore.mapped, 1);
+    EXPECT_EQ(layer->Content().geometryStore.mapped, 1);
     EXPECT_EQ(PointsOf(lineA), kStoreParts[0]);
     EXPECT_EQ(PointsOf(lineB), kStoreParts[1]);
     EXPECT_TRUE(Part(lineA, 0).points.IsBorrowed());
   }
   void ExpectUnmappedAfter(const char* message) {
     EXPECT_EQ(testing::LastMessage(), message);
-    EXPECT_EQ(layer->geometryStore.mapped, 0);
+    EXPECT_EQ(layer->Content().geometryStore.mapped, 0);
     EXPECT_FALSE(Part(lineA, 0).points.IsBorrowed());
     EXPECT_FALSE(Part(lineB, 0).points.IsBorrowed());
   }
@@ -105,7 +106,7 @@ TEST_F(GeometryStore, CopyOnWriteShowsTheStoreAndKeepsTheFile) {
   ExpectStoreVertices();
   EXPECT_EQ(Part(lineB, 0).hole, 1);
   EXPECT_EQ(Part(lineA, 0).box.xmax, 110);
-  EXPECT_EQ(layer->extentEmpty, 0);
+  EXPECT_EQ(layer->Bounds().extentEmpty, 0);
 
   ASSERT_EQ(ShiftObj(*layer, lineA, 1, 2), 1);
   EXPECT_EQ(PointsOf(lineA), (Points{{101, 202}, {111, 202}, {111, 212}}));
@@ -113,8 +114,8 @@ TEST_F(GeometryStore, CopyOnWriteShowsTheStoreAndKeepsTheFile) {
   EXPECT_EQ(ReadStore(), stored);
 
   FileMapping(*layer, 0);
-  EXPECT_EQ(layer->geometryStore.mapped, 0);
-  EXPECT_EQ(layer->extentEmpty, 1);
+  EXPECT_EQ(layer->Content().geometryStore.mapped, 0);
+  EXPECT_EQ(layer->Bounds().extentEmpty, 1);
   EXPECT_TRUE(PointsOf(lineA).empty());
   FileMapping(*layer, 1);
   ExpectStoreVertices();
@@ -127,7 +128,7 @@ TEST_F(GeometryStore, ReadWriteEditsReachTheFile) {
   WriteCopy(*layer, 1);
   WriteCopy(*layer, 0);
   ExpectStoreVertices();
-  EXPECT_EQ(layer->geometryStore.copyOnWrite, 0);
+  EXPECT_EQ(layer->Content().geometryStore.copyOnWrite, 0);
 
   ASSERT_EQ(ShiftObj(*layer, lineB, 10, 0), 1);
   Part(lineB, 0).hole = 1;
@@ -180,7 +181,7 @@ TEST_F(GeometryStore, BadStoresAreReportedAndLeaveTheLayerUnmapped) {
     WriteCopy(*layer, 1);
     ExpectUnmappedAfter(kDiskProblem);
     EXPECT_EQ(PointsOf(lineA), (Points{{0, 0}, {1, 0}, {1, 1}}));
-    EXPECT_EQ(layer->geometryStore.copyOnWrite, 0);
+    EXPECT_EQ(layer->Content().geometryStore.copyOnWrite, 0);
   }
 }
 
@@ -198,7 +199,7 @@ TEST_F(GeometryStore, MappingAgainChecksTheObjectsAgainstTheStore) {
   CreateObjFromPoints(*layer, third.data(), 2, FT_POLYLINE, 0);  // a third part the store lacks
   FileMapping(*layer, 1);
   ExpectUnmappedAfter(kViewProblem);
-  EXPECT_FALSE(layer->geometryStore.file.IsOpen());
+  EXPECT_FALSE(layer->Content().geometryStore.file.IsOpen());
 }
 
 TEST_F(GeometryStore, PartsLeaveTheStoreWithoutTouchingIt) {

@@ -7,6 +7,7 @@
 #include "kernel/model/field_values.h"
 #include "kernel/model/labels.h"
 #include "kernel/model/layer_fields.h"
+#include "kernel/model/layer_names.h"
 #include "kernel/model/text_draw.h"
 #include "platform/cp1251.h"
 #include "text_recording_canvas.h"
@@ -310,7 +311,7 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
 TEST_F(Labels, ChangingTheLabelFontMeasuresAgain) {
   TFeatureM* town = Point(100, 100, "Town");
   layer->Param().labelFontSize = 30;
-  layer->SetLabelFontName("Liberation Serif");
+  SetLabelFontName(*layer, "Liberation Serif");
   EXPECT_GT(town->labelHalfHeight, 15);
 }
 

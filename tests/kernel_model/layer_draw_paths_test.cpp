@@ -29,7 +29,7 @@ class LayerDrawPaths : public ::testing::Test {
 
 TEST_F(LayerDrawPaths, PatternedAreaPenFillsWithoutOutlineThenOutlinesEachRing) {
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(20, 20, 120, 120), Square(50, 50, 90, 90, true)});
-  Style(*layer, *area, layer->defSelPen, AddBrush(*layer, 0x00FF00, 0, 0, 0));  // pattern 46: drawn by pattern
+  Style(*layer, *area, layer->Styles().defSelPen, AddBrush(*layer, 0x00FF00, 0, 0, 0));  // pattern 46: drawn by pattern
   ASSERT_TRUE(FindPenBmp(*layer, area->penBmp)->needsPattern);
   layer->Draw();
   canvas->Flush();

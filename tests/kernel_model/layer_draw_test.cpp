@@ -352,7 +352,7 @@ TEST(LayerDrawPicture, EveryObjectTypeAndStyleKind) {
                           AddPen(*layer, 0, 1, 1)};
   for (int i = 0; i < 4; ++i) {
     TFeatureM* line = AddShape(*layer, FT_POLYLINE, {Ring{{{150, 20.0 + 15 * i}, {200, 40.0 + 15 * i}, {250, 20.0 + 15 * i}}}});
-    Style(*layer, *line, pens[i], layer->drawBrush);
+    Style(*layer, *line, pens[i], layer->Styles().drawBrush);
   }
   // Points: a font symbol, a rendered MapInfo symbol upright and turned.
   auto point = [&](double x, double y, int32_t symb, double angle) {

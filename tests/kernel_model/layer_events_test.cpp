@@ -9,6 +9,7 @@
 #include "kernel/model/node_editing.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel_view/event_recorder.h"
 #include "layer_fixture.h"
 #include "platform/cp1251.h"
@@ -31,9 +32,9 @@ class LayerEvents : public ::testing::Test {
   }
   void SetEventMask(uint32_t mask) {
     TMapViewParam p;
-    view->GetMapViewParam(p);
+    GetMapViewParam(*view, p);
     p.EventMask = mask;
-    view->SetMapViewParam(p);
+    SetMapViewParam(*view, p);
   }
   void Select(std::initializer_list<int32_t> ids) {
     for (int32_t id : ids) layer->MarkObjSelected(*layer->GetObjById(id), 1);
@@ -107,7 +108,7 @@ TEST_F(LayerEvents, AHostReadingTheLayerDuringDeletionSeesConsistentLists) {
 TEST_F(LayerEvents, NodeEditingOnAndOff) {
   Select({2});
   EXPECT_EQ(SetEditNodeMode(*layer, -1, 1), 1);
-  EXPECT_EQ(layer->editObj, layer->GetObjById(2));
+  EXPECT_EQ(layer->NodeEdit().editObj, layer->GetObjById(2));
   EXPECT_EQ(IsEditNode(*layer), 1);
   EXPECT_EQ(SetEditNodeMode(*layer, -1, 0), 1);
   EXPECT_EQ(SetEditNodeMode(*layer, -1, 0), 1);  // nothing in editing: no event
@@ -126,7 +127,7 @@ TEST_F(LayerEvents, NodeEditingOnAndOff) {
   EXPECT_EQ(IsEditNode(*layer), 0);
   const size_t before = recorder.events.size();
   EXPECT_EQ(CheckEditNode(*layer), 1);
-  EXPECT_EQ(layer->editObj, nullptr);
+  EXPECT_EQ(layer->NodeEdit().editObj, nullptr);
   EXPECT_EQ(CheckEditNode(*layer), 0);
   EXPECT_EQ(recorder.events.size(), before);
 
@@ -138,15 +139,15 @@ TEST_F(LayerEvents, NodeEditingOnAndOff) {
 TEST_F(LayerEvents, DeletingTheObjectInNodeEditingEndsIt) {
   EXPECT_EQ(SetEditNodeMode(*layer, 2, 1), 1);
   layer->DeleteObj(2);
-  EXPECT_EQ(layer->editObj, nullptr);
+  EXPECT_EQ(layer->NodeEdit().editObj, nullptr);
   EXPECT_EQ(IsEditNode(*layer), 0);
 }
 
 TEST_F(LayerEvents, OpenErrorsGoAsEventsWhenTheHostWantsThem) {
   TMapViewParam p;
-  view->GetMapViewParam(p);
+  GetMapViewParam(*view, p);
   p.ErrorsAsEvents = 1;
-  view->SetMapViewParam(p);
+  SetMapViewParam(*view, p);
   TLayer bad(view.get(), "notes.txt", counter);
   EXPECT_EQ(bad.OpenLay(false), 0);
   ASSERT_FALSE(recorder.events.empty());

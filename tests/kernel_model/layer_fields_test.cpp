@@ -58,11 +58,11 @@ TEST_F(LayerFields, AddingIsIdempotentAndGivesEveryObjectItsValue) {
 TEST_F(LayerFields, LookupStartsAtTheFieldFoundLastAndWrapsAround) {
   MakeFiveFields(0);
   EXPECT_EQ(FindField(*layer, "D"), 3);
-  EXPECT_EQ(layer->lastFieldIndex, 3);
+  EXPECT_EQ(layer->Cursor().lastFieldIndex, 3);
   EXPECT_EQ(FindField(*layer, "B"), 1);
   EXPECT_EQ(FindField(*layer, "E"), 4);
   EXPECT_EQ(FindField(*layer, "Z"), -1);
-  EXPECT_EQ(layer->lastFieldIndex, -1);
+  EXPECT_EQ(layer->Cursor().lastFieldIndex, -1);
   EXPECT_EQ(FindField(*layer, "A"), 0);
 }
 
@@ -184,7 +184,7 @@ TEST_F(LayerFields, LabelOffsetsGoThroughTheirFieldsInTheGeneralFormat) {
   b->labelDx = 1.0 / 3.0;
   EXPECT_EQ(WriteLabelPos(*layer), 1);
   EXPECT_EQ(FieldNames(*layer), (std::vector<std::string>{"XLabelPos", "YLabelPos"}));
-  EXPECT_EQ(layer->fields[0].type, 5);
+  EXPECT_EQ(layer->Content().fields[0].type, 5);
   EXPECT_EQ(a->values, (std::vector<std::string>{"1E-5", "-2,5"}));
   EXPECT_EQ(b->values, (std::vector<std::string>{"0,333333333333333", "0"}));
 

@@ -28,9 +28,9 @@ inline TFeatureM* AddPoint(TLayer& layer, double x, double y) {
   object->parts[0].points = {{x, y}};
   object->parts[0].box = {x, y, x, y};
   object->box = {x, y, x, y};
-  object->pen = layer.drawPen;
-  object->brush = layer.drawBrush;
-  object->symb = layer.drawSymb;
+  object->pen = layer.Styles().drawPen;
+  object->brush = layer.Styles().drawBrush;
+  object->symb = layer.Styles().drawSymb;
   SetOwnDrawStyle(layer, *object);
   return layer.AppendObject(std::move(object));
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_names.h"
 #include "kernel/model/style_registry.h"
 #include "layer_fixture.h"
 
@@ -29,11 +30,11 @@ TEST(LayerKind, FromTheFileNamesExtension) {
   int32_t counter = 0;
   for (const Case& c : cases) {
     TLayer layer(nullptr, c.file, counter);
-    EXPECT_EQ(layer.kind, c.kind) << c.file;
-    EXPECT_EQ(layer.isPicture, c.kind == LK_PICTURE ? 1 : 0) << c.file;
-    EXPECT_EQ(layer.isShapefile, c.kind == LK_SHAPEFILE ? 1 : 0) << c.file;
-    EXPECT_EQ(layer.isMif, c.kind == LK_MAPINFO_MIF ? 1 : 0) << c.file;
-    EXPECT_EQ(layer.extentEmpty, 1);
+    EXPECT_EQ(layer.Source().kind, c.kind) << c.file;
+    EXPECT_EQ(layer.Source().isPicture, c.kind == LK_PICTURE ? 1 : 0) << c.file;
+    EXPECT_EQ(layer.Source().isShapefile, c.kind == LK_SHAPEFILE ? 1 : 0) << c.file;
+    EXPECT_EQ(layer.Source().isMif, c.kind == LK_MAPINFO_MIF ? 1 : 0) << c.file;
+    EXPECT_EQ(layer.Bounds().extentEmpty, 1);
   }
 }
 
@@ -48,8 +49,8 @@ TEST(LayerOpen, AFileNameTooLongForTheLayerIsNotOpenedUnderItsCutName) {
   int32_t counter = 0;
   const std::string longName = std::string(1500, 'a') + ".txt.tab";
   TLayer layer(nullptr, longName, counter);
-  EXPECT_EQ(std::string(layer.GetLayName()).size(), 1023u);
-  EXPECT_EQ(layer.kind, LK_UNKNOWN);  // the kind comes from the cut name
+  EXPECT_EQ(std::string(GetLayName(layer)).size(), 1023u);
+  EXPECT_EQ(layer.Source().kind, LK_UNKNOWN);  // the kind comes from the cut name
   EXPECT_EQ(layer.OpenLay(false), 0);
   EXPECT_EQ(LastMessage(), "Error | Ошибка открытия файла " + std::string(1023, 'a'));
 }
@@ -61,8 +62,8 @@ TEST(LayerOpen, LayersOfOneViewGetConsecutiveIds) {
   EXPECT_EQ(first->GetLayId(), 5);
   EXPECT_EQ(second->GetLayId(), 6);
   EXPECT_EQ(counter, 7);
-  EXPECT_EQ(first->extentEmpty, 1);
-  EXPECT_EQ(first->lastId, -1);
+  EXPECT_EQ(first->Bounds().extentEmpty, 1);
+  EXPECT_EQ(first->Cursor().lastId, -1);
 }
 
 TEST(LayerOpen, DefaultStylesAndParameters) {
@@ -75,9 +76,9 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
     uint32_t fore, back;
     int32_t style, transparent;
   };
-  EXPECT_EQ(l.defSelBrush, 0);
-  EXPECT_EQ(l.defBrush, 1);
-  EXPECT_EQ(l.drawBrush, 1);
+  EXPECT_EQ(l.Styles().defSelBrush, 0);
+  EXPECT_EQ(l.Styles().defBrush, 1);
+  EXPECT_EQ(l.Styles().drawBrush, 1);
   for (const BrushCase& c : {BrushCase{0, 0x1FFFFFFF, 0x00FFFFFF, BrushPatternToStyle(51), 1},
                              BrushCase{1, 0x00FFFFFF, 0x00FFFFFF, 0, 0}}) {
     const TIdBrush* b = FindBrush(l, c.id);
@@ -88,17 +89,17 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
     EXPECT_EQ(b->transparent, c.transparent);
     EXPECT_EQ(BrushStyleToPattern(b->style), c.id == 0 ? 51 : 2);
   }
-  EXPECT_EQ(l.brushes.Count(), 2);
+  EXPECT_EQ(l.Styles().brushes.Count(), 2);
 
   struct PenCase {
     int32_t id;
     uint32_t color, pattern;
     int32_t width;
   };
-  EXPECT_EQ(l.defSelPen, 0);
-  EXPECT_EQ(l.areaSelPen, 1);
-  EXPECT_EQ(l.drawPen, 2);
-  EXPECT_EQ(l.defPen, 2);
+  EXPECT_EQ(l.Styles().defSelPen, 0);
+  EXPECT_EQ(l.Styles().areaSelPen, 1);
+  EXPECT_EQ(l.Styles().drawPen, 2);
+  EXPECT_EQ(l.Styles().defPen, 2);
   for (const PenCase& c : {PenCase{0, 255, 46, 1}, PenCase{1, 0x1FFFFFFF, 1, 1}, PenCase{2, 0, 2, 1}}) {
     const TIdPen* p = FindPen(l, c.id);
     ASSERT_NE(p, nullptr);
@@ -106,7 +107,7 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
     EXPECT_EQ(p->pattern, c.pattern);
     EXPECT_EQ(p->width, c.width);
   }
-  EXPECT_EQ(l.pens.Count(), 3);
+  EXPECT_EQ(l.Styles().pens.Count(), 3);
 
   struct SymbCase {
     int32_t id;
@@ -115,9 +116,9 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
     int32_t number, size;
     uint32_t color;
   };
-  EXPECT_EQ(l.defSymb, 0);
-  EXPECT_EQ(l.defSelSymb, 1);
-  EXPECT_EQ(l.drawSymb, 2);
+  EXPECT_EQ(l.Styles().defSymb, 0);
+  EXPECT_EQ(l.Styles().defSelSymb, 1);
+  EXPECT_EQ(l.Styles().drawSymb, 2);
   for (const SymbCase& c : {SymbCase{0, "", 0, 1, 16, 0}, SymbCase{1, "Symbol", 0, 1, -1, 180},
                             SymbCase{2, "Symbol", 0, 183, 12, 0}}) {
     const TIdSymb* s = FindSymb(l, c.id);
@@ -128,17 +129,17 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
     EXPECT_EQ(s->size, c.size);
     EXPECT_EQ(s->color, c.color);
   }
-  EXPECT_EQ(l.drawSymbKind, 2);
-  EXPECT_STREQ(l.GetLabelFontName(), "Arial");
-  EXPECT_STREQ(l.GetFontNameUniform(), "");
+  EXPECT_EQ(l.Styles().drawSymbKind, 2);
+  EXPECT_STREQ(GetLabelFontName(l), "Arial");
+  EXPECT_STREQ(GetFontNameUniform(l), "");
 
   // Every style has its own drawing record; class item 0 draws with the defaults.
-  EXPECT_EQ(GetPenBmpId(l, l.defSelPen), 0);
-  ASSERT_EQ(l.classItems.size(), 1u);
-  EXPECT_EQ(l.classItems[0].brushBmp, GetBrushBmpId(l, l.defBrush));
-  EXPECT_EQ(l.classItems[0].penBmp, GetPenBmpId(l, l.defPen));
-  EXPECT_EQ(l.classItems[0].symbBmp, GetSymbBmpId(l, l.defSymb));
-  EXPECT_EQ(l.penBmps.Find(GetPenBmpId(l, l.defSelPen))->needsPattern, 1);  // pattern 46
+  EXPECT_EQ(GetPenBmpId(l, l.Styles().defSelPen), 0);
+  ASSERT_EQ(l.Styles().classItems.size(), 1u);
+  EXPECT_EQ(l.Styles().classItems[0].brushBmp, GetBrushBmpId(l, l.Styles().defBrush));
+  EXPECT_EQ(l.Styles().classItems[0].penBmp, GetPenBmpId(l, l.Styles().defPen));
+  EXPECT_EQ(l.Styles().classItems[0].symbBmp, GetSymbBmpId(l, l.Styles().defSymb));
+  EXPECT_EQ(l.Styles().penBmps.Find(GetPenBmpId(l, l.Styles().defSelPen))->needsPattern, 1);  // pattern 46
 
   EXPECT_EQ(l.Param().uniformBrushFore, 0x00FFFFFFu);
   EXPECT_EQ(l.Param().uniformBrushBack, 0x00FFFFFFu);
@@ -148,7 +149,7 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
   EXPECT_EQ(l.Param().uniformPenWidth, 1);
   EXPECT_EQ(l.Param().uniformSymbChar, 1);
   EXPECT_EQ(l.Param().uniformSymbSize, 16);
-  EXPECT_EQ(l.workBitmap.size(), QSize(140, 140));
+  EXPECT_EQ(l.Styles().workBitmap.size(), QSize(140, 140));
 }
 
 TEST(LayerStyles, FindOrAddMatchesAllAttributes) {
@@ -168,7 +169,7 @@ TEST(LayerStyles, FindOrAddMatchesAllAttributes) {
   EXPECT_NE(a, b);
   EXPECT_EQ(AddSymb(*layer, "Wingdings", 0, 65, 12, 0), a);
   // A pairing with a selection pen of no line is the pen's own drawing record.
-  EXPECT_EQ(AddIdPenBmp(*layer, pen, layer->areaSelPen, 1), GetPenBmpId(*layer, pen));
+  EXPECT_EQ(AddIdPenBmp(*layer, pen, layer->Styles().areaSelPen, 1), GetPenBmpId(*layer, pen));
   EXPECT_EQ(AddIdPenBmp(*layer, 99, -1, 0), -1);
   EXPECT_EQ(LastMessage(), "Error | Обнаружен объект TIdPenBmp, содержащий Id несуществующего TIdPen объекта");
 }
@@ -176,12 +177,12 @@ TEST(LayerStyles, FindOrAddMatchesAllAttributes) {
 TEST(LayerNames, AreCutToTheirFields) {
   int32_t counter = 0;
   auto layer = NewEmptyLayer(counter);
-  layer->SetLayName(std::string(2000, 'n'));
-  EXPECT_EQ(std::string(layer->GetLayName()), std::string(1023, 'n'));
-  layer->SetLabelFontName(std::string(600, 'f'));
-  EXPECT_EQ(std::string(layer->GetLabelFontName()), std::string(511, 'f'));
-  layer->SetFontNameUniform(std::string(512, 'u'));
-  EXPECT_EQ(std::string(layer->GetFontNameUniform()), std::string(511, 'u'));
+  SetLayName(*layer, std::string(2000, 'n'));
+  EXPECT_EQ(std::string(GetLayName(*layer)), std::string(1023, 'n'));
+  SetLabelFontName(*layer, std::string(600, 'f'));
+  EXPECT_EQ(std::string(GetLabelFontName(*layer)), std::string(511, 'f'));
+  SetFontNameUniform(*layer, std::string(512, 'u'));
+  EXPECT_EQ(std::string(GetFontNameUniform(*layer)), std::string(511, 'u'));
 }
 
 TEST(LayerScales, InvertSwapsUnsetAndInfiniteLimits) {
@@ -202,22 +203,22 @@ TEST(LayerNew, InitNewLayTakesExtentFieldsAndProjection) {
   TLayer layer(nullptr, "empty", counter);
   const std::vector<field_DB_struct> specs = {{"ID", 2, 10, 0}, {"NAME", 1, 40, 0}};
   EXPECT_EQ(layer.InitNewLay({0, 0, 100, 50}, 3, 7, 7, &specs, nullptr), 1);
-  EXPECT_EQ(layer.extentEmpty, 0);
-  EXPECT_EQ(layer.extent.xmax, 100);
-  ASSERT_EQ(layer.fields.size(), 2u);
-  EXPECT_EQ(layer.fields[1].name, "NAME");
-  ASSERT_NE(layer.srcProj, nullptr);
-  ASSERT_NE(layer.workProj, nullptr);
-  EXPECT_EQ(layer.srcProj->x0, 7500000);
-  EXPECT_NE(layer.workProj->handle, nullptr);
-  EXPECT_NE(layer.workProj->handle, layer.srcProj->handle);
+  EXPECT_EQ(layer.Bounds().extentEmpty, 0);
+  EXPECT_EQ(layer.Bounds().extent.xmax, 100);
+  ASSERT_EQ(layer.Content().fields.size(), 2u);
+  EXPECT_EQ(layer.Content().fields[1].name, "NAME");
+  ASSERT_NE(layer.Source().srcProj, nullptr);
+  ASSERT_NE(layer.Source().workProj, nullptr);
+  EXPECT_EQ(layer.Source().srcProj->x0, 7500000);
+  EXPECT_NE(layer.Source().workProj->handle, nullptr);
+  EXPECT_NE(layer.Source().workProj->handle, layer.Source().srcProj->handle);
 
   TLayer flat(nullptr, "flat", counter);
   EXPECT_EQ(flat.InitNewLay({0, 0, 0, 10}, 2, 0, 1, nullptr, nullptr), 1);
-  EXPECT_EQ(flat.extentEmpty, 1);
-  EXPECT_TRUE(flat.fields.empty());
-  EXPECT_EQ(flat.srcProj->type, PROJ_PLAIN);
-  EXPECT_DOUBLE_EQ(flat.srcProj->unitSize, 1.0);
+  EXPECT_EQ(flat.Bounds().extentEmpty, 1);
+  EXPECT_TRUE(flat.Content().fields.empty());
+  EXPECT_EQ(flat.Source().srcProj->type, PROJ_PLAIN);
+  EXPECT_DOUBLE_EQ(flat.Source().srcProj->unitSize, 1.0);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class LayerPatterns : public BlueSurfaceLayerTest {
 };
 
 TEST_F(LayerPatterns, DrawingRecordsHoldPatternsAndBitmaps) {
-  const TIdPenBmp* dashed = FindPenBmp(*layer, GetPenBmpId(*layer, layer->defSelPen));  // pattern 46
+  const TIdPenBmp* dashed = FindPenBmp(*layer, GetPenBmpId(*layer, layer->Styles().defSelPen));  // pattern 46
   ASSERT_TRUE(dashed->needsPattern);
   ASSERT_NE(dashed->pattern, nullptr);
   EXPECT_EQ(dashed->pattern->Period(), 12);
@@ -37,13 +37,13 @@ TEST_F(LayerPatterns, DrawingRecordsHoldPatternsAndBitmaps) {
   EXPECT_FALSE(arrow->needsPattern);
   ASSERT_NE(arrow->pattern, nullptr);
   EXPECT_TRUE(arrow->pattern->hasEnd);
-  EXPECT_EQ(FindPenBmp(*layer, GetPenBmpId(*layer, layer->defPen))->pattern, nullptr);  // solid
+  EXPECT_EQ(FindPenBmp(*layer, GetPenBmpId(*layer, layer->Styles().defPen))->pattern, nullptr);  // solid
   // The default selection brush (pattern 51) has its bitmap; a solid brush paired
   // with it has the overlay in the contrast of its own colour.
-  const TIdBrushBmp* selection = FindBrushBmp(*layer, GetBrushBmpId(*layer, layer->defSelBrush));
+  const TIdBrushBmp* selection = FindBrushBmp(*layer, GetBrushBmpId(*layer, layer->Styles().defSelBrush));
   ASSERT_FALSE(selection->pattern.isNull());
   const int32_t green = AddBrush(*layer, kGreenRef, kWhiteRef, 0, 0);
-  const TIdBrushBmp* paired = FindBrushBmp(*layer, AddIdBrushBmp(*layer, green, layer->defSelBrush, 1));
+  const TIdBrushBmp* paired = FindBrushBmp(*layer, AddIdBrushBmp(*layer, green, layer->Styles().defSelBrush, 1));
   ASSERT_FALSE(paired->pattern.isNull());
   int magenta = 0, plain = 0;
   for (int y = 0; y < 8; ++y)
@@ -59,9 +59,9 @@ TEST_F(LayerPatterns, DrawingRecordsHoldPatternsAndBitmaps) {
 
 TEST_F(LayerPatterns, LinesAndAreasDrawWithPatternsAndNoFillWithoutABitmap) {
   TFeatureM* line = AddShape(*layer, FT_POLYLINE, {Ring{{{10, 150}, {190, 150}}}});
-  Style(*layer, *line, AddPen(*layer, kRedRef, 46, 1), layer->drawBrush);
+  Style(*layer, *line, AddPen(*layer, kRedRef, 46, 1), layer->Styles().drawBrush);
   TFeatureM* arrow = AddShape(*layer, FT_POLYLINE, {Ring{{{10, 120}, {100, 120}}}});
-  Style(*layer, *arrow, AddPen(*layer, kRedRef, 59, 1), layer->drawBrush);
+  Style(*layer, *arrow, AddPen(*layer, kRedRef, 59, 1), layer->Styles().drawBrush);
   // A fill pattern past the sheets: no bitmap, so no fill; the outline stays.
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(20, 20, 80, 80)});
   Style(*layer, *area, AddPen(*layer, kBlack, 2, 1), AddBrush(*layer, kGreenRef, kWhiteRef, 300, 0));

@@ -34,7 +34,7 @@ TEST(LayerProjection, MetresDeclaredOnAKilometreLayerDivideByAThousand) {
   auto layer = NewLayerIn(counter, 2, 0, 1);
   TFeatureM* point = AddPoint(*layer, 1500, -2500);
   TFeatureM* text = AddText(*layer, 3000, 4000, 200, 500);
-  layer->extent = {1500, -2500, 3000, 4000};
+  layer->Bounds().extent = {1500, -2500, 3000, 4000};
 
   EXPECT_EQ(SetFromProj(*layer, MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 1);
   EXPECT_DOUBLE_EQ(point->parts[0].points[0].x, 1.5);
@@ -42,13 +42,13 @@ TEST(LayerProjection, MetresDeclaredOnAKilometreLayerDivideByAThousand) {
   EXPECT_DOUBLE_EQ(point->box.ymin, -2.5);
   EXPECT_DOUBLE_EQ(text->text->height, 0.2);
   EXPECT_DOUBLE_EQ(text->text->width, 0.5);
-  EXPECT_DOUBLE_EQ(layer->extent.xmax, 3.0);
-  EXPECT_DOUBLE_EQ(layer->srcProj->unitSize, 1.0);  // the layer keeps its unit
+  EXPECT_DOUBLE_EQ(layer->Bounds().extent.xmax, 3.0);
+  EXPECT_DOUBLE_EQ(layer->Source().srcProj->unitSize, 1.0);  // the layer keeps its unit
 
   // Making the layer's own unit metres multiplies instead, and the record follows.
   EXPECT_EQ(SetProj(*layer, MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 1);
   EXPECT_DOUBLE_EQ(point->parts[0].points[0].x, 1500);
-  EXPECT_DOUBLE_EQ(layer->srcProj->unitSize, 0.001);
+  EXPECT_DOUBLE_EQ(layer->Source().srcProj->unitSize, 0.001);
 }
 
 TEST(LayerProjection, PlainAndEarthCoordinatesAreNeverConvertedIntoEachOther) {
@@ -58,7 +58,7 @@ TEST(LayerProjection, PlainAndEarthCoordinatesAreNeverConvertedIntoEachOther) {
   EXPECT_EQ(SetFromProj(*layer, MakeProjInfoOfKind(5, 0, 13, nullptr, true)), 0);
   EXPECT_EQ(SetProj(*layer, MakeProjInfoOfKind(3, 7, 7, nullptr, true)), 0);
   EXPECT_EQ(point->parts[0].points[0].x, 39);
-  EXPECT_EQ(layer->srcProj->type, PROJ_PLAIN);
+  EXPECT_EQ(layer->Source().srcProj->type, PROJ_PLAIN);
 }
 
 TEST(LayerProjection, LongitudeLatitudeDeclaredOnAGaussKrugerLayer) {
@@ -70,12 +70,12 @@ TEST(LayerProjection, LongitudeLatitudeDeclaredOnAGaussKrugerLayer) {
   EXPECT_EQ(SetFromProj(*layer, MakeProjInfoOfKind(3, 0, 13, nullptr, true)), 1);
   EXPECT_NEAR(point->parts[0].points[0].x, 7500000.00, 0.01);
   EXPECT_NEAR(point->parts[0].points[0].y, 6097337.19, 0.01);
-  EXPECT_EQ(layer->inWorkProj, 1);
-  EXPECT_NEAR(layer->extent.xmin, 7500000.00, 0.01);
-  EXPECT_EQ(layer->extentEmpty, 0);  // the text's offset points widen it
+  EXPECT_EQ(layer->Source().inWorkProj, 1);
+  EXPECT_NEAR(layer->Bounds().extent.xmin, 7500000.00, 0.01);
+  EXPECT_EQ(layer->Bounds().extentEmpty, 0);  // the text's offset points widen it
 
   // The text's size is the distance to its converted offset points.
-  ProjHandle* gk = layer->srcProj->handle.get();
+  ProjHandle* gk = layer->Source().srcProj->handle.get();
   const ProjUV anchor = pj_fwd({39 * kDeg, 55 * kDeg}, gk);
   const ProjUV up = pj_fwd({39 * kDeg, 55.01 * kDeg}, gk);
   const ProjUV right = pj_fwd({39.02 * kDeg, 55 * kDeg}, gk);
@@ -94,9 +94,9 @@ TEST(LayerProjection, GaussKrugerObjectsConvertedIntoUtm) {
   // No datum shift is applied: the same longitude and latitude on the other grid.
   EXPECT_NEAR(point->parts[0].points[0].x, 500000.00, 0.01);
   EXPECT_NEAR(point->parts[0].points[0].y, 6094791.42, 0.01);
-  EXPECT_EQ(SameProj(*layer->srcProj, utm37), 1);
-  EXPECT_NE(layer->srcProj->handle, nullptr);
-  EXPECT_NE(layer->srcProj->handle.get(), utm37.handle.get());
+  EXPECT_EQ(SameProj(*layer->Source().srcProj, utm37), 1);
+  EXPECT_NE(layer->Source().srcProj->handle, nullptr);
+  EXPECT_NE(layer->Source().srcProj->handle.get(), utm37.handle.get());
   // Declaring the layer's own projection changes nothing.
   EXPECT_EQ(SetFromProj(*layer, utm37), 1);
   EXPECT_NEAR(point->parts[0].points[0].x, 500000.00, 0.01);
@@ -105,11 +105,11 @@ TEST(LayerProjection, GaussKrugerObjectsConvertedIntoUtm) {
 TEST(LayerProjection, ARecordWithoutAHandleLeavesTheObjectsAlone) {
   int32_t counter = 0;
   auto layer = NewLayerIn(counter, 3, 7, 7);
-  layer->srcProj->ellipsoid = ELLPS_INTERNATIONAL;  // transverse Mercator on it has no definition
+  layer->Source().srcProj->ellipsoid = ELLPS_INTERNATIONAL;  // transverse Mercator on it has no definition
   TFeatureM* point = AddPoint(*layer, 39, 55);
   EXPECT_EQ(SetFromProj(*layer, MakeProjInfoOfKind(5, 0, 13, nullptr, true)), 1);
   EXPECT_EQ(point->parts[0].points[0].x, 39);
-  EXPECT_EQ(layer->inWorkProj, 0);
+  EXPECT_EQ(layer->Source().inWorkProj, 0);
 }
 
 TEST(LayerProjection, APointOutsideTheProjectionKeepsItsCoordinates) {

@@ -60,7 +60,7 @@ TEST_F(ObjectCreation, CreateObjByType) {
     EXPECT_EQ(object->type, c.type);
     EXPECT_EQ(object->vertexCount(), c.vertices);
     EXPECT_EQ(object->parts[0].points[0].x, 1);
-    EXPECT_EQ(object->penBmp, GetPenBmpId(*layer, layer->drawPen));
+    EXPECT_EQ(object->penBmp, GetPenBmpId(*layer, layer->Styles().drawPen));
   }
   EXPECT_EQ(CreateObjFromPoints(*layer, nullptr, 3, FT_POLYLINE, 300), -1);
 }
@@ -74,7 +74,7 @@ TEST_F(ObjectCreation, AreasAreClosedOnACopy) {
   ASSERT_EQ(square->parts[0].count(), 5);               // no vertex lost
   EXPECT_EQ(square->parts[0].points[3].y, 4);
   EXPECT_EQ(square->parts[0].points[4].x, 0);
-  EXPECT_EQ(square->selPen, layer->areaSelPen);
+  EXPECT_EQ(square->selPen, layer->Styles().areaSelPen);
   const TPointD closed[] = {{0, 0}, {4, 0}, {4, 4}, {0, 0}};
   EXPECT_EQ(layer->GetObjById(CreateObjFromPoints(*layer, closed, 4, FT_RECTANGLE, 300))->vertexCount(), 4);
   EXPECT_EQ(layer->GetExtentRect().xmax, 4);
@@ -235,7 +235,7 @@ TEST(LayerAddObj, GivesANewIdDefaultStylesAndValues) {
   int32_t counter = 0;
   auto source = testing::NewEmptyLayer(counter);
   auto target = testing::NewEmptyLayer(counter);
-  target->fields.resize(2);
+  target->Content().fields.resize(2);
   const TPointD points[] = {{0, 0}, {5, 5}};
   TFeatureM* original = source->GetObjById(CreateObjFromPoints(*source, points, 2, FT_POLYLINE, 300));
   original->values = {"a", "b", "c"};
@@ -247,10 +247,10 @@ TEST(LayerAddObj, GivesANewIdDefaultStylesAndValues) {
   EXPECT_EQ(second, first + 1);
   const TFeatureM* added = target->GetObjById(first);
   EXPECT_EQ(added->values, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(added->pen, target->defPen);
-  EXPECT_EQ(added->penBmp, GetPenBmpId(*target, target->defPen));
+  EXPECT_EQ(added->pen, target->Styles().defPen);
+  EXPECT_EQ(added->penBmp, GetPenBmpId(*target, target->Styles().defPen));
   EXPECT_EQ(target->GetObjById(second)->values.size(), 3u);
-  EXPECT_EQ(target->extent.xmax, 5);
+  EXPECT_EQ(target->Bounds().extent.xmax, 5);
   EXPECT_EQ(target->AddObj(nullptr, 0), -1);
 }
 

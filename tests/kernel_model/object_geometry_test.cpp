@@ -208,21 +208,21 @@ TEST_F(ObjectGeometry, BoxesAndLargestCountsFollowTheParts) {
   EXPECT_EQ(object.box.ymin, 0);
   EXPECT_EQ(object.box.xmax, 3);
   EXPECT_EQ(object.box.ymax, 7);
-  EXPECT_EQ(layer->maxVertexCount, 5);
-  EXPECT_EQ(layer->maxPartCount, 2);
+  EXPECT_EQ(layer->Bounds().maxVertexCount, 5);
+  EXPECT_EQ(layer->Bounds().maxPartCount, 2);
   // Replacing a part with a smaller one shrinks the boxes; the largest counts stay.
   const Points small = {{0, 0}, {1, 1}};
   SetVertexObj(*layer, id, 1, small.data(), 2);
   EXPECT_EQ(object.box.xmin, 0);
-  EXPECT_EQ(layer->maxVertexCount, 5);
+  EXPECT_EQ(layer->Bounds().maxVertexCount, 5);
 }
 
 TEST_F(ObjectGeometry, LayerExtentFollowsItsObjects) {
   // Setters widen the extent; the empty flag waits for a recomputation.
   NewObject(FT_POLYLINE, {{{1, 1}, {5, 3}}});
   NewObject(FT_POLYLINE, {{{-2, 0}, {0, 8}}});
-  EXPECT_EQ(layer->extent.xmin, -2);
-  EXPECT_EQ(layer->extent.ymax, 8);
+  EXPECT_EQ(layer->Bounds().extent.xmin, -2);
+  EXPECT_EQ(layer->Bounds().extent.ymax, 8);
   EXPECT_EQ(layer->HasExtent(), 0);
   layer->ReCalcLayExtent();
   EXPECT_EQ(layer->HasExtent(), 1);

@@ -60,7 +60,7 @@ TEST_F(Reshape, ShiftsAndSidewaysMoves) {
   EXPECT_EQ(layer->GetObjById(line)->box.ymin, 2);
   ASSERT_EQ(ShiftObj(*layer, line, 5, 100), 1);
   EXPECT_EQ(layer->GetObjById(line)->parts[0].box.ymax, 102);
-  EXPECT_EQ(layer->extent.ymax, 102);  // a flat extent counts as empty, but it follows the object
+  EXPECT_EQ(layer->Bounds().extent.ymax, 102);  // a flat extent counts as empty, but it follows the object
 
   const int32_t loop = Line({{1, 1}, {5, 5}, {1, 1}});  // zero chord
   EXPECT_EQ(LineNormalShift(*layer, loop, 1), 0);

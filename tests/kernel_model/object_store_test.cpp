@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/object_walks.h"
 #include "kernel/model/style_registry.h"
 #include "kernel/model/user_ids.h"
 #include "layer_fixture.h"
@@ -37,8 +38,8 @@ TEST_F(ObjectStore, IdsAreIssuedInOrderAndNeverReused) {
   EXPECT_EQ(Ids(*layer), (std::vector<int32_t>{0, 2}));
   const TFeatureM& fresh = *layer->GetObjById(2);
   EXPECT_EQ(fresh.uiId, -1);
-  EXPECT_EQ(fresh.selBrush, layer->defSelBrush);
-  EXPECT_EQ(fresh.selPen, layer->defSelPen);
+  EXPECT_EQ(fresh.selBrush, layer->Styles().defSelBrush);
+  EXPECT_EQ(fresh.selPen, layer->Styles().defSelPen);
 }
 
 TEST_F(ObjectStore, LookupAfterDeletionsInTheMiddle) {
@@ -103,7 +104,7 @@ TEST_F(ObjectStore, AppendRefusesIdsOutOfOrderAndTheIdRangeEnds) {
   auto stale = std::make_unique<TFeatureM>();
   stale->id = 1;
   EXPECT_EQ(layer->AppendObject(std::move(stale)), nullptr);
-  layer->lastId = std::numeric_limits<int32_t>::max();
+  layer->Cursor().lastId = std::numeric_limits<int32_t>::max();
   EXPECT_EQ(layer->NewObjectId(), -1);
   EXPECT_EQ(AddPoint(*layer, 0, 0), nullptr);
   EXPECT_EQ(layer->GetObjList().size(), 2u);
@@ -115,7 +116,7 @@ TEST_F(ObjectStore, SelectionDeletedWithEventsComesBackUnselectedWithItsOwnStyle
   for (int32_t id : {3, 1}) {
     TFeatureM* o = layer->GetObjById(id);
     layer->MarkObjSelected(*o, 1);
-    o->symbBmp = AddIdSymbBmp(*layer, o->symb, layer->defSelSymb, 1);  // drawn with the selection overlay
+    o->symbBmp = AddIdSymbBmp(*layer, o->symb, layer->Styles().defSelSymb, 1);  // drawn with the selection overlay
   }
   layer->DeleteSelObjs(1);
   EXPECT_EQ(Ids(*layer), (std::vector<int32_t>{0, 2, 4}));
@@ -148,25 +149,25 @@ TEST_F(ObjectStore, HidingASelectedObjectTakesItOutOfTheSelection) {
 
 TEST_F(ObjectStore, WalksVisitEveryObjectOnceAndRejectAStaleCursor) {
   AddPoints(3);
-  layer->cursor = 0;
+  layer->Cursor().cursor = 0;
   std::vector<int32_t> seen;
-  while (TFeatureM* o = layer->GetNextObj()) seen.push_back(o->id);
+  while (TFeatureM* o = GetNextObj(*layer)) seen.push_back(o->id);
   EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2}));
-  EXPECT_EQ(layer->cursor, 0);
+  EXPECT_EQ(layer->Cursor().cursor, 0);
 
-  layer->cursor = 2;
+  layer->Cursor().cursor = 2;
   seen.clear();
-  while (TFeatureM* o = layer->GetPrevObj()) seen.push_back(o->id);
+  while (TFeatureM* o = GetPrevObj(*layer)) seen.push_back(o->id);
   EXPECT_EQ(seen, (std::vector<int32_t>{2, 1, 0}));
-  EXPECT_EQ(layer->cursor, 2);
+  EXPECT_EQ(layer->Cursor().cursor, 2);
 
   // A cursor left from a longer list ends the walk instead of reading past the list.
-  layer->cursor = 7;
-  EXPECT_EQ(layer->GetNextObj(), nullptr);
-  layer->cursor = 7;
-  EXPECT_EQ(layer->GetPrevObj(), nullptr);
-  layer->cursor = 0;
-  EXPECT_EQ(layer->GetNextSelObj(), nullptr);
+  layer->Cursor().cursor = 7;
+  EXPECT_EQ(GetNextObj(*layer), nullptr);
+  layer->Cursor().cursor = 7;
+  EXPECT_EQ(GetPrevObj(*layer), nullptr);
+  layer->Cursor().cursor = 0;
+  EXPECT_EQ(GetNextSelObj(*layer), nullptr);
 }
 
 TEST_F(ObjectStore, ExtractHandsTheObjectOver) {
@@ -183,7 +184,7 @@ TEST_F(ObjectStore, ExtractHandsTheObjectOver) {
 
 TEST_F(ObjectStore, ReleaseEmptiesListsStackAndFields) {
   layer->Param().keepDeleted = 1;
-  layer->fields = {{"ID", 2, 10, 0}};
+  layer->Content().fields = {{"ID", 2, 10, 0}};
   AddPoints(3);
   layer->DeleteObj(0);
   layer->MarkObjSelected(*layer->GetObjById(1), 1);
@@ -191,7 +192,7 @@ TEST_F(ObjectStore, ReleaseEmptiesListsStackAndFields) {
   EXPECT_TRUE(layer->GetObjList().empty());
   EXPECT_TRUE(layer->GetSelObjList().empty());
   EXPECT_EQ(layer->GetCountDelObj(), 0);
-  EXPECT_TRUE(layer->fields.empty());
+  EXPECT_TRUE(layer->Content().fields.empty());
   EXPECT_EQ(layer->GetObjById(1), nullptr);
 }
 
@@ -199,19 +200,19 @@ TEST_F(ObjectStore, UserIdCache) {
   AddPoints(4);
   EXPECT_EQ(CasheUI(*layer, 0), 1);
   EXPECT_EQ(CasheUI(*layer, 1), 0);  // no UI field
-  EXPECT_EQ(layer->uiCacheValid, 0);
-  layer->fields = {{"NAME", 1, 10, 0}, {"UID", 2, 10, 0}};
+  EXPECT_EQ(layer->Content().uiCacheValid, 0);
+  layer->Content().fields = {{"NAME", 1, 10, 0}, {"UID", 2, 10, 0}};
   const char* values[] = {" 12 ", "x", "-", "99999999999"};
   for (int i = 0; i < 4; ++i) layer->GetObjById(i)->values = {"n", values[i]};
   layer->Param().uiField = 0;
   EXPECT_EQ(CasheUI(*layer, 1), 0);  // a character field does not serve
   layer->Param().uiField = 1;
   EXPECT_EQ(CasheUI(*layer, 1), 1);
-  EXPECT_EQ(layer->uiCacheValid, 1);
+  EXPECT_EQ(layer->Content().uiCacheValid, 1);
   const int32_t expected[] = {12, -1, -1, -1};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(layer->GetObjById(i)->uiId, expected[i]) << values[i];
   EXPECT_EQ(CasheUI(*layer, 0), 1);
-  EXPECT_EQ(layer->uiCacheValid, 0);
+  EXPECT_EQ(layer->Content().uiCacheValid, 0);
 }
 
 }  // namespace

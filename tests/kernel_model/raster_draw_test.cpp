@@ -45,12 +45,12 @@ class RasterDraw : public ::testing::Test {
     AttachSurface(*layer, image, *canvas);
   }
   void PlaceRaster(const QImage& picture, const TRectD& box) {
-    layer->isRaster = 1;
-    layer->picture = picture;
+    layer->Raster().isRaster = 1;
+    layer->Raster().picture = picture;
     ASSERT_EQ(SetRasterPictureBox(*layer, box), 1);
   }
   // The target pixel (i, j) of a target at (left, top) against source pixel (x, y).
-  void ExpectPixel(int left, int top, int i, int j, int x, int y) { ExpectPixelOf(layer->picture, left, top, i, j, x, y); }
+  void ExpectPixel(int left, int top, int i, int j, int x, int y) { ExpectPixelOf(layer->Raster().picture, left, top, i, j, x, y); }
   void ExpectPixelOf(const QImage& picture, int left, int top, int i, int j, int x, int y) {
     EXPECT_EQ(image.pixel(left + i, top + j), picture.pixel(std::min(x, picture.width() - 1),
                                                              std::min(y, picture.height() - 1)))
@@ -85,7 +85,7 @@ TEST_F(RasterDraw, ARefusedShrinkSamplesAndIsRemembered) {
   PlaceRaster(Numbered(8, 4), {10, 10, 14, 12});  // 4 x 2 pixels: t = 7 / 4
   layer->Draw();
   EXPECT_EQ(canvas->refused, 1);
-  EXPECT_DOUBLE_EQ(layer->shrinkFailRatio, 1.75);
+  EXPECT_DOUBLE_EQ(layer->Raster().shrinkFailRatio, 1.75);
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 4; ++i)
       ExpectPixel(10, 188, i, j, platform::TruncToInt(i * 1.75), platform::TruncToInt(j * 1.75));
@@ -97,12 +97,12 @@ TEST_F(RasterDraw, ARefusedShrinkSamplesAndIsRemembered) {
   EXPECT_EQ(canvas->refused, 1);
   ExpectPixel(10, 188, 3, 1, 5, 1);
   ASSERT_EQ(SetRasterPictureBox(*layer, {10, 10, 13, 12}), 1);  // t = 7 / 3
-  layer->shrinkFailRatio = 1.75;
+  layer->Raster().shrinkFailRatio = 1.75;
   layer->Draw();
   EXPECT_EQ(canvas->refused, 1);
   // Below it the stretching copy is tried again.
   ASSERT_EQ(SetRasterPictureBox(*layer, {10, 10, 15, 12}), 1);  // t = 7 / 5
-  layer->shrinkFailRatio = 1.75;
+  layer->Raster().shrinkFailRatio = 1.75;
   layer->Draw();
   EXPECT_EQ(canvas->refused, 2);
 }
@@ -111,7 +111,7 @@ TEST_F(RasterDraw, ARefusedEnlargementReplicatesEveryPixel) {
   PlaceRaster(Numbered(3, 2), {10, 10, 22, 16});  // t = 2 / 12: blocks of 6 pixels
   layer->Draw();
   EXPECT_EQ(canvas->refused, 1);
-  EXPECT_DOUBLE_EQ(layer->enlargeFailRatio, 2.0 / 12);
+  EXPECT_DOUBLE_EQ(layer->Raster().enlargeFailRatio, 2.0 / 12);
   const int left = 10, top = 184;
   for (int j = 0; j < 6; ++j)
     for (int i = 0; i < 12; ++i) ExpectPixel(left, top, i, j, i / 6, j / 6);
@@ -151,7 +151,7 @@ TEST_F(RasterDraw, APictureObjectTakesTheSameFallback) {
   EXPECT_DOUBLE_EQ(p.shrinkFailRatio, 2.0);
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 4; ++i) ExpectPixelOf(p.picture, 10, 189, i, j, 2 * i, 2 * j);
-  EXPECT_DOUBLE_EQ(layer->shrinkFailRatio, 0);
+  EXPECT_DOUBLE_EQ(layer->Raster().shrinkFailRatio, 0);
 }
 
 }  // namespace

@@ -86,20 +86,20 @@ TEST_F(RasterLayer, APictureCoversItsPixelsAndTakesAPictureBox) {
   SavePicture("scan.png", 400, 300);
   auto layer = Open(Path("scan.png"));
   ASSERT_EQ(layer->IsRastr(), 1);
-  const polvex::TRectD e = layer->extent;
+  const polvex::TRectD e = layer->Bounds().extent;
   EXPECT_EQ(e.xmin, 0);
   EXPECT_EQ(e.ymin, 0);
   EXPECT_EQ(e.xmax, 400);
   EXPECT_EQ(e.ymax, 300);
-  EXPECT_EQ(layer->pixelWidth, 1);
-  EXPECT_EQ(layer->pixelHeight, -1);
+  EXPECT_EQ(layer->Raster().pixelWidth, 1);
+  EXPECT_EQ(layer->Raster().pixelHeight, -1);
 
   ASSERT_EQ(polvex::SetRasterPictureBox(*layer, {10, 20, 50, 80}), 1);
-  EXPECT_EQ(layer->extent.xmin, 10);
-  EXPECT_EQ(layer->extent.ymax, 80);
-  EXPECT_DOUBLE_EQ(layer->pixelWidth, 0.1);
-  EXPECT_DOUBLE_EQ(layer->pixelHeight, -0.2);
-  EXPECT_EQ(layer->rasterRect.xmax, 50);
+  EXPECT_EQ(layer->Bounds().extent.xmin, 10);
+  EXPECT_EQ(layer->Bounds().extent.ymax, 80);
+  EXPECT_DOUBLE_EQ(layer->Raster().pixelWidth, 0.1);
+  EXPECT_DOUBLE_EQ(layer->Raster().pixelHeight, -0.2);
+  EXPECT_EQ(layer->Raster().rasterRect.xmax, 50);
 }
 
 TEST_F(RasterLayer, ARasterTableIsPlacedByItsControlPoints) {
@@ -111,11 +111,11 @@ TEST_F(RasterLayer, ARasterTableIsPlacedByItsControlPoints) {
   auto layer = Open(Path("scan.TAB"));
   ASSERT_EQ(layer->IsRastr(), 1);
   EXPECT_EQ(layer->GetTabInfo()->file, Path("my scan.jpg"));
-  EXPECT_EQ(layer->originX, 100);
-  EXPECT_EQ(layer->originY, 200);
-  EXPECT_EQ(layer->extent.xmax, 140);
-  EXPECT_EQ(layer->extent.ymin, 170);
-  EXPECT_EQ(layer->picture.size(), QSize(40, 30));
+  EXPECT_EQ(layer->Raster().originX, 100);
+  EXPECT_EQ(layer->Raster().originY, 200);
+  EXPECT_EQ(layer->Bounds().extent.xmax, 140);
+  EXPECT_EQ(layer->Bounds().extent.ymin, 170);
+  EXPECT_EQ(layer->Raster().picture.size(), QSize(40, 30));
 }
 
 TEST_F(RasterLayer, TablesThatCannotBePlacedFailToOpen) {
@@ -158,9 +158,9 @@ TEST_F(RasterLayer, ReductionReplacesThePictureOnceAndKeepsItsPalette) {
   auto layer = Open(Path("scan.png"));
   EXPECT_EQ(polvex::ConvertRastrToIndexColors(*layer, 2, 256, 1), 0);
   ASSERT_EQ(polvex::ConvertRastrToIndexColors(*layer, 0, 0, 0), 1);
-  EXPECT_EQ(layer->picture.format(), QImage::Format_Indexed8);
-  EXPECT_EQ(layer->picture.pixelIndex(3, 3), 215);
-  EXPECT_EQ(layer->palette.size(), 256);
+  EXPECT_EQ(layer->Raster().picture.format(), QImage::Format_Indexed8);
+  EXPECT_EQ(layer->Raster().picture.pixelIndex(3, 3), 215);
+  EXPECT_EQ(layer->Raster().palette.size(), 256);
   EXPECT_EQ(polvex::ConvertRastrToIndexColors(*layer, 0, 0, 0), 0);
   EXPECT_EQ(polvex::ConvertRastrToIndexColors(*layer, 1, 256, 1), 0);
 }
@@ -171,7 +171,7 @@ TEST_F(RasterLayer, ARefusedPictureIsLeftUnchanged) {
   pv_test::MessageLog log;
   EXPECT_EQ(polvex::ConvertRastrToIndexColors(*layer, 1, 256, 1), 0);
   EXPECT_EQ(log.NewLines(), std::vector<std::string>{"Error | Pic too small: must have at least 600 pixels"});
-  EXPECT_EQ(layer->picture.format(), QImage::Format_RGB32);
+  EXPECT_EQ(layer->Raster().picture.format(), QImage::Format_RGB32);
   EXPECT_EQ(polvex::ConvertRastrToIndexColors(*layer, 1, 0, 1), 0);
   EXPECT_EQ(polvex::ConvertRastrToIndexColors(*layer, 1, 257, 1), 0);
 }

@@ -70,10 +70,10 @@ TEST_F(ScaleThematic, ItemsExistOnlyForRangesBelowNAndPadTheirClassList) {
   TScaleClassItem item;
   EXPECT_EQ(AddScaleClassItemBrush(*layer, 0, 0, {kRedRef, kWhiteRef, 2, 0}), 0);  // no thematic yet
   InitScaleThematic(*layer, n, m);
-  const int32_t brushes = layer->brushes.Count();
+  const int32_t brushes = layer->Styles().brushes.Count();
   EXPECT_EQ(AddScaleClassItemBrush(*layer, n, 0, {kRedRef, kWhiteRef, 2, 0}), 0);
   EXPECT_EQ(AddScaleClassItemBrush(*layer, -1, 0, {kRedRef, kWhiteRef, 2, 0}), 0);
-  EXPECT_EQ(layer->brushes.Count(), brushes);
+  EXPECT_EQ(layer->Styles().brushes.Count(), brushes);
   EXPECT_FALSE(GetScaleClassItem(*layer, n, 0, item));
 
   ASSERT_EQ(AddScaleClassItemBrush(*layer, 1, m + 3, {kRedRef, kWhiteRef, 2, 0}), 1);
@@ -87,9 +87,9 @@ TEST_F(ScaleThematic, ItemsExistOnlyForRangesBelowNAndPadTheirClassList) {
   ASSERT_TRUE(GetScaleClassItem(*layer, 1, m + 3, item));
   EXPECT_EQ(item[kScaleItemBrush], brushRecord);
   EXPECT_EQ(FindSymb(*layer, FindSymbBmp(*layer, item[kScaleItemSymb])->symbId)->number, 70);
-  const int32_t pens = layer->pens.Count();
+  const int32_t pens = layer->Styles().pens.Count();
   EXPECT_EQ(SetScaleClassItemPen(*layer, 1, m + 2, {kRedRef, 2, 1}), 0);
-  EXPECT_EQ(layer->pens.Count(), pens);
+  EXPECT_EQ(layer->Styles().pens.Count(), pens);
   EXPECT_FALSE(GetScaleClassItem(*layer, 1, m + 2, item));
 }
 
@@ -149,7 +149,7 @@ TEST_F(ScaleThematic, EachPassDrawsTheObjectsWithTheirStylesOfTheRangeInForce) {
       EXPECT_EQ(MapPixel(image, 120 * pass.k, 30 * pass.k), pass.laterFill);
     }
   }
-  EXPECT_EQ(layer->scaleThematic.currentRange, 0);
+  EXPECT_EQ(layer->Styles().scaleThematic.currentRange, 0);
 }
 
 TEST_F(ScaleThematic, ARangeWithoutAStyleForAnObjectHidesIt) {
@@ -189,7 +189,7 @@ TEST_F(ScaleThematic, SelectedObjectsTakeTheRangeStyleWithTheirSelectionOverlay)
   EXPECT_EQ(brush->styleId, FindBrushBmp(*layer, area->brushByRange[0])->brushId);
 
   // One object, with no range applied yet: the range comes from the scale.
-  layer->scaleThematic.currentRange = kNoRangeApplied;
+  layer->Styles().scaleThematic.currentRange = kNoRangeApplied;
   SetScale(1);
   UpdateObjDrawStyle(*layer, *area, 0);
   EXPECT_EQ(area->brushBmp, area->brushByRange[0]);
@@ -210,7 +210,7 @@ TEST_F(ScaleThematic, StartingAgainRestoresOwnStylesAndLeavesTheScaleMode) {
   EXPECT_EQ(layer->Param().styleMode, kStyleModeOwn);
   EXPECT_EQ(area->brushBmp, GetBrushBmpId(*layer, area->brush));
   EXPECT_EQ(area->brushByRange, (std::vector<int32_t>(4, -1)));
-  EXPECT_TRUE(layer->scaleThematic.ranges.empty());
+  EXPECT_TRUE(layer->Styles().scaleThematic.ranges.empty());
 }
 
 }  // namespace

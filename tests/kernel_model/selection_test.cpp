@@ -17,6 +17,7 @@
 #include "kernel/model/selection_markers.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 
 static bool operator==(const TPointD& a, const TPointD& b) { return a.x == b.x && a.y == b.y; }
 
@@ -47,13 +48,13 @@ class LayerSelection : public ::testing::Test {
   }
   void SetSelectFlags(uint32_t flags) {
     TMapViewParam p;
-    view->GetMapViewParam(p);
+    GetMapViewParam(*view, p);
     p.SelectFlags = flags;
-    view->SetMapViewParam(p);
+    SetMapViewParam(*view, p);
   }
   std::vector<int32_t> Selected() const {
     std::vector<int32_t> ids;
-    for (const TFeatureM* object : layer->selection) ids.push_back(object->id);
+    for (const TFeatureM* object : layer->Content().selection) ids.push_back(object->id);
     return ids;
   }
   std::vector<TPointD> Points(int32_t id) { return layer->GetObjById(id)->parts.at(0).points; }
@@ -70,9 +71,9 @@ TEST_F(LayerSelection, AClickInAHoleMissesButItsEdgeIsRecordedAsASegment) {
   EXPECT_EQ(PtInObj(*layer, id, 50, 57.5), 0);
   // 2.5 pixels below the hole's top edge, the segment from (60, 60) to (40, 60).
   EXPECT_EQ(HitTestObj(*layer, *layer->GetObjById(id), 1, 50, 57.5), 1);
-  EXPECT_EQ(layer->editPart, 1);
-  EXPECT_EQ(layer->editVertex, 2);
-  EXPECT_EQ(layer->segmentHit, 1);
+  EXPECT_EQ(layer->NodeEdit().editPart, 1);
+  EXPECT_EQ(layer->NodeEdit().editVertex, 2);
+  EXPECT_EQ(layer->NodeEdit().segmentHit, 1);
   EXPECT_EQ(PtInObj(*layer, 99, 20, 20), 0);
 }
 
@@ -109,13 +110,13 @@ TEST_F(LayerSelection, NextClicksStepDownThroughStackedRegionsAndWrap) {
   std::vector<int32_t> steps;
   for (int i = 0; i < 4; ++i) {
     ASSERT_EQ(SelObjByPt(*layer, 50, kTop - 50, 1, 0), 1);
-    ASSERT_EQ(layer->selection.size(), 1u);
-    steps.push_back(layer->selection.front()->id);
+    ASSERT_EQ(layer->Content().selection.size(), 1u);
+    steps.push_back(layer->Content().selection.front()->id);
   }
   EXPECT_EQ(steps, (std::vector<int32_t>{c, b, a, c}));
   EXPECT_EQ(FindSelObjByPt(*layer, 50, kTop - 50), 2);
   UnselObjsByPt(*layer, 50, kTop - 50);
-  EXPECT_TRUE(layer->selection.empty());
+  EXPECT_TRUE(layer->Content().selection.empty());
 }
 
 TEST_F(LayerSelection, SelectFlagsTwoSelectsEveryObjectUnderThePoint) {
@@ -134,7 +135,7 @@ TEST_F(LayerSelection, ClickSelectionNeedsTheLayersClickBit) {
   layer->Param().interaction = 2;
   EXPECT_EQ(SelObjByPt(*layer, 50, kTop - 50, 0, 0), 0);
   EXPECT_EQ(FindSelObjByPt(*layer, 50, kTop - 50), -1);
-  EXPECT_TRUE(layer->selection.empty());
+  EXPECT_TRUE(layer->Content().selection.empty());
 }
 
 TEST_F(LayerSelection, ARubberRectangleSelectsWhatItCoversMoreThanAFifthOf) {
@@ -207,8 +208,8 @@ TEST_F(LayerSelection, MarkersAreHitSevenPixelsWideAroundTheirNode) {
   ASSERT_EQ(SetEditNodeMode(*layer, bent, 1), 1);
   EXPECT_EQ(HitSelMarker(*layer, 401, kTop - 302, node), 1);
   EXPECT_EQ(node, 1);
-  EXPECT_EQ(layer->editPart, 0);
-  EXPECT_EQ(layer->editVertex, 1);
+  EXPECT_EQ(layer->NodeEdit().editPart, 0);
+  EXPECT_EQ(layer->NodeEdit().editVertex, 1);
 }
 
 TEST_F(LayerSelection, DivideLineCutsAtThePointsOnTheLine) {
@@ -270,7 +271,7 @@ TEST_F(LayerSelection, SelectionStateKeepsFlagsListAndNodeEditingTogether) {
   EXPECT_EQ(IsSelectObj(*layer, 42), 0);
   ASSERT_EQ(SetEditNodeMode(*layer, b, 1), 1);
   SetSelectObj(*layer, b, 0);
-  EXPECT_EQ(layer->editObj, nullptr);
+  EXPECT_EQ(layer->NodeEdit().editObj, nullptr);
   EXPECT_EQ(ToggleSelObj(*layer, *layer->GetObjById(b), 1), 1);
   EXPECT_EQ(ToggleSelObj(*layer, *layer->GetObjById(b), 1), 1);
   EXPECT_EQ(IsSelectObj(*layer, b), 0);

@@ -40,13 +40,13 @@ TEST_F(StyleModes, AnUnknownModeKeepsTheModeAndRestylesOnlyForANewDefault) {
   p.uniformPenWidth = 3;
   TakeOver(p);
   EXPECT_EQ(layer->Param().styleMode, kStyleModeOwn);
-  EXPECT_EQ(FindPen(*layer, layer->defPen)->color, kYellowRef);
+  EXPECT_EQ(FindPen(*layer, layer->Styles().defPen)->color, kYellowRef);
   EXPECT_EQ(area->penBmp, GetPenBmpId(*layer, area->pen));  // own styles again
 }
 
 TEST_F(StyleModes, OnlyANewRelativeSymbolSizeRendersThePicturesAgainWithoutRestyling) {
   TFeatureM* point = AddPoint(*layer, 50, 50);
-  const int32_t overlay = AddIdSymbBmp(*layer, point->symb, layer->defSelSymb, 1);
+  const int32_t overlay = AddIdSymbBmp(*layer, point->symb, layer->Styles().defSelSymb, 1);
   const int before = FindSymbBmp(*layer, overlay)->picture->width;
   Mark(*point);
   TLayerViewParam p = layer->Param();
@@ -57,26 +57,26 @@ TEST_F(StyleModes, OnlyANewRelativeSymbolSizeRendersThePicturesAgainWithoutResty
 }
 
 TEST_F(StyleModes, FillPatternsOutsideTheTableKeepTheDefaultBrush) {
-  const int32_t defaultBrush = layer->defBrush;
+  const int32_t defaultBrush = layer->Styles().defBrush;
   TLayerViewParam p = layer->Param();
   p.uniformBrushFore = kRedRef;
   for (int32_t pattern : {0, 176, -3}) {
-    const int32_t brushes = layer->brushes.Count();
+    const int32_t brushes = layer->Styles().brushes.Count();
     p.uniformBrushPattern = pattern;
     TakeOver(p);
-    EXPECT_EQ(layer->defBrush, defaultBrush) << pattern;
-    EXPECT_EQ(layer->brushes.Count(), brushes) << pattern;
+    EXPECT_EQ(layer->Styles().defBrush, defaultBrush) << pattern;
+    EXPECT_EQ(layer->Styles().brushes.Count(), brushes) << pattern;
   }
   p.uniformBrushPattern = 2;
   TakeOver(p);
-  EXPECT_EQ(FindBrush(*layer, layer->defBrush)->foreColor, kRedRef);
+  EXPECT_EQ(FindBrush(*layer, layer->Styles().defBrush)->foreColor, kRedRef);
   // A pen needs a pattern of the table and a width of 1 to 2047.
-  const int32_t defaultPen = layer->defPen;
+  const int32_t defaultPen = layer->Styles().defPen;
   p.uniformPenColor = kGreenRef;
   for (int32_t width : {0, 2048}) {
     p.uniformPenWidth = width;
     TakeOver(p);
-    EXPECT_EQ(layer->defPen, defaultPen) << width;
+    EXPECT_EQ(layer->Styles().defPen, defaultPen) << width;
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(StyleModes, UniformModeDrawsEveryObjectWithTheDefaultsAndSelectedOnesWith
   EXPECT_EQ(FillOf(*plain), kYellow);
   EXPECT_EQ(LineOf(*plain), kYellow);
   const TIdBrushBmp* brush = FindBrushBmp(*layer, selected->brushBmp);
-  EXPECT_EQ(brush->styleId, layer->defBrush);
+  EXPECT_EQ(brush->styleId, layer->Styles().defBrush);
   EXPECT_EQ(brush->secondId, selected->selBrush);
   EXPECT_EQ(brush->combined, 1);
   EXPECT_EQ(selected->state, kStateHiddenByHost);  // only the scale bits are cleared
@@ -117,7 +117,7 @@ TEST_F(StyleModes, ClassModeTakesOnlyTheStylesTheClassSets) {
   ApplyThematicClasses(*layer);
   const TIdBrushBmp* brush = FindBrushBmp(*layer, area->brushBmp);
   EXPECT_EQ(brush->styleId, area->brush);
-  EXPECT_EQ(brush->secondId, layer->defSelBrush);
+  EXPECT_EQ(brush->secondId, layer->Styles().defSelBrush);
   EXPECT_EQ(brush->combined, 1);
   EXPECT_EQ(area->penBmp, GetClassItem(*layer, 3)->penBmp);
   // One object with the overlay takes its own selection brush.
@@ -142,8 +142,8 @@ TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
     int32_t combined;
   } cases[] = {{kStyleModeOwn, 0, area->brush, 0},
                {kStyleModeOwn, 1, area->brush, 1},
-               {kStyleModeUniform, 0, layer->defBrush, 0},
-               {kStyleModeUniform, 1, layer->defBrush, 1},
+               {kStyleModeUniform, 0, layer->Styles().defBrush, 0},
+               {kStyleModeUniform, 1, layer->Styles().defBrush, 1},
                {kStyleModeClasses, 1, area->brush, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.mode << "/" << c.combine);

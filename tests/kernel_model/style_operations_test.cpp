@@ -58,16 +58,16 @@ TEST(StyleOperations, OwnAndSelectionStylesOfObjects) {
   const int32_t custom = line->selBrush;
   const TBrushAttrs previous = SetDefaultBrushSelObj(*layer, {0x00FF00, 0, 2, 0});
   EXPECT_EQ(previous.pattern, 51);
-  EXPECT_EQ(area->selBrush, layer->defSelBrush);
+  EXPECT_EQ(area->selBrush, layer->Styles().defSelBrush);
   EXPECT_EQ(line->selBrush, custom);
   ResetObjsToDefaultSel(*layer);
-  EXPECT_EQ(line->selBrush, layer->defSelBrush);
+  EXPECT_EQ(line->selBrush, layer->Styles().defSelBrush);
   // A new default selection pen goes to every object and to area creators.
   SetDefaultPenSelObj(*layer, {0x0000FF, 2, 2});
-  EXPECT_EQ(line->selPen, layer->defSelPen);
-  EXPECT_EQ(layer->areaSelPen, layer->defSelPen);
+  EXPECT_EQ(line->selPen, layer->Styles().defSelPen);
+  EXPECT_EQ(layer->Styles().areaSelPen, layer->Styles().defSelPen);
   SetDefaultSymbolSelObj(*layer, {"Symbol", 0, 40, 10, 0});
-  EXPECT_EQ(area->selSymb, layer->defSelSymb);
+  EXPECT_EQ(area->selSymb, layer->Styles().defSelSymb);
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ TEST(StyleRegistry, SelectionBrushCombinations) {
   EXPECT_EQ(drawn->transparent, 1);
   // A selection brush of no fill leaves the own record; a hatched one needs a bitmap.
   const int32_t none = AddBrush(*layer, 0, 0, 1, 0);
-  const int32_t countBefore = layer->brushBmps.Count();
+  const int32_t countBefore = layer->Styles().brushBmps.Count();
   EXPECT_EQ(AddIdBrushBmp(*layer, dark, none, 1), GetBrushBmpId(*layer, dark));
-  EXPECT_EQ(layer->brushBmps.Count(), countBefore);
+  EXPECT_EQ(layer->Styles().brushBmps.Count(), countBefore);
   const int32_t hatch = AddBrush(*layer, 0x0000FF, 0, 6, 1);
   EXPECT_EQ(FindBrushBmp(*layer, AddIdBrushBmp(*layer, dark, hatch, 1))->needsBitmap, 1);
   EXPECT_EQ(AddIdBrushBmp(*layer, dark, 999, 1), -1);
@@ -95,7 +95,7 @@ TEST_F(SymbolPictures, KindsDecideWhetherAPictureIsRendered) {
   const int32_t font = AddSymb(*layer, "DejaVu Sans", 0, 'A', 12, 0);
   EXPECT_EQ(FindSymbBmp(*layer, GetSymbBmpId(*layer, font))->picture, nullptr);
   // Paired with a selection symbol even a font symbol gets a (highlighted) picture.
-  const int32_t paired = AddIdSymbBmp(*layer, font, layer->defSelSymb, 1);
+  const int32_t paired = AddIdSymbBmp(*layer, font, layer->Styles().defSelSymb, 1);
   EXPECT_NE(FindSymbBmp(*layer, paired)->picture, nullptr);
 
   const int32_t missing = AddSymb(*layer, "absent.bmp", 0, 0, 12, 0);
@@ -139,16 +139,16 @@ TEST(StyleRegistry, CopyStylesKeepsIdsAndKeysWithFreshDrawingRecords) {
   const int32_t pen = AddPen(*source, 0x123456, 5, 3);
   const int32_t brush = AddBrush(*source, 0x00FF00, 0, 4, 1);
   const int32_t symb = AddSymb(*source, "DejaVu Sans", 0, 'Z', 10, 0xFF);
-  AddIdPenBmp(*source, pen, source->defSelPen, 1);  // a pairing is not copied
+  AddIdPenBmp(*source, pen, source->Styles().defSelPen, 1);  // a pairing is not copied
   AddPen(*target, 1, 2, 1);
   CopyStyles(*target, *source);
-  ASSERT_EQ(target->pens.Count(), source->pens.Count());
-  ASSERT_EQ(target->symbols.Count(), source->symbols.Count());
+  ASSERT_EQ(target->Styles().pens.Count(), source->Styles().pens.Count());
+  ASSERT_EQ(target->Styles().symbols.Count(), source->Styles().symbols.Count());
   EXPECT_EQ(FindPen(*target, pen)->key, FindPen(*source, pen)->key);
   EXPECT_EQ(FindPen(*target, pen)->width, 3);
   EXPECT_EQ(FindBrush(*target, brush)->style, 4);
   EXPECT_EQ(FindSymb(*target, symb)->name, "DejaVu Sans");
-  EXPECT_EQ(target->penBmps.Count(), target->pens.Count());
+  EXPECT_EQ(target->Styles().penBmps.Count(), target->Styles().pens.Count());
   EXPECT_EQ(FindPenBmp(*target, GetPenBmpId(*target, pen))->styleId, pen);
   // Find-or-add works on the copy.
   EXPECT_EQ(AddPen(*target, 0x123456, 5, 3), pen);

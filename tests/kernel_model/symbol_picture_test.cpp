@@ -14,6 +14,7 @@
 #include "kernel/view/assoc_bitmaps.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "layer_fixture.h"
 #include "support/message_log.h"
 #include "symbol_sheet_fixture.h"
@@ -156,13 +157,13 @@ TEST(SymbolPicturesOfLayers, NamedBitmapsSheetAndBackgroundOfTheViewAndHighlight
   ASSERT_NE(own->picture, nullptr);
   EXPECT_EQ(own->picture->width, 6);
   EXPECT_EQ(own->picture->height, 4);
-  const TIdSymbBmp* selected = FindSymbBmp(layer, AddIdSymbBmp(layer, symbol, layer.defSelSymb, 1));
+  const TIdSymbBmp* selected = FindSymbBmp(layer, AddIdSymbBmp(layer, symbol, layer.Styles().defSelSymb, 1));
   ASSERT_NE(selected->picture, nullptr);
   EXPECT_EQ(selected->picture->width, 10);
   EXPECT_EQ(selected->picture->height, 8);
   EXPECT_EQ(selected->dx, -5);
   // Sheet symbols come from the view's sheet, transparent in its background.
-  view->SetBGColor(0x00203040);
+  SetBGColor(*view, 0x00203040);
   const int32_t sheetSymbol = AddSymb(layer, kMapInfoSymbolSetName, 0, 5, 16, 0x000000FF);
   const TIdSymbBmp* drawn = FindSymbBmp(layer, GetSymbBmpId(layer, sheetSymbol));
   ASSERT_NE(drawn->picture, nullptr);

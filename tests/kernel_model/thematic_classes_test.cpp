@@ -68,14 +68,14 @@ TEST_F(ThematicClasses, ObjectsAndClassesTheLayerDoesNotHaveAreRefused) {
   EXPECT_EQ(GetClassObj(*layer, area->id), 1);
 
   // Setting the style of a missing class adds no style.
-  const int32_t pens = layer->pens.Count(), brushes = layer->brushes.Count(), symbols = layer->symbols.Count();
+  const int32_t pens = layer->Styles().pens.Count(), brushes = layer->Styles().brushes.Count(), symbols = layer->Styles().symbols.Count();
   EXPECT_EQ(SetClassItemPen(*layer, 2, {kYellowRef, 3, 4}), 0);
   EXPECT_EQ(SetClassItemBrush(*layer, -1, {kYellowRef, kWhiteRef, 5, 0}), 0);
   EXPECT_EQ(SetClassItemSymb(*layer, 7, {"Symbol", 0, 70, 12, kRedRef}), 0);
   EXPECT_EQ(SetClassItem(*layer, 2, {1, 1, 1}), 0);
-  EXPECT_EQ(layer->pens.Count(), pens);
-  EXPECT_EQ(layer->brushes.Count(), brushes);
-  EXPECT_EQ(layer->symbols.Count(), symbols);
+  EXPECT_EQ(layer->Styles().pens.Count(), pens);
+  EXPECT_EQ(layer->Styles().brushes.Count(), brushes);
+  EXPECT_EQ(layer->Styles().symbols.Count(), symbols);
 }
 
 TEST_F(ThematicClasses, ChangingAClassInClassModeRedrawsItsObjectsAtOnce) {

@@ -52,7 +52,7 @@ TEST_F(UserIds, TextsReadAsUserIds) {
 TEST_F(UserIds, ObjectArrivingWithValuesIsFoundWhileTheCacheHolds) {
   Fill({"5"});
   ASSERT_EQ(GetIdObjByUI(*layer, 5), 0);
-  ASSERT_EQ(layer->uiCacheValid, 1);
+  ASSERT_EQ(layer->Content().uiCacheValid, 1);
   // A reader or a copy brings its values along instead of setting them one by one.
   auto object = std::make_unique<TFeatureM>();
   layer->InitNewFeature(*object);
@@ -67,9 +67,9 @@ TEST_F(UserIds, ObjectArrivingWithValuesIsFoundWhileTheCacheHolds) {
 
 TEST_F(UserIds, LookupsFillTheCacheOnFirstUse) {
   Fill({"5", "9", "5", "x"});
-  EXPECT_EQ(layer->uiCacheValid, 0);
+  EXPECT_EQ(layer->Content().uiCacheValid, 0);
   EXPECT_EQ(GetIdObjByUI(*layer, 9), 1);
-  EXPECT_EQ(layer->uiCacheValid, 1);
+  EXPECT_EQ(layer->Content().uiCacheValid, 1);
   EXPECT_EQ(GetIdObjByUI(*layer, 5), 0);
   EXPECT_EQ(GetIdObjByUI(*layer, -1), 3);
   EXPECT_EQ(GetIdObjByUI(*layer, 6), -1);
@@ -109,7 +109,7 @@ TEST_F(UserIds, ACharacterFieldCannotServe) {
   Fill({"1", "2"});
   layer->Param().uiField = 0;  // the character field, holding "42"
   EXPECT_EQ(CasheUI(*layer, 1), 0);
-  EXPECT_EQ(layer->uiCacheValid, 0);
+  EXPECT_EQ(layer->Content().uiCacheValid, 0);
   EXPECT_EQ(GetIdObjByUI(*layer, 42), -1);
   EXPECT_EQ(GetCountObjsByUI(*layer, 42), 0);
   int32_t out[2] = {};
@@ -131,7 +131,7 @@ TEST_F(UserIds, ChangingTheUserIdField) {
   // A character field keeps the previous field; the cache is off until the next lookup.
   ChangeUIField(*layer, 0);
   EXPECT_EQ(layer->Param().uiField, 1);
-  EXPECT_EQ(layer->uiCacheValid, 0);
+  EXPECT_EQ(layer->Content().uiCacheValid, 0);
   EXPECT_EQ(GetIdObjByUI(*layer, 6), 1);
   // An index past the fields is refused the same way.
   ChangeUIField(*layer, 17);
@@ -139,7 +139,7 @@ TEST_F(UserIds, ChangingTheUserIdField) {
   // Another numeric field is taken and filled at once.
   ChangeUIField(*layer, 2);
   EXPECT_EQ(layer->Param().uiField, 2);
-  EXPECT_EQ(layer->uiCacheValid, 1);
+  EXPECT_EQ(layer->Content().uiCacheValid, 1);
   EXPECT_EQ(GetCountObjsByUI(*layer, 9), 2);
   // -1 switches user ids off.
   ChangeUIField(*layer, -1);

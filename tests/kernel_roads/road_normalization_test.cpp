@@ -3,6 +3,7 @@
 #include "kernel/model/field_values.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
+#include "kernel/model/part_boxes.h"
 #include "kernel/roads/road_normalization.h"
 
 #include <memory>
@@ -40,10 +41,10 @@ class RoadLayer {
       for (const Line& line : shapes[i].parts) {
         TPartM part;
         part.points = line;
-        part.box = TLayer::GetPartRect(part);
+        part.box = GetPartRect(part);
         object->parts.push_back(part);
       }
-      object->box = layer_.GetRectParts(object->parts);
+      object->box = GetRectParts(layer_, object->parts);
       TFeatureM* added = layer_.AppendObject(std::move(object));
       SetFieldValue(layer_, *added, 0, "o" + std::to_string(i));
     }

@@ -3,6 +3,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/view_rects.h"
 #include "kernel/view/zooming.h"
 #include "kernel_view/counting_host.h"
@@ -33,9 +34,9 @@ class ViewOn200x100 : public ::testing::Test {
 
   void SetOptions(void (*change)(TMapViewParam&)) {
     TMapViewParam p;
-    view_->GetMapViewParam(p);
+    GetMapViewParam(*view_, p);
     change(p);
-    view_->SetMapViewParam(p);
+    SetMapViewParam(*view_, p);
   }
 
   // One layer covering [0,100] x [0,50]; the fit it causes is forgotten.
@@ -62,11 +63,11 @@ TEST_F(ViewOn200x100, PointsConvertByTruncationTowardZeroAndSaturate) {
       {-1e300, 1e300, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()},
   };
   for (const auto& c : cases) {
-    const PvPoint p = view_->MapToWindow(c.x, c.y);
+    const PvPoint p = view_->Transform().ToPixel(c.x, c.y);
     EXPECT_EQ(p.x, c.px) << c.x;
     EXPECT_EQ(p.y, c.py) << c.y;
   }
-  const TPointD back = view_->WindowToMap(12, 94);
+  const TPointD back = view_->Transform().ToMap(12, 94);
   EXPECT_DOUBLE_EQ(back.x, 1.0);
   EXPECT_DOUBLE_EQ(back.y, 3.0);
   // The window extent is columns 0 .. w and rows 0 .. h.
@@ -83,10 +84,10 @@ TEST_F(ViewOn200x100, FittingAnExtentCentresItAndReportsTheScaleTimesAMillion) {
   view_->SetTransform(1.0, 0, 0);
   FixupLayers(*view_);
   const double k = 200.0 / 101.0;
-  EXPECT_DOUBLE_EQ(view_->K(), k);
+  EXPECT_DOUBLE_EQ(view_->Transform().k, k);
   ASSERT_EQ(recorder_.Codes(), std::vector<int32_t>{EV_SCALE_CHANGED});
   EXPECT_EQ(recorder_.events[0].param, 1980198);
-  const PvPoint centre = view_->MapToWindow(50, 25);
+  const PvPoint centre = view_->Transform().ToPixel(50, 25);
   EXPECT_EQ(centre.x, 100);
   EXPECT_EQ(centre.y, 50);
 
@@ -94,7 +95,7 @@ TEST_F(ViewOn200x100, FittingAnExtentCentresItAndReportsTheScaleTimesAMillion) {
   recorder_.events.clear();
   FixupScope(*view_, {10, 10, 10, 20});
   EXPECT_EQ(recorder_.Codes(), std::vector<int32_t>{EV_SCALE_CHANGED});
-  EXPECT_DOUBLE_EQ(view_->K(), k);
+  EXPECT_DOUBLE_EQ(view_->Transform().k, k);
   recorder_.events.clear();
   FixupScope(*view_, {0, std::nan(""), 10, 20});
   EXPECT_TRUE(recorder_.events.empty());
@@ -102,7 +103,7 @@ TEST_F(ViewOn200x100, FittingAnExtentCentresItAndReportsTheScaleTimesAMillion) {
 
 TEST_F(ViewOn200x100, ScaleRequestsFollowTheLimitsAndRefuseWhatCannotBeShown) {
   AddMapLayer();
-  const double current = view_->K();
+  const double current = view_->Transform().k;
   const struct {
     const char* what;
     double scaleMin, scaleMax, requested;
@@ -121,11 +122,11 @@ TEST_F(ViewOn200x100, ScaleRequestsFollowTheLimitsAndRefuseWhatCannotBeShown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TMapViewParam p;
-    view_->GetMapViewParam(p);
+    GetMapViewParam(*view_, p);
     p.ScaleMin = c.scaleMin;
     p.ScaleMax = c.scaleMax;
-    p.Scale = view_->K();
-    view_->SetMapViewParam(p);
+    p.Scale = view_->Transform().k;
+    SetMapViewParam(*view_, p);
     double k = c.requested;
     EXPECT_EQ(CheckScale(*view_, k), c.expected);
     if (c.expected >= 0) {
@@ -136,8 +137,8 @@ TEST_F(ViewOn200x100, ScaleRequestsFollowTheLimitsAndRefuseWhatCannotBeShown) {
 
 TEST_F(ViewOn200x100, UnchangedOrRefusedScaleOnlySaysSo) {
   AddMapLayer();
-  const double k = view_->K();
-  const double x0 = view_->X0();
+  const double k = view_->Transform().k;
+  const double x0 = view_->Transform().x0;
   double same = k;
   EXPECT_TRUE(TrySetScale(*view_, same));
   double bad = std::nan("");
@@ -146,19 +147,19 @@ TEST_F(ViewOn200x100, UnchangedOrRefusedScaleOnlySaysSo) {
   ZoomAt(*view_, 20, 30, std::numeric_limits<double>::infinity());
   EXPECT_EQ(recorder_.Codes(),
             (std::vector<int32_t>{EV_SCALE_UNCHANGED, EV_SCALE_UNCHANGED, EV_SCALE_UNCHANGED}));
-  EXPECT_EQ(view_->K(), k);
-  EXPECT_EQ(view_->X0(), x0);
+  EXPECT_EQ(view_->Transform().k, k);
+  EXPECT_EQ(view_->Transform().x0, x0);
 }
 
 TEST_F(ViewOn200x100, ZoomKeepsThePointUnderTheCursorAndCanBeUndoneOnce) {
   AddMapLayer();
-  const double k = view_->K();
-  const double x0 = view_->X0();
-  const double y0 = view_->Y0();
-  const TPointD under = view_->WindowToMap(40, 30);
+  const double k = view_->Transform().k;
+  const double x0 = view_->Transform().x0;
+  const double y0 = view_->Transform().y0;
+  const TPointD under = view_->Transform().ToMap(40, 30);
   ZoomAt(*view_, 40, 30, 2.0);
-  EXPECT_DOUBLE_EQ(view_->K(), 2 * k);
-  const TPointD still = view_->WindowToMap(40, 30);
+  EXPECT_DOUBLE_EQ(view_->Transform().k, 2 * k);
+  const TPointD still = view_->Transform().ToMap(40, 30);
   EXPECT_NEAR(still.x, under.x, 1e-9);
   EXPECT_NEAR(still.y, under.y, 1e-9);
   // The zoom redraws: the shown area moved and the map was drawn.
@@ -166,9 +167,9 @@ TEST_F(ViewOn200x100, ZoomKeepsThePointUnderTheCursorAndCanBeUndoneOnce) {
 
   recorder_.events.clear();
   RestoreLastScalePos(*view_);
-  EXPECT_EQ(view_->K(), k);
-  EXPECT_EQ(view_->X0(), x0);
-  EXPECT_EQ(view_->Y0(), y0);
+  EXPECT_EQ(view_->Transform().k, k);
+  EXPECT_EQ(view_->Transform().x0, x0);
+  EXPECT_EQ(view_->Transform().y0, y0);
   RestoreLastScalePos(*view_);
   EXPECT_EQ(recorder_.Codes(), std::vector<int32_t>{EV_SCALE_CHANGED});
 }
@@ -201,10 +202,10 @@ TEST_F(ViewOn200x100, AltReleasedZoomRectangleZoomsTheOtherWay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " alt " << c.alt);
     view_->SetTransform(1.0, 50, 75);
-    ASSERT_TRUE(view_->ChangeMode(c.mode));
+    ASSERT_TRUE(ChangeMode(*view_, c.mode));
     ZoomRect(*view_, 50, 25, 150, 75, c.alt);
-    EXPECT_EQ(view_->K() > 1.0, c.zoomsIn);
-    EXPECT_DOUBLE_EQ(view_->K(), c.zoomsIn ? 2.0 : 0.5);
+    EXPECT_EQ(view_->Transform().k > 1.0, c.zoomsIn);
+    EXPECT_DOUBLE_EQ(view_->Transform().k, c.zoomsIn ? 2.0 : 0.5);
   }
 }
 
@@ -212,7 +213,7 @@ TEST_F(ViewOn200x100, ClampedViewStopsZoomingOutWhereTheExtentCoversTheSurface) 
   AddMapLayer();
   SetOptions([](TMapViewParam& p) { p.ClampToExtent = 1; });
   for (int i = 0; i < 5; ++i) ZoomAt(*view_, 100, 50, 0.5);
-  EXPECT_DOUBLE_EQ(view_->K(), 2.0);  // max(200 / 100, 100 / 50)
+  EXPECT_DOUBLE_EQ(view_->Transform().k, 2.0);  // max(200 / 100, 100 / 50)
   const TRectD shown = WindowExtent(*view_);
   EXPECT_GE(shown.xmin, 0.0);
   EXPECT_LE(shown.xmax, 100.0);
@@ -224,7 +225,7 @@ TEST_F(ViewOn200x100, FittingAnEmptyLayerDoesNothing) {
   FixupLayers(*view_);
   FixupLayer(*view_, 0);
   EXPECT_TRUE(recorder_.events.empty());
-  EXPECT_EQ(view_->K(), 1.0);
+  EXPECT_EQ(view_->Transform().k, 1.0);
 }
 
 TEST(ScalePresentation, CentimetresOfScreenFollowTheCanvasDensity) {

@@ -7,6 +7,7 @@
 #include "kernel/model/object_parts.h"
 #include "kernel/model/selection.h"
 #include "kernel/model/style_registry.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/mouse_modes.h"
 #include "kernel_view/mouse_events.h"
 #include "kernel_view/square_map_fixture.h"
@@ -30,8 +31,8 @@ class EditDrags : public ::testing::Test {
     // The blue square (10, 10)-(40, 40) covers pixels (20, 20) to (80, 80).
     index = map.AddLayer({{{10, 10, 40, 40}, kBlueRef}});
     map.view->SetEditLay(index);
-    square = Layer().objects.front()->id;
-    ASSERT_TRUE(map.view->ChangeMode(mouse::kSelect));
+    square = Layer().Content().objects.front()->id;
+    ASSERT_TRUE(ChangeMode(*map.view, mouse::kSelect));
     map.view->FullDraw();
   }
   TLayer& Layer() { return *map.view->LayerAt(index); }
@@ -137,7 +138,7 @@ TEST_F(EditDrags, NodeDeletionAndInsertionAtTheEdges) {
 
   // Inserting after a part's last vertex does nothing and tells nothing.
   map.recorder.events.clear();
-  Layer().editVertex = 2;
+  Layer().NodeEdit().editVertex = 2;
   EXPECT_EQ(InsertNode(Layer(), 1, 1), 0);
   EXPECT_TRUE(map.recorder.events.empty());
 
@@ -148,7 +149,7 @@ TEST_F(EditDrags, NodeDeletionAndInsertionAtTheEdges) {
   map.recorder.events.clear();
   EXPECT_EQ(DeleteNode(Layer(), false), 1);
   EXPECT_EQ(Layer().GetObjById(line), nullptr);
-  EXPECT_EQ(Layer().editObj, nullptr);
+  EXPECT_EQ(Layer().NodeEdit().editObj, nullptr);
   ASSERT_EQ(map.recorder.events.size(), 3u);
   EXPECT_EQ(map.recorder.events[0].code, EV_OBJECT_DELETING);
   EXPECT_EQ(map.recorder.events[1].code, EV_OBJECT_DELETED);

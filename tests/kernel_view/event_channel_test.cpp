@@ -1,5 +1,6 @@
 #include "kernel/view/map_view.h"
 #include "kernel/model/view_services.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel_view/event_recorder.h"
 #include "platform/cp1251.h"
 #include "platform/scoped_env.h"
@@ -69,9 +70,9 @@ TEST_F(EventChannel, MeasuredLengthTravelsAsFloatBitsWhenAskedFor) {
   EXPECT_EQ(recorder_.events[0].param, 0x40200000);
 
   TMapViewParam p;
-  view_->GetMapViewParam(p);
+  GetMapViewParam(*view_, p);
   p.EventMask = 14;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   SendLengthEvent(*view_, 2.5);
   EXPECT_EQ(recorder_.events.size(), 1u);
 }
@@ -110,9 +111,9 @@ TEST_F(EventChannel, QueueKeepsOrderAndQueuedErrorsCarryNoAddress) {
   KeyCountingWidget window;
   InitEventMessage(*view_, &window, 0x70);
   TMapViewParam p;
-  view_->GetMapViewParam(p);
+  GetMapViewParam(*view_, p);
   p.ErrorsAsEvents = 1;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   view_->SendEvent(EV_CURRENT_LAYER_CHANGED, 3);
   ShowError(*view_, nullptr, "x", "Error", 0);
   int32_t code = 0, param = 0;
@@ -137,9 +138,9 @@ TEST_F(EventChannel, ErrorsBecomeEventsOrMessageBoxes) {
   EXPECT_TRUE(recorder_.events.empty());
 
   TMapViewParam p;
-  view_->GetMapViewParam(p);
+  GetMapViewParam(*view_, p);
   p.ErrorsAsEvents = -1;  // stored as its absolute value
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   EXPECT_EQ(polvex::ShowViewError(view_.get(), text, "Error", 0), 1);
   ASSERT_EQ(recorder_.events.size(), 1u);
   EXPECT_EQ(recorder_.events[0].code, EV_ERROR);

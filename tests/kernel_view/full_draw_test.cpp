@@ -1,5 +1,6 @@
 // Drawing the whole map: off-screen sizing, render and blit, the events a host
 // sees, panning, transparent layers, CopyScreen and the busy cursor.
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/overlay_blend.h"
 #include "kernel_view/square_map_fixture.h"
 
@@ -22,9 +23,9 @@ constexpr uint32_t kRedRef = 0x0000FF, kBlackRef = 0;
 
 void SetOptions(TMapView& view, void (*change)(TMapViewParam&)) {
   TMapViewParam p;
-  view.GetMapViewParam(p);
+  GetMapViewParam(view, p);
   change(p);
-  view.SetMapViewParam(p);
+  SetMapViewParam(view, p);
 }
 
 TEST(OffScreenSize, FollowsTheWindowByTheDefaultAndTheExactRule) {
@@ -48,10 +49,10 @@ TEST(OffScreenSize, FollowsTheWindowByTheDefaultAndTheExactRule) {
     host.resize(c.steps[0].width, c.steps[0].height);
     auto view = TMapView::CreateOnWidget(&host, nullptr, false);
     TMapViewParam p;
-    view->GetMapViewParam(p);
+    GetMapViewParam(*view, p);
     p.HideSizeFactor = c.factor;
     p.HideSizeExact = c.exact;
-    view->SetMapViewParam(p);
+    SetMapViewParam(*view, p);
     for (const Step& step : c.steps) {
       SCOPED_TRACE(::testing::Message() << c.factor << " " << step.width << "x" << step.height);
       host.resize(step.width, step.height);
@@ -123,14 +124,14 @@ TEST(FullDraw, AResizedWindowKeepsItsMapAreaOrItsOrigin) {
     map.host.resize(400, 200);
     map.view->FullDraw();
     // Kept: the former area covers the larger window, so the scale doubles.
-    EXPECT_EQ(map.view->K(), keep ? 4.0 : 2.0);
-    EXPECT_EQ(map.view->X0(), 0.0);
-    EXPECT_EQ(map.view->Y0(), keep ? 200.0 : 100.0);
+    EXPECT_EQ(map.view->Transform().k, keep ? 4.0 : 2.0);
+    EXPECT_EQ(map.view->Transform().x0, 0.0);
+    EXPECT_EQ(map.view->Transform().y0, keep ? 200.0 : 100.0);
     EXPECT_EQ(map.WindowPixel(keep ? 99 : 49, 10), kRed);
     EXPECT_EQ(map.WindowPixel(keep ? 100 : 50, 10), kWhite);
     map.host.resize(200, 100);
     map.view->FullDraw();
-    EXPECT_EQ(map.view->K(), 2.0);
+    EXPECT_EQ(map.view->Transform().k, 2.0);
     EXPECT_EQ(map.WindowPixel(49, 10), kRed);
   }
 }
@@ -280,8 +281,8 @@ class CopyScreenOf200x100 : public ::testing::Test {
 TEST_F(CopyScreenOf200x100, FactorTwoRendersTwiceTheSizeAndPutsTheViewBack) {
   map.view->LayerAt(0)->Param().labelFontSize = 9;
   TMapViewParam before;
-  map.view->GetMapViewParam(before);
-  const double k = map.view->K(), x0 = map.view->X0(), y0 = map.view->Y0();
+  GetMapViewParam(*map.view, before);
+  const double k = map.view->Transform().k, x0 = map.view->Transform().x0, y0 = map.view->Transform().y0;
   const PvSize hide = map.view->HideSize();
   static int finalMaps = 0;
   finalMaps = 0;
@@ -297,11 +298,11 @@ TEST_F(CopyScreenOf200x100, FactorTwoRendersTwiceTheSizeAndPutsTheViewBack) {
   EXPECT_EQ(At(50, 100), kSentinel);
 
   TMapViewParam after;
-  map.view->GetMapViewParam(after);
+  GetMapViewParam(*map.view, after);
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
-  EXPECT_EQ(map.view->K(), k);
-  EXPECT_EQ(map.view->X0(), x0);
-  EXPECT_EQ(map.view->Y0(), y0);
+  EXPECT_EQ(map.view->Transform().k, k);
+  EXPECT_EQ(map.view->Transform().x0, x0);
+  EXPECT_EQ(map.view->Transform().y0, y0);
   EXPECT_EQ(map.view->HideSize(), hide);
   EXPECT_EQ(map.view->LayerAt(0)->Param().labelFontSize, 9);
   EXPECT_EQ(map.view->LayerAt(0)->Param().relSymbolSize, 1.0);
@@ -329,12 +330,12 @@ TEST_F(CopyScreenOf200x100, BadFactorsAndRectanglesDrawNothing) {
   } cases[] = {{0, 0, 99, 49, 0.0},  {0, 0, 99, 49, -2.0}, {0, 0, 99, 49, nan},
                {0, 0, 99, 49, inf},  {99, 0, 0, 49, 2.0},  {0, 49, 99, 0, 2.0},
                {0, 0, 99, 49, 1e6}};
-  const double k = map.view->K();
+  const double k = map.view->Transform().k;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.factor);
     Copy(c.x1, c.y1, c.x2, c.y2, c.factor);
     EXPECT_EQ(At(0, 0), kSentinel);
-    EXPECT_EQ(map.view->K(), k);
+    EXPECT_EQ(map.view->Transform().k, k);
   }
 }
 

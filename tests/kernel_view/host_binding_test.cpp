@@ -1,5 +1,6 @@
 #include "kernel/view/handler_records.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel_view/counting_host.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ Counts CountsOf(const CountingHost& h) { return {h.presses, h.moves, h.releases,
 
 void SetMouseEnabled(TMapView& view, int32_t enabled) {
   TMapViewParam p;
-  view.GetMapViewParam(p);
+  GetMapViewParam(view, p);
   p.MouseEnabled = enabled;
-  view.SetMapViewParam(p);
+  SetMapViewParam(view, p);
 }
 
 TEST(HostBinding, KernelHandlingOffChainsEveryMouseEventToTheHost) {

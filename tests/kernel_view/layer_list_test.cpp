@@ -1,10 +1,12 @@
 // The view's layer list: how layers enter and leave, how the current and the
 // edit layer follow every move and deletion, and the events each step sends.
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_names.h"
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/layer_moves.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/view_rects.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
@@ -40,9 +42,9 @@ class LayerList : public ::testing::Test {
     view_.reset();
     view_ = TMapView::CreateOnWidget(&host_, nullptr, false);
     TMapViewParam p;
-    view_->GetMapViewParam(p);
+    GetMapViewParam(*view_, p);
     p.ErrorsAsEvents = 1;
-    view_->SetMapViewParam(p);
+    SetMapViewParam(*view_, p);
     SetEventFunctionAdv(*view_, &EventRecorder::Extended);
   }
 
@@ -81,7 +83,7 @@ TEST_F(LayerList, FirstLayerReportsTheCurrentLayerTwiceThenFitsTheView) {
   EXPECT_EQ(recorder_.events[1].param, 0);
   EXPECT_EQ(recorder_.events[2].code, EV_SCALE_CHANGED);
   EXPECT_EQ(recorder_.events[2].param, 1980198);
-  EXPECT_STREQ(view_->LayerAt(0)->GetLayName(), "roads.tab");
+  EXPECT_STREQ(GetLayName(*view_->LayerAt(0)), "roads.tab");
   EXPECT_EQ(view_->EditLayerIndex(), 0);
   EXPECT_EQ(view_->GetCurrentLay(), 0);
 
@@ -89,7 +91,7 @@ TEST_F(LayerList, FirstLayerReportsTheCurrentLayerTwiceThenFitsTheView) {
   recorder_.events.clear();
   EXPECT_EQ(CreateLay(*view_, "parcels.mif", {50, 0, 300, 50}, 2, 0, 0, {}), 1);
   EXPECT_EQ(recorder_.Codes(), (std::vector<int32_t>{EV_CURRENT_LAYER_CHANGED, EV_CURRENT_LAYER_CHANGED}));
-  EXPECT_STREQ(view_->LayerAt(1)->GetLayName(), "parcels.mif");
+  EXPECT_STREQ(GetLayName(*view_->LayerAt(1)), "parcels.mif");
   EXPECT_DOUBLE_EQ(view_->MapExtent().xmax, 300.0);
 }
 
@@ -195,12 +197,12 @@ TEST_F(LayerList, CreateLayCopiesFieldsAndCoversTheWindowWithoutARectangle) {
                                       {{"NAME", 1, 40, 0}, {"LANES", 2, 0, 0}});
   const polvex::TLayer* layer = view_->LayerAt(view_->GetLayIndexById(id));
   ASSERT_NE(layer, nullptr);
-  ASSERT_EQ(layer->fields.size(), 2u);
-  EXPECT_EQ(layer->fields[0].name, "NAME");
-  EXPECT_EQ(layer->fields[0].width, 40);
-  EXPECT_EQ(layer->fields[1].type, 2);
-  EXPECT_DOUBLE_EQ(layer->extent.xmin, shown.xmin);
-  EXPECT_DOUBLE_EQ(layer->extent.ymax, shown.ymax);
+  ASSERT_EQ(layer->Content().fields.size(), 2u);
+  EXPECT_EQ(layer->Content().fields[0].name, "NAME");
+  EXPECT_EQ(layer->Content().fields[0].width, 40);
+  EXPECT_EQ(layer->Content().fields[1].type, 2);
+  EXPECT_DOUBLE_EQ(layer->Bounds().extent.xmin, shown.xmin);
+  EXPECT_DOUBLE_EQ(layer->Bounds().extent.ymax, shown.ymax);
   EXPECT_EQ(view_->EditLayerIndex(), 1);
 }
 
@@ -237,9 +239,9 @@ TEST_F(LayerList, NewLayersTakeTheScaleDefaultsOfTheViewsPresentation) {
   for (int32_t asWidth : {0, 1}) {
     SCOPED_TRACE(asWidth);
     TMapViewParam p;
-    view_->GetMapViewParam(p);
+    GetMapViewParam(*view_, p);
     p.ScaleAsWidth = asWidth;
-    view_->SetMapViewParam(p);
+    SetMapViewParam(*view_, p);
     const int32_t id = CreateLay(*view_, "new" + std::to_string(asWidth), kBox, 2, 0, 0, {});
     const polvex::TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
     const double open = 1e14;

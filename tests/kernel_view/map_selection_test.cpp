@@ -6,6 +6,7 @@
 #include "kernel/model/node_editing.h"
 #include "kernel/model/selection.h"
 #include "kernel/view/map_selection.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/mouse_modes.h"
 #include "kernel/view/object_moves.h"
 #include "kernel_view/mouse_events.h"
@@ -34,11 +35,11 @@ class MapSelection : public ::testing::Test {
  protected:
   void SelectFlags(uint32_t flags) {
     TMapViewParam p;
-    Map().view->GetMapViewParam(p);
+    GetMapViewParam(*Map().view, p);
     p.SelectFlags = flags;
-    Map().view->SetMapViewParam(p);
+    SetMapViewParam(*Map().view, p);
   }
-  void Mode(int32_t mode) { ASSERT_TRUE(Map().view->ChangeMode(static_cast<uint8_t>(mode))); }
+  void Mode(int32_t mode) { ASSERT_TRUE(ChangeMode(*Map().view, static_cast<uint8_t>(mode))); }
   // A fresh map with layers of squares, layer 0 current and no events yet.
   void Layers(const std::vector<std::vector<testing::ColouredSquare>>& layers) {
     owned_.reset();  // one event recorder at a time
@@ -51,7 +52,7 @@ class MapSelection : public ::testing::Test {
   Selected AllSelected() const {
     Selected out;
     for (int32_t i = 0; i < Map().view->LayerCount(); ++i)
-      for (const TFeatureM* object : Map().view->LayerAt(i)->selection) out.emplace_back(i, object->id);
+      for (const TFeatureM* object : Map().view->LayerAt(i)->Content().selection) out.emplace_back(i, object->id);
     return out;
   }
 
@@ -91,7 +92,7 @@ TEST_F(MapSelection, RepeatedNextClicksStepDownThroughTheLayersAndWrap) {
     Layers({stacked, stacked});
     SelectFlags(1);
     Mode(mouse::kSelect);
-    const TPointD at = Map().view->WindowToMap(kCentre.x(), kCentre.y());
+    const TPointD at = Map().view->Transform().ToMap(kCentre.x(), kCentre.y());
     for (const Selected& step : expected) {
       if (byMouse) Click(Map().host, kCentre, Qt::ControlModifier);
       else EXPECT_EQ(SelObjByPt(*Map().view, at.x, at.y, false, true), 1);
@@ -104,25 +105,25 @@ TEST_F(MapSelection, RepeatedNextClicksStepDownThroughTheLayersAndWrap) {
 TEST_F(MapSelection, ASelectOrPanDragSelectsUpToTenPixelsAndPansBeyond) {
   Layers({{{{10, 10, 40, 40}, kBlueRef}}});
   Mode(mouse::kSelectOrPan);
-  const double x0 = Map().view->X0();
+  const double x0 = Map().view->Transform().x0;
   Drag(Map().host, kCentre, {{55, 50}, {60, 50}});
   EXPECT_EQ(AllSelected(), (Selected{{0, 0}}));
-  EXPECT_EQ(Map().view->X0(), x0);
+  EXPECT_EQ(Map().view->Transform().x0, x0);
 
   Map().view->LayerAt(0)->ClearSelection();
   Drag(Map().host, kCentre, {{55, 50}, {61, 50}});
   EXPECT_TRUE(AllSelected().empty());
-  EXPECT_EQ(Map().view->X0(), x0 + 11);
+  EXPECT_EQ(Map().view->Transform().x0, x0 + 11);
 }
 
 TEST_F(MapSelection, ARightDragPansWithoutTouchingTheSelection) {
   Layers({{{{10, 10, 40, 40}, kBlueRef}}, {{{10, 10, 40, 40}, kRedRef}}});
   Mode(mouse::kSelect);
   ASSERT_EQ(SetSelectObj(*Map().view->LayerAt(0), 0, 1), 1);
-  const double x0 = Map().view->X0();
+  const double x0 = Map().view->Transform().x0;
   Drag(Map().host, kCentre, {{70, 50}, {80, 50}}, Qt::RightButton);
   EXPECT_EQ(AllSelected(), (Selected{{0, 0}}));
-  EXPECT_EQ(Map().view->X0(), x0 + 30);
+  EXPECT_EQ(Map().view->Transform().x0, x0 + 30);
   EXPECT_EQ(Map().CountOf(EV_SELECTION_CHANGED), 0);
 }
 
@@ -152,7 +153,7 @@ TEST_F(MapSelection, AClickThatLeavesTheNodeEditedObjectUnselectedEndsNodeEditin
   Map().recorder.events.clear();
   Click(Map().host, {180, 10});  // nothing there
   EXPECT_TRUE(AllSelected().empty());
-  EXPECT_EQ(Map().view->LayerAt(0)->editObj, nullptr);
+  EXPECT_EQ(Map().view->LayerAt(0)->NodeEdit().editObj, nullptr);
   ASSERT_EQ(Map().CountOf(EV_NODE_EDIT), 1);
   EXPECT_EQ(Map().CountOf(EV_SELECTION_CHANGED), 1);
 }
@@ -164,7 +165,7 @@ TEST_F(MapSelection, MovingTheNodeEditedObjectToAnotherLayerEndsNodeEditing) {
   Map().recorder.events.clear();
   int32_t id = 0;
   ASSERT_EQ(MoveObj(*Map().view, 0, id, 1, false), 1);
-  EXPECT_EQ(source.editObj, nullptr);
+  EXPECT_EQ(source.NodeEdit().editObj, nullptr);
   EXPECT_EQ(Map().recorder.Codes(), std::vector<int32_t>{EV_NODE_EDIT});
   EXPECT_EQ(Map().recorder.events[0].param, 0);
   EXPECT_EQ(AllSelected(), Selected{}) << "the moved object is not selected in its new layer";

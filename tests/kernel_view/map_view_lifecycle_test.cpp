@@ -1,4 +1,5 @@
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
 #include "platform/cp1251.h"
@@ -15,9 +16,9 @@ using polvex::TMapView;
 
 void SetErrorsAsEvents(TMapView& view) {
   TMapViewParam p;
-  view.GetMapViewParam(p);
+  GetMapViewParam(view, p);
   p.ErrorsAsEvents = 1;
-  view.SetMapViewParam(p);
+  SetMapViewParam(view, p);
 }
 
 TEST(MapViewLifecycle, SecondDeInitReportsRepeatedTeardownAsAnEvent) {
@@ -83,7 +84,7 @@ TEST(MapViewLifecycle, HostlessSurfaceIsTheClientRectangle) {
   SetClientRect(*view, 10, 20, 310, 220);
   EXPECT_EQ(view->SurfaceSize(), (polvex::PvSize{300, 200}));
   TMapViewParam p;
-  view->GetMapViewParam(p);
+  GetMapViewParam(*view, p);
   EXPECT_EQ(p.CenterX, 150.0);
   EXPECT_EQ(p.CenterY, -100.0);
 }

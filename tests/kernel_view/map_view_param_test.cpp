@@ -1,4 +1,5 @@
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
 
@@ -15,7 +16,7 @@ using polvex::TMapView;
 TMapViewParam Read(const TMapView& view) {
   TMapViewParam p;
   std::memset(&p, 0xAB, sizeof p);
-  view.GetMapViewParam(p);
+  GetMapViewParam(view, p);
   return p;
 }
 
@@ -59,7 +60,7 @@ class ViewOnHost : public ::testing::Test {
     p.FixedYMin = ymin;
     p.FixedXMax = xmax;
     p.FixedYMax = ymax;
-    view_->SetMapViewParam(p);
+    SetMapViewParam(*view_, p);
   }
   CountingHost host_;
   std::unique_ptr<TMapView> view_;
@@ -101,8 +102,8 @@ TEST(MapViewDefaults, SurfacesTakeTheirBackgroundAndOffScreenSize) {
 
 TEST(MapViewDefaults, SetBGColorReturnsThePreviousAndResolvesSystemColours) {
   auto view = TMapView::CreateOnWidget(nullptr, nullptr, false);
-  view->SetBGColor(0x00112233);
-  EXPECT_EQ(view->SetBGColor(0x8000000F), 0x00112233u);  // button face from the palette
+  SetBGColor(*view, 0x00112233);
+  EXPECT_EQ(SetBGColor(*view, 0x8000000F), 0x00112233u);  // button face from the palette
   EXPECT_EQ(view->BGColor() & 0xFF000000u, 0u);
 }
 
@@ -112,12 +113,12 @@ TEST_F(ViewOnHost, RecordJustReadChangesNothingAndSendsNoEvent) {
   p.Scale = 0.5;
   p.CenterX = 300;
   p.CenterY = 200;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   recorder_.events.clear();
 
   const TMapViewParam before = Read(*view_);
   TMapViewParam again = before;
-  view_->SetMapViewParam(again);
+  SetMapViewParam(*view_, again);
   EXPECT_TRUE(SameBytes(again, before));
   EXPECT_TRUE(SameBytes(Read(*view_), before));
   EXPECT_TRUE(recorder_.events.empty());
@@ -130,7 +131,7 @@ TEST_F(ViewOnHost, ScaleAndCentreAreAppliedWithinTheMapExtent) {
   p.Scale = 2.0;
   p.CenterX = 100;
   p.CenterY = 50;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   const TMapViewParam now = Read(*view_);
   EXPECT_EQ(now.Scale, 2.0);
   EXPECT_DOUBLE_EQ(now.CenterX, 100);
@@ -143,13 +144,13 @@ TEST_F(ViewOnHost, ScaleAndCentreAreAppliedWithinTheMapExtent) {
   p = Read(*view_);
   p.ScaleMax = 1.5;
   p.Scale = 4.0;
-  view_->SetMapViewParam(p);
-  EXPECT_EQ(view_->K(), 4.0);
+  SetMapViewParam(*view_, p);
+  EXPECT_EQ(view_->Transform().k, 4.0);
   p = Read(*view_);
   p.Scale = 3.0;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   EXPECT_EQ(p.Scale, 1.5);
-  EXPECT_EQ(view_->K(), 1.5);
+  EXPECT_EQ(view_->Transform().k, 1.5);
 }
 
 TEST_F(ViewOnHost, ImpossibleScaleRestoresTheViewAndRewritesTheCentre) {
@@ -168,7 +169,7 @@ TEST_F(ViewOnHost, ImpossibleScaleRestoresTheViewAndRewritesTheCentre) {
       fixed.FixedExtent = 1;
       fixed.FixedXMax = 100;
       fixed.FixedYMax = 100;
-      view->SetMapViewParam(fixed);
+      SetMapViewParam(*view, fixed);
     }
     EventRecorder recorder;
     SetEventFunctionAdv(*view, &EventRecorder::Extended);
@@ -176,11 +177,11 @@ TEST_F(ViewOnHost, ImpossibleScaleRestoresTheViewAndRewritesTheCentre) {
     p.Scale = c.scale;
     p.CenterX = 7777;
     p.CenterY = 8888;
-    view->SetMapViewParam(p);
+    SetMapViewParam(*view, p);
     EXPECT_EQ(recorder.Codes(), (std::vector<int32_t>{EV_SCALE_UNCHANGED, EV_SCALE_CHANGED}));
     EXPECT_EQ(recorder.events[0].param, 0);
     EXPECT_EQ(recorder.events[1].param, 1000000);
-    EXPECT_EQ(view->K(), 1.0);
+    EXPECT_EQ(view->Transform().k, 1.0);
     EXPECT_EQ(p.CenterX, 200.0);
     EXPECT_EQ(p.CenterY, -150.0);
     EXPECT_TRUE(SameBytes(Read(*view), [&] {
@@ -200,12 +201,12 @@ TEST(MapViewParamNoDevice, OriginStaysAtZeroScaleAndMouseOptionUntouched) {
   p.CenterY = 100;
   p.MouseEnabled = 1;
   p.HideSizeFactor = 2.0f;
-  view->SetMapViewParam(p);
+  SetMapViewParam(*view, p);
   const TMapViewParam now = Read(*view);
   EXPECT_EQ(now.Scale, 1.0);
   EXPECT_EQ(now.CenterX, 0.0);
   EXPECT_EQ(now.CenterY, 0.0);
-  EXPECT_EQ(view->X0(), 0.0);
+  EXPECT_EQ(view->Transform().x0, 0.0);
   EXPECT_EQ(now.MouseEnabled, 0);
   EXPECT_EQ(now.HideSizeFactor, 0.0f);
   view->FullDraw();  // nothing to draw on: returns at once
@@ -227,7 +228,7 @@ TEST_F(ViewOnHost, FlagsAreStoredAsAbsoluteValuesAndReservedBytesIgnored) {
   p.EditRestrictions = 48;
   std::memset(p.Reserved1, 0x55, sizeof p.Reserved1);
   std::memset(p.Reserved3, 0x55, sizeof p.Reserved3);
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   const TMapViewParam now = Read(*view_);
   for (int32_t v : {now.KeepViewOnResize, now.MouseEnabled, now.InfoSetsCurrent, now.BusyCursor,
                     now.ClampToExtent, now.WheelReverse, now.ErrorsAsEvents,
@@ -248,7 +249,7 @@ TEST_F(ViewOnHost, ValuesThatWouldBreakTheViewKeepTheCurrentOnes) {
   p.HideSizeFactor = 1e9f;
   p.ScaleMin = std::numeric_limits<double>::quiet_NaN();
   p.CenterX = std::numeric_limits<double>::infinity();
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   const TMapViewParam now = Read(*view_);
   EXPECT_EQ(now.ZoomFactor, 1.5f);
   EXPECT_EQ(now.WheelDivisor, 200);
@@ -264,14 +265,14 @@ TEST_F(ViewOnHost, ScaleAsWidthConvertsTheLimitsBothWays) {
   p.ScaleMin = 0.0;
   p.ScaleMax = 8.0;
   p.ScaleAsWidth = -1;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   EXPECT_EQ(p.ScaleMin, 1e14);
   EXPECT_EQ(p.ScaleMax, 50.0);  // 400 pixels / 8
   EXPECT_EQ(Read(*view_).ScaleAsWidth, 1);
 
   p.ScaleAsWidth = 0;
   p.ScaleMax = 1e14;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   EXPECT_EQ(p.ScaleMin, 0.0);
   EXPECT_EQ(p.ScaleMax, 0.0);
 }
@@ -281,7 +282,7 @@ TEST_F(ViewOnHost, OffScreenSizeFollowsTheSizeFactor) {
   TMapViewParam p = Read(*view_);
   p.HideSizeFactor = 1.5f;
   p.HideSizeExact = 1;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   EXPECT_EQ(view_->HideBitmap().size(), QSize(900, 600));
   // The overlay is made only when a semi-transparent layer needs it, at the off-screen size.
   EXPECT_TRUE(view_->OverlayBitmap().isNull());
@@ -291,10 +292,10 @@ TEST_F(ViewOnHost, OffScreenSizeFollowsTheSizeFactor) {
   host_.resize(500, 400);
   p = Read(*view_);
   p.HideSizeExact = 0;
-  view_->SetMapViewParam(p);  // grows only: stays
+  SetMapViewParam(*view_, p);  // grows only: stays
   EXPECT_EQ(view_->HideBitmap().size(), QSize(900, 600));
   p.HideSizeExact = 1;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   EXPECT_EQ(view_->HideBitmap().size(), QSize(750, 600));
   MakeOverlay(*view_);
   EXPECT_EQ(view_->OverlayBitmap().size(), QSize(750, 600));
@@ -324,8 +325,8 @@ TEST(ChangeMode, SelectFlagsAroundTheInformationMode) {
     SCOPED_TRACE(c.what);
     CountingHost host;
     auto view = TMapView::CreateOnWidget(&host, nullptr, false);
-    for (uint8_t m : c.before) ASSERT_TRUE(view->ChangeMode(m));
-    EXPECT_EQ(view->ChangeMode(c.mode), c.result);
+    for (uint8_t m : c.before) ASSERT_TRUE(ChangeMode(*view, m));
+    EXPECT_EQ(ChangeMode(*view, c.mode), c.result);
     const TMapViewParam p = Read(*view);
     EXPECT_EQ(p.Mode, c.modeAfter);
     EXPECT_EQ(p.SelectFlags, c.selectFlags);
@@ -335,11 +336,11 @@ TEST(ChangeMode, SelectFlagsAroundTheInformationMode) {
 TEST_F(ViewOnHost, ModeComesFromTheLowByteOfTheRecord) {
   TMapViewParam p = Read(*view_);
   p.Mode = 0x7701;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   EXPECT_EQ(view_->Mode(), 1);
   p.Mode = 7;  // refused without an edit layer, the rest still applied
   p.WheelDivisor = 120;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   EXPECT_EQ(view_->Mode(), 1);
   EXPECT_EQ(Read(*view_).WheelDivisor, 120);
 }

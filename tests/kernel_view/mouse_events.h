@@ -2,6 +2,7 @@
 // Mouse events sent to a host widget as a user would make them, and the
 // view options changed between them.
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -32,9 +33,9 @@ inline void Click(QWidget& host, QPoint at, Qt::KeyboardModifiers modifiers = Qt
 template <typename Change>
 void SetOptions(TMapView& view, Change change) {
   TMapViewParam p;
-  view.GetMapViewParam(p);
+  GetMapViewParam(view, p);
   change(p);
-  view.SetMapViewParam(p);
+  SetMapViewParam(view, p);
 }
 
 }  // namespace polvex::testing

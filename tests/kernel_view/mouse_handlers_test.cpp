@@ -2,6 +2,7 @@
 // click and rectangle zoom, panning, the wheel, Esc, the missed release and
 // measuring a line built by clicks.
 #include "kernel/view/handler_records.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/mouse_keys.h"
 #include "kernel/view/mouse_modes.h"
 #include "kernel/view/mouse_tool.h"
@@ -32,8 +33,8 @@ class MouseView : public ::testing::Test {
     map.view->FullDraw();
     map.recorder.events.clear();
   }
-  void Mode(int32_t mode) { ASSERT_TRUE(map.view->ChangeMode(static_cast<uint8_t>(mode))); }
-  TPointD MapAt(QPoint p) const { return map.view->WindowToMap(p.x(), p.y()); }
+  void Mode(int32_t mode) { ASSERT_TRUE(ChangeMode(*map.view, static_cast<uint8_t>(mode))); }
+  TPointD MapAt(QPoint p) const { return map.view->Transform().ToMap(p.x(), p.y()); }
 
   SquareMap map;
 };
@@ -57,7 +58,7 @@ TEST_F(MouseView, ClickInAZoomModeScalesByTheFactorAboutThePixel) {
     const TPointD before = MapAt(at);
     map.recorder.events.clear();
     Click(map.host, at, c.modifiers);
-    EXPECT_NEAR(map.view->K(), 2.0 * c.factor, 1e-9);
+    EXPECT_NEAR(map.view->Transform().k, 2.0 * c.factor, 1e-9);
     const TPointD after = MapAt(at);
     EXPECT_NEAR(after.x, before.x, 1.0);
     EXPECT_NEAR(after.y, before.y, 1.0);
@@ -80,7 +81,7 @@ TEST_F(MouseView, RubberRectangleZoomsToItOrActsAsAClickWhenNarrow) {
 
   map.view->SetTransform(2.0, 0.0, 100.0);
   Drag(map.host, {20, 20}, {{27, 60}});  // 7 pixels wide
-  EXPECT_NEAR(map.view->K(), 3.0, 1e-9);
+  EXPECT_NEAR(map.view->Transform().k, 3.0, 1e-9);
   EXPECT_TRUE(Band(*map.view).Empty());
 }
 
@@ -102,7 +103,7 @@ TEST_F(MouseView, RubberRectangleIsInvertedOverTheFrameAndEscDropsIt) {
   EXPECT_TRUE(Band(*map.view).Empty());
   EXPECT_EQ(PresentedFrame(*map.view), map.view->WindowImage().convertToFormat(QImage::Format_RGB32));
   Send(map.host, QEvent::MouseButtonRelease, {60, 50}, Qt::LeftButton, Qt::NoButton);
-  EXPECT_EQ(map.view->K(), 2.0);  // the release after Esc does not zoom
+  EXPECT_EQ(map.view->Transform().k, 2.0);  // the release after Esc does not zoom
   EXPECT_EQ(map.CountOf(EV_SCALE_CHANGED), 0);
 }
 
@@ -126,9 +127,9 @@ TEST_F(MouseView, DragsPanByTheirOffsetAndHostHandlersStillRun) {
     const int pressesBefore = map.host.presses, releasesBefore = map.host.releases;
     Drag(map.host, {50, 50}, {{50 + c.distance / 2, 50}, {50 + c.distance, 50 + c.distance / 3}},
          c.button);
-    EXPECT_EQ(map.view->X0(), c.pans ? c.distance : 0.0);
-    EXPECT_EQ(map.view->Y0(), c.pans ? 100.0 + c.distance / 3 : 100.0);
-    EXPECT_EQ(map.view->K(), 2.0);
+    EXPECT_EQ(map.view->Transform().x0, c.pans ? c.distance : 0.0);
+    EXPECT_EQ(map.view->Transform().y0, c.pans ? 100.0 + c.distance / 3 : 100.0);
+    EXPECT_EQ(map.view->Transform().k, 2.0);
     EXPECT_EQ(DragState(*map.view), mouse::kIdle);
     EXPECT_EQ(map.host.presses, pressesBefore + 1);
     EXPECT_EQ(map.host.releases, releasesBefore + 1);
@@ -184,16 +185,16 @@ TEST(MouseWheel, ZoomsAtThePointerByTheFactorPowerAndGuardsTheDivisor) {
     SCOPED_TRACE(c.divisor);
     w.view->SetTransform(2.0, 0.0, 100.0);
     TMapViewParam p;
-    w.view->GetMapViewParam(p);
+    GetMapViewParam(*w.view, p);
     p.WheelReverse = c.reverse;
     p.WheelDivisor = c.divisor;
-    w.view->SetMapViewParam(p);
+    SetMapViewParam(*w.view, p);
     w.recorder.events.clear();
     const QPoint at(120, 40);
-    const TPointD before = w.view->WindowToMap(at.x(), at.y());
+    const TPointD before = w.view->Transform().ToMap(at.x(), at.y());
     SendWheel(&w.window, w.host.mapToGlobal(at));
-    EXPECT_NEAR(w.view->K(), 2.0 * c.factor, 1e-6);
-    const TPointD after = w.view->WindowToMap(at.x(), at.y());
+    EXPECT_NEAR(w.view->Transform().k, 2.0 * c.factor, 1e-6);
+    const TPointD after = w.view->Transform().ToMap(at.x(), at.y());
     EXPECT_NEAR(after.x, before.x, 1.0);
     EXPECT_NEAR(after.y, before.y, 1.0);
     const auto codes = w.recorder.Codes();
@@ -204,7 +205,7 @@ TEST(MouseWheel, ZoomsAtThePointerByTheFactorPowerAndGuardsTheDivisor) {
   // Over the widget covering the map the wheel stays the host's.
   w.view->SetTransform(2.0, 0.0, 100.0);
   SendWheel(&w.window, w.host.mapToGlobal(QPoint(170, 20)));
-  EXPECT_EQ(w.view->K(), 2.0);
+  EXPECT_EQ(w.view->Transform().k, 2.0);
   EXPECT_EQ(w.window.wheels, 1);
 }
 
@@ -219,9 +220,9 @@ TEST(MouseWheel, TheHandlerRecordTellsTheHostWhetherTheKernelZoomed) {
     return handled;
   };
   EXPECT_EQ(call({170, 20}, 1), 0);  // under the covering widget
-  EXPECT_EQ(w.view->K(), 2.0);
+  EXPECT_EQ(w.view->Transform().k, 2.0);
   EXPECT_EQ(call({20, 20}, 0), 1);
-  EXPECT_NEAR(w.view->K(), 2.0 * std::pow(1.5, 0.6), 1e-6);
+  EXPECT_NEAR(w.view->Transform().k, 2.0 * std::pow(1.5, 0.6), 1e-6);
 }
 
 // A host whose own release handler calls the kernel's handler again, as hosts
@@ -248,18 +249,18 @@ TEST(MouseMissedRelease, NextMoveReleasesOnceAndTheHostGetsTheReleaseOnce) {
   CreateLay(*view, "squares", {0, 0, 100, 50}, 2, 0, 0, {});
   view->SetTransform(2.0, 0.0, 100.0);
   host.view = view.get();
-  ASSERT_TRUE(view->ChangeMode(mouse::kZoomIn));
+  ASSERT_TRUE(ChangeMode(*view, mouse::kZoomIn));
 
   Send(host, QEvent::MouseButtonPress, {60, 30}, Qt::LeftButton, Qt::LeftButton);
   // The button went up outside the window: the next move comes without it.
   Send(host, QEvent::MouseMove, {62, 31}, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(host.releases, 1);
   EXPECT_EQ(host.moves, 1);
-  EXPECT_NEAR(view->K(), 3.0, 1e-9);  // the release's click zoomed once
+  EXPECT_NEAR(view->Transform().k, 3.0, 1e-9);  // the release's click zoomed once
   EXPECT_FALSE(IsMouseButtonDown(*view));
   Send(host, QEvent::MouseMove, {64, 31}, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(host.releases, 1);
-  EXPECT_NEAR(view->K(), 3.0, 1e-9);
+  EXPECT_NEAR(view->Transform().k, 3.0, 1e-9);
 }
 
 TEST_F(MouseView, KeyboardScrollingMovesTheContentInStepsThatEndTogether) {
@@ -277,8 +278,8 @@ TEST_F(MouseView, KeyboardScrollingMovesTheContentInStepsThatEndTogether) {
     SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy << " by " << c.step);
     map.view->SetTransform(2.0, 0.0, 100.0);
     KeyMoving(*map.view, c.dx, c.dy, c.step);
-    EXPECT_EQ(map.view->X0(), c.movedX);
-    EXPECT_EQ(map.view->Y0(), 100.0 + c.movedY);
+    EXPECT_EQ(map.view->Transform().x0, c.movedX);
+    EXPECT_EQ(map.view->Transform().y0, 100.0 + c.movedY);
   }
 }
 
@@ -287,7 +288,7 @@ TEST_F(MouseView, KeyboardScrollingStopsAtTheExtentOfANarrowMap) {
   map.view->SetTransform(1.0, 100.0, 50.0);  // the map is 100 pixels wide, flush east
   const int paints = map.host.paints;
   KeyMoving(*map.view, 40, 0, 4);
-  EXPECT_EQ(map.view->X0(), 100.0);
+  EXPECT_EQ(map.view->Transform().x0, 100.0);
   EXPECT_EQ(map.host.paints, paints + 1);  // one step, then the clamp stopped it
 }
 
@@ -332,7 +333,7 @@ TEST_F(MouseView, RightDragDuringALineByClicksPansAndTheLineGoesOn) {
   Click(map.host, {20, 20});
   Send(map.host, QEvent::MouseButtonPress, {100, 50}, Qt::RightButton, Qt::RightButton);
   Send(map.host, QEvent::MouseMove, {140, 50}, Qt::NoButton, Qt::RightButton);
-  EXPECT_EQ(map.view->X0(), 40.0);
+  EXPECT_EQ(map.view->Transform().x0, 40.0);
   // The band runs from the anchor where the pan carried it.
   ASSERT_FALSE(Band(*map.view).Empty());
   EXPECT_EQ(Band(*map.view).Pixels().front().x, 60);
@@ -343,7 +344,7 @@ TEST_F(MouseView, RightDragDuringALineByClicksPansAndTheLineGoesOn) {
   EXPECT_EQ(map.CountOf(EV_MAP_DRAWN), 1);  // the uncovered part is rendered
   EXPECT_FALSE(Band(*map.view).Empty());
   Send(map.host, QEvent::MouseMove, {150, 60}, Qt::NoButton, Qt::NoButton);
-  EXPECT_EQ(map.view->X0(), 40.0);
+  EXPECT_EQ(map.view->Transform().x0, 40.0);
   EXPECT_EQ(DragState(*map.view), mouse::kClickedLine);
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/view/format_libraries.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "support/message_log.h"
 
 #include <gtest/gtest.h>
@@ -79,9 +80,9 @@ TEST_F(DicomRasters, AGreyFileBecomesARasterLayerAndAColourOneIsRefused) {
   ASSERT_TRUE(polvex::AddLayer(*view_, kRasters + "grey.dcm"));
   const polvex::TLayer& layer = *view_->LayerAt(0);
   EXPECT_EQ(layer.IsRastr(), 1);
-  EXPECT_EQ(layer.picture.size(), QSize(64, 32));
-  EXPECT_EQ(layer.extent.xmax, 64);
-  EXPECT_EQ(layer.extent.ymax, 32);
+  EXPECT_EQ(layer.Raster().picture.size(), QSize(64, 32));
+  EXPECT_EQ(layer.Bounds().extent.xmax, 64);
+  EXPECT_EQ(layer.Bounds().extent.ymax, 32);
   EXPECT_TRUE(log.NewLines().empty());
 
   EXPECT_FALSE(polvex::AddLayer(*view_, kRasters + "colour.dcm"));
@@ -91,13 +92,13 @@ TEST_F(DicomRasters, AGreyFileBecomesARasterLayerAndAColourOneIsRefused) {
 
 TEST_F(DicomRasters, WithRasterPaletteTwoAPictureIsReducedOnLoadingAndItsCopyWritten) {
   TMapViewParam p;
-  view_->GetMapViewParam(p);
+  GetMapViewParam(*view_, p);
   p.RasterPalette = 2;
-  view_->SetMapViewParam(p);
+  SetMapViewParam(*view_, p);
   QTemporaryDir dir;
   ASSERT_TRUE(QFile::copy(QString::fromStdString(kRasters + "colour.bmp"), dir.filePath("colour.bmp")));
   ASSERT_TRUE(polvex::AddLayer(*view_, dir.filePath("colour.bmp").toStdString()));
-  const QImage& picture = view_->LayerAt(0)->picture;
+  const QImage& picture = view_->LayerAt(0)->Raster().picture;
   ASSERT_EQ(picture.format(), QImage::Format_Indexed8);
   for (int i = 236; i < 256; ++i) EXPECT_EQ(picture.colorTable()[i], qRgb(0, 0, 0)) << i;
   const QImage copy(dir.filePath("colour_pal.BMP"));

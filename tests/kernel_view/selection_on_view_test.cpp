@@ -8,6 +8,7 @@
 #include "kernel/model/user_ids.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/view_rects.h"
 #include "kernel/view/zooming.h"
 #include "kernel_view/counting_host.h"
@@ -66,14 +67,14 @@ TEST_F(SelectionOnView, UserIdsComeInSelectionOrderAndTheViewFitsTheSelection) {
   polvex::FixupSelObjLayer(*view_, 0);
   EXPECT_EQ(recorder_.Codes(), std::vector<int32_t>{EV_SCALE_CHANGED});
   // The extent (10, 10) - (130, 90) is centred in the 200 x 100 window.
-  const PvPoint centre = view_->MapToWindow(70, 50);
+  const PvPoint centre = view_->Transform().ToPixel(70, 50);
   EXPECT_EQ(centre.x, 100);
   EXPECT_EQ(centre.y, 50);
 }
 
 TEST_F(SelectionOnView, DeletingTheSelectionUnderTheDefaultMaskAnnouncesEachObject) {
   TMapViewParam p;
-  view_->GetMapViewParam(p);
+  GetMapViewParam(*view_, p);
   ASSERT_EQ(p.EventMask, 15u);
   polvex::SetSelectObj(*layer_, b_, 1);
   polvex::SetSelectObj(*layer_, a_, 1);
@@ -82,7 +83,7 @@ TEST_F(SelectionOnView, DeletingTheSelectionUnderTheDefaultMaskAnnouncesEachObje
             (std::vector<int32_t>{EV_OBJECT_DELETING, EV_OBJECT_DELETED, EV_OBJECT_DELETING, EV_OBJECT_DELETED}));
   EXPECT_EQ(recorder_.events[0].param, a_);
   EXPECT_EQ(recorder_.events[2].param, b_);
-  EXPECT_TRUE(layer_->objects.empty());
+  EXPECT_TRUE(layer_->Content().objects.empty());
 }
 
 // The selected square shows markers on its corners, the node-edited one on its

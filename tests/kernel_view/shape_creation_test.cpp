@@ -6,6 +6,7 @@
 #include "kernel/model/object_creation.h"
 #include "kernel/model/shape_creation.h"
 #include "platform/cp1251.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel/view/mouse_modes.h"
 #include "kernel/view/shape_creation.h"
 #include "kernel_view/mouse_events.h"
@@ -38,10 +39,10 @@ class ShapeCreation : public ::testing::Test {
     map.view->FullDraw();
     map.recorder.events.clear();
   }
-  void Mode(int32_t mode) { ASSERT_TRUE(map.view->ChangeMode(static_cast<uint8_t>(mode))); }
+  void Mode(int32_t mode) { ASSERT_TRUE(ChangeMode(*map.view, static_cast<uint8_t>(mode))); }
   TLayer& Layer() { return *map.view->LayerAt(index); }
-  int32_t ObjectCount() { return static_cast<int32_t>(Layer().objects.size()); }
-  const TFeatureM& Last() { return *Layer().objects.back(); }
+  int32_t ObjectCount() { return static_cast<int32_t>(Layer().Content().objects.size()); }
+  const TFeatureM& Last() { return *Layer().Content().objects.back(); }
   std::vector<RecordedEvent> EventsOf(int32_t code) const {
     std::vector<RecordedEvent> found;
     for (const RecordedEvent& e : map.recorder.events)
@@ -99,10 +100,10 @@ TEST_F(ShapeCreation, ClicksBuildOnePolylineOrAClosedRegion) {
 TEST_F(ShapeCreation, ARegionDrawnInsideAnotherBecomesItsHoleUnlessMergingIsOff) {
   Mode(mouse::kRegionByClicks);
   Layer().Param().keepDeleted = 1;
-  const int32_t square = Layer().objects.front()->id;
+  const int32_t square = Layer().Content().objects.front()->id;
   ClickLine({{30, 30}, {60, 30}, {60, 70}});
   ASSERT_EQ(ObjectCount(), 1);
-  const TFeatureM& merged = *Layer().objects.front();
+  const TFeatureM& merged = *Layer().Content().objects.front();
   ASSERT_EQ(merged.partCount(), 2);
   EXPECT_EQ(merged.parts[0].hole, 0);
   EXPECT_EQ(merged.parts[1].hole, 1);
@@ -118,14 +119,14 @@ TEST_F(ShapeCreation, ARegionDrawnInsideAnotherBecomesItsHoleUnlessMergingIsOff)
   EXPECT_EQ(order[2], std::make_pair(int32_t{EV_OBJECT_DELETED}, intptr_t{-1}));
   EXPECT_EQ(order[3], std::make_pair(int32_t{EV_OBJECT_CHANGED}, intptr_t{square}));
   EXPECT_EQ(order[4], std::make_pair(int32_t{EV_OBJECT_CREATED}, intptr_t{-1}));
-  ASSERT_FALSE(Layer().deleted.empty());  // the object kept for undo keeps a ring of its own
-  EXPECT_EQ(Layer().deleted.back()->parts.at(0).count(), 4);
+  ASSERT_FALSE(Layer().Content().deleted.empty());  // the object kept for undo keeps a ring of its own
+  EXPECT_EQ(Layer().Content().deleted.back()->parts.at(0).count(), 4);
 
   SetOptions(*map.view, [](TMapViewParam& p) { p.NoRegionMerge = 1; });
   ClickLine({{30, 30}, {60, 30}, {60, 70}});
   ASSERT_EQ(ObjectCount(), 2);
   EXPECT_EQ(Last().type, FT_REGION);
-  EXPECT_EQ(Layer().objects.front()->partCount(), 2);
+  EXPECT_EQ(Layer().Content().objects.front()->partCount(), 2);
 }
 
 TEST_F(ShapeCreation, EllipseCornersFollowTheSquareAndCentreRestrictions) {
@@ -207,7 +208,7 @@ TEST_F(ShapeCreation, AHostChangingTheEditLayerOrItsObjectsDoesNotMisdirectTheSh
   ASSERT_TRUE(map.view->DelLayer(index));
   Send(map.host, QEvent::MouseButtonRelease, {180, 60}, Qt::LeftButton, Qt::NoButton);
   const int32_t remaining = 0;
-  EXPECT_TRUE(map.view->LayerAt(remaining)->objects.empty());
+  EXPECT_TRUE(map.view->LayerAt(remaining)->Content().objects.empty());
   EXPECT_TRUE(EventsOf(EV_OBJECT_CREATED).empty());
   EXPECT_EQ(map.view->Mouse().dragState, mouse::kIdle);
 
@@ -222,7 +223,7 @@ TEST_F(ShapeCreation, AHostChangingTheEditLayerOrItsObjectsDoesNotMisdirectTheSh
   Click(map.host, {180, 80});
   Click(map.host, {180, 80});
   EXPECT_EQ(Layer().GetObjById(hosts)->parts[0].count(), 2);
-  EXPECT_EQ(Layer().objects.front()->parts[0].count(), 3);
+  EXPECT_EQ(Layer().Content().objects.front()->parts[0].count(), 3);
 }
 
 }  // namespace

@@ -37,21 +37,21 @@ TEST_F(ShpFiles, OpeningByNameAndRectangle) {
   const TRectD none{0, 0, 0, 0};
   const int32_t first = polvex::OpenShpLay(*view_, lines, none, 0, 0, 7);
   ASSERT_GE(first, 0);
-  EXPECT_EQ(LayerById(first)->objects.size(), 3u);
+  EXPECT_EQ(LayerById(first)->Content().objects.size(), 3u);
   // The same name and kind 0: the shapes again, in the same layer.
   EXPECT_EQ(polvex::OpenShpLay(*view_, lines, none, 0, 0, 7), first);
-  EXPECT_EQ(LayerById(first)->objects.size(), 6u);
+  EXPECT_EQ(LayerById(first)->Content().objects.size(), 6u);
   // Kind 3 makes a layer of its own.
   const int32_t second = polvex::OpenShpLay(*view_, lines, none, 3, 7, 7);
   EXPECT_NE(second, first);
   EXPECT_EQ(view_->LayerCount(), 2);
   // A rectangle with xmin == xmax reads everything; a valid one keeps shapes
   // that meet it (the second line touches its corner) and drops the third.
-  EXPECT_EQ(LayerById(polvex::OpenShpLay(*view_, lines, {5, 0, 5, 100}, 2, 0, 7))->objects.size(), 3u);
+  EXPECT_EQ(LayerById(polvex::OpenShpLay(*view_, lines, {5, 0, 5, 100}, 2, 0, 7))->Content().objects.size(), 3u);
   TLayer* cut = LayerById(polvex::OpenShpLay(*view_, lines, {-5, -5, 20, 20}, 2, 0, 7));
   ASSERT_NE(cut, nullptr);
-  ASSERT_EQ(cut->objects.size(), 2u);
-  EXPECT_EQ(cut->objects[1]->values[0], "b");
+  ASSERT_EQ(cut->Content().objects.size(), 2u);
+  EXPECT_EQ(cut->Content().objects[1]->values[0], "b");
   EXPECT_EQ(polvex::OpenShpLay(*view_, Out("absent.shp"), none, 2, 0, 7), -1);
 }
 
@@ -66,9 +66,9 @@ TEST_F(ShpFiles, ANewLayerIsConvertedIntoTheMapProjection) {
   int32_t kind = 0, zone = 0, units = 0;
   polvex::GetProj(*view_, kind, zone, units);
   EXPECT_EQ((std::array{kind, zone, units}), (std::array{3, 7, 7}));
-  ASSERT_TRUE(degrees->srcProj);
-  EXPECT_EQ(degrees->srcProj->zone, 7);
-  const TPointD converted = degrees->objects[0]->parts[0].points[0];
+  ASSERT_TRUE(degrees->Source().srcProj);
+  EXPECT_EQ(degrees->Source().srcProj->zone, 7);
+  const TPointD converted = degrees->Content().objects[0]->parts[0].points[0];
   EXPECT_GT(converted.x, 1e6);
   EXPECT_LT(converted.x, 7.5e6);
 }
@@ -77,21 +77,21 @@ TEST_F(ShpFiles, ShapesAndValuesAsRead) {
   const platform::ScopedDecimalSeparator comma(',');
   TLayer* poly = Open(Fixture("poly.shp"));
   ASSERT_NE(poly, nullptr);
-  ASSERT_EQ(poly->objects.size(), 3u);
+  ASSERT_EQ(poly->Content().objects.size(), 3u);
   const std::vector<size_t> parts{2, 1, 2};
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(poly->objects[i]->type, 7);
-    ASSERT_EQ(poly->objects[i]->parts.size(), parts[i]);
-    for (const auto& part : poly->objects[i]->parts) EXPECT_EQ(part.hole, 0);
+    EXPECT_EQ(poly->Content().objects[i]->type, 7);
+    ASSERT_EQ(poly->Content().objects[i]->parts.size(), parts[i]);
+    for (const auto& part : poly->Content().objects[i]->parts) EXPECT_EQ(part.hole, 0);
   }
-  EXPECT_EQ(poly->objects[0]->parts[1].points.size(), 5u);
-  const auto& v = poly->objects[0]->values;
+  EXPECT_EQ(poly->Content().objects[0]->parts[1].points.size(), 5u);
+  const auto& v = poly->Content().objects[0]->values;
   ASSERT_EQ(v.size(), 4u);
   EXPECT_EQ(platform::Cp1251ToUtf8(v[0]), "Полигон с дыркой");
   EXPECT_EQ(v[1], "1");
   EXPECT_EQ(v[2], "1,5");
   EXPECT_EQ(v[3], "20240131");
-  EXPECT_EQ(poly->objects[1]->values[2], "0");
+  EXPECT_EQ(poly->Content().objects[1]->values[2], "0");
 
   const struct {
     const char* file;
@@ -100,18 +100,18 @@ TEST_F(ShpFiles, ShapesAndValuesAsRead) {
   for (const auto& c : empty) {
     TLayer* layer = Open(Fixture(c.file));
     ASSERT_NE(layer, nullptr) << c.file;
-    EXPECT_EQ(layer->objects.size(), c.objects) << c.file;
+    EXPECT_EQ(layer->Content().objects.size(), c.objects) << c.file;
   }
   TLayer* points = Open(Fixture("pts.shp"));
   ASSERT_NE(points, nullptr);
-  ASSERT_EQ(points->objects.size(), 2u);
-  EXPECT_EQ(points->objects[0]->type, points->drawSymbKind);
+  ASSERT_EQ(points->Content().objects.size(), 2u);
+  EXPECT_EQ(points->Content().objects[0]->type, points->Styles().drawSymbKind);
 
   TLayer* records = Open(Fixture("records.dbf"));
   ASSERT_NE(records, nullptr);
-  ASSERT_EQ(records->objects.size(), 2u);
-  EXPECT_EQ(records->objects[0]->type, 0);
-  EXPECT_EQ(platform::Cp1251ToUtf8(records->objects[1]->values[0]), "Вторая");
+  ASSERT_EQ(records->Content().objects.size(), 2u);
+  EXPECT_EQ(records->Content().objects[0]->type, 0);
+  EXPECT_EQ(platform::Cp1251ToUtf8(records->Content().objects[1]->values[0]), "Вторая");
   EXPECT_EQ(records->HasExtent(), 0);
   EXPECT_TRUE(TakeMessages().empty());
 }
@@ -130,7 +130,7 @@ TEST_F(ShpFiles, ReadOnlyShapefileOpensWithoutRootRights) {
     // Without root rights the file modes hold.
     if (getuid() == 0 && setuid(65534) != 0) _exit(3);
     TLayer* layer = Open(Out("ro.shp"));
-    _exit(layer && layer->objects.size() == 3 ? 0 : 1);
+    _exit(layer && layer->Content().objects.size() == 3 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

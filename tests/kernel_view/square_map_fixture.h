@@ -6,6 +6,7 @@
 #include "kernel/model/style_registry.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view_params.h"
 #include "kernel_model/draw_fixture.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
@@ -32,7 +33,7 @@ class SquareMap {
       QApplication::processEvents();
     }
     view = TMapView::CreateOnWidget(&host, nullptr, false);
-    view->SetBGColor(kWhiteRef);
+    SetBGColor(*view, kWhiteRef);
     ClearHideBitmap(*view);
     SetEventFunctionAdv(*view, &EventRecorder::Extended);
   }

@@ -77,10 +77,10 @@ TEST_F(TabCallsDouble, UnclosedRingsAreClosedAndArcsKeepTheirType) {
   TLayer& layer = NewLayer();
   const MitabCalls calls = FakeCalls();
   EXPECT_EQ(polvex::ReadTabObjects(layer, calls, &table, {}), 2);
-  ASSERT_EQ(layer.objects[0]->parts[0].points.size(), 4u);
-  EXPECT_EQ(layer.objects[0]->parts[0].points.back().x, 0);
-  EXPECT_EQ(layer.objects[1]->type, 6);
-  EXPECT_EQ(layer.objects[1]->parts[0].points.size(), 3u);
+  ASSERT_EQ(layer.Content().objects[0]->parts[0].points.size(), 4u);
+  EXPECT_EQ(layer.Content().objects[0]->parts[0].points.back().x, 0);
+  EXPECT_EQ(layer.Content().objects[1]->type, 6);
+  EXPECT_EQ(layer.Content().objects[1]->parts[0].points.size(), 3u);
 }
 
 TEST_F(TabCallsDouble, ARefusedFeatureIsReportedAndTheWriteGivesZero) {

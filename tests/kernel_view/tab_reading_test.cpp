@@ -36,8 +36,8 @@ TEST_F(TabReading, ProjectionsOfTheFixtureTables) {
     view_->CloseAll();
     TLayer* layer = Open(Fixture(c.file));
     ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(layer->srcProj);
-    const polvex::TProjInfo& p = *layer->srcProj;
+    ASSERT_TRUE(layer->Source().srcProj);
+    const polvex::TProjInfo& p = *layer->Source().srcProj;
     EXPECT_EQ(p.type, c.type);
     EXPECT_EQ(p.ellipsoid, c.ellipsoid);
     EXPECT_EQ(p.unitCode, c.units);
@@ -52,26 +52,26 @@ TEST_F(TabReading, ProjectionChoiceGivesZonesAndGeographicRecords) {
   TLayer* layer = Open(Fixture("gk7.tab"));
   ASSERT_NE(layer, nullptr);
   polvex::InitProj(*layer, 4, 37, 7, nullptr);
-  EXPECT_EQ(layer->srcProj->type, 8);
-  EXPECT_EQ(layer->srcProj->ellipsoid, 28);
-  EXPECT_DOUBLE_EQ(layer->srcProj->lon0, 39);
-  EXPECT_DOUBLE_EQ(layer->srcProj->x0, 500000);
+  EXPECT_EQ(layer->Source().srcProj->type, 8);
+  EXPECT_EQ(layer->Source().srcProj->ellipsoid, 28);
+  EXPECT_DOUBLE_EQ(layer->Source().srcProj->lon0, 39);
+  EXPECT_DOUBLE_EQ(layer->Source().srcProj->x0, 500000);
   polvex::InitProj(*layer, 4, 37, 13, nullptr);
-  EXPECT_EQ(layer->srcProj->type, 1);
-  EXPECT_EQ(layer->srcProj->ellipsoid, 28);
+  EXPECT_EQ(layer->Source().srcProj->type, 1);
+  EXPECT_EQ(layer->Source().srcProj->ellipsoid, 28);
   polvex::InitProj(*layer, 5, 0, 7, nullptr);
-  EXPECT_EQ(layer->srcProj->type, 1);
-  EXPECT_EQ(layer->srcProj->ellipsoid, 29);
-  EXPECT_EQ(layer->srcProj->unitCode, 13);
-  EXPECT_DOUBLE_EQ(layer->srcProj->unitSize, 0.001);
+  EXPECT_EQ(layer->Source().srcProj->type, 1);
+  EXPECT_EQ(layer->Source().srcProj->ellipsoid, 29);
+  EXPECT_EQ(layer->Source().srcProj->unitCode, 13);
+  EXPECT_DOUBLE_EQ(layer->Source().srcProj->unitSize, 0.001);
 }
 
 TEST_F(TabReading, ObjectsOfEveryKindWithStylesTextsAndValues) {
   TLayer* layer = Open(Fixture("gk7.tab"));
   ASSERT_NE(layer, nullptr);
-  ASSERT_EQ(layer->objects.size(), 8u);
-  ASSERT_EQ(layer->fields.size(), 7u);
-  const auto& o = layer->objects;
+  ASSERT_EQ(layer->Content().objects.size(), 8u);
+  ASSERT_EQ(layer->Content().fields.size(), 7u);
+  const auto& o = layer->Content().objects;
   std::vector<int32_t> types;
   for (const auto& object : o) types.push_back(object->type);
   // Arcs come back as polylines, rectangles and ellipses as regions.
@@ -110,18 +110,18 @@ TEST_F(TabReading, ObjectsOfEveryKindWithStylesTextsAndValues) {
   EXPECT_EQ(o[0]->values[0], "\xC4\xEE\xF0\xEE\xE3\xE0");
   EXPECT_EQ(o[1]->values[1], "-7");
   EXPECT_EQ(o[0]->values[5], "20240131");
-  EXPECT_EQ(layer->fields[0].type, 1);
-  EXPECT_EQ(layer->fields[0].width, 20);
-  EXPECT_EQ(layer->fields[3].type, 4);
-  EXPECT_EQ(layer->fields[3].decimals, 2);
-  EXPECT_EQ(layer->fields[5].type, 6);
+  EXPECT_EQ(layer->Content().fields[0].type, 1);
+  EXPECT_EQ(layer->Content().fields[0].width, 20);
+  EXPECT_EQ(layer->Content().fields[3].type, 4);
+  EXPECT_EQ(layer->Content().fields[3].decimals, 2);
+  EXPECT_EQ(layer->Content().fields[5].type, 6);
   EXPECT_TRUE(TakeMessages().empty());
 }
 
 TEST_F(TabReading, MoreThan256FieldsAreRefusedWithoutObjects) {
   TLayer* layer = Open(Fixture("wide.tab"));
   ASSERT_NE(layer, nullptr);
-  EXPECT_TRUE(layer->objects.empty());
+  EXPECT_TRUE(layer->Content().objects.empty());
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Кол-во атрибутивных полей не должно превышать 256"});
 }
 
@@ -129,7 +129,7 @@ TEST_F(TabReading, InsertedTableBindsTheLibraryItself) {
   ASSERT_EQ(polvex::CreateLay(*view_, "first", {0, 0, 10, 10}, 2, 0, 7, {}), 0);
   ASSERT_FALSE(view_->Libraries().MitabLoaded());
   ASSERT_TRUE(polvex::InsertLayer(*view_, Fixture("gk7.tab"), 0, true));
-  EXPECT_EQ(view_->LayerAt(1)->objects.size(), 8u);
+  EXPECT_EQ(view_->LayerAt(1)->Content().objects.size(), 8u);
 
   QTemporaryDir noLibraries;
   ScopedEnv libraryPath("PV_LIBRARY_PATH", noLibraries.path().toUtf8().constData());

@@ -61,17 +61,17 @@ TEST_F(TabWriting, FixtureTableComesBackWithItsObjectsTextsAndValues) {
   EXPECT_TRUE(TakeMessages().empty());
   TLayer* copy = Open(path);
   ASSERT_NE(copy, nullptr);
-  ASSERT_EQ(copy->objects.size(), source->objects.size());
-  for (size_t i = 0; i < copy->objects.size(); ++i) {
+  ASSERT_EQ(copy->Content().objects.size(), source->Content().objects.size());
+  for (size_t i = 0; i < copy->Content().objects.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(copy->objects[i]->type, source->objects[i]->type);
-    EXPECT_EQ(copy->objects[i]->values[0], source->objects[i]->values[0]);
-    ASSERT_EQ(copy->objects[i]->parts.size(), source->objects[i]->parts.size());
+    EXPECT_EQ(copy->Content().objects[i]->type, source->Content().objects[i]->type);
+    EXPECT_EQ(copy->Content().objects[i]->values[0], source->Content().objects[i]->values[0]);
+    ASSERT_EQ(copy->Content().objects[i]->parts.size(), source->Content().objects[i]->parts.size());
   }
-  ASSERT_TRUE(copy->objects[4]->text);
-  EXPECT_EQ(copy->objects[4]->text->lines, (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(copy->srcProj->zone, 7);
-  EXPECT_EQ(copy->srcProj->ellipsoid, 3);
+  ASSERT_TRUE(copy->Content().objects[4]->text);
+  EXPECT_EQ(copy->Content().objects[4]->text->lines, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(copy->Source().srcProj->zone, 7);
+  EXPECT_EQ(copy->Source().srcProj->ellipsoid, 3);
   const std::string info = OgrInfo(path);
   EXPECT_NE(info.find("A\nB"), std::string::npos);
   EXPECT_NE(info.find("Дорога"), std::string::npos);
@@ -90,7 +90,7 @@ TEST_F(TabWriting, ArcsRectanglesAndEllipsesBecomeLinesAndRegions) {
   TLayer* back = Open(path);
   ASSERT_NE(back, nullptr);
   std::vector<int32_t> types;
-  for (const auto& o : back->objects) types.push_back(o->type);
+  for (const auto& o : back->Content().objects) types.push_back(o->type);
   EXPECT_EQ(types, (std::vector<int32_t>{5, 7, 7}));
 }
 
@@ -113,16 +113,16 @@ TEST_F(TabWriting, FieldsAreDeclaredByTheirRulesAndValuesCut) {
                                                           {0, 0},   {0, 0}, {0, 0}};
   for (size_t j = 0; j < after.size(); ++j) {
     SCOPED_TRACE(j);
-    EXPECT_EQ(layer.fields[j].width, after[j].first);
-    EXPECT_EQ(layer.fields[j].decimals, after[j].second);
+    EXPECT_EQ(layer.Content().fields[j].width, after[j].first);
+    EXPECT_EQ(layer.Content().fields[j].decimals, after[j].second);
   }
   TLayer* back = Open(path);
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->fields[0].width, 254);
-  ASSERT_EQ(back->objects.size(), 1u);
-  EXPECT_EQ(back->objects[0]->values[0], std::string(254, 'x'));
-  EXPECT_EQ(back->objects[0]->values[3], "1.50");
-  EXPECT_EQ(back->objects[0]->values[5], "20240131");
+  EXPECT_EQ(back->Content().fields[0].width, 254);
+  ASSERT_EQ(back->Content().objects.size(), 1u);
+  EXPECT_EQ(back->Content().objects[0]->values[0], std::string(254, 'x'));
+  EXPECT_EQ(back->Content().objects[0]->values[3], "1.50");
+  EXPECT_EQ(back->Content().objects[0]->values[5], "20240131");
 }
 
 TEST_F(TabWriting, UnknownStyleIdsWriteTheDefaults) {
@@ -139,9 +139,9 @@ TEST_F(TabWriting, UnknownStyleIdsWriteTheDefaults) {
   ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
   TLayer* back = Open(path);
   ASSERT_NE(back, nullptr);
-  const polvex::TIdPen* pen = FindPen(*back, back->objects[0]->pen);
-  const polvex::TIdBrush* brush = FindBrush(*back, back->objects[0]->brush);
-  const polvex::TIdSymb* symbol = FindSymb(*back, back->objects[1]->symb);
+  const polvex::TIdPen* pen = FindPen(*back, back->Content().objects[0]->pen);
+  const polvex::TIdBrush* brush = FindBrush(*back, back->Content().objects[0]->brush);
+  const polvex::TIdSymb* symbol = FindSymb(*back, back->Content().objects[1]->symb);
   ASSERT_TRUE(pen && brush && symbol);
   EXPECT_EQ(pen->width, 1);
   EXPECT_EQ(pen->color, 0u);
@@ -163,11 +163,11 @@ TEST_F(TabWriting, CoordinatesComeBackAndTheLayerKeepsItsOwn) {
   const TPointD line[] = {{7400000.25, 6000000.5}, {7400300.75, 6000200.125}};
   ASSERT_GE(polvex::CreateObjFromPoints(layer, line, 2, 5, 0), 0);
   ASSERT_EQ(polvex::SetProj(layer, polvex::MakeProjInfoOfKind(4, 37, 7, nullptr, true)), 1);
-  const std::vector<TPointD> held_before = layer.objects[0]->parts[0].points;
+  const std::vector<TPointD> held_before = layer.Content().objects[0]->parts[0].points;
   ASSERT_NE(held_before[0].x, line[0].x);
 
   ASSERT_EQ(polvex::WriteLayerToFile(*view_, held, Out("held.tab").c_str()), 1);
-  const std::vector<TPointD>& held_after = layer.objects[0]->parts[0].points;
+  const std::vector<TPointD>& held_after = layer.Content().objects[0]->parts[0].points;
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(held_after[i].x, held_before[i].x);
     EXPECT_EQ(held_after[i].y, held_before[i].y);
@@ -175,15 +175,15 @@ TEST_F(TabWriting, CoordinatesComeBackAndTheLayerKeepsItsOwn) {
   TLayer* back = Open(Out("held.tab"));
   ASSERT_NE(back, nullptr);
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_NEAR(back->objects[0]->parts[0].points[i].x, line[i].x, 1e-6);
-    EXPECT_NEAR(back->objects[0]->parts[0].points[i].y, line[i].y, 1e-6);
+    EXPECT_NEAR(back->Content().objects[0]->parts[0].points[i].x, line[i].x, 1e-6);
+    EXPECT_NEAR(back->Content().objects[0]->parts[0].points[i].y, line[i].y, 1e-6);
   }
 
   ASSERT_EQ(polvex::WriteLayerToFile(*view_, one, Out("one.tab").c_str()), 1);
   back = Open(Out("one.tab"));
   ASSERT_NE(back, nullptr);
-  EXPECT_NEAR(back->objects[0]->parts[0].points[0].x, pt.x, 1e-6);
-  EXPECT_NEAR(back->objects[0]->parts[0].points[0].y, pt.y, 1e-6);
+  EXPECT_NEAR(back->Content().objects[0]->parts[0].points[0].x, pt.x, 1e-6);
+  EXPECT_NEAR(back->Content().objects[0]->parts[0].points[0].y, pt.y, 1e-6);
 }
 
 TEST_F(TabWriting, FailuresAreReportedAndGiveZero) {

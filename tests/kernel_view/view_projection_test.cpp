@@ -88,7 +88,7 @@ TEST(ViewProjection, WhatGetProjReportsAfterEachStep) {
          TLayer& second = LineLayer(v, 4, 37, 7, 400000, 6000000, 500000, 6100000);
          // A view that has no projection over layers of two.
          v.Projection() = {};
-         second.srcProj = std::make_unique<polvex::TProjInfo>(polvex::MakeProjInfo(4, 37, 7));
+         second.Source().srcProj = std::make_unique<polvex::TProjInfo>(polvex::MakeProjInfo(4, 37, 7));
          polvex::UnifyLayerProjections(v);
          return -1;
        },
@@ -119,7 +119,7 @@ TEST(ViewProjection, BestZoneTakesCentralMeridianAndFalseEasting) {
   EXPECT_DOUBLE_EQ(proj.x0, 16500000.0);
   // The layer was converted into the zone: its line now lies near the zone's false easting.
   const TLayer& layer = *view->LayerAt(0);
-  EXPECT_NEAR((layer.extent.xmin + layer.extent.xmax) / 2, 16500000.0, 2000.0);
+  EXPECT_NEAR((layer.Bounds().extent.xmin + layer.Bounds().extent.xmax) / 2, 16500000.0, 2000.0);
 }
 
 TEST(ViewProjection, UtmFromDegreesMovesIntoMetres) {
@@ -149,8 +149,8 @@ TEST(ViewProjection, NewLayerOfKindZeroTakesTheViewsProjection) {
   ASSERT_EQ(polvex::SetProj(*view, 3, 16, 7), 1);
   const int32_t id = polvex::CreateLay(*view, "in view", {}, 0, 0, 0, {});
   const TLayer& layer = *view->LayerAt(view->GetLayIndexById(id));
-  ASSERT_TRUE(layer.srcProj);
-  EXPECT_EQ(polvex::SameProj(*layer.srcProj, view->Projection().proj), 1);
+  ASSERT_TRUE(layer.Source().srcProj);
+  EXPECT_EQ(polvex::SameProj(*layer.Source().srcProj, view->Projection().proj), 1);
   EXPECT_EQ(Report(*view), (Reported{3, 16, 7}));
 }
 
@@ -160,10 +160,10 @@ TEST(ViewProjection, SetFromProjDeclaresTheLayersCoordinates) {
   EXPECT_EQ(polvex::SetFromProj(*view, 1, 5, 0, 13), 0);
   EXPECT_EQ(polvex::SetFromProj(*view, 0, 9, 0, 13), 0);
   // The objects were in degrees: they come into zone 16.
-  layer.objects[0]->parts[0].points = {{93, 0}, {93.5, 0.5}};
+  layer.Content().objects[0]->parts[0].points = {{93, 0}, {93.5, 0.5}};
   ASSERT_EQ(polvex::SetFromProj(*view, 0, 5, 0, 13), 1);
-  EXPECT_NEAR(layer.objects[0]->parts[0].points[0].x, 16500000.0, 1.0);
-  EXPECT_NEAR(layer.objects[0]->parts[0].points[0].y, 0.0, 1.0);
+  EXPECT_NEAR(layer.Content().objects[0]->parts[0].points[0].x, 16500000.0, 1.0);
+  EXPECT_NEAR(layer.Content().objects[0]->parts[0].points[0].y, 0.0, 1.0);
 }
 
 }  // namespace
