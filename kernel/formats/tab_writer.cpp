@@ -14,7 +14,9 @@
 #include "kernel/formats/written_coordinates.h"
 #include "kernel/model/colors.h"
 #include "kernel/model/format_services.h"
+#include "kernel/model/geometry_store.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/style_records.h"
 #include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
@@ -190,6 +192,8 @@ int WriteToTabFile(TLayer& layer, std::string_view fileName) {
 int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view fileName) {
   const MitabCalls* mitab = &calls;
   const std::string name = fileName.empty() ? std::string(layer.name) : std::string(fileName);
+  // Geometry held copy-on-write is written as its store file holds it.
+  RemapCopyOnWriteStore(layer);
   const TWrittenCoordinates written = WrittenCoordinates(layer);
   const TRectD bounds = PaddedBounds(written.bounds);
   MitabCalls::Handle table = mitab->create(name.c_str(), "tab", "", bounds.ymax, bounds.ymin, bounds.xmax, bounds.xmin);
@@ -201,6 +205,7 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view file
   }
   ProjInfoToTabProj(layer, written.proj);
   if (mitab->set_projinfo(table, &layer.tabProj) != 0) layer.ShowError("Error on Writing Proj", "Error", platform::MB_OK);
+  if (layer.Param().labelOffsetsChanged) WriteLabelPos(layer);
   TabWriter writer(layer, *mitab, table);
   if (writer.AddFields())
     for (size_t i = 0; i < layer.objects.size(); ++i) writer.WriteObject(*layer.objects[i], written.parts[i]);
