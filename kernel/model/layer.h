@@ -167,10 +167,7 @@ class TLayer : private TLayerSourceState,
 
   void CreateLists();
   void InitDefaults();
-  void EmptyLookupCache() {
-    cachedId = -1;
-    cachedObj = nullptr;
-  }
+  void EmptyLookupCache();
   void ForgetObject(const TFeatureM* object);
   void RemoveFromSelection(TFeatureM* object);
   void ReportOpenError(std::string_view fileName);

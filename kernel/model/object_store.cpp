@@ -86,6 +86,11 @@ TFeatureM* TLayer::FindObjById(int32_t objectId) const {
   return (it != objects.end() && (*it)->id == objectId) ? it->get() : nullptr;
 }
 
+void TLayer::EmptyLookupCache() {
+  cachedId = -1;
+  cachedObj = nullptr;
+}
+
 void TLayer::ForgetObject(const TFeatureM* object) {
   if (cachedObj == object) EmptyLookupCache();
   if (editObj == object) editObj = nullptr;

@@ -68,7 +68,7 @@ int LoadRasterLayer(TLayer& layer, const TTabInfo& info) {
   } else if (extension == ".ECW") {
     if (!OpenEcw(layer, info.file)) return 0;
   } else if (extension == ".PNG" || extension == ".GIF" || extension == ".TIF" || extension == ".TIFF") {
-    layer.Raster().picture = LoadPictureFileAsHBitmap(nullptr, info.file);
+    layer.Raster().picture = LoadPictureFileAsHBitmap(ViewGdiplusStarted(layer.View()), info.file);
   } else if (extension == ".DCM") {
     layer.Raster().picture = LoadDicom(layer, info.file);
   }

@@ -5,22 +5,8 @@
 #include "kernel/include/polvex.h"
 #include "kernel/model/feature.h"
 #include "kernel/model/view_transform.h"
-#include "kernel/view/assoc_bitmaps.h"
-#include "kernel/view/busy_cursor.h"
-#include "kernel/view/copy_screen.h"
-#include "kernel/view/event_channel.h"
-#include "kernel/view/format_libraries.h"
 #include "kernel/view/geometry_types.h"
-#include "kernel/view/host_surface.h"
-#include "kernel/view/layer_opening.h"
-#include "kernel/view/resource_bitmaps.h"
-#include "kernel/view/mouse_state.h"
-#include "kernel/view/off_screen.h"
-#include "kernel/view/scale_steps.h"
-#include "kernel/view/view_3d.h"
-#include "kernel/view/view_options.h"
-#include "kernel/view/view_projection.h"
-#include "kernel/view/window_track.h"
+#include "kernel/view/map_view_state.h"
 #include "platform/canvas.h"
 
 #include <QImage>
@@ -39,7 +25,9 @@ class HostBinding;
 // and MouseEnabled 0).
 TMapViewParam DefaultMapViewParam();
 
-class TMapView {
+// The state record is a private base (map_view_state.h): the view's members
+// name their fields directly, everyone else goes through the accessors.
+class TMapView : private TMapViewState {
  public:
   // A view on a host widget (null: no device). wheelGiven: the wheel control
   // is the one passed (maybe null); otherwise it is searched among the parents.
@@ -191,50 +179,18 @@ class TMapView {
 
   friend class HostBinding;
 
-  THostSurface surface_;
   std::unique_ptr<HostBinding> binding_;
-
-  // Life cycle.
-  bool initialised_ = false;
-  bool active_ = false;
-
-  // Event channel.
-  TEventChannel events_;
-  TCopyState copy_;
-
-  // Options.
-  TViewOptions options_;
-
-  // Layers.
+  // The layer list with the current and the edit layer.
   std::vector<std::unique_ptr<TLayer>> layers_;
   int32_t currentLayer_ = -1;
   int32_t editLayerIndex_ = -1;
   int32_t layerCounter_ = 0;
-  TLayerOpening opening_;
-  FormatLibraries libraries_;
-  std::vector<TAssocBitmap> assocBitmaps_;
-
-  // Transform and extents.
+  // The transforms and the extents.
   bool noExtent_ = true;
   TRectD mapExtent_ = EmptyRectD();
   TRectD fullMapRect_ = EmptyRectD();
   TViewTransform transform_;
-  TScaleMemory scale_;
   TViewTransform hideTransform_;
-  TView3D view3D_;
-  TWindowTrack track_;
-  TViewProjection projection_;
-
-  // Drawing.
-  TOffScreen offScreen_;
-  std::vector<uint8_t> wkbBuffer_;
-  bool dirty_ = false;
-  bool panning_ = false;
-  TBusyCursor busy_;
-  PvFinalMapFn finalMapCallback_ = nullptr;
-  ResourceBitmaps resourceBitmaps_;
-
-  TMouseState mouse_;
 };
 
 }  // namespace polvex
