@@ -95,8 +95,9 @@ std::optional<std::string> FirstSheetPart(zip_t* archive) {
   return std::nullopt;
 }
 
-std::vector<QString> SharedStrings(zip_t* archive, bool& ok) {
-  std::vector<QString> strings;
+// The workbook's shared strings, kept in the sheet once each.
+std::vector<TSheet::TText> SharedStrings(zip_t* archive, TSheet& sheet, bool& ok) {
+  std::vector<TSheet::TText> strings;
   ok = true;
   const auto bytes = ReadEntry(archive, "xl/sharedStrings.xml");
   if (!bytes) return strings;  // a workbook without texts has none
@@ -105,14 +106,13 @@ std::vector<QString> SharedStrings(zip_t* archive, bool& ok) {
     ok = false;
     return strings;
   }
-  for (const pugi::xml_node item : document.child("sst").children("si"))
-    strings.push_back(QString::fromStdString(ItemText(item)));
+  for (const pugi::xml_node item : document.child("sst").children("si")) strings.push_back(sheet.KeepUtf8(ItemText(item)));
   return strings;
 }
 
-QString NumberText(const char* value) {
-  const auto number = NumberCellText(value);
-  return number ? *number : QString::fromUtf8(value);
+TSheet::TText NumberText(TSheet& sheet, std::string_view value) {
+  TNumberText number;
+  return WriteNumberCellText(value, number) ? sheet.KeepUtf8(number.View()) : sheet.KeepUtf8(value);
 }
 
 }  // namespace
@@ -124,11 +124,11 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
   if (!archive) return std::nullopt;
   const auto part = FirstSheetPart(archive.get());
   if (!part) return std::nullopt;
+  TSheet sheet;
   bool stringsOk = false;
-  const std::vector<QString> strings = SharedStrings(archive.get(), stringsOk);
+  const std::vector<TSheet::TText> strings = SharedStrings(archive.get(), sheet, stringsOk);
   const auto sheetBytes = ReadEntry(archive.get(), *part);
   if (!stringsOk || !sheetBytes) return std::nullopt;
-  TSheet sheet;
   int cells = 0;
   int previousRow = 0;
   bool tooMany = false;
@@ -151,19 +151,19 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
       }
       const std::string_view type = cell.attribute("t").value();
       const char* value = cell.child("v").text().get();
-      QString text;
+      TSheet::TText text;
       if (type == "s") {
         const auto index = platform::TryStrToInt(value);
         if (!index || *index < 0 || static_cast<size_t>(*index) >= strings.size()) return false;
         text = strings[static_cast<size_t>(*index)];
       } else if (type == "inlineStr") {
-        text = QString::fromStdString(ItemText(cell.child("is")));
+        text = sheet.KeepUtf8(ItemText(cell.child("is")));
       } else if (type == "str" || type == "e") {
-        text = QString::fromUtf8(value);
+        text = sheet.KeepUtf8(value);
       } else if (type == "b") {
-        text = QString::fromLatin1(std::string_view(value) == "1" ? "True" : "False");
+        text = sheet.KeepUtf8(std::string_view(value) == "1" ? "True" : "False");
       } else {
-        text = NumberText(value);
+        text = NumberText(sheet, value);
       }
       sheet.Set(r, c, text);
     }
