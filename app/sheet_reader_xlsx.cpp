@@ -3,12 +3,12 @@
 // strings hold the texts that cells refer to by number.
 #include "app/sheet_reader.h"
 
+#include "app/sheet_zip_entry.h"
 #include "platform/number_format.h"
 
 #include <QFile>
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <memory>
 #include <string>
@@ -18,31 +18,6 @@
 namespace pv {
 
 namespace {
-
-struct ArchiveCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct EntryCloser {
-  void operator()(zip_file_t* entry) const { zip_fclose(entry); }
-};
-
-// The entry's bytes; nothing when missing, damaged or over the limit.
-std::optional<std::string> ReadEntry(zip_t* archive, const std::string& name) {
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return std::nullopt;
-  if (stat.size > static_cast<zip_uint64_t>(kMaxSheetEntryBytes)) return std::nullopt;
-  std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen(archive, name.c_str(), 0));
-  if (!entry) return std::nullopt;
-  std::string bytes(static_cast<size_t>(stat.size), '\0');
-  zip_int64_t done = 0;
-  while (done < static_cast<zip_int64_t>(bytes.size())) {
-    const zip_int64_t got = zip_fread(entry.get(), bytes.data() + done, bytes.size() - static_cast<size_t>(done));
-    if (got <= 0) return std::nullopt;
-    done += got;
-  }
-  return bytes;
-}
 
 bool Parse(pugi::xml_document& document, const std::string& bytes) {
   return document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -77,8 +52,8 @@ bool ParseReference(const char* reference, int& row, int& column) {
 
 // The first sheet's part, from the workbook and its relationships.
 std::optional<std::string> FirstSheetPart(zip_t* archive) {
-  const auto workbookBytes = ReadEntry(archive, "xl/workbook.xml");
-  const auto relationBytes = ReadEntry(archive, "xl/_rels/workbook.xml.rels");
+  const auto workbookBytes = ReadZipEntry(archive, "xl/workbook.xml");
+  const auto relationBytes = ReadZipEntry(archive, "xl/_rels/workbook.xml.rels");
   if (!workbookBytes || !relationBytes) return std::nullopt;
   pugi::xml_document workbook, relations;
   if (!Parse(workbook, *workbookBytes) || !Parse(relations, *relationBytes)) return std::nullopt;
@@ -99,7 +74,7 @@ std::optional<std::string> FirstSheetPart(zip_t* archive) {
 std::vector<TSheet::TText> SharedStrings(zip_t* archive, TSheet& sheet, bool& ok) {
   std::vector<TSheet::TText> strings;
   ok = true;
-  const auto bytes = ReadEntry(archive, "xl/sharedStrings.xml");
+  const auto bytes = ReadZipEntry(archive, "xl/sharedStrings.xml");
   if (!bytes) return strings;  // a workbook without texts has none
   pugi::xml_document document;
   if (!Parse(document, *bytes)) {
@@ -115,20 +90,23 @@ TSheet::TText NumberText(TSheet& sheet, std::string_view value) {
   return WriteNumberCellText(value, number) ? sheet.KeepUtf8(number.View()) : sheet.KeepUtf8(value);
 }
 
+// How much of a worksheet's text is read at a time.
+constexpr size_t kWorksheetPiece = 1 << 20;
+
 }  // namespace
 
 std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
   error = QStringLiteral("Не удалось прочитать файл %1").arg(path);
   int zipError = 0;
-  std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
+  ZipArchivePtr archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
   if (!archive) return std::nullopt;
   const auto part = FirstSheetPart(archive.get());
   if (!part) return std::nullopt;
   TSheet sheet;
   bool stringsOk = false;
   const std::vector<TSheet::TText> strings = SharedStrings(archive.get(), sheet, stringsOk);
-  const auto sheetBytes = ReadEntry(archive.get(), *part);
-  if (!stringsOk || !sheetBytes) return std::nullopt;
+  TZipEntryStream stream(archive.get(), *part);
+  if (!stringsOk || !stream.IsOpen()) return std::nullopt;
   int cells = 0;
   int previousRow = 0;
   bool tooMany = false;
@@ -169,38 +147,65 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
     }
     return true;
   };
-  // The rows are parsed one at a time: a document of all of them at once
-  // would take many times the file's size in memory.
-  const std::string& xml = *sheetBytes;
-  const size_t dataStart = xml.find("<sheetData");
-  const size_t dataEnd = xml.find("</sheetData>");
-  const size_t dataTagEnd = dataStart == std::string::npos ? std::string::npos : xml.find('>', dataStart);
-  const bool noRows = dataTagEnd != std::string::npos && xml[dataTagEnd - 1] == '/';  // <sheetData/>
-  if (dataStart == std::string::npos || noRows) {
-    pugi::xml_document whole;  // a worksheet without cells, or one we cannot read
-    if (!Parse(whole, xml) || !whole.child("worksheet")) return std::nullopt;
-  } else {
-    pugi::xml_document document;
-    size_t at = dataStart;
-    const size_t stop = dataEnd == std::string::npos ? xml.size() : dataEnd;
-    while ((at = xml.find("<row", at)) < stop) {
-      const size_t tagEnd = xml.find('>', at);
-      if (tagEnd == std::string::npos) return std::nullopt;
-      size_t end = tagEnd + 1;
-      if (xml[tagEnd - 1] != '/') {
-        end = xml.find("</row>", tagEnd);
-        if (end == std::string::npos) return std::nullopt;
-        end += 6;
-      }
-      if (!document.load_buffer(xml.data() + at, end - at, pugi::parse_default, pugi::encoding_utf8) ||
-          !takeRow(document.child("row"))) {
-        if (tooMany) error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
-        return std::nullopt;
-      }
-      at = end;
-    }
-    if (dataEnd == std::string::npos) return std::nullopt;
+  // The worksheet is read a piece at a time and its rows parsed one by one:
+  // neither its text nor a document of all its rows is ever held whole.
+  std::string xml;
+  size_t at = 0;  // what comes before is done with
+  const auto more = [&] {
+    xml.erase(0, at);
+    at = 0;
+    return stream.ReadMore(xml, kWorksheetPiece);
+  };
+  size_t dataStart = std::string::npos, dataTagEnd = std::string::npos;
+  for (size_t searched = 0;;) {  // the text before `searched` holds no "<sheetData"
+    dataStart = xml.find("<sheetData", searched);
+    if (dataStart != std::string::npos && (dataTagEnd = xml.find('>', dataStart)) != std::string::npos) break;
+    searched = dataStart != std::string::npos ? dataStart : xml.size() - std::min<size_t>(xml.size(), 10);
+    if (!stream.ReadMore(xml, kWorksheetPiece)) break;
   }
+  if (dataTagEnd == std::string::npos || xml[dataTagEnd - 1] == '/') {  // no rows: <sheetData/>
+    while (stream.ReadMore(xml, kWorksheetPiece)) {
+    }
+    pugi::xml_document whole;  // a worksheet without cells, or one we cannot read
+    if (stream.Damaged() || !Parse(whole, xml) || !whole.child("worksheet")) return std::nullopt;
+    error.clear();
+    return sheet;
+  }
+  pugi::xml_document document;
+  at = dataTagEnd + 1;
+  constexpr std::string_view kDataEnd = "</sheetData>";
+  for (;;) {
+    const size_t rowStart = xml.find("<row", at);
+    // The rows end where "</sheetData>" comes before the next row.
+    const std::string_view beforeRow = std::string_view(xml).substr(at, rowStart == std::string::npos ? rowStart : rowStart - at);
+    if (beforeRow.find(kDataEnd) != std::string_view::npos) break;
+    const size_t tagEnd = rowStart == std::string::npos ? rowStart : xml.find('>', rowStart);
+    size_t rowEnd = tagEnd;
+    if (tagEnd != std::string::npos) {
+      rowEnd = xml[tagEnd - 1] == '/' ? tagEnd + 1 : xml.find("</row>", tagEnd);
+      if (rowEnd != std::string::npos && xml[tagEnd - 1] != '/') rowEnd += 6;
+    }
+    if (rowEnd == std::string::npos) {  // the row or the end of the rows is still to come
+      if (rowStart != std::string::npos) {
+        at = rowStart;
+      } else if (xml.size() - at > kDataEnd.size()) {
+        at = xml.size() - kDataEnd.size();
+      }
+      if (!more()) return std::nullopt;
+      continue;
+    }
+    if (!document.load_buffer_inplace(xml.data() + rowStart, rowEnd - rowStart, pugi::parse_default,
+                                      pugi::encoding_utf8) ||
+        !takeRow(document.child("row"))) {
+      if (tooMany) error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+      return std::nullopt;
+    }
+    at = rowEnd;
+  }
+  // The rest of the part is read too, so that a damaged archive is refused.
+  at = xml.size();
+  while (more()) at = xml.size();
+  if (stream.Damaged()) return std::nullopt;
   error.clear();
   return sheet;
 }
