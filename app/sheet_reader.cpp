@@ -3,6 +3,7 @@
 #include "platform/number_format.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace pv {
 
@@ -112,19 +113,40 @@ void TSheet::Set(int row, int column, TText text) {
   }
 }
 
+namespace {
+
+// The text with '.' as the process's separator.
+void WriteWithSeparator(std::string_view text, TNumberText& out) {
+  const char separator = platform::DecimalSeparator();
+  out.length = std::min(text.size(), sizeof out.chars);
+  for (size_t i = 0; i < out.length; ++i) out.chars[i] = text[i] == '.' ? separator : text[i];
+}
+
+}  // namespace
+
 bool WriteNumberCellText(std::string_view text, TNumberText& out) {
   if (CanonicalNumber(text)) {
-    const char separator = platform::DecimalSeparator();
-    out.length = text.size();  // at most 21 characters
-    for (size_t i = 0; i < text.size(); ++i) out.chars[i] = text[i] == '.' ? separator : text[i];
+    WriteWithSeparator(text, out);
     return true;
   }
   const auto number = platform::TryStrToFloat(text, '.');
   if (!number) return false;
-  const std::string written = platform::FloatToStr(*number);
-  out.length = std::min(written.size(), sizeof out.chars);
-  std::copy_n(written.begin(), out.length, out.chars);
+  WriteFloatCellText(*number, out);
   return true;
+}
+
+void WriteFloatCellText(double value, TNumberText& out) {
+  // Most values' shortest text already is what FloatToStr writes.
+  char shortest[32];
+  const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+  const std::string_view text(shortest, static_cast<size_t>(written.ptr - shortest));
+  if (written.ec == std::errc() && CanonicalNumber(text)) {
+    WriteWithSeparator(text, out);
+    return;
+  }
+  const std::string general = platform::FloatToStr(value);
+  out.length = std::min(general.size(), sizeof out.chars);
+  std::copy_n(general.begin(), out.length, out.chars);
 }
 
 std::optional<QString> NumberCellText(std::string_view text) {

@@ -81,6 +81,8 @@ struct TNumberText {
   std::string_view View() const { return {chars, length}; }
 };
 bool WriteNumberCellText(std::string_view text, TNumberText& out);
+// A value's text as FloatToStr writes it (with the process's separator).
+void WriteFloatCellText(double value, TNumberText& out);
 std::optional<QString> NumberCellText(std::string_view text);
 
 // The readers by format, for files of any name.

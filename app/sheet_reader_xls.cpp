@@ -1,7 +1,6 @@
 // The first worksheet of a binary workbook, through freexl.
 #include "app/sheet_reader.h"
 
-#include "platform/number_format.h"
 
 #include <QFile>
 
@@ -52,9 +51,12 @@ std::optional<TSheet> ReadXlsSheet(const QString& path, QString& error) {
           sheet.Set(static_cast<int>(r) + 1, c + 1, sheet.KeepUtf8(std::string_view(digits, written.ptr)));
           break;
         }
-        case FREEXL_CELL_DOUBLE:
-          sheet.Set(static_cast<int>(r) + 1, c + 1, sheet.KeepUtf8(platform::FloatToStr(cell.value.double_value)));
+        case FREEXL_CELL_DOUBLE: {
+          TNumberText number;
+          WriteFloatCellText(cell.value.double_value, number);
+          sheet.Set(static_cast<int>(r) + 1, c + 1, sheet.KeepUtf8(number.View()));
           break;
+        }
         case FREEXL_CELL_SST_TEXT:
           // A shared string is kept once however many cells show it.
           if (cell.value.text_value) {

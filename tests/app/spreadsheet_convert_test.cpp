@@ -60,6 +60,20 @@ TEST(SheetReader, NumberCellsReadAsFloatToStrWritesThem) {
   EXPECT_FALSE(pv::NumberCellText("56 N"));
 }
 
+TEST(SheetReader, FloatCellsReadAsFloatToStrWritesThem) {
+  const double values[] = {0.0, -0.0, 17.0, 0.5, -94.25, 93.0 + 3 / 1e5, 56.0 - 7 / 1e5, 0.1 + 0.2, 1.0 / 3, 1e5,
+                           123456789012345.0, 1234567890123456.0, 1e15, 1e-4, 1e-5, 0.00012345, -2.5e-300, 1e300,
+                           5e-324, std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (const char separator : {'.', ','}) {
+    const platform::ScopedDecimalSeparator scoped(separator);
+    for (const double value : values) {
+      pv::TNumberText text;
+      pv::WriteFloatCellText(value, text);
+      EXPECT_EQ(std::string(text.View()), platform::FloatToStr(value)) << value << " with " << separator;
+    }
+  }
+}
+
 TEST(SheetReader, DamagedOrUnknownFilesGiveAnErrorText) {
   QTemporaryDir dir;
   struct Case {
