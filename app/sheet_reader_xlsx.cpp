@@ -3,6 +3,7 @@
 // strings hold the texts that cells refer to by number.
 #include "app/sheet_reader.h"
 
+#include "app/sheet_worksheet_rows.h"
 #include "app/sheet_zip_entry.h"
 #include "platform/number_format.h"
 
@@ -90,9 +91,6 @@ TSheet::TText NumberText(TSheet& sheet, std::string_view value) {
   return WriteNumberCellText(value, number) ? sheet.KeepUtf8(number.View()) : sheet.KeepUtf8(value);
 }
 
-// How much of a worksheet's text is read at a time.
-constexpr size_t kWorksheetPiece = 1 << 20;
-
 }  // namespace
 
 std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
@@ -111,7 +109,7 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
   int previousRow = 0;
   bool tooMany = false;
   // One row's element into the sheet; false when it is damaged.
-  const auto takeRow = [&](const pugi::xml_node row) {
+  const auto takeRow = [&](const pugi::xml_node& row) {
     // Rows and cells may leave out their references: they follow the previous one.
     const int rowNumber = row.attribute("r") ? row.attribute("r").as_int() : previousRow + 1;
     if (rowNumber <= previousRow || rowNumber > 1048576) return false;
@@ -147,65 +145,10 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
     }
     return true;
   };
-  // The worksheet is read a piece at a time and its rows parsed one by one:
-  // neither its text nor a document of all its rows is ever held whole.
-  std::string xml;
-  size_t at = 0;  // what comes before is done with
-  const auto more = [&] {
-    xml.erase(0, at);
-    at = 0;
-    return stream.ReadMore(xml, kWorksheetPiece);
-  };
-  size_t dataStart = std::string::npos, dataTagEnd = std::string::npos;
-  for (size_t searched = 0;;) {  // the text before `searched` holds no "<sheetData"
-    dataStart = xml.find("<sheetData", searched);
-    if (dataStart != std::string::npos && (dataTagEnd = xml.find('>', dataStart)) != std::string::npos) break;
-    searched = dataStart != std::string::npos ? dataStart : xml.size() - std::min<size_t>(xml.size(), 10);
-    if (!stream.ReadMore(xml, kWorksheetPiece)) break;
+  if (!ReadWorksheetRows(stream, takeRow)) {
+    if (tooMany) error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+    return std::nullopt;
   }
-  if (dataTagEnd == std::string::npos || xml[dataTagEnd - 1] == '/') {  // no rows: <sheetData/>
-    while (stream.ReadMore(xml, kWorksheetPiece)) {
-    }
-    pugi::xml_document whole;  // a worksheet without cells, or one we cannot read
-    if (stream.Damaged() || !Parse(whole, xml) || !whole.child("worksheet")) return std::nullopt;
-    error.clear();
-    return sheet;
-  }
-  pugi::xml_document document;
-  at = dataTagEnd + 1;
-  constexpr std::string_view kDataEnd = "</sheetData>";
-  for (;;) {
-    const size_t rowStart = xml.find("<row", at);
-    // The rows end where "</sheetData>" comes before the next row.
-    const std::string_view beforeRow = std::string_view(xml).substr(at, rowStart == std::string::npos ? rowStart : rowStart - at);
-    if (beforeRow.find(kDataEnd) != std::string_view::npos) break;
-    const size_t tagEnd = rowStart == std::string::npos ? rowStart : xml.find('>', rowStart);
-    size_t rowEnd = tagEnd;
-    if (tagEnd != std::string::npos) {
-      rowEnd = xml[tagEnd - 1] == '/' ? tagEnd + 1 : xml.find("</row>", tagEnd);
-      if (rowEnd != std::string::npos && xml[tagEnd - 1] != '/') rowEnd += 6;
-    }
-    if (rowEnd == std::string::npos) {  // the row or the end of the rows is still to come
-      if (rowStart != std::string::npos) {
-        at = rowStart;
-      } else if (xml.size() - at > kDataEnd.size()) {
-        at = xml.size() - kDataEnd.size();
-      }
-      if (!more()) return std::nullopt;
-      continue;
-    }
-    if (!document.load_buffer_inplace(xml.data() + rowStart, rowEnd - rowStart, pugi::parse_default,
-                                      pugi::encoding_utf8) ||
-        !takeRow(document.child("row"))) {
-      if (tooMany) error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
-      return std::nullopt;
-    }
-    at = rowEnd;
-  }
-  // The rest of the part is read too, so that a damaged archive is refused.
-  at = xml.size();
-  while (more()) at = xml.size();
-  if (stream.Damaged()) return std::nullopt;
   error.clear();
   return sheet;
 }
