@@ -32,6 +32,43 @@ std::string ItemText(const pugi::xml_node& item) {
   return text;
 }
 
+// Names compared without a call: a row holds thousands of them.
+bool IsNamed(const char* name, std::string_view wanted) {
+  size_t i = 0;
+  while (i < wanted.size() && name[i] == wanted[i]) ++i;
+  return i == wanted.size() && name[i] == '\0';
+}
+
+// What a cell element holds, found in one pass over its attributes and
+// children: the first of each, as a lookup by name would give.
+struct TCellParts {
+  const char* reference = nullptr;  // r
+  const char* type = "";            // t
+  pugi::xml_node value;             // <v>
+  pugi::xml_node inlineText;        // <is>
+};
+
+TCellParts PartsOf(const pugi::xml_node& cell) {
+  TCellParts parts;
+  bool typed = false;
+  for (pugi::xml_attribute attribute = cell.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    if (!parts.reference && IsNamed(attribute.name(), "r")) {
+      parts.reference = attribute.value();
+    } else if (!typed && IsNamed(attribute.name(), "t")) {
+      parts.type = attribute.value();
+      typed = true;
+    }
+  }
+  for (pugi::xml_node child = cell.first_child(); child; child = child.next_sibling()) {
+    if (!parts.value && IsNamed(child.name(), "v")) {
+      parts.value = child;
+    } else if (!parts.inlineText && IsNamed(child.name(), "is")) {
+      parts.inlineText = child;
+    }
+  }
+  return parts;
+}
+
 // "C12" -> column 3, row 12; false when the reference is not one.
 bool ParseReference(const char* reference, int& row, int& column) {
   column = 0;
@@ -115,25 +152,26 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
     if (rowNumber <= previousRow || rowNumber > 1048576) return false;
     previousRow = rowNumber;
     int previousColumn = 0;
-    for (const pugi::xml_node cell : row.children("c")) {
+    for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
+      if (!IsNamed(cell.name(), "c")) continue;
+      const TCellParts parts = PartsOf(cell);
       int r = rowNumber, c = previousColumn + 1;
-      if (cell.attribute("r") && (!ParseReference(cell.attribute("r").value(), r, c) || r != rowNumber))
-        return false;
+      if (parts.reference && (!ParseReference(parts.reference, r, c) || r != rowNumber)) return false;
       if (c <= previousColumn || c > 16384) return false;
       previousColumn = c;
       if (++cells > kMaxSheetCells) {
         tooMany = true;
         return false;
       }
-      const std::string_view type = cell.attribute("t").value();
-      const char* value = cell.child("v").text().get();
+      const std::string_view type = parts.type;
+      const char* value = parts.value.text().get();
       TSheet::TText text;
       if (type == "s") {
         const auto index = platform::TryStrToInt(value);
         if (!index || *index < 0 || static_cast<size_t>(*index) >= strings.size()) return false;
         text = strings[static_cast<size_t>(*index)];
       } else if (type == "inlineStr") {
-        text = sheet.KeepUtf8(ItemText(cell.child("is")));
+        text = sheet.KeepUtf8(ItemText(parts.inlineText));
       } else if (type == "str" || type == "e") {
         text = sheet.KeepUtf8(value);
       } else if (type == "b") {
