@@ -5,6 +5,7 @@
 #include "app/program_termination.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
+#include "webmap/projection/proj_library.h"
 #include "webmap/util/auxiliary_libraries.h"
 #include "webmap/util/debug_print.h"
 #include "platform/first_paint_probe.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 
 #include <clocale>
+#include <future>
 
 namespace pv {
 
@@ -34,6 +36,9 @@ int RunProgram(int argc, char** argv) {
   if (instance.role() == TSingleInstance::Role::Second) return 0;
   if (instance.role() == TSingleInstance::Role::Failed) return 1;
 
+  // PROJ loads beside the windows' making; the start-up's check of it then
+  // waits for this load and reports its result. Joined when the program ends.
+  const std::future<bool> projLoad = std::async(std::launch::async, LoadProj);
   QApplication application(argc, argv);
   EndProgramOnTerminationSignals();
   std::setlocale(LC_NUMERIC, "C");
