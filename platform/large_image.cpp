@@ -25,7 +25,7 @@ QImage MakeLargeImage(int width, int height, QImage::Format format) {
   if (bytesPerLine > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(height))
     return QImage();
   const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
-  if (bytes < 2 * kHugePage) return QImage(width, height, format);
+  if (bytes < kHugePage) return QImage(width, height, format);
   const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* pixels = std::aligned_alloc(kHugePage, length);
   if (!pixels) return QImage();

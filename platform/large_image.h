@@ -7,7 +7,7 @@
 namespace platform {
 
 // A picture of the size and format, its pixels not yet set; a null picture
-// when the memory cannot be had. Pictures under a few megabytes come from
+// when the memory cannot be had. Pictures under one huge page come from
 // QImage's own allocation.
 QImage MakeLargeImage(int width, int height, QImage::Format format);
 
