@@ -12,7 +12,8 @@ void CountDrawings(PvMapView*, int32_t code, intptr_t) {
   if (code == EV_MAP_DRAWN) ++g_drawings;
 }
 
-class TiledLayerRedraws : public ::testing::Test {
+// The layer over a view on a host widget, which draws (a view without a device draws nothing).
+class TiledLayerRedraws : public pv_test::TiledLayerFixture {
  protected:
   void SetUp() override {
     catalog = std::make_unique<pv::TMetaDataWebTool>(pv::TTileServerSettings{});
@@ -27,20 +28,8 @@ class TiledLayerRedraws : public ::testing::Test {
     SetEventFunctionAdv(view, &CountDrawings);
     g_drawings = 0;
   }
-  void TearDown() override {
-    layer.reset();
-    tileLayer.reset();
-    if (view) MapFree(view);
-    pv::WMSCacheManager.reset();
-    catalog.reset();
-  }
 
-  QTemporaryDir dir;
-  std::unique_ptr<pv::TMetaDataWebTool> catalog;
   QWidget host;
-  PvMapView* view = nullptr;
-  std::unique_ptr<pv::TMapLayer> tileLayer;
-  std::unique_ptr<pv::TpvWMS> layer;
 };
 
 TEST_F(TiledLayerRedraws, ARequestIsDrawnUnlessTheWholeMapWasDrawnAfterIt) {
