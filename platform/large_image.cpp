@@ -1,10 +1,10 @@
 #include "platform/large_image.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <limits>
-
 #include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 
 namespace platform {
 
@@ -13,7 +13,32 @@ namespace {
 // The huge-page size of x86-64; memory aligned to it can be mapped by whole pages.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-void FreePixels(void* pixels) { std::free(pixels); }
+struct Mapping {
+  void* base;
+  std::size_t length;
+};
+
+void Unmap(void* info) {
+  const Mapping* mapping = static_cast<Mapping*>(info);
+  ::munmap(mapping->base, mapping->length);
+  delete mapping;
+}
+
+// `length` bytes (a multiple of kHugePage) at an address aligned to a huge
+// page, advised to be backed by huge pages; null when they cannot be mapped.
+void* MapForHugePages(std::size_t length) {
+  const std::size_t mapped = length + kHugePage;
+  void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const std::uintptr_t tail = aligned + length, end = start + mapped;
+  if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
+  // Only a hint: where huge pages are not offered the memory is used as it is.
+  ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
 
 }  // namespace
 
@@ -26,14 +51,16 @@ QImage MakeLargeImage(int width, int height, QImage::Format format) {
     return QImage();
   const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
   if (bytes < kHugePage) return QImage(width, height, format);
-  const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* pixels = std::aligned_alloc(kHugePage, length);
-  if (!pixels) return QImage();
-  // Only a hint: where huge pages are not offered the memory is used as it is.
-  madvise(pixels, length, MADV_HUGEPAGE);
-  QImage image(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(bytesPerLine), format, &FreePixels,
-               pixels);
-  if (image.isNull()) std::free(pixels);
+  const std::size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void* memory = MapForHugePages(length);
+  if (!memory) return QImage(width, height, format);
+  auto* mapping = new Mapping{memory, length};
+  QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), format, &Unmap,
+               mapping);
+  if (image.isNull()) {
+    Unmap(mapping);
+    return QImage(width, height, format);
+  }
   return image;
 }
 

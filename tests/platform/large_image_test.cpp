@@ -1,3 +1,6 @@
+// Pictures large enough to get memory of their own behave as any picture:
+// every row writable, copies that outlive the original, writes to a copy that
+// leave the original alone.
 #include "platform/large_image.h"
 
 #include <gtest/gtest.h>
@@ -6,29 +9,38 @@
 
 namespace {
 
-TEST(LargeImage, SmallAndLargePicturesHaveTheAskedSizeAndFormatAndKeepTheirPixels) {
+TEST(LargeImage, RowsCopiesAndWritesBehaveAsInAPlainPicture) {
   struct Case {
-    int width, height;
+    QSize size;
     QImage::Format format;
   };
-  for (const Case& c : {Case{3, 2, QImage::Format_RGB32}, Case{2000, 1600, QImage::Format_RGB32},
-                        Case{1001, 701, QImage::Format_ARGB32_Premultiplied}}) {
-    QImage image = platform::MakeLargeImage(c.width, c.height, c.format);
-    ASSERT_EQ(image.size(), QSize(c.width, c.height));
-    EXPECT_EQ(image.format(), c.format);
-    EXPECT_EQ(image.bytesPerLine(), c.width * 4);
-    image.fill(0xFF112233u);
-    const QImage copy = image;
-    QPainter(&image).fillRect(0, 0, 1, 1, QColor(0xFF, 0, 0));
-    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);
-    EXPECT_EQ(image.pixel(c.width - 1, c.height - 1), 0xFF112233u);
-    EXPECT_EQ(copy.pixel(0, 0), 0xFF112233u) << "a copy keeps its own pixels";
+  for (const Case& c : {Case{{3001, 2000}, QImage::Format_RGB32}, Case{{2000, 1600}, QImage::Format_RGB32},
+                        Case{{1001, 701}, QImage::Format_ARGB32_Premultiplied}, Case{{40, 30}, QImage::Format_RGB32}}) {
+    QImage copy;
+    {
+      QImage picture = platform::MakeLargeImage(c.size.width(), c.size.height(), c.format);
+      ASSERT_EQ(picture.size(), c.size);
+      ASSERT_EQ(picture.format(), c.format);
+      EXPECT_EQ(picture.bytesPerLine(), c.size.width() * 4);
+      for (int y = 0; y < c.size.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < c.size.width(); ++x) row[x] = qRgb(x & 255, y & 255, 7);
+      }
+      copy = picture;
+      QImage written = picture;
+      QPainter(&written).fillRect(0, 0, 1, 1, QColor(1, 2, 3));
+      EXPECT_EQ(written.pixel(0, 0), qRgb(1, 2, 3));
+      EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 7));
+    }
+    const int right = c.size.width() - 1, bottom = c.size.height() - 1;
+    EXPECT_EQ(copy.pixel(right, bottom), qRgb(right & 255, bottom & 255, 7)) << c.size.width();
+    EXPECT_EQ(copy.pixel(0, 0), qRgb(0, 0, 7));
   }
 }
 
 TEST(LargeImage, EmptyOrImpossibleSizesGiveANullPicture) {
   EXPECT_TRUE(platform::MakeLargeImage(0, 10, QImage::Format_RGB32).isNull());
-  EXPECT_TRUE(platform::MakeLargeImage(10, -1, QImage::Format_RGB32).isNull());
+  EXPECT_TRUE(platform::MakeLargeImage(10, -1, QImage::Format_ARGB32).isNull());
   EXPECT_TRUE(platform::MakeLargeImage(10, 10, QImage::Format_Invalid).isNull());
   EXPECT_TRUE(platform::MakeLargeImage(1 << 30, 1 << 30, QImage::Format_RGB32).isNull());
 }
