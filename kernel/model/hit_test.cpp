@@ -1,6 +1,7 @@
 #include "kernel/model/hit_test.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "kernel/model/geometry.h"
@@ -132,20 +133,93 @@ int TestPointOnNearLine(TLayer& layer, int32_t objectId, double tolerance, doubl
 
 TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.objects, layer.Param().reverseOrder != 0) {}
 
+namespace {
+
+// A type's bit in the masks of a point search: types 0 .. 31 their own, every
+// higher type bit 32 (class 0, tested as an area), negative types bit 33 (class
+// 0, hit only by their label in the label-edit state).
+constexpr int32_t kOwnTypeBits = 32;
+constexpr int32_t kHigherTypesBit = 32, kNegativeTypesBit = 33;
+constexpr uint64_t TypeBit(int32_t type) {
+  return uint64_t{1} << (static_cast<uint32_t>(type) < kOwnTypeBits ? type
+                         : type < 0                                ? kNegativeTypesBit
+                                                                   : kHigherTypesBit);
+}
+constexpr uint64_t TypeBits(std::initializer_list<int32_t> types) {
+  uint64_t bits = 0;
+  for (int32_t type : types) bits |= TypeBit(type);
+  return bits;
+}
+// The types whose hit needs the point in their box (lines: widened), and the
+// symbols, whose symbol rectangle decides.
+constexpr uint64_t kLineTypes = TypeBits({FT_POLYLINE, FT_ARC});
+constexpr uint64_t kSymbolTypes = TypeBits({FT_SYMBOL, FT_FONT_SYMBOL, FT_BITMAP_SYMBOL});
+constexpr uint64_t kBoxedTypes = ~(TypeBits({FT_NONE}) | kSymbolTypes | TypeBit(-1));
+
+bool InBox(const TRectD& b, double x, double y) { return b.xmin <= x && x <= b.xmax && b.ymin <= y && y <= b.ymax; }
+
+// The cheap tests a walk makes before an object's geometry: whether its type
+// may still count and whether its box (as HitTestObjAtScale widens it) holds
+// the point. False only when the object cannot be chosen.
+struct TCheapTest {
+  uint64_t boxTested;    // types that count when their box holds the point
+  uint64_t passUntested;  // types that go to the full test as they are
+  double x, y, lineSlack;
+
+  bool Passes(const TFeatureM& object) const {
+    const uint64_t bit = TypeBit(object.type);
+    if ((bit & boxTested) == 0) return (bit & passUntested) != 0;
+    const double slack = (bit & kLineTypes) != 0 ? lineSlack : 0.0;
+    const TRectD& b = object.box;
+    return InBox({b.xmin - slack, b.ymin - slack, b.xmax + slack, b.ymax + slack}, x, y);
+  }
+};
+
+}  // namespace
+
+TPointSearch::TPointSearch(TLayer& layer, TPointD at, bool prefer)
+    : layer_(layer),
+      at_(at),
+      k_(LayerViewScale(layer)),
+      lineSlack_(kLineSlackPixels / k_),
+      prefer_(prefer),
+      labelEdit_(layer.labelEdit != 0) {
+  AcceptBelow(prefer ? kNoClass : kNoClass + 1);
+}
+
+void TPointSearch::AcceptBelow(int32_t geomClass) {
+  acceptedTypes_ = 0;
+  for (int32_t type = -1; type <= kOwnTypeBits; ++type)  // -1 and 32 stand for their bits' types
+    if (type != FT_NONE && GetGeomClass(type) < geomClass) acceptedTypes_ |= TypeBit(type);
+}
+
+TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
+  if (ended_) return nullptr;
+  // In the label-edit state the label rectangle decides, whatever the type.
+  const TCheapTest cheap{labelEdit_ ? 0 : acceptedTypes_ & kBoxedTypes,
+                         acceptedTypes_ & (labelEdit_ ? ~uint64_t{0} : kSymbolTypes), at_.x, at_.y, lineSlack_};
+  TLayer& layer = layer_;
+  const TPointD at = at_;
+  const double k = k_;
+  TFeatureM* hit = walk.FindNext([&cheap, &layer, at, k](TFeatureM* object) {
+    return object->state == 0 && cheap.Passes(*object) && HitTestObjAtScale(layer, *object, 0, at.x, at.y, k);
+  });
+  if (hit && prefer_) {
+    const int32_t geomClass = GetGeomClass(hit->type);
+    AcceptBelow(geomClass);
+    ended_ = geomClass <= kPointClass;
+  }
+  return hit;
+}
+
 int32_t FindObjByPt(TLayer& layer, double x, double y) {
   const bool prefer = layer.Param().drawByClass != 0;
-  const double k = LayerViewScale(layer);
   TObjectWalk walk(layer);
-  int32_t best = kNoClass;
+  TPointSearch search(layer, {x, y}, prefer);
   int32_t found = -1;
-  while (TFeatureM* object = walk.Next()) {
-    if (object->state != 0 || (prefer && object->type == FT_NONE)) continue;
-    if (prefer && GetGeomClass(object->type) >= best) continue;
-    if (!HitTestObjAtScale(layer, *object, 0, x, y, k)) continue;
+  while (TFeatureM* object = search.Next(walk)) {
     found = object->id;
     if (!prefer) break;
-    best = GetGeomClass(object->type);
-    if (best == kPointClass) break;
   }
   return found;
 }

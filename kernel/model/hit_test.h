@@ -58,11 +58,39 @@ class TObjectWalk {
   using TCycler = TListCycler<TFeatureM, std::vector<std::unique_ptr<TFeatureM>>>;
   TCycler& Cycler() { return cycler_; }
   TFeatureM* Next() { return cycler_.Next(); }
+  // The next object for which found(object) holds (see TListCycler::FindNext).
+  template <class Found>
+  TFeatureM* FindNext(Found&& found) {
+    return cycler_.FindNext(found);
+  }
   // The position in the object list of the object returned last.
   int32_t LastIndex() const { return cycler_.LastIndex(); }
 
  private:
   TCycler cycler_;
+};
+
+// The visible objects under a map point, met one by one along a walk. With
+// the small-object preference every object found is of a lower geometry class
+// than the one before, and the search ends at a point.
+class TPointSearch {
+ public:
+  TPointSearch(TLayer& layer, TPointD at, bool prefer);
+  // The next object under the point; null when the walk or the search ends.
+  TFeatureM* Next(TObjectWalk& walk);
+
+ private:
+  // Only objects of a lower class than the one found last may still count.
+  void AcceptBelow(int32_t geomClass);
+
+  TLayer& layer_;
+  TPointD at_;
+  double k_;
+  double lineSlack_;          // the widening of a line's box, in map units
+  bool prefer_;
+  bool labelEdit_;
+  bool ended_ = false;
+  uint64_t acceptedTypes_ = 0;  // the bits of the types that may still count
 };
 
 // The id of the visible object under the map point, -1 when none; with the
