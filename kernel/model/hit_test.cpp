@@ -1,5 +1,6 @@
 #include "kernel/model/hit_test.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -135,15 +136,12 @@ TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.objects, layer.Par
 
 namespace {
 
-// A type's bit in the masks of a point search: types 0 .. 31 their own, every
-// higher type bit 32 (class 0, tested as an area), negative types bit 33 (class
-// 0, hit only by their label in the label-edit state).
-constexpr int32_t kOwnTypeBits = 32;
-constexpr int32_t kHigherTypesBit = 32, kNegativeTypesBit = 33;
+// A type's bit in the masks of a point search: types 0 .. 31 their own, all
+// others bit 32. Those are of class 0, and the full test hits a higher type as
+// an area and a negative one never (or both by their label).
+constexpr uint32_t kOtherTypesBit = 32;
 constexpr uint64_t TypeBit(int32_t type) {
-  return uint64_t{1} << (static_cast<uint32_t>(type) < kOwnTypeBits ? type
-                         : type < 0                                ? kNegativeTypesBit
-                                                                   : kHigherTypesBit);
+  return uint64_t{1} << std::min(static_cast<uint32_t>(type), kOtherTypesBit);
 }
 constexpr uint64_t TypeBits(std::initializer_list<int32_t> types) {
   uint64_t bits = 0;
@@ -154,7 +152,7 @@ constexpr uint64_t TypeBits(std::initializer_list<int32_t> types) {
 // symbols, whose symbol rectangle decides.
 constexpr uint64_t kLineTypes = TypeBits({FT_POLYLINE, FT_ARC});
 constexpr uint64_t kSymbolTypes = TypeBits({FT_SYMBOL, FT_FONT_SYMBOL, FT_BITMAP_SYMBOL});
-constexpr uint64_t kBoxedTypes = ~(TypeBits({FT_NONE}) | kSymbolTypes | TypeBit(-1));
+constexpr uint64_t kBoxedTypes = ~(TypeBit(FT_NONE) | kSymbolTypes);
 
 bool InBox(const TRectD& b, double x, double y) { return b.xmin <= x && x <= b.xmax && b.ymin <= y && y <= b.ymax; }
 
@@ -189,8 +187,8 @@ TPointSearch::TPointSearch(TLayer& layer, TPointD at, bool prefer)
 
 void TPointSearch::AcceptBelow(int32_t geomClass) {
   acceptedTypes_ = 0;
-  for (int32_t type = -1; type <= kOwnTypeBits; ++type)  // -1 and 32 stand for their bits' types
-    if (type != FT_NONE && GetGeomClass(type) < geomClass) acceptedTypes_ |= TypeBit(type);
+  for (int32_t type = FT_NONE + 1; type <= static_cast<int32_t>(kOtherTypesBit); ++type)  // 32: every other type
+    if (GetGeomClass(type) < geomClass) acceptedTypes_ |= TypeBit(type);
 }
 
 TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
