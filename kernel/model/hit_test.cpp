@@ -136,38 +136,38 @@ TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.objects, layer.Par
 
 namespace {
 
-// A type's bit in the masks of a point search: types 0 .. 31 their own, all
-// others bit 32. Those are of class 0, and the full test hits a higher type as
-// an area and a negative one never (or both by their label).
+// A type's place in the type masks of a point search: types 0 .. 31 their
+// own bit, all others bit 32. Those are of class 0, and the full test hits a
+// higher type as an area and a negative one never (or both by their label).
 constexpr uint32_t kOtherTypesBit = 32;
-constexpr uint64_t TypeBit(int32_t type) {
-  return uint64_t{1} << std::min(static_cast<uint32_t>(type), kOtherTypesBit);
-}
+constexpr uint32_t TypeSlot(int32_t type) { return std::min(static_cast<uint32_t>(type), kOtherTypesBit); }
+constexpr bool InMask(uint64_t mask, uint32_t slot) { return ((mask >> slot) & 1u) != 0; }
 constexpr uint64_t TypeBits(std::initializer_list<int32_t> types) {
   uint64_t bits = 0;
-  for (int32_t type : types) bits |= TypeBit(type);
+  for (int32_t type : types) bits |= uint64_t{1} << TypeSlot(type);
   return bits;
 }
-// The types whose hit needs the point in their box (lines: widened), and the
-// symbols, whose symbol rectangle decides.
+// The types whose hit needs the point in their box (lines: widened); the
+// symbol rectangle decides for symbols.
 constexpr uint64_t kLineTypes = TypeBits({FT_POLYLINE, FT_ARC});
-constexpr uint64_t kSymbolTypes = TypeBits({FT_SYMBOL, FT_FONT_SYMBOL, FT_BITMAP_SYMBOL});
-constexpr uint64_t kBoxedTypes = ~(TypeBit(FT_NONE) | kSymbolTypes);
+constexpr uint64_t kBoxedTypes = ~TypeBits({FT_NONE, FT_SYMBOL, FT_FONT_SYMBOL, FT_BITMAP_SYMBOL});
 
 bool InBox(const TRectD& b, double x, double y) { return b.xmin <= x && x <= b.xmax && b.ymin <= y && y <= b.ymax; }
 
 // The cheap tests a walk makes before an object's geometry: whether its type
-// may still count and whether its box (as HitTestObjAtScale widens it) holds
-// the point. False only when the object cannot be chosen.
+// may still count and, for the types whose hit lies in their box (as
+// HitTestObjAtScale widens it), whether the box holds the point. False only
+// when the object cannot be chosen.
 struct TCheapTest {
-  uint64_t boxTested;    // types that count when their box holds the point
-  uint64_t passUntested;  // types that go to the full test as they are
+  uint64_t accepted;   // types that may still count
+  uint64_t boxTested;  // of those, the ones whose box must hold the point
   double x, y, lineSlack;
 
   bool Passes(const TFeatureM& object) const {
-    const uint64_t bit = TypeBit(object.type);
-    if ((bit & boxTested) == 0) return (bit & passUntested) != 0;
-    const double slack = (bit & kLineTypes) != 0 ? lineSlack : 0.0;
+    const uint32_t slot = TypeSlot(object.type);
+    if (!InMask(accepted, slot)) return false;
+    if (!InMask(boxTested, slot)) return true;
+    const double slack = InMask(kLineTypes, slot) ? lineSlack : 0.0;
     const TRectD& b = object.box;
     return InBox({b.xmin - slack, b.ymin - slack, b.xmax + slack, b.ymax + slack}, x, y);
   }
@@ -188,14 +188,13 @@ TPointSearch::TPointSearch(TLayer& layer, TPointD at, bool prefer)
 void TPointSearch::AcceptBelow(int32_t geomClass) {
   acceptedTypes_ = 0;
   for (int32_t type = FT_NONE + 1; type <= static_cast<int32_t>(kOtherTypesBit); ++type)  // 32: every other type
-    if (GetGeomClass(type) < geomClass) acceptedTypes_ |= TypeBit(type);
+    if (GetGeomClass(type) < geomClass) acceptedTypes_ |= TypeBits({type});
 }
 
 TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
   if (ended_) return nullptr;
   // In the label-edit state the label rectangle decides, whatever the type.
-  const TCheapTest cheap{labelEdit_ ? 0 : acceptedTypes_ & kBoxedTypes,
-                         acceptedTypes_ & (labelEdit_ ? ~uint64_t{0} : kSymbolTypes), at_.x, at_.y, lineSlack_};
+  const TCheapTest cheap{acceptedTypes_, labelEdit_ ? 0 : acceptedTypes_ & kBoxedTypes, at_.x, at_.y, lineSlack_};
   TLayer& layer = layer_;
   const TPointD at = at_;
   const double k = k_;
