@@ -1,6 +1,7 @@
 #include "kernel/model/hit_test.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -152,12 +153,22 @@ constexpr uint64_t TypeBits(std::initializer_list<int32_t> types) {
 constexpr uint64_t kLineTypes = TypeBits({FT_POLYLINE, FT_ARC});
 constexpr uint64_t kBoxedTypes = ~TypeBits({FT_NONE, FT_SYMBOL, FT_FONT_SYMBOL, FT_BITMAP_SYMBOL});
 
+// The types of a class below c, for c from 0 to one above the highest class;
+// type 0 in none, as it is never hit.
+constexpr std::array<uint64_t, kNoClass + 2> kTypesBelowClass = [] {
+  std::array<uint64_t, kNoClass + 2> below{};
+  for (int32_t c = 0; c < static_cast<int32_t>(below.size()); ++c)
+    for (int32_t type = FT_NONE + 1; type <= static_cast<int32_t>(kOtherTypesBit); ++type)  // 32: all others
+      if (GetGeomClass(type) < c) below[c] |= TypeBits({type});
+  return below;
+}();
+
 bool InBox(const TRectD& b, double x, double y) { return b.xmin <= x && x <= b.xmax && b.ymin <= y && y <= b.ymax; }
 
 // The cheap tests a walk makes before an object's geometry: whether its type
-// may still count and, for the types whose hit lies in their box (as
-// HitTestObjAtScale widens it), whether the box holds the point. False only
-// when the object cannot be chosen.
+// may still count, whether it is visible and, for the types whose hit lies in
+// their box (as HitTestObjAtScale widens it), whether the box holds the point.
+// False only when the object cannot be chosen.
 struct TCheapTest {
   uint64_t accepted;   // types that may still count
   uint64_t boxTested;  // of those, the ones whose box must hold the point
@@ -165,7 +176,7 @@ struct TCheapTest {
 
   bool Passes(const TFeatureM& object) const {
     const uint32_t slot = TypeSlot(object.type);
-    if (!InMask(accepted, slot)) return false;
+    if (!InMask(accepted, slot) || object.state != 0) return false;
     if (!InMask(boxTested, slot)) return true;
     const double slack = InMask(kLineTypes, slot) ? lineSlack : 0.0;
     const TRectD& b = object.box;
@@ -181,15 +192,8 @@ TPointSearch::TPointSearch(TLayer& layer, TPointD at, bool prefer)
       k_(LayerViewScale(layer)),
       lineSlack_(kLineSlackPixels / k_),
       prefer_(prefer),
-      labelEdit_(layer.labelEdit != 0) {
-  AcceptBelow(prefer ? kNoClass : kNoClass + 1);
-}
-
-void TPointSearch::AcceptBelow(int32_t geomClass) {
-  acceptedTypes_ = 0;
-  for (int32_t type = FT_NONE + 1; type <= static_cast<int32_t>(kOtherTypesBit); ++type)  // 32: every other type
-    if (GetGeomClass(type) < geomClass) acceptedTypes_ |= TypeBits({type});
-}
+      labelEdit_(layer.labelEdit != 0),
+      acceptedTypes_(kTypesBelowClass[prefer ? kNoClass : kNoClass + 1]) {}
 
 TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
   if (ended_) return nullptr;
@@ -199,11 +203,11 @@ TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
   const TPointD at = at_;
   const double k = k_;
   TFeatureM* hit = walk.FindNext([&cheap, &layer, at, k](TFeatureM* object) {
-    return object->state == 0 && cheap.Passes(*object) && HitTestObjAtScale(layer, *object, 0, at.x, at.y, k);
+    return cheap.Passes(*object) && HitTestObjAtScale(layer, *object, 0, at.x, at.y, k);
   });
   if (hit && prefer_) {
     const int32_t geomClass = GetGeomClass(hit->type);
-    AcceptBelow(geomClass);
+    acceptedTypes_ = kTypesBelowClass[geomClass];
     ended_ = geomClass <= kPointClass;
   }
   return hit;

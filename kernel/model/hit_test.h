@@ -23,7 +23,7 @@ inline constexpr int32_t kNoClass = 5;
 
 // 0 none, 1 point, 2 line (texts too), 3 area, 4 picture; the lower, the
 // more a click prefers it. Inline: clicks ask it of every object.
-inline int32_t GetGeomClass(int32_t type) {
+constexpr int32_t GetGeomClass(int32_t type) {
   constexpr int8_t kClassOfType[] = {0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 1, 0, 0, 0, 0, 0, 4};
   return type >= 0 && type < static_cast<int32_t>(sizeof kClassOfType) ? kClassOfType[type] : 0;
 }
@@ -80,9 +80,6 @@ class TPointSearch {
   TFeatureM* Next(TObjectWalk& walk);
 
  private:
-  // Only objects of a lower class than the one found last may still count.
-  void AcceptBelow(int32_t geomClass);
-
   TLayer& layer_;
   TPointD at_;
   double k_;
