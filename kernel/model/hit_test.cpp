@@ -150,7 +150,6 @@ constexpr uint64_t TypeBits(std::initializer_list<int32_t> types) {
 }
 // The types whose hit needs the point in their box (lines: widened); the
 // symbol rectangle decides for symbols.
-constexpr uint64_t kLineTypes = TypeBits({FT_POLYLINE, FT_ARC});
 constexpr uint64_t kBoxedTypes = ~TypeBits({FT_NONE, FT_SYMBOL, FT_FONT_SYMBOL, FT_BITMAP_SYMBOL});
 
 // The types of a class below c, for c from 0 to one above the highest class;
@@ -167,8 +166,8 @@ bool InBox(const TRectD& b, double x, double y) { return b.xmin <= x && x <= b.x
 
 // The cheap tests a walk makes before an object's geometry: whether its type
 // may still count, whether it is visible and, for the types whose hit lies in
-// their box (as HitTestObjAtScale widens it), whether the box holds the point.
-// False only when the object cannot be chosen.
+// their box, whether the box widened as for lines holds the point (the full
+// test then takes the exact box). False only when the object cannot be chosen.
 struct TCheapTest {
   uint64_t accepted;   // types that may still count
   uint64_t boxTested;  // of those, the ones whose box must hold the point
@@ -178,9 +177,8 @@ struct TCheapTest {
     const uint32_t slot = TypeSlot(object.type);
     if (!InMask(accepted, slot) || object.state != 0) return false;
     if (!InMask(boxTested, slot)) return true;
-    const double slack = InMask(kLineTypes, slot) ? lineSlack : 0.0;
     const TRectD& b = object.box;
-    return InBox({b.xmin - slack, b.ymin - slack, b.xmax + slack, b.ymax + slack}, x, y);
+    return InBox({b.xmin - lineSlack, b.ymin - lineSlack, b.xmax + lineSlack, b.ymax + lineSlack}, x, y);
   }
 };
 
