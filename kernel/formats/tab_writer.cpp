@@ -14,8 +14,11 @@
 #include "kernel/formats/written_coordinates.h"
 #include "kernel/model/colors.h"
 #include "kernel/model/format_services.h"
+#include "kernel/model/geometry_store.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/style_records.h"
+#include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
@@ -112,12 +115,12 @@ class TabWriter {
   }
 
   void SetStyles(MitabCalls::Feature feature, const TFeatureM& object, int32_t type) {
-    if (const TIdPen* pen = layer_.FindPen(object.pen))
+    if (const TIdPen* pen = FindPen(layer_, object.pen))
       mitab_.set_pen(feature, pen->width, static_cast<int>(pen->pattern), RgbOf(pen->color));
     else
       mitab_.set_pen(feature, 1, 0, 0);
     if (type == FT_REGION) {
-      if (const TIdBrush* brush = layer_.FindBrush(object.brush))
+      if (const TIdBrush* brush = FindBrush(layer_, object.brush))
         mitab_.set_brush(feature, RgbOf(brush->foreColor), RgbOf(brush->backColor), BrushStyleToPattern(brush->style),
                          brush->transparent);
       else
@@ -136,7 +139,7 @@ class TabWriter {
   }
 
   void SetSymbol(MitabCalls::Feature feature, const TFeatureM& object, int32_t type) {
-    const TIdSymb* symbol = layer_.FindSymb(object.symb);
+    const TIdSymb* symbol = FindSymb(layer_, object.symb);
     if (!symbol) {
       mitab_.set_font(feature, "Arial");
       mitab_.set_symbol(feature, 48, 12, 0);
@@ -189,6 +192,8 @@ int WriteToTabFile(TLayer& layer, std::string_view fileName) {
 int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view fileName) {
   const MitabCalls* mitab = &calls;
   const std::string name = fileName.empty() ? std::string(layer.name) : std::string(fileName);
+  // Geometry held copy-on-write is written as its store file holds it.
+  RemapCopyOnWriteStore(layer);
   const TWrittenCoordinates written = WrittenCoordinates(layer);
   const TRectD bounds = PaddedBounds(written.bounds);
   MitabCalls::Handle table = mitab->create(name.c_str(), "tab", "", bounds.ymax, bounds.ymin, bounds.xmax, bounds.xmin);
@@ -200,6 +205,7 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view file
   }
   ProjInfoToTabProj(layer, written.proj);
   if (mitab->set_projinfo(table, &layer.tabProj) != 0) layer.ShowError("Error on Writing Proj", "Error", platform::MB_OK);
+  if (layer.Param().labelOffsetsChanged) WriteLabelPos(layer);
   TabWriter writer(layer, *mitab, table);
   if (writer.AddFields())
     for (size_t i = 0; i < layer.objects.size(); ++i) writer.WriteObject(*layer.objects[i], written.parts[i]);
