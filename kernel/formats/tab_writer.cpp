@@ -14,7 +14,6 @@
 #include "kernel/formats/written_coordinates.h"
 #include "kernel/model/colors.h"
 #include "kernel/model/format_services.h"
-#include "kernel/model/geometry_store.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
 #include "kernel/model/style_records.h"
@@ -192,8 +191,8 @@ int WriteToTabFile(TLayer& layer, std::string_view fileName) {
 int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view fileName) {
   const MitabCalls* mitab = &calls;
   const std::string name = fileName.empty() ? std::string(layer.name) : std::string(fileName);
-  // Geometry held copy-on-write is written as its store file holds it.
-  RemapCopyOnWriteStore(layer);
+  // Geometry held copy-on-write is written as the layer holds it, with the
+  // edits made since it was mapped; mapping it again first would lose them.
   const TWrittenCoordinates written = WrittenCoordinates(layer);
   const TRectD bounds = PaddedBounds(written.bounds);
   MitabCalls::Handle table = mitab->create(name.c_str(), "tab", "", bounds.ymax, bounds.ymin, bounds.xmax, bounds.xmin);

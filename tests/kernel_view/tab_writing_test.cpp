@@ -211,7 +211,7 @@ TEST_F(TabWriting, DraggedLabelOffsetsAreWrittenIntoTheirFieldsFirst) {
   }
 }
 
-TEST_F(TabWriting, GeometryHeldCopyOnWriteIsWrittenAsItsStoreHoldsIt) {
+TEST_F(TabWriting, GeometryHeldCopyOnWriteIsWrittenWithItsEditsAndKeepsThem) {
   const std::string name = Out("roads.tab");
   const int32_t index = NewLayer(name.c_str());
   TLayer& layer = *view_->LayerAt(index);
@@ -232,11 +232,12 @@ TEST_F(TabWriting, GeometryHeldCopyOnWriteIsWrittenAsItsStoreHoldsIt) {
   layer.objects[0]->parts[0].points[0] = {105, 205};  // an edit kept in the process only
 
   ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, Out("written.tab").c_str()), 1);
+  const polvex::TVertexArray edited{{105, 205}, {110, 200}};
   EXPECT_EQ(layer.geometryStore.mapped, 1);
-  EXPECT_EQ(layer.objects[0]->parts[0].points, stored.points);
+  EXPECT_EQ(layer.objects[0]->parts[0].points, edited);
   TLayer* back = Open(Out("written.tab"));
   ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->objects[0]->parts[0].points, stored.points);
+  EXPECT_EQ(back->objects[0]->parts[0].points, edited);
 }
 
 TEST_F(TabWriting, FailuresAreReportedAndGiveZero) {
