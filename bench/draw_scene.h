@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/style_registry.h"
 #include "platform/canvas.h"
 
 namespace bench {
@@ -89,8 +90,8 @@ inline void AddSceneShapes(polvex::TLayer& target, const Scene& scene, bool regi
   polvex::TLayer* layer = &target;
   int32_t pens[kStyles], brushes[kStyles];
   for (int i = 0; i < kStyles; ++i) {
-    pens[i] = layer->AddPen(ColorRef(scene.penColors[i]), 2, 1);
-    brushes[i] = layer->AddBrush(ColorRef(scene.brushColors[i]), 0xFFFFFF, 0, 0);
+    pens[i] = AddPen(*layer, ColorRef(scene.penColors[i]), 2, 1);
+    brushes[i] = AddBrush(*layer, ColorRef(scene.brushColors[i]), 0xFFFFFF, 0, 0);
   }
   auto add = [&](const Shape& shape, int32_t type) {
     auto object = std::make_unique<polvex::TFeatureM>();
@@ -107,7 +108,7 @@ inline void AddSceneShapes(polvex::TLayer& target, const Scene& scene, bool regi
     }
     object->pen = pens[shape.style];
     object->brush = brushes[shape.style];
-    layer->SetOwnDrawStyle(*object);
+    SetOwnDrawStyle(*layer, *object);
     layer->AppendObject(std::move(object));
   };
   if (regions)

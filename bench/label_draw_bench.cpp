@@ -21,6 +21,7 @@
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/text_draw.h"
 #include "platform/canvas.h"
 #include "platform/gdi_font.h"
@@ -78,7 +79,7 @@ std::unique_ptr<polvex::TLayer> LabelLayer(const std::vector<Label>& labels, int
     object->parts[0].box = {x, y, x, y};
     object->box = {x, y, x, y};
     object->symb = layer->drawSymb;
-    layer->SetOwnDrawStyle(*object);
+    SetOwnDrawStyle(*layer, *object);
     SetFieldValue(*layer, *layer->AppendObject(std::move(object)), field, label.text);
   }
   polvex::TLayerViewParam& p = layer->Param();

@@ -10,6 +10,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_style_tables.h"
 #include "kernel/model/style_modes.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/view/map_view.h"
 
 namespace polvex {
@@ -40,7 +41,7 @@ void ReadPens(TLayer& layer, const TMapBinReader& file, size_t block) {
   for (uint32_t i = 0; i < table.count; ++i) {
     const std::span<const uint8_t> r = file.Bytes(table.first + size_t{table.size} * i, kPenRecordSize);
     TIdPen& pen = layer.pens.Append(TIdPen{0, GetU32(r, 4), GetU32(r, 8), GetU32(r, 12), GetI32(r, 16), -1});
-    pen.bmpId = layer.AddIdPenBmp(pen.id, -1, 0);
+    pen.bmpId = AddIdPenBmp(layer, pen.id, -1, 0);
   }
 }
 
@@ -50,7 +51,7 @@ void ReadBrushes(TLayer& layer, const TMapBinReader& file, size_t block) {
     const std::span<const uint8_t> r = file.Bytes(table.first + size_t{table.size} * i, kBrushRecordSize);
     TIdBrush& brush = layer.brushes.Append(
         TIdBrush{0, GetU32(r, 4), GetU32(r, 8), GetU32(r, 12), GetI32(r, 16), GetI32(r, 20), -1});
-    brush.bmpId = layer.AddIdBrushBmp(brush.id, -1, 0);
+    brush.bmpId = AddIdBrushBmp(layer, brush.id, -1, 0);
   }
 }
 
@@ -67,18 +68,18 @@ void ReadSymbols(TLayer& layer, const TMapBinReader& file, size_t block) {
     record.number = GetI32(r, 20);
     record.name = file.Text(at + kSymbolHeadSize, kShortNameFieldSize);
     TIdSymb& symbol = layer.symbols.Append(std::move(record));
-    symbol.bmpId = layer.AddIdSymbBmp(symbol.id, -1, 0);
+    symbol.bmpId = AddIdSymbBmp(layer, symbol.id, -1, 0);
   }
 }
 
 // The layer's default and drawing styles must name styles of the file's tables.
 void CheckDefaultStyles(TLayer& layer) {
   for (int32_t pen : {layer.defPen, layer.defSelPen, layer.areaSelPen, layer.drawPen})
-    if (!layer.FindPen(pen)) throw MapBinDamaged();
+    if (!FindPen(layer, pen)) throw MapBinDamaged();
   for (int32_t brush : {layer.defBrush, layer.defSelBrush, layer.drawBrush})
-    if (!layer.FindBrush(brush)) throw MapBinDamaged();
+    if (!FindBrush(layer, brush)) throw MapBinDamaged();
   for (int32_t symb : {layer.defSymb, layer.defSelSymb, layer.drawSymb})
-    if (!layer.FindSymb(symb)) throw MapBinDamaged();
+    if (!FindSymb(layer, symb)) throw MapBinDamaged();
 }
 
 // The stored record, with the layer's own values where the stored ones name

@@ -7,6 +7,7 @@
 #include "kernel/formats/record_images.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_style_tables.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/view/geometry_types.h"
 
 namespace polvex {
@@ -98,14 +99,14 @@ void ReadGeometry(TLayer& layer, TFeatureM& object, const TMapBinReader& file, s
   layer.UpdateMaxParts(object.partCount());
   WidenRectD(layer.extent, parts);
   RequireStyle(layer.pens, object.pen);
-  object.penBmp = layer.GetPenBmpId(object.pen);
+  object.penBmp = GetPenBmpId(layer, object.pen);
   if (IsAreaType(object.type)) {
     RequireStyle(layer.brushes, object.brush);
-    object.brushBmp = layer.GetBrushBmpId(object.brush);
+    object.brushBmp = GetBrushBmpId(layer, object.brush);
   }
   if (IsPointObject(object.type)) {
     RequireStyle(layer.symbols, object.symb);
-    object.symbBmp = layer.GetSymbBmpId(object.symb);
+    object.symbBmp = GetSymbBmpId(layer, object.symb);
     object.selSymb = layer.defSelSymb;
     const TRectD covered = GetSymbolRect(layer, object);
     if (!object.parts.empty()) object.parts[0].box = covered;

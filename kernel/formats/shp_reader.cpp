@@ -12,6 +12,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
 #include "kernel/model/layer_style_tables.h"
+#include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
 #include "platform/number_format.h"
 
@@ -117,16 +118,16 @@ void ReadShapeParts(TLayer& layer, const SHPObject& shape, TFeatureM& object) {
 
 void ApplyDefaultStyles(TLayer& layer, TFeatureM& object) {
   object.pen = layer.drawPen;
-  object.penBmp = layer.GetPenBmpId(object.pen);
+  object.penBmp = GetPenBmpId(layer, object.pen);
   if (IsAreaType(object.type)) {
     object.brush = layer.drawBrush;
-    object.brushBmp = layer.GetBrushBmpId(object.brush);
+    object.brushBmp = GetBrushBmpId(layer, object.brush);
     object.selPen = layer.areaSelPen;
   }
   if (object.type == FT_SYMBOL) {
     object.type = layer.drawSymbKind;
     object.symb = layer.defSymb;
-    object.symbBmp = layer.GetSymbBmpId(object.symb);
+    object.symbBmp = GetSymbBmpId(layer, object.symb);
     object.selSymb = layer.defSelSymb;
     const TRectD box = GetSymbolRect(layer, object);
     if (!object.parts.empty()) object.parts.front().box = box;

@@ -11,6 +11,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
 #include "kernel/model/style_records.h"
+#include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
@@ -87,23 +88,23 @@ void ReadSymbol(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feat
   const std::string font = object.type == FT_SYMBOL ? kMapInfoSymbolSetName : TextOf(mitab.get_font(feature));
   const uint32_t style = static_cast<uint32_t>(mitab.get_font_style(feature));
   object.symbolAngle = object.type == FT_FONT_SYMBOL ? mitab.get_symbol_angle(feature) : 0.0;
-  object.symb = layer.AddSymb(font, style, mitab.get_symbol_no(feature), mitab.get_symbol_size(feature),
+  object.symb = AddSymb(layer, font, style, mitab.get_symbol_no(feature), mitab.get_symbol_size(feature),
                               WinColor(mitab.get_symbol_color(feature)));
-  object.symbBmp = layer.GetSymbBmpId(object.symb);
+  object.symbBmp = GetSymbBmpId(layer, object.symb);
   object.selSymb = layer.defSelSymb;
   if (!object.parts.empty()) object.box = object.parts.front().box;
 }
 
 void ReadStyles(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object) {
-  object.pen = layer.AddPen(WinColor(mitab.get_pen_color(feature)),
+  object.pen = AddPen(layer, WinColor(mitab.get_pen_color(feature)),
                             static_cast<uint32_t>(mitab.get_pen_pattern(feature)), mitab.get_pen_width(feature));
-  object.penBmp = layer.GetPenBmpId(object.pen);
+  object.penBmp = GetPenBmpId(layer, object.pen);
   if (IsAreaType(object.type)) {
-    object.brush = layer.AddBrush(WinColor(mitab.get_brush_fgcolor(feature)),
+    object.brush = AddBrush(layer, WinColor(mitab.get_brush_fgcolor(feature)),
                                   WinColor(mitab.get_brush_bgcolor(feature)),
                                   BrushPatternToStyle(mitab.get_brush_pattern(feature)),
                                   mitab.get_brush_transparent(feature));
-    object.brushBmp = layer.GetBrushBmpId(object.brush);
+    object.brushBmp = GetBrushBmpId(layer, object.brush);
     object.selPen = layer.areaSelPen;
   }
   if (object.type == FT_TEXT) ReadText(layer, mitab, feature, object);

@@ -16,6 +16,7 @@
 #include "kernel/model/format_services.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/style_records.h"
+#include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
@@ -112,12 +113,12 @@ class TabWriter {
   }
 
   void SetStyles(MitabCalls::Feature feature, const TFeatureM& object, int32_t type) {
-    if (const TIdPen* pen = layer_.FindPen(object.pen))
+    if (const TIdPen* pen = FindPen(layer_, object.pen))
       mitab_.set_pen(feature, pen->width, static_cast<int>(pen->pattern), RgbOf(pen->color));
     else
       mitab_.set_pen(feature, 1, 0, 0);
     if (type == FT_REGION) {
-      if (const TIdBrush* brush = layer_.FindBrush(object.brush))
+      if (const TIdBrush* brush = FindBrush(layer_, object.brush))
         mitab_.set_brush(feature, RgbOf(brush->foreColor), RgbOf(brush->backColor), BrushStyleToPattern(brush->style),
                          brush->transparent);
       else
@@ -136,7 +137,7 @@ class TabWriter {
   }
 
   void SetSymbol(MitabCalls::Feature feature, const TFeatureM& object, int32_t type) {
-    const TIdSymb* symbol = layer_.FindSymb(object.symb);
+    const TIdSymb* symbol = FindSymb(layer_, object.symb);
     if (!symbol) {
       mitab_.set_font(feature, "Arial");
       mitab_.set_symbol(feature, 48, 12, 0);

@@ -7,6 +7,7 @@
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_style_tables.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/view_services.h"
 
 namespace polvex {
@@ -32,7 +33,7 @@ int32_t NearSegment(const TPartM& part, int32_t w, double x, double y, double k)
 }
 
 int32_t OwnPenWidth(TLayer& layer, const TFeatureM& object) {
-  const TIdPen* pen = layer.FindPen(object.pen);
+  const TIdPen* pen = FindPen(layer, object.pen);
   const int32_t w = pen ? pen->width : 1;
   return w > kWidestHitPen ? 1 : w;
 }

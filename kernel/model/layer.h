@@ -116,26 +116,7 @@ class TLayer : public TLayerSourceState,
   // Unselects every object; 1 when any was selected.
   int ClearSelection();
 
-  // --- Styles ---
-  int32_t AddPen(uint32_t color, uint32_t pattern, int32_t width);
-  int32_t AddBrush(uint32_t fore, uint32_t back, int32_t style, int32_t transparent);
-  int32_t AddSymb(std::string_view symbolName, uint32_t style, int32_t number, int32_t size, uint32_t color);
-  int32_t AddIdPenBmp(int32_t pen, int32_t second, int32_t combined);
-  int32_t AddIdBrushBmp(int32_t brush, int32_t second, int32_t combined);
-  int32_t AddIdSymbBmp(int32_t symb, int32_t second, int32_t combined);
-  TIdPen* FindPen(int32_t styleId) { return pens.Find(styleId); }
-  TIdBrush* FindBrush(int32_t styleId) { return brushes.Find(styleId); }
-  TIdSymb* FindSymb(int32_t styleId) { return symbols.Find(styleId); }
-  int32_t GetPenBmpId(int32_t pen);
-  int32_t GetBrushBmpId(int32_t brush);
-  int32_t GetSymbBmpId(int32_t symb);
-  // Draws an object with its own styles' drawing records.
-  void SetOwnDrawStyle(TFeatureM& object);
-  TIdPenBmp* FindPenBmp(int32_t recordId) { return penBmps.Find(recordId); }
-  TIdBrushBmp* FindBrushBmp(int32_t recordId) { return brushBmps.Find(recordId); }
-  TIdSymbBmp* FindSymbBmp(int32_t recordId) { return symbBmps.Find(recordId); }
-  // Renders a symbol picture (layer_style_tables.h has the whole-table operations).
-  bool RenderSymbBmp(TIdSymbBmp& record);
+  // --- Styles (style_registry.h has the tables' operations) ---
   // No drawing record counts as selected into the canvas any more.
   void ForgetSelectedDrawRecords() { lastPenBmp = lastBrushBmp = lastSymbBmp = -1; }
 

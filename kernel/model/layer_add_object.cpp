@@ -1,5 +1,6 @@
 // Adding an object record made outside the layer's creators.
 #include "kernel/model/layer.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/user_ids.h"
 
 namespace polvex {
@@ -14,7 +15,7 @@ int32_t TLayer::AddObj(std::unique_ptr<TFeatureM> object, int keepValues) {
   UpdateMaxVertices(object->vertexCount());
   if (!keepValues) object->values.assign(fields.size(), std::string());
   else if (uiCacheValid) object->uiId = ReadUIFea(*this, *object);
-  SetOwnDrawStyle(*object);
+  SetOwnDrawStyle(*this, *object);
   const TRectD box = object->box;
   TFeatureM* added = AppendObject(std::move(object));
   if (!added) return -1;

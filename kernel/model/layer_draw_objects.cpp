@@ -8,6 +8,7 @@
 #include "kernel/model/font_symbols.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_patterns.h"
+#include "kernel/model/style_registry.h"
 #include "platform/canvas.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -84,10 +85,10 @@ int32_t TLayer::SelectObjPen(const TFeatureM& object, int32_t type) {
   if (object.penBmp < 0) return -1;
   if (object.penBmp == lastPenBmp && type == lastType) return lastPenWidth;
   platform::GdiPen& pen = drawContext.canvas->Pen();
-  const TIdPenBmp* record = FindPenBmp(object.penBmp);
+  const TIdPenBmp* record = FindPenBmp(*this, object.penBmp);
   if (!record) {
     Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
-  } else if (const TIdPen* style = FindPen(record->penId); !style) {
+  } else if (const TIdPen* style = FindPen(*this, record->penId); !style) {
     Report(*this, "Не найден p_IdPen в Draw_PolyLinesAdv");
   } else if (!record->needsPattern) {
     pen.style = (style->pattern & 0xFFFF) == 1 ? platform::PenStyle::Clear : platform::PenStyle::Solid;
@@ -108,14 +109,14 @@ bool TLayer::SelectObjBrush(const TFeatureM& object) {
   if (object.brushBmp == lastBrushBmp) return true;
   platform::Canvas& canvas = *drawContext.canvas;
   platform::GdiBrush& brush = canvas.Brush();
-  const TIdBrushBmp* record = FindBrushBmp(object.brushBmp);
+  const TIdBrushBmp* record = FindBrushBmp(*this, object.brushBmp);
   if (!record) {
     Report(*this, "Не найден p_IdBrushBmp в DrawPolygonAdv");
   } else if (record->needsBitmap) {
     // A pattern whose bitmap could not be made fills nothing.
     brush.pattern = record->pattern;
     brush.style = platform::BrushStyle::Clear;
-  } else if (const TIdBrush* style = FindBrush(record->brushId); !style) {
+  } else if (const TIdBrush* style = FindBrush(*this, record->brushId); !style) {
     Report(*this, "Не найден p_IdBrush в DrawPolygonAdv");
   } else {
     brush.pattern = QImage();
@@ -141,7 +142,7 @@ void TLayer::DrawPointObj(const TFeatureM& object, int32_t type) {
   const QPoint anchor = ToPixel(at.x, at.y);
   const bool likeLast = object.symbBmp == lastSymbBmp && type == lastType;
   lastSymbBmp = object.symbBmp;
-  const TIdSymbBmp* record = FindSymbBmp(object.symbBmp);
+  const TIdSymbBmp* record = FindSymbBmp(*this, object.symbBmp);
   if (!record) return;
   platform::Canvas& canvas = *drawContext.canvas;
   if (record->picture) {
@@ -155,7 +156,7 @@ void TLayer::DrawPointObj(const TFeatureM& object, int32_t type) {
                         *target);
     return;
   }
-  const TIdSymb* symbol = FindSymb(record->symbId);
+  const TIdSymb* symbol = FindSymb(*this, record->symbId);
   if (!symbol) return;
   DrawFontSymbol(canvas, *symbol, param.relSymbolSize, anchor.x(), anchor.y(), object.symbolAngle, likeLast);
 }
@@ -173,7 +174,7 @@ void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
       const PvPoint pixel = t.ToPixel(p.x, p.y);
       points.emplace_back(pixel.x, pixel.y);
     }
-    const TIdPenBmp* record = FindPenBmp(object.penBmp);
+    const TIdPenBmp* record = FindPenBmp(*this, object.penBmp);
     if (!record) Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
     const bool patterned = record && record->needsPattern;
     if (!overflow) {
@@ -204,7 +205,7 @@ void TLayer::DrawPolygonAdv(const TFeatureM& object, int32_t type) {
   const int32_t vertices = object.vertexCount();
   const bool singleCall = param.areasByPart == 0 &&
                           (vertices < kSingleCallVertices || (width == 1 && vertices < kSingleCallVerticesThinPen));
-  const TIdPenBmp* penRecord = FindPenBmp(object.penBmp);
+  const TIdPenBmp* penRecord = FindPenBmp(*this, object.penBmp);
   if (!penRecord) Report(*this, "Не найден p_IdPenBmp в DrawPolygonAdv");
   const bool patternOutline = penRecord && penRecord->needsPattern;
 

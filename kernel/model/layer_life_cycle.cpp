@@ -8,6 +8,7 @@
 #include "kernel/model/layer_style_tables.h"
 #include "kernel/model/layer_projection.h"
 #include "kernel/model/small_helpers.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/view_services.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -74,32 +75,32 @@ void TLayer::InitDefaults() {
   ResetStyleCaches(*this);
 
   // The order fixes the ids: the first style of each table gets id 0.
-  defSelBrush = AddBrush(kNoColor, 0x00FFFFFF, BrushPatternToStyle(51), 1);
-  defBrush = AddBrush(0x00FFFFFF, 0x00FFFFFF, 0, 0);
-  drawBrush = AddBrush(0x00FFFFFF, 0x00FFFFFF, 0, 0);
-  defSelPen = AddPen(0x000000FF, 46, 1);
-  areaSelPen = AddPen(kNoColor, 1, 1);
-  drawPen = AddPen(0, 2, 1);
-  defPen = AddPen(0, 2, 1);
-  defSymb = AddSymb("", 0, 1, 16, 0);
-  defSelSymb = AddSymb("Symbol", 0, 1, -1, 180);
-  drawSymb = AddSymb("Symbol", 0, 183, 12, 0);
+  defSelBrush = AddBrush(*this, kNoColor, 0x00FFFFFF, BrushPatternToStyle(51), 1);
+  defBrush = AddBrush(*this, 0x00FFFFFF, 0x00FFFFFF, 0, 0);
+  drawBrush = AddBrush(*this, 0x00FFFFFF, 0x00FFFFFF, 0, 0);
+  defSelPen = AddPen(*this, 0x000000FF, 46, 1);
+  areaSelPen = AddPen(*this, kNoColor, 1, 1);
+  drawPen = AddPen(*this, 0, 2, 1);
+  defPen = AddPen(*this, 0, 2, 1);
+  defSymb = AddSymb(*this, "", 0, 1, 16, 0);
+  defSelSymb = AddSymb(*this, "Symbol", 0, 1, -1, 180);
+  drawSymb = AddSymb(*this, "Symbol", 0, 183, 12, 0);
   drawSymbKind = kSymbolKindFont;
   uniformFontName[0] = '\0';
   CopyToField(labelFontName, "Arial");
 
   param = DefaultLayerViewParam(ViewScalesAsWidth(view));
-  if (const TIdBrush* b = FindBrush(defBrush)) {
+  if (const TIdBrush* b = FindBrush(*this, defBrush)) {
     param.uniformBrushFore = b->foreColor;
     param.uniformBrushBack = b->backColor;
     param.uniformBrushTransparent = b->transparent;
   }
-  if (const TIdPen* p = FindPen(defPen)) {
+  if (const TIdPen* p = FindPen(*this, defPen)) {
     param.uniformPenColor = p->color;
     param.uniformPenPattern = static_cast<uint16_t>(p->pattern & 0xFFFF);
     param.uniformPenWidth = p->width;
   }
-  if (const TIdSymb* s = FindSymb(defSymb)) {
+  if (const TIdSymb* s = FindSymb(*this, defSymb)) {
     param.uniformSymbStyle = s->style;
     param.uniformSymbChar = s->number;
     param.uniformSymbSize = s->size;
@@ -127,7 +128,7 @@ int TLayer::OpenLay(bool isNew) {
   CreateLists();
   isRaster = 0;
   InitDefaults();
-  classItems.assign(1, TClassItem{GetBrushBmpId(defBrush), GetPenBmpId(defPen), GetSymbBmpId(defSymb)});
+  classItems.assign(1, TClassItem{GetBrushBmpId(*this, defBrush), GetPenBmpId(*this, defPen), GetSymbBmpId(*this, defSymb)});
 
   if (!isNew) {
     curField = 0;

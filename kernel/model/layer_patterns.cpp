@@ -7,6 +7,7 @@
 #include "kernel/model/canvas_pixels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/pattern_sheets.h"
+#include "kernel/model/style_registry.h"
 #include "platform/canvas.h"
 
 namespace polvex {
@@ -29,7 +30,7 @@ void AttachPenPattern(TLayer& layer, TIdPenBmp& record, const TIdPen& own) {
     return;
   }
   if (!record.combined) return;
-  const TIdPenBmp* second = layer.FindPenBmp(layer.GetPenBmpId(record.secondId));
+  const TIdPenBmp* second = FindPenBmp(layer, GetPenBmpId(layer, record.secondId));
   if (second && second->pattern) MergePenPatterns(*record.pattern, *second->pattern);
 }
 
@@ -37,7 +38,7 @@ void AttachBrushBitmap(TLayer& layer, TIdBrushBmp& record, const TIdBrush& own) 
   if (!record.needsBitmap) return;
   record.pattern = CreateBrushBitmap(layer, own);
   if (record.pattern.isNull() || !record.combined) return;
-  const TIdBrush* secondBrush = layer.FindBrush(record.secondId);
+  const TIdBrush* secondBrush = FindBrush(layer, record.secondId);
   if (!secondBrush) return;
   // Made afresh rather than taken from the second brush's own record: the
   // overlay tells its pattern from its background by the view's present

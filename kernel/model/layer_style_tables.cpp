@@ -3,6 +3,7 @@
 #include "kernel/model/layer_style_tables.h"
 
 #include "kernel/model/dib_sample.h"
+#include "kernel/model/style_registry.h"
 
 namespace polvex {
 
@@ -34,22 +35,22 @@ void CopyStyles(TLayer& layer, TLayer& source) {
   for (const auto& brush : source.brushes.Records()) layer.brushes.Append(*brush).bmpId = -1;
   for (const auto& symbol : source.symbols.Records()) layer.symbols.Append(*symbol).bmpId = -1;
   for (int32_t i = 0; i < layer.pens.Count(); ++i) {
-    const int32_t bmpId = layer.AddIdPenBmp(i, -1, 0);
+    const int32_t bmpId = AddIdPenBmp(layer, i, -1, 0);
     layer.pens.Find(i)->bmpId = bmpId;
   }
   for (int32_t i = 0; i < layer.brushes.Count(); ++i) {
-    const int32_t bmpId = layer.AddIdBrushBmp(i, -1, 0);
+    const int32_t bmpId = AddIdBrushBmp(layer, i, -1, 0);
     layer.brushes.Find(i)->bmpId = bmpId;
   }
   for (int32_t i = 0; i < layer.symbols.Count(); ++i) {
-    const int32_t bmpId = layer.AddIdSymbBmp(i, -1, 0);
+    const int32_t bmpId = AddIdSymbBmp(layer, i, -1, 0);
     layer.symbols.Find(i)->bmpId = bmpId;
   }
 }
 
 void RebuildSymbBmps(TLayer& layer) {
   for (const auto& record : layer.symbBmps.Records())
-    if (record->hasBitmap && !layer.RenderSymbBmp(*record)) record->hasBitmap = 0;
+    if (record->hasBitmap && !RenderSymbBmp(layer, *record)) record->hasBitmap = 0;
 }
 
 void SetRelSymbolSize(TLayer& layer, double factor) {
@@ -63,11 +64,11 @@ TRectD GetSymbolRect(TLayer& layer, const TFeatureM& object) {
   TViewTransform t = layer.DrawContext().transform;
   if (!(t.k > 0)) t.k = 1.0;
   double halfW = 0, halfH = 0;
-  const TIdSymbBmp* record = layer.FindSymbBmp(object.symbBmp);
+  const TIdSymbBmp* record = FindSymbBmp(layer, object.symbBmp);
   if (record && record->picture) {
     halfW = t.ToMapLength(record->picture->width) * 0.5;
     halfH = t.ToMapLength(record->picture->height) * 0.5;
-  } else if (const TIdSymb* symbol = layer.FindSymb(object.symb)) {
+  } else if (const TIdSymb* symbol = FindSymb(layer, object.symb)) {
     halfW = halfH = t.ToMapLength(symbol->size);
   }
   return {centre.x - halfW, centre.y - halfH, centre.x + halfW, centre.y + halfH};

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "kernel/model/finite_points.h"
+#include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 
@@ -29,7 +30,7 @@ std::unique_ptr<TFeatureM> NewObject(TLayer& layer, int32_t type) {
 
 int32_t Finish(TLayer& layer, std::unique_ptr<TFeatureM> object) {
   if (object->id < 0) return -1;
-  layer.SetOwnDrawStyle(*object);
+  SetOwnDrawStyle(layer, *object);
   layer.UpdateMaxParts(object->partCount());
   layer.UpdateMaxVertices(object->vertexCount());
   const TRectD box = object->box;

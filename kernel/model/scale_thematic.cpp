@@ -2,6 +2,7 @@
 
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/style_modes.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/style_slots.h"
 #include "kernel/model/view_services.h"
 
@@ -57,17 +58,17 @@ int StoreScaleItemWord(TLayer& layer, int32_t range, int32_t classIndex, int wor
 
 int StoreBrush(TLayer& layer, int32_t range, int32_t classIndex, const TBrushAttrs& brush, bool create) {
   return StoreScaleItemWord(layer, range, classIndex, kScaleItemBrush, create,
-                            [&] { return layer.GetBrushBmpId(AddBrushOf(layer, brush)); });
+                            [&] { return GetBrushBmpId(layer, AddBrushOf(layer, brush)); });
 }
 
 int StorePen(TLayer& layer, int32_t range, int32_t classIndex, const TPenAttrs& pen, bool create) {
   return StoreScaleItemWord(layer, range, classIndex, kScaleItemPen, create,
-                            [&] { return layer.GetPenBmpId(AddPenOf(layer, pen)); });
+                            [&] { return GetPenBmpId(layer, AddPenOf(layer, pen)); });
 }
 
 int StoreSymb(TLayer& layer, int32_t range, int32_t classIndex, const TSymbolAttrs& symbol, bool create) {
   return StoreScaleItemWord(layer, range, classIndex, kScaleItemSymb, create,
-                            [&] { return layer.GetSymbBmpId(AddSymbOf(layer, symbol)); });
+                            [&] { return GetSymbBmpId(layer, AddSymbOf(layer, symbol)); });
 }
 
 // The object's record of range r for one style: none when the object has no

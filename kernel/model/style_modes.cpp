@@ -1,6 +1,7 @@
 #include "kernel/model/style_modes.h"
 
 #include "kernel/model/scale_thematic.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/style_slots.h"
 #include "kernel/model/thematic_classes.h"
 
@@ -57,7 +58,7 @@ void ApplyStyleMode(TLayer& layer) {
 }
 
 void ResetObjDrawStyles(TLayer& layer) {
-  RestyleObjects(layer, [&](TFeatureM& object) { layer.SetOwnDrawStyle(object); });
+  RestyleObjects(layer, [&](TFeatureM& object) { SetOwnDrawStyle(layer, object); });
 }
 
 void ApplyUniformStyles(TLayer& layer) {

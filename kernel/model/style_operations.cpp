@@ -1,5 +1,7 @@
 #include "kernel/model/style_operations.h"
 
+#include "kernel/model/style_registry.h"
+
 namespace polvex {
 
 namespace {
@@ -11,30 +13,30 @@ std::string_view CutName(std::string_view name) {
 }  // namespace
 
 int32_t AddPenOf(TLayer& layer, const TPenAttrs& pen) {
-  return layer.AddPen(pen.color, static_cast<uint32_t>(pen.pattern), pen.width);
+  return AddPen(layer, pen.color, static_cast<uint32_t>(pen.pattern), pen.width);
 }
 
 int32_t AddBrushOf(TLayer& layer, const TBrushAttrs& brush) {
-  return layer.AddBrush(brush.fore, brush.back, BrushPatternToStyle(brush.pattern), brush.transparent);
+  return AddBrush(layer, brush.fore, brush.back, BrushPatternToStyle(brush.pattern), brush.transparent);
 }
 
 int32_t AddSymbOf(TLayer& layer, const TSymbolAttrs& symbol) {
-  return layer.AddSymb(CutName(symbol.name), symbol.style, symbol.number, symbol.size, symbol.color);
+  return AddSymb(layer, CutName(symbol.name), symbol.style, symbol.number, symbol.size, symbol.color);
 }
 
 TPenAttrs PenAttrs(TLayer& layer, int32_t penId) {
-  const TIdPen* pen = layer.FindPen(penId);
+  const TIdPen* pen = FindPen(layer, penId);
   return pen ? TPenAttrs{pen->color, static_cast<int32_t>(pen->pattern), pen->width} : TPenAttrs{};
 }
 
 TBrushAttrs BrushAttrs(TLayer& layer, int32_t brushId) {
-  const TIdBrush* brush = layer.FindBrush(brushId);
+  const TIdBrush* brush = FindBrush(layer, brushId);
   return brush ? TBrushAttrs{brush->foreColor, brush->backColor, BrushStyleToPattern(brush->style), brush->transparent}
                : TBrushAttrs{};
 }
 
 TSymbolAttrs SymbolAttrs(TLayer& layer, int32_t symbId) {
-  const TIdSymb* symbol = layer.FindSymb(symbId);
+  const TIdSymb* symbol = FindSymb(layer, symbId);
   if (!symbol) return {};
   return {std::string(CutName(symbol->name)), symbol->style, symbol->number, symbol->size, symbol->color};
 }
@@ -69,7 +71,7 @@ bool SetPenObj(TLayer& layer, int32_t objectId, const TPenAttrs& pen) {
   TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return false;
   object->pen = AddPenOf(layer, pen);
-  object->penBmp = layer.GetPenBmpId(object->pen);
+  object->penBmp = GetPenBmpId(layer, object->pen);
   return true;
 }
 
@@ -98,7 +100,7 @@ bool SetBrushObj(TLayer& layer, int32_t objectId, const TBrushAttrs& brush) {
   TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return false;
   object->brush = AddBrushOf(layer, brush);
-  object->brushBmp = layer.GetBrushBmpId(object->brush);
+  object->brushBmp = GetBrushBmpId(layer, object->brush);
   return true;
 }
 
@@ -129,10 +131,10 @@ bool SetSymbolObj(TLayer& layer, int32_t objectId, const TSymbolAttrs& symbol, d
   if (!object) return false;
   object->type = GetSymbolKind(std::string(CutName(symbol.name)));
   object->symbolAngle = angle;
-  object->pen = layer.AddPen(symbol.color, 0, 1);
-  object->penBmp = layer.GetPenBmpId(object->pen);
+  object->pen = AddPen(layer, symbol.color, 0, 1);
+  object->penBmp = GetPenBmpId(layer, object->pen);
   object->symb = AddSymbOf(layer, symbol);
-  object->symbBmp = layer.GetSymbBmpId(object->symb);
+  object->symbBmp = GetSymbBmpId(layer, object->symb);
   return true;
 }
 

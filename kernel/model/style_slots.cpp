@@ -1,6 +1,7 @@
 #include "kernel/model/style_slots.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/style_registry.h"
 
 namespace polvex {
 
@@ -31,11 +32,11 @@ bool RestyledAlone(TStyleKind kind, int32_t type) {
 int32_t StyleRecord(TLayer& layer, TStyleKind kind, int32_t style, int32_t selection, bool combine) {
   switch (kind) {
     case TStyleKind::Brush:
-      return combine ? layer.AddIdBrushBmp(style, selection, 1) : layer.GetBrushBmpId(style);
+      return combine ? AddIdBrushBmp(layer, style, selection, 1) : GetBrushBmpId(layer, style);
     case TStyleKind::Pen:
-      return combine ? layer.AddIdPenBmp(style, selection, 1) : layer.GetPenBmpId(style);
+      return combine ? AddIdPenBmp(layer, style, selection, 1) : GetPenBmpId(layer, style);
     case TStyleKind::Symb:
-      return combine ? layer.AddIdSymbBmp(style, selection, 1) : layer.GetSymbBmpId(style);
+      return combine ? AddIdSymbBmp(layer, style, selection, 1) : GetSymbBmpId(layer, style);
   }
   return -1;
 }
@@ -43,13 +44,13 @@ int32_t StyleRecord(TLayer& layer, TStyleKind kind, int32_t style, int32_t selec
 int32_t RecordWithSelection(TLayer& layer, TStyleKind kind, int32_t record, int32_t selection) {
   switch (kind) {
     case TStyleKind::Brush:
-      if (const TIdBrushBmp* r = layer.FindBrushBmp(record)) return layer.AddIdBrushBmp(r->brushId, selection, 1);
+      if (const TIdBrushBmp* r = FindBrushBmp(layer, record)) return AddIdBrushBmp(layer, r->brushId, selection, 1);
       break;
     case TStyleKind::Pen:
-      if (const TIdPenBmp* r = layer.FindPenBmp(record)) return layer.AddIdPenBmp(r->penId, selection, 1);
+      if (const TIdPenBmp* r = FindPenBmp(layer, record)) return AddIdPenBmp(layer, r->penId, selection, 1);
       break;
     case TStyleKind::Symb:
-      if (const TIdSymbBmp* r = layer.FindSymbBmp(record)) return layer.AddIdSymbBmp(r->symbId, selection, 1);
+      if (const TIdSymbBmp* r = FindSymbBmp(layer, record)) return AddIdSymbBmp(layer, r->symbId, selection, 1);
       break;
   }
   return record;

@@ -1,6 +1,7 @@
 #include "kernel/model/thematic_classes.h"
 
 #include "kernel/model/style_modes.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/style_slots.h"
 
 namespace polvex {
@@ -55,31 +56,31 @@ int SetClassItem(TLayer& layer, int32_t classIndex, const TClassItem& words) {
 }
 
 int32_t AddClassItemBrush(TLayer& layer, const TBrushAttrs& brush) {
-  return AddClassItem(layer, OnlyBrush(layer.GetBrushBmpId(AddBrushOf(layer, brush))));
+  return AddClassItem(layer, OnlyBrush(GetBrushBmpId(layer, AddBrushOf(layer, brush))));
 }
 
 int32_t AddClassItemPen(TLayer& layer, const TPenAttrs& pen) {
-  return AddClassItem(layer, OnlyPen(layer.GetPenBmpId(AddPenOf(layer, pen))));
+  return AddClassItem(layer, OnlyPen(GetPenBmpId(layer, AddPenOf(layer, pen))));
 }
 
 int32_t AddClassItemSymb(TLayer& layer, const TSymbolAttrs& symbol) {
-  return AddClassItem(layer, OnlySymb(layer.GetSymbBmpId(AddSymbOf(layer, symbol))));
+  return AddClassItem(layer, OnlySymb(GetSymbBmpId(layer, AddSymbOf(layer, symbol))));
 }
 
 // The style is added only for a class that exists.
 int SetClassItemBrush(TLayer& layer, int32_t classIndex, const TBrushAttrs& brush) {
   if (!GetClassItem(layer, classIndex)) return 0;
-  return SetClassItem(layer, classIndex, OnlyBrush(layer.GetBrushBmpId(AddBrushOf(layer, brush))));
+  return SetClassItem(layer, classIndex, OnlyBrush(GetBrushBmpId(layer, AddBrushOf(layer, brush))));
 }
 
 int SetClassItemPen(TLayer& layer, int32_t classIndex, const TPenAttrs& pen) {
   if (!GetClassItem(layer, classIndex)) return 0;
-  return SetClassItem(layer, classIndex, OnlyPen(layer.GetPenBmpId(AddPenOf(layer, pen))));
+  return SetClassItem(layer, classIndex, OnlyPen(GetPenBmpId(layer, AddPenOf(layer, pen))));
 }
 
 int SetClassItemSymb(TLayer& layer, int32_t classIndex, const TSymbolAttrs& symbol) {
   if (!GetClassItem(layer, classIndex)) return 0;
-  return SetClassItem(layer, classIndex, OnlySymb(layer.GetSymbBmpId(AddSymbOf(layer, symbol))));
+  return SetClassItem(layer, classIndex, OnlySymb(GetSymbBmpId(layer, AddSymbOf(layer, symbol))));
 }
 
 int DeleteClassItem(TLayer& layer, int32_t classIndex) {

@@ -3,6 +3,7 @@
 #include "kernel/model/labels.h"
 #include "kernel/model/layer_style_tables.h"
 #include "kernel/model/style_modes.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/user_ids.h"
 
 namespace polvex {
@@ -15,7 +16,7 @@ constexpr int32_t kWidestPen = 2047;
 
 int32_t UniformBrushOf(TLayer& layer, const TLayerViewParam& p) {
   if (p.uniformBrushPattern < 1 || p.uniformBrushPattern > kLastFillPattern) return layer.defBrush;
-  return layer.AddBrush(p.uniformBrushFore, p.uniformBrushBack, BrushPatternToStyle(p.uniformBrushPattern),
+  return AddBrush(layer, p.uniformBrushFore, p.uniformBrushBack, BrushPatternToStyle(p.uniformBrushPattern),
                         p.uniformBrushTransparent);
 }
 
@@ -23,11 +24,11 @@ int32_t UniformPenOf(TLayer& layer, const TLayerViewParam& p) {
   if (p.uniformPenPattern < 1 || p.uniformPenPattern > kLastLinePattern || p.uniformPenWidth < 1 ||
       p.uniformPenWidth > kWidestPen)
     return layer.defPen;
-  return layer.AddPen(p.uniformPenColor, p.uniformPenPattern, p.uniformPenWidth);
+  return AddPen(layer, p.uniformPenColor, p.uniformPenPattern, p.uniformPenWidth);
 }
 
 int32_t UniformSymbOf(TLayer& layer, const TLayerViewParam& p) {
-  return layer.AddSymb(layer.GetFontNameUniform(), p.uniformSymbStyle, p.uniformSymbChar, p.uniformSymbSize,
+  return AddSymb(layer, layer.GetFontNameUniform(), p.uniformSymbStyle, p.uniformSymbChar, p.uniformSymbSize,
                        p.uniformSymbColor);
 }
 

@@ -8,6 +8,7 @@
 #include "kernel/model/object_copy.h"
 #include "kernel/model/polygon_clip.h"
 #include "kernel/model/small_helpers.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 
@@ -29,7 +30,7 @@ void TakeAttributes(TLayer& layer, int32_t id, const TFeatureM& source, int32_t 
   CopyObjAttrs(object, source);
   object.type = type;
   object.selected = 0;  // not in this layer's selection
-  layer.SetOwnDrawStyle(object);
+  SetOwnDrawStyle(layer, object);
 }
 
 void CopyWhole(TLayer& target, const TFeatureM& source) {

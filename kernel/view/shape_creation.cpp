@@ -6,6 +6,7 @@
 #include "kernel/model/layer_special_figures.h"
 #include "kernel/model/region_merge.h"
 #include "kernel/model/shape_creation.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/track_thinning.h"
 #include "kernel/view/event_channel.h"
 #include "kernel/view/map_view.h"
@@ -211,7 +212,7 @@ void FinishClickedLine(TMapView& view) {
   if (view.Mode() == kRegionByClicks && line->type == FT_POLYLINE) {
     line->type = FT_REGION;
     line->brush = layer->drawBrush;
-    layer->SetOwnDrawStyle(*line);
+    SetOwnDrawStyle(*layer, *line);
     CloseRing(*layer, *line);
     created = MergeOrKeep(view, *layer, *line);
   }

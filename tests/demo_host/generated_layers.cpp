@@ -1,6 +1,7 @@
 #include "demo_host/generated_layers.h"
 
 #include "kernel/model/layer.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 
@@ -31,7 +32,7 @@ void AddObject(TLayer& layer, int32_t type, std::vector<TPointD> points, int32_t
   object->parts.push_back(std::move(part));
   object->pen = pen;
   object->brush = brush;
-  layer.SetOwnDrawStyle(*object);
+  SetOwnDrawStyle(layer, *object);
   layer.AppendObject(std::move(object));
 }
 
@@ -43,23 +44,23 @@ std::vector<TPointD> Box(double x0, double y0, double x1, double y1) {
 
 void AddGeneratedLayers(polvex::TMapView& view) {
   TLayer& fields = NewLayer(view, "fields");
-  const int32_t outline = fields.AddPen(0x305030, 2, 1);
-  const int32_t greens[] = {fields.AddBrush(0x70C070, 0xFFFFFF, 0, 0), fields.AddBrush(0x50A050, 0xFFFFFF, 0, 0),
-                            fields.AddBrush(0x90D0A0, 0xFFFFFF, 0, 0)};
+  const int32_t outline = AddPen(fields, 0x305030, 2, 1);
+  const int32_t greens[] = {AddBrush(fields, 0x70C070, 0xFFFFFF, 0, 0), AddBrush(fields, 0x50A050, 0xFFFFFF, 0, 0),
+                            AddBrush(fields, 0x90D0A0, 0xFFFFFF, 0, 0)};
   for (int row = 0; row < 6; ++row)
     for (int column = 0; column < 8; ++column)
       AddObject(fields, polvex::FT_REGION, Box(column * 100.0, row * 100.0, column * 100.0 + 100, row * 100.0 + 100),
                 outline, greens[(row + column) % 3]);
 
   TLayer& roads = NewLayer(view, "roads");
-  const int32_t road = roads.AddPen(0x2020A0, 2, 3);
+  const int32_t road = AddPen(roads, 0x2020A0, 2, 3);
   for (double y = 50; y < kMapHeight; y += 200) AddObject(roads, polvex::FT_POLYLINE, {{0, y}, {kMapWidth, y}}, road, 0);
   for (double x = 150; x < kMapWidth; x += 200) AddObject(roads, polvex::FT_POLYLINE, {{x, 0}, {x, kMapHeight}}, road, 0);
   AddObject(roads, polvex::FT_POLYLINE, {{0, 0}, {kMapWidth, kMapHeight}}, road, 0);
 
   TLayer& lake = NewLayer(view, "lake");
   AddObject(lake, polvex::FT_REGION, {{420, 220}, {620, 240}, {700, 380}, {560, 480}, {400, 400}, {420, 220}},
-            lake.AddPen(0, 1, 1), lake.AddBrush(kLakeColorRef, 0xFFFFFF, 0, 0));
+            AddPen(lake, 0, 1, 1), AddBrush(lake, kLakeColorRef, 0xFFFFFF, 0, 0));
   lake.Param().opacity = 128;
 }
 

@@ -5,6 +5,7 @@
 // scale style mode. Built through the kernel's own internals.
 #include "kernel/model/layer.h"
 #include "kernel/model/style_modes.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 
@@ -63,7 +64,7 @@ inline TFeatureM& AddObject(TLayer& layer, int32_t type, const std::vector<Point
   object->symb = layer.drawSymb;
   object->values = std::move(values);
   object->values.resize(layer.fields.size());
-  layer.SetOwnDrawStyle(*object);
+  SetOwnDrawStyle(layer, *object);
   return *layer.AppendObject(std::move(object));
 }
 
@@ -80,8 +81,8 @@ inline TLayer& NewLayer(TMapView& view, const std::string& name, std::vector<pol
 // of each field type per object.
 inline TLayer& AddRegionsLayer(TMapView& view) {
   TLayer& layer = NewLayer(view, "regions.tab", SevenFields());
-  layer.drawPen = layer.AddPen(0x0000FF, 2, 1);
-  layer.drawBrush = layer.AddBrush(0x00FF00, 0xFFFFFF, 0, 0);
+  layer.drawPen = AddPen(layer, 0x0000FF, 2, 1);
+  layer.drawBrush = AddBrush(layer, 0x00FF00, 0xFFFFFF, 0, 0);
   TFeatureM& withHole = AddObject(layer, FT_REGION, {Square(0, 0, 10, 10), Square(2, 2, 4, 4)},
                                   {"abcdefgh", "42", "-7", "1.5", "0.25", "20261213", "T"}, {0, 1});
   withHole.labelDx = 1.25;
@@ -99,7 +100,7 @@ inline TLayer& AddRegionsLayer(TMapView& view) {
   record.justification = 1;
   text.text = record;
   text.box = {40, 40, 52, 44};
-  layer.drawSymb = layer.AddSymb("Map Symbols", 0, 35, 12, 0xFF0000);
+  layer.drawSymb = AddSymb(layer, "Map Symbols", 0, 35, 12, 0xFF0000);
   AddObject(layer, FT_SYMBOL, {{{60, 60}}}, {"point", "", "", "", "", "", ""});
   TFeatureM& picture = AddObject(layer, FT_PICTURE, {Square(70, 70, 80, 80)}, {"pic", "", "", "", "", "", ""});
   picture.picture.emplace();
@@ -114,7 +115,7 @@ inline TLayer& AddRegionsLayer(TMapView& view) {
 // remaining object types, a long name and long font and symbol names.
 inline TLayer& AddShapesLayer(TMapView& view) {
   TLayer& layer = NewLayer(view, std::string(300, 'n') + ".tab", {{"label", 1, 20, 0}});
-  layer.drawSymb = layer.AddSymb(std::string(200, 's'), 0, 65, 10, 0x00FF00);
+  layer.drawSymb = AddSymb(layer, std::string(200, 's'), 0, 65, 10, 0x00FF00);
   AddObject(layer, FT_FONT_SYMBOL, {{{1, 1}}}, {"font symbol"});
   AddObject(layer, FT_BITMAP_SYMBOL, {{{2, 2}}}, {"bitmap symbol"});
   AddObject(layer, FT_MULTIPOINT, {{{3, 3}, {4, 4}, {5, 5}}}, {"multipoint"});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/model/style_registry.h"
 #include "layer_fixture.h"
 #include "platform/canvas.h"
 
@@ -41,14 +42,14 @@ inline TFeatureM* AddShape(TLayer& layer, int32_t type, const std::vector<Ring>&
   object->pen = layer.drawPen;
   object->brush = layer.drawBrush;
   object->symb = layer.drawSymb;
-  layer.SetOwnDrawStyle(*object);
+  SetOwnDrawStyle(layer, *object);
   return layer.AppendObject(std::move(object));
 }
 
 inline void Style(TLayer& layer, TFeatureM& object, int32_t pen, int32_t brush) {
   object.pen = pen;
   object.brush = brush;
-  layer.SetOwnDrawStyle(object);
+  SetOwnDrawStyle(layer, object);
 }
 
 // Records every figure call with the id of the object being drawn, then draws it.

@@ -3,6 +3,7 @@
 // rasteriser is handed only what the surface can hold.
 #include <gtest/gtest.h>
 
+#include "kernel/model/style_registry.h"
 #include "draw_fixture.h"
 
 namespace polvex {
@@ -25,7 +26,7 @@ Drawn DrawOne(int32_t type, const std::vector<TPointD>& ring) {
   platform::Canvas canvas(&out.image);
   AttachSurface(*layer, out.image, canvas);
   TFeatureM* object = AddShape(*layer, type, {Ring{ring}});
-  Style(*layer, *object, layer->AddPen(0, 2, 1), layer->AddBrush(0x0000FF, 0x0000FF, 0, 0));
+  Style(*layer, *object, AddPen(*layer, 0, 2, 1), AddBrush(*layer, 0x0000FF, 0x0000FF, 0, 0));
   layer->Draw();
   canvas.Flush();
   out.rasterised = canvas.RasterisedPoints();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kernel/model/style_registry.h"
 #include "draw_fixture.h"
 
 namespace polvex {
@@ -28,8 +29,8 @@ class LayerDrawPaths : public ::testing::Test {
 
 TEST_F(LayerDrawPaths, PatternedAreaPenFillsWithoutOutlineThenOutlinesEachRing) {
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(20, 20, 120, 120), Square(50, 50, 90, 90, true)});
-  Style(*layer, *area, layer->defSelPen, layer->AddBrush(0x00FF00, 0, 0, 0));  // pattern 46: drawn by pattern
-  ASSERT_TRUE(layer->FindPenBmp(area->penBmp)->needsPattern);
+  Style(*layer, *area, layer->defSelPen, AddBrush(*layer, 0x00FF00, 0, 0, 0));  // pattern 46: drawn by pattern
+  ASSERT_TRUE(FindPenBmp(*layer, area->penBmp)->needsPattern);
   layer->Draw();
   canvas->Flush();
   EXPECT_EQ(Calls(), (std::vector<std::string>{"PolyPolygon"}));
@@ -52,7 +53,7 @@ TEST_F(LayerDrawPaths, FarVerticesOnLargeMaps) {
   AddShape(*layer, FT_POLYLINE, {Ring{{{-1e7, 100}, {1e7, 100}}}});
   // An area with a vertex beyond the range stops at that part; earlier parts stay.
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(10, 10, 40, 40), Ring{{{60, 10}, {1e9, 10}, {60, 40}, {60, 10}}}});
-  Style(*layer, *area, layer->AddPen(0, 2, 1), layer->AddBrush(0x00FF00, 0, 0, 0));
+  Style(*layer, *area, AddPen(*layer, 0, 2, 1), AddBrush(*layer, 0x00FF00, 0, 0, 0));
   layer->Draw();
   canvas->Flush();
   EXPECT_EQ(MapPixel(image, 0, 100), 0u);
@@ -84,7 +85,7 @@ TEST_F(LayerDrawPaths, DrawOnCanvasClearsTheClientRectFirst) {
   other.fill(Qt::black);
   platform::Canvas target(&other);
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(10, 10, 40, 40)});
-  Style(*layer, *area, layer->AddPen(0, 2, 1), layer->AddBrush(0x00FF00, 0, 0, 0));
+  Style(*layer, *area, AddPen(*layer, 0, 2, 1), AddBrush(*layer, 0x00FF00, 0, 0, 0));
   layer->DrawOnCanvas(target);
   target.Flush();
   EXPECT_EQ(MapPixel(other, 25, 25), 0x00FF00u);

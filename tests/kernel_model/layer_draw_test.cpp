@@ -8,6 +8,7 @@
 #include "draw_fixture.h"
 #include "kernel/model/colors.h"
 #include "kernel/model/layer_anchors.h"
+#include "kernel/model/style_registry.h"
 
 namespace polvex {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(LayerDraw, HolesShowWhatLiesBelowInBothDrawingModes) {
     layer->Param().areasByPart = byPart;
     TFeatureM* area = AddShape(*layer, FT_REGION, {Square(20, 20, 120, 120), Square(50, 50, 90, 90, true),
                                                    Square(140, 140, 180, 180)});
-    Style(*layer, *area, layer->AddPen(0, 2, 1), layer->AddBrush(kRedRef, kWhite, 0, 0));
+    Style(*layer, *area, AddPen(*layer, 0, 2, 1), AddBrush(*layer, kRedRef, kWhite, 0, 0));
     Draw();
     EXPECT_EQ(MapPixel(image, 30, 30), kRed);
     EXPECT_EQ(MapPixel(image, 70, 70), kBlue);  // through the hole
@@ -72,9 +73,9 @@ TEST_F(LayerDraw, HolesShowWhatLiesBelowInBothDrawingModes) {
 
 TEST_F(LayerDraw, HatchGapsFollowTheTransparentFlag) {
   TFeatureM* clear = AddShape(*layer, FT_REGION, {Square(10, 10, 90, 90)});
-  Style(*layer, *clear, layer->AddPen(0, 1, 1), layer->AddBrush(kRedRef, kGreenRef, 6, 1));  // cross, transparent
+  Style(*layer, *clear, AddPen(*layer, 0, 1, 1), AddBrush(*layer, kRedRef, kGreenRef, 6, 1));  // cross, transparent
   TFeatureM* opaque = AddShape(*layer, FT_REGION, {Square(110, 10, 190, 90)});
-  Style(*layer, *opaque, layer->AddPen(0, 1, 1), layer->AddBrush(kRedRef, kGreenRef, 6, 0));
+  Style(*layer, *opaque, AddPen(*layer, 0, 1, 1), AddBrush(*layer, kRedRef, kGreenRef, 6, 0));
   Draw();
   auto count = [&](int x0, int x1, uint32_t colour) {
     int n = 0;
@@ -103,7 +104,7 @@ TEST_F(LayerDraw, LargeAreasAreOneCallOnlyForThinPens) {
     layer->Param().areasByPart = c.byPart;
     TFeatureM* area = AddShape(*layer, FT_REGION, rings);
     ASSERT_EQ(area->vertexCount(), 5000);
-    Style(*layer, *area, layer->AddPen(0, 2, c.width), layer->AddBrush(kRedRef, kWhite, 0, 0));
+    Style(*layer, *area, AddPen(*layer, 0, 2, c.width), AddBrush(*layer, kRedRef, kWhite, 0, 0));
     Draw();
     EXPECT_EQ(CallsNamed("PolyPolygon"), c.calls);
     EXPECT_EQ(MapPixel(image, 20, 100), kRed);
@@ -141,10 +142,10 @@ TEST_F(LayerDraw, ScaleLimitsBoundTheVisibleRange) {
 
 TEST_F(LayerDraw, SelectedObjectsLastAndByClass) {
   // List order: point (selected), area (selected), line, area.
-  const int32_t bitmapSymb = layer->AddSymb("DejaVu Sans", 0, 'X', 12, 0);
+  const int32_t bitmapSymb = AddSymb(*layer, "DejaVu Sans", 0, 'X', 12, 0);
   TFeatureM* point = AddShape(*layer, FT_SYMBOL, {Ring{{{100, 100}}}});
   point->symb = bitmapSymb;
-  layer->SetOwnDrawStyle(*point);
+  SetOwnDrawStyle(*layer, *point);
   TFeatureM* selectedArea = AddShape(*layer, FT_REGION, {Square(60, 60, 140, 140)});
   TFeatureM* line = AddShape(*layer, FT_POLYLINE, {Ring{{{0, 100}, {200, 100}}}});
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(80, 80, 120, 120)});
@@ -180,9 +181,9 @@ TEST_F(LayerDraw, SelectedObjectsLastAndByClass) {
 
 TEST_F(LayerDraw, PointSymbolsLandOnTheirAnchor) {
   TFeatureM* point = AddShape(*layer, FT_SYMBOL, {Ring{{{50, 150}}}});
-  point->symb = layer->AddSymb(kMapInfoSymbolSetName, 0, 'O', 20, kRedRef);
-  layer->SetOwnDrawStyle(*point);
-  const TIdSymbBmp* record = layer->FindSymbBmp(point->symbBmp);
+  point->symb = AddSymb(*layer, kMapInfoSymbolSetName, 0, 'O', 20, kRedRef);
+  SetOwnDrawStyle(*layer, *point);
+  const TIdSymbBmp* record = FindSymbBmp(*layer, point->symbBmp);
   ASSERT_NE(record->picture, nullptr);
   Draw();
   int red = 0;
@@ -320,35 +321,35 @@ TEST(LayerDrawPicture, EveryObjectTypeAndStyleKind) {
   platform::Canvas canvas(&image);
   AttachSurface(*layer, image, canvas);
   layer->Param().drawByClass = 1;
-  const int32_t blackPen = layer->AddPen(0, 2, 1);
+  const int32_t blackPen = AddPen(*layer, 0, 2, 1);
   auto area = [&](std::vector<Ring> rings, int32_t brush, int32_t pen) {
     Style(*layer, *AddShape(*layer, FT_REGION, std::move(rings)), pen, brush);
   };
   // Fills: solid, the six hatches transparent and opaque, a pattern style.
-  area({Square(10, 230, 60, 290)}, layer->AddBrush(0x3050C0, 0, 0, 0), blackPen);
+  area({Square(10, 230, 60, 290)}, AddBrush(*layer, 0x3050C0, 0, 0, 0), blackPen);
   for (int s = 2; s <= 7; ++s) {
     const double x = 70 + (s - 2) * 55;
-    area({Square(x, 260, x + 50, 290)}, layer->AddBrush(0x802000, 0xFFFFFF, s, 1), blackPen);
-    area({Square(x, 225, x + 50, 255)}, layer->AddBrush(0x802000, 0x80FFFF, s, 0), blackPen);
+    area({Square(x, 260, x + 50, 290)}, AddBrush(*layer, 0x802000, 0xFFFFFF, s, 1), blackPen);
+    area({Square(x, 225, x + 50, 255)}, AddBrush(*layer, 0x802000, 0x80FFFF, s, 0), blackPen);
   }
-  area({Square(10, 170, 60, 220)}, layer->AddBrush(0x008000, 0xFFFFFF, BrushPatternToStyle(20), 0), blackPen);
+  area({Square(10, 170, 60, 220)}, AddBrush(*layer, 0x008000, 0xFFFFFF, BrushPatternToStyle(20), 0), blackPen);
   // A region with a hole and an island; a patterned outline; a wide outline.
   area({Square(70, 130, 170, 215), Square(95, 150, 145, 195, true), Square(180, 130, 210, 160)},
-       layer->AddBrush(0x0000FF, 0, 0, 0), blackPen);
-  area({Square(220, 130, 290, 215)}, layer->AddBrush(0xFFFFFF, 0, 0, 0), layer->AddPen(0xFF0000, 5, 1));
-  area({Square(300, 130, 390, 215)}, layer->AddBrush(0x00FFFF, 0, 0, 0), layer->AddPen(0x008000, 2, 4));
+       AddBrush(*layer, 0x0000FF, 0, 0, 0), blackPen);
+  area({Square(220, 130, 290, 215)}, AddBrush(*layer, 0xFFFFFF, 0, 0, 0), AddPen(*layer, 0xFF0000, 5, 1));
+  area({Square(300, 130, 390, 215)}, AddBrush(*layer, 0x00FFFF, 0, 0, 0), AddPen(*layer, 0x008000, 2, 4));
   // Rectangle and ellipse types are drawn as areas.
   TFeatureM* rect = AddShape(*layer, FT_RECTANGLE, {Square(10, 100, 60, 160)});
-  Style(*layer, *rect, blackPen, layer->AddBrush(0x00C0C0, 0, 0, 0));
+  Style(*layer, *rect, blackPen, AddBrush(*layer, 0x00C0C0, 0, 0, 0));
   Ring ellipse;
   for (int i = 0; i <= 300; ++i) {
     const double a = 2 * std::numbers::pi * i / 300;
     ellipse.points.push_back({100 + 30 * std::cos(a), 80 + 18 * std::sin(a)});
   }
-  Style(*layer, *AddShape(*layer, FT_ELLIPSE, {ellipse}), blackPen, layer->AddBrush(0xC000C0, 0, 0, 0));
+  Style(*layer, *AddShape(*layer, FT_ELLIPSE, {ellipse}), blackPen, AddBrush(*layer, 0xC000C0, 0, 0, 0));
   // Lines: thin solid, wide, patterned, with no line.
-  const int32_t pens[] = {blackPen, layer->AddPen(0x0000C0, 2, 3), layer->AddPen(0xC00000, 10, 1),
-                          layer->AddPen(0, 1, 1)};
+  const int32_t pens[] = {blackPen, AddPen(*layer, 0x0000C0, 2, 3), AddPen(*layer, 0xC00000, 10, 1),
+                          AddPen(*layer, 0, 1, 1)};
   for (int i = 0; i < 4; ++i) {
     TFeatureM* line = AddShape(*layer, FT_POLYLINE, {Ring{{{150, 20.0 + 15 * i}, {200, 40.0 + 15 * i}, {250, 20.0 + 15 * i}}}});
     Style(*layer, *line, pens[i], layer->drawBrush);
@@ -358,10 +359,10 @@ TEST(LayerDrawPicture, EveryObjectTypeAndStyleKind) {
     TFeatureM* p = AddShape(*layer, FT_FONT_SYMBOL, {Ring{{{x, y}}}});
     p->symb = symb;
     p->symbolAngle = angle;
-    layer->SetOwnDrawStyle(*p);
+    SetOwnDrawStyle(*layer, *p);
   };
-  point(280, 40, layer->AddSymb("DejaVu Sans", 0, 'A', 24, 0x0000FF), 0);
-  const int32_t mapInfo = layer->AddSymb(kMapInfoSymbolSetName, 0, 'T', 28, 0x008000);
+  point(280, 40, AddSymb(*layer, "DejaVu Sans", 0, 'A', 24, 0x0000FF), 0);
+  const int32_t mapInfo = AddSymb(*layer, kMapInfoSymbolSetName, 0, 'T', 28, 0x008000);
   point(320, 40, mapInfo, 0);
   point(360, 40, mapInfo, 45);
   // A picture with alpha, half transparent.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/style_registry.h"
 
 namespace polvex::testing {
 
@@ -30,7 +31,7 @@ inline TFeatureM* AddPoint(TLayer& layer, double x, double y) {
   object->pen = layer.drawPen;
   object->brush = layer.drawBrush;
   object->symb = layer.drawSymb;
-  layer.SetOwnDrawStyle(*object);
+  SetOwnDrawStyle(layer, *object);
   return layer.AppendObject(std::move(object));
 }
 

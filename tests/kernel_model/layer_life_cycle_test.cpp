@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/style_registry.h"
 #include "layer_fixture.h"
 
 namespace polvex {
@@ -79,7 +80,7 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
   EXPECT_EQ(l.drawBrush, 1);
   for (const BrushCase& c : {BrushCase{0, 0x1FFFFFFF, 0x00FFFFFF, BrushPatternToStyle(51), 1},
                              BrushCase{1, 0x00FFFFFF, 0x00FFFFFF, 0, 0}}) {
-    const TIdBrush* b = l.FindBrush(c.id);
+    const TIdBrush* b = FindBrush(l, c.id);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->foreColor, c.fore);
     EXPECT_EQ(b->backColor, c.back);
@@ -99,7 +100,7 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
   EXPECT_EQ(l.drawPen, 2);
   EXPECT_EQ(l.defPen, 2);
   for (const PenCase& c : {PenCase{0, 255, 46, 1}, PenCase{1, 0x1FFFFFFF, 1, 1}, PenCase{2, 0, 2, 1}}) {
-    const TIdPen* p = l.FindPen(c.id);
+    const TIdPen* p = FindPen(l, c.id);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->color, c.color);
     EXPECT_EQ(p->pattern, c.pattern);
@@ -119,7 +120,7 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
   EXPECT_EQ(l.drawSymb, 2);
   for (const SymbCase& c : {SymbCase{0, "", 0, 1, 16, 0}, SymbCase{1, "Symbol", 0, 1, -1, 180},
                             SymbCase{2, "Symbol", 0, 183, 12, 0}}) {
-    const TIdSymb* s = l.FindSymb(c.id);
+    const TIdSymb* s = FindSymb(l, c.id);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->name, c.name);
     EXPECT_EQ(s->style, c.style);
@@ -132,12 +133,12 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
   EXPECT_STREQ(l.GetFontNameUniform(), "");
 
   // Every style has its own drawing record; class item 0 draws with the defaults.
-  EXPECT_EQ(l.GetPenBmpId(l.defSelPen), 0);
+  EXPECT_EQ(GetPenBmpId(l, l.defSelPen), 0);
   ASSERT_EQ(l.classItems.size(), 1u);
-  EXPECT_EQ(l.classItems[0].brushBmp, l.GetBrushBmpId(l.defBrush));
-  EXPECT_EQ(l.classItems[0].penBmp, l.GetPenBmpId(l.defPen));
-  EXPECT_EQ(l.classItems[0].symbBmp, l.GetSymbBmpId(l.defSymb));
-  EXPECT_EQ(l.penBmps.Find(l.GetPenBmpId(l.defSelPen))->needsPattern, 1);  // pattern 46
+  EXPECT_EQ(l.classItems[0].brushBmp, GetBrushBmpId(l, l.defBrush));
+  EXPECT_EQ(l.classItems[0].penBmp, GetPenBmpId(l, l.defPen));
+  EXPECT_EQ(l.classItems[0].symbBmp, GetSymbBmpId(l, l.defSymb));
+  EXPECT_EQ(l.penBmps.Find(GetPenBmpId(l, l.defSelPen))->needsPattern, 1);  // pattern 46
 
   EXPECT_EQ(l.Param().uniformBrushFore, 0x00FFFFFFu);
   EXPECT_EQ(l.Param().uniformBrushBack, 0x00FFFFFFu);
@@ -153,22 +154,22 @@ TEST(LayerOpen, DefaultStylesAndParameters) {
 TEST(LayerStyles, FindOrAddMatchesAllAttributes) {
   int32_t counter = 0;
   auto layer = NewEmptyLayer(counter);
-  const int32_t pen = layer->AddPen(0x00FF00, 2, 3);
-  EXPECT_EQ(layer->AddPen(0x00FF00, 2, 3), pen);
-  EXPECT_NE(layer->AddPen(0x00FF00, 2, 4), pen);
+  const int32_t pen = AddPen(*layer, 0x00FF00, 2, 3);
+  EXPECT_EQ(AddPen(*layer, 0x00FF00, 2, 3), pen);
+  EXPECT_NE(AddPen(*layer, 0x00FF00, 2, 4), pen);
   // Widths of 20 and more are MapInfo point widths.
-  EXPECT_EQ(layer->FindPen(layer->AddPen(1, 5, 30))->width, 2);
-  EXPECT_EQ(layer->FindPen(layer->AddPen(1, 5, 25))->width, 2);
-  EXPECT_EQ(layer->FindPen(layer->AddPen(1, 5, 19))->width, 19);
-  EXPECT_EQ(layer->FindPen(layer->AddPen(1, 2, 200))->width, 1);
+  EXPECT_EQ(FindPen(*layer, AddPen(*layer, 1, 5, 30))->width, 2);
+  EXPECT_EQ(FindPen(*layer, AddPen(*layer, 1, 5, 25))->width, 2);
+  EXPECT_EQ(FindPen(*layer, AddPen(*layer, 1, 5, 19))->width, 19);
+  EXPECT_EQ(FindPen(*layer, AddPen(*layer, 1, 2, 200))->width, 1);
   // Symbols differing only in their names are different styles.
-  const int32_t a = layer->AddSymb("Wingdings", 0, 65, 12, 0);
-  const int32_t b = layer->AddSymb("Webdings", 0, 65, 12, 0);
+  const int32_t a = AddSymb(*layer, "Wingdings", 0, 65, 12, 0);
+  const int32_t b = AddSymb(*layer, "Webdings", 0, 65, 12, 0);
   EXPECT_NE(a, b);
-  EXPECT_EQ(layer->AddSymb("Wingdings", 0, 65, 12, 0), a);
+  EXPECT_EQ(AddSymb(*layer, "Wingdings", 0, 65, 12, 0), a);
   // A pairing with a selection pen of no line is the pen's own drawing record.
-  EXPECT_EQ(layer->AddIdPenBmp(pen, layer->areaSelPen, 1), layer->GetPenBmpId(pen));
-  EXPECT_EQ(layer->AddIdPenBmp(99, -1, 0), -1);
+  EXPECT_EQ(AddIdPenBmp(*layer, pen, layer->areaSelPen, 1), GetPenBmpId(*layer, pen));
+  EXPECT_EQ(AddIdPenBmp(*layer, 99, -1, 0), -1);
   EXPECT_EQ(LastMessage(), "Error | Обнаружен объект TIdPenBmp, содержащий Id несуществующего TIdPen объекта");
 }
 

@@ -7,6 +7,7 @@
 
 #include "draw_fixture.h"
 #include "kernel/model/layer_special_figures.h"
+#include "kernel/model/style_registry.h"
 
 namespace polvex {
 namespace {
@@ -28,21 +29,21 @@ class LayerPatterns : public BlueSurfaceLayerTest {
 };
 
 TEST_F(LayerPatterns, DrawingRecordsHoldPatternsAndBitmaps) {
-  const TIdPenBmp* dashed = layer->FindPenBmp(layer->GetPenBmpId(layer->defSelPen));  // pattern 46
+  const TIdPenBmp* dashed = FindPenBmp(*layer, GetPenBmpId(*layer, layer->defSelPen));  // pattern 46
   ASSERT_TRUE(dashed->needsPattern);
   ASSERT_NE(dashed->pattern, nullptr);
   EXPECT_EQ(dashed->pattern->Period(), 12);
-  const TIdPenBmp* arrow = layer->FindPenBmp(layer->GetPenBmpId(layer->AddPen(kRedRef, 59, 1)));
+  const TIdPenBmp* arrow = FindPenBmp(*layer, GetPenBmpId(*layer, AddPen(*layer, kRedRef, 59, 1)));
   EXPECT_FALSE(arrow->needsPattern);
   ASSERT_NE(arrow->pattern, nullptr);
   EXPECT_TRUE(arrow->pattern->hasEnd);
-  EXPECT_EQ(layer->FindPenBmp(layer->GetPenBmpId(layer->defPen))->pattern, nullptr);  // solid
+  EXPECT_EQ(FindPenBmp(*layer, GetPenBmpId(*layer, layer->defPen))->pattern, nullptr);  // solid
   // The default selection brush (pattern 51) has its bitmap; a solid brush paired
   // with it has the overlay in the contrast of its own colour.
-  const TIdBrushBmp* selection = layer->FindBrushBmp(layer->GetBrushBmpId(layer->defSelBrush));
+  const TIdBrushBmp* selection = FindBrushBmp(*layer, GetBrushBmpId(*layer, layer->defSelBrush));
   ASSERT_FALSE(selection->pattern.isNull());
-  const int32_t green = layer->AddBrush(kGreenRef, kWhiteRef, 0, 0);
-  const TIdBrushBmp* paired = layer->FindBrushBmp(layer->AddIdBrushBmp(green, layer->defSelBrush, 1));
+  const int32_t green = AddBrush(*layer, kGreenRef, kWhiteRef, 0, 0);
+  const TIdBrushBmp* paired = FindBrushBmp(*layer, AddIdBrushBmp(*layer, green, layer->defSelBrush, 1));
   ASSERT_FALSE(paired->pattern.isNull());
   int magenta = 0, plain = 0;
   for (int y = 0; y < 8; ++y)
@@ -58,15 +59,15 @@ TEST_F(LayerPatterns, DrawingRecordsHoldPatternsAndBitmaps) {
 
 TEST_F(LayerPatterns, LinesAndAreasDrawWithPatternsAndNoFillWithoutABitmap) {
   TFeatureM* line = AddShape(*layer, FT_POLYLINE, {Ring{{{10, 150}, {190, 150}}}});
-  Style(*layer, *line, layer->AddPen(kRedRef, 46, 1), layer->drawBrush);
+  Style(*layer, *line, AddPen(*layer, kRedRef, 46, 1), layer->drawBrush);
   TFeatureM* arrow = AddShape(*layer, FT_POLYLINE, {Ring{{{10, 120}, {100, 120}}}});
-  Style(*layer, *arrow, layer->AddPen(kRedRef, 59, 1), layer->drawBrush);
+  Style(*layer, *arrow, AddPen(*layer, kRedRef, 59, 1), layer->drawBrush);
   // A fill pattern past the sheets: no bitmap, so no fill; the outline stays.
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(20, 20, 80, 80)});
-  Style(*layer, *area, layer->AddPen(kBlack, 2, 1), layer->AddBrush(kGreenRef, kWhiteRef, 300, 0));
+  Style(*layer, *area, AddPen(*layer, kBlack, 2, 1), AddBrush(*layer, kGreenRef, kWhiteRef, 300, 0));
   // Style 47 (fill pattern 51): red strokes on white.
   TFeatureM* hatched = AddShape(*layer, FT_REGION, {Square(120, 20, 180, 80)});
-  Style(*layer, *hatched, layer->AddPen(kBlack, 1, 1), layer->AddBrush(kRedRef, kWhiteRef, 47, 0));
+  Style(*layer, *hatched, AddPen(*layer, kBlack, 1, 1), AddBrush(*layer, kRedRef, kWhiteRef, 47, 0));
   layer->Draw();
   EXPECT_GT(Count(kRed, QRect(125, 125, 50, 50)), 100);
   EXPECT_GT(Count(0xFFFFFF, QRect(125, 125, 50, 50)), 100);

@@ -11,6 +11,7 @@
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_reshape.h"
 #include "kernel/formats/picture_decode.h"
+#include "kernel/model/style_registry.h"
 #include "layer_fixture.h"
 
 namespace polvex {
@@ -59,7 +60,7 @@ TEST_F(ObjectCreation, CreateObjByType) {
     EXPECT_EQ(object->type, c.type);
     EXPECT_EQ(object->vertexCount(), c.vertices);
     EXPECT_EQ(object->parts[0].points[0].x, 1);
-    EXPECT_EQ(object->penBmp, layer->GetPenBmpId(layer->drawPen));
+    EXPECT_EQ(object->penBmp, GetPenBmpId(*layer, layer->drawPen));
   }
   EXPECT_EQ(CreateObjFromPoints(*layer, nullptr, 3, FT_POLYLINE, 300), -1);
 }
@@ -238,7 +239,7 @@ TEST(LayerAddObj, GivesANewIdDefaultStylesAndValues) {
   const TPointD points[] = {{0, 0}, {5, 5}};
   TFeatureM* original = source->GetObjById(CreateObjFromPoints(*source, points, 2, FT_POLYLINE, 300));
   original->values = {"a", "b", "c"};
-  original->pen = source->AddPen(0x00FF00, 2, 3);
+  original->pen = AddPen(*source, 0x00FF00, 2, 3);
   auto moved = std::make_unique<TFeatureM>(*original);
   const int32_t first = target->AddObj(std::make_unique<TFeatureM>(*original), 0);
   const int32_t second = target->AddObj(std::move(moved), 1);
@@ -247,7 +248,7 @@ TEST(LayerAddObj, GivesANewIdDefaultStylesAndValues) {
   const TFeatureM* added = target->GetObjById(first);
   EXPECT_EQ(added->values, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(added->pen, target->defPen);
-  EXPECT_EQ(added->penBmp, target->GetPenBmpId(target->defPen));
+  EXPECT_EQ(added->penBmp, GetPenBmpId(*target, target->defPen));
   EXPECT_EQ(target->GetObjById(second)->values.size(), 3u);
   EXPECT_EQ(target->extent.xmax, 5);
   EXPECT_EQ(target->AddObj(nullptr, 0), -1);

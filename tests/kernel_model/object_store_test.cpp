@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/user_ids.h"
 #include "layer_fixture.h"
 
@@ -114,7 +115,7 @@ TEST_F(ObjectStore, SelectionDeletedWithEventsComesBackUnselectedWithItsOwnStyle
   for (int32_t id : {3, 1}) {
     TFeatureM* o = layer->GetObjById(id);
     layer->MarkObjSelected(*o, 1);
-    o->symbBmp = layer->AddIdSymbBmp(o->symb, layer->defSelSymb, 1);  // drawn with the selection overlay
+    o->symbBmp = AddIdSymbBmp(*layer, o->symb, layer->defSelSymb, 1);  // drawn with the selection overlay
   }
   layer->DeleteSelObjs(1);
   EXPECT_EQ(Ids(*layer), (std::vector<int32_t>{0, 2, 4}));
@@ -124,7 +125,7 @@ TEST_F(ObjectStore, SelectionDeletedWithEventsComesBackUnselectedWithItsOwnStyle
   EXPECT_EQ(layer->RestoreDelObj(1), 3);
   const TFeatureM* three = layer->GetObjById(3);
   EXPECT_EQ(three->selected, 0);
-  EXPECT_EQ(three->symbBmp, layer->GetSymbBmpId(three->symb));
+  EXPECT_EQ(three->symbBmp, GetSymbBmpId(*layer, three->symb));
   EXPECT_TRUE(layer->GetSelObjList().empty());
   layer->ClearDelObjs();
   EXPECT_EQ(layer->GetCountDelObj(), 0);

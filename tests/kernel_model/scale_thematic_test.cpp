@@ -3,6 +3,7 @@
 #include "kernel/model/scale_thematic.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/style_modes.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/view_param_update.h"
 #include "style_mode_fixture.h"
 
@@ -85,7 +86,7 @@ TEST_F(ScaleThematic, ItemsExistOnlyForRangesBelowNAndPadTheirClassList) {
   ASSERT_EQ(SetScaleClassItemSymb(*layer, 1, m + 3, {"Symbol", 0, 70, 12, kRedRef}), 1);
   ASSERT_TRUE(GetScaleClassItem(*layer, 1, m + 3, item));
   EXPECT_EQ(item[kScaleItemBrush], brushRecord);
-  EXPECT_EQ(layer->FindSymb(layer->FindSymbBmp(item[kScaleItemSymb])->symbId)->number, 70);
+  EXPECT_EQ(FindSymb(*layer, FindSymbBmp(*layer, item[kScaleItemSymb])->symbId)->number, 70);
   const int32_t pens = layer->pens.Count();
   EXPECT_EQ(SetScaleClassItemPen(*layer, 1, m + 2, {kRedRef, 2, 1}), 0);
   EXPECT_EQ(layer->pens.Count(), pens);
@@ -182,10 +183,10 @@ TEST_F(ScaleThematic, SelectedObjectsTakeTheRangeStyleWithTheirSelectionOverlay)
   area->selected = 1;
   layer->Param().styleMode = kStyleModeScale;
   ASSERT_EQ(ApplyScaleRange(*layer, 0), 1);
-  const TIdBrushBmp* brush = layer->FindBrushBmp(area->brushBmp);
+  const TIdBrushBmp* brush = FindBrushBmp(*layer, area->brushBmp);
   EXPECT_EQ(brush->combined, 1);
   EXPECT_EQ(brush->secondId, area->selBrush);
-  EXPECT_EQ(brush->styleId, layer->FindBrushBmp(area->brushByRange[0])->brushId);
+  EXPECT_EQ(brush->styleId, FindBrushBmp(*layer, area->brushByRange[0])->brushId);
 
   // One object, with no range applied yet: the range comes from the scale.
   layer->scaleThematic.currentRange = kNoRangeApplied;
@@ -207,7 +208,7 @@ TEST_F(ScaleThematic, StartingAgainRestoresOwnStylesAndLeavesTheScaleMode) {
   ASSERT_EQ(FillOf(*area), kRed);
   InitScaleThematic(*layer, 4, 1);
   EXPECT_EQ(layer->Param().styleMode, kStyleModeOwn);
-  EXPECT_EQ(area->brushBmp, layer->GetBrushBmpId(area->brush));
+  EXPECT_EQ(area->brushBmp, GetBrushBmpId(*layer, area->brush));
   EXPECT_EQ(area->brushByRange, (std::vector<int32_t>(4, -1)));
   EXPECT_TRUE(layer->scaleThematic.ranges.empty());
 }

@@ -4,6 +4,7 @@
 // modes, thematic classes and scale ranges.
 #include <gtest/gtest.h>
 
+#include "kernel/model/style_registry.h"
 #include "draw_fixture.h"
 
 namespace polvex::testing {
@@ -13,8 +14,8 @@ inline constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kYellow = 0xFFFF00
 
 class StyledLayer : public BlueSurfaceLayerTest {
  protected:
-  int32_t SolidBrush(uint32_t ref) { return layer->AddBrush(ref, kWhiteRef, 0, 0); }
-  int32_t WidePen(uint32_t ref) { return layer->AddPen(ref, 2, 5); }
+  int32_t SolidBrush(uint32_t ref) { return AddBrush(*layer, ref, kWhiteRef, 0, 0); }
+  int32_t WidePen(uint32_t ref) { return AddPen(*layer, ref, 2, 5); }
   // A square area at (x, y) of side 40 filled with fillRef and outlined 5 pixels wide in lineRef.
   TFeatureM* Area(double x, double y, uint32_t fillRef, uint32_t lineRef) {
     TFeatureM* area = AddShape(*layer, FT_REGION, {Square(x, y, x + 40, y + 40)});

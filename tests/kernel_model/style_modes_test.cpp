@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/model/style_modes.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/thematic_classes.h"
 #include "kernel/model/view_param_update.h"
 #include "style_mode_fixture.h"
@@ -39,19 +40,19 @@ TEST_F(StyleModes, AnUnknownModeKeepsTheModeAndRestylesOnlyForANewDefault) {
   p.uniformPenWidth = 3;
   TakeOver(p);
   EXPECT_EQ(layer->Param().styleMode, kStyleModeOwn);
-  EXPECT_EQ(layer->FindPen(layer->defPen)->color, kYellowRef);
-  EXPECT_EQ(area->penBmp, layer->GetPenBmpId(area->pen));  // own styles again
+  EXPECT_EQ(FindPen(*layer, layer->defPen)->color, kYellowRef);
+  EXPECT_EQ(area->penBmp, GetPenBmpId(*layer, area->pen));  // own styles again
 }
 
 TEST_F(StyleModes, OnlyANewRelativeSymbolSizeRendersThePicturesAgainWithoutRestyling) {
   TFeatureM* point = AddPoint(*layer, 50, 50);
-  const int32_t overlay = layer->AddIdSymbBmp(point->symb, layer->defSelSymb, 1);
-  const int before = layer->FindSymbBmp(overlay)->picture->width;
+  const int32_t overlay = AddIdSymbBmp(*layer, point->symb, layer->defSelSymb, 1);
+  const int before = FindSymbBmp(*layer, overlay)->picture->width;
   Mark(*point);
   TLayerViewParam p = layer->Param();
   p.relSymbolSize = 3.0;
   TakeOver(p);
-  EXPECT_GT(layer->FindSymbBmp(overlay)->picture->width, before);
+  EXPECT_GT(FindSymbBmp(*layer, overlay)->picture->width, before);
   EXPECT_FALSE(Restyled(*point));
 }
 
@@ -68,7 +69,7 @@ TEST_F(StyleModes, FillPatternsOutsideTheTableKeepTheDefaultBrush) {
   }
   p.uniformBrushPattern = 2;
   TakeOver(p);
-  EXPECT_EQ(layer->FindBrush(layer->defBrush)->foreColor, kRedRef);
+  EXPECT_EQ(FindBrush(*layer, layer->defBrush)->foreColor, kRedRef);
   // A pen needs a pattern of the table and a width of 1 to 2047.
   const int32_t defaultPen = layer->defPen;
   p.uniformPenColor = kGreenRef;
@@ -93,7 +94,7 @@ TEST_F(StyleModes, UniformModeDrawsEveryObjectWithTheDefaultsAndSelectedOnesWith
   Draw();
   EXPECT_EQ(FillOf(*plain), kYellow);
   EXPECT_EQ(LineOf(*plain), kYellow);
-  const TIdBrushBmp* brush = layer->FindBrushBmp(selected->brushBmp);
+  const TIdBrushBmp* brush = FindBrushBmp(*layer, selected->brushBmp);
   EXPECT_EQ(brush->styleId, layer->defBrush);
   EXPECT_EQ(brush->secondId, selected->selBrush);
   EXPECT_EQ(brush->combined, 1);
@@ -114,19 +115,19 @@ TEST_F(StyleModes, ClassModeTakesOnlyTheStylesTheClassSets) {
   // Selected: the own brush with the layer's default selection brush, the class pen without overlay.
   area->selected = 1;
   ApplyThematicClasses(*layer);
-  const TIdBrushBmp* brush = layer->FindBrushBmp(area->brushBmp);
+  const TIdBrushBmp* brush = FindBrushBmp(*layer, area->brushBmp);
   EXPECT_EQ(brush->styleId, area->brush);
   EXPECT_EQ(brush->secondId, layer->defSelBrush);
   EXPECT_EQ(brush->combined, 1);
   EXPECT_EQ(area->penBmp, GetClassItem(*layer, 3)->penBmp);
   // One object with the overlay takes its own selection brush.
   UpdateObjDrawStyle(*layer, *area, 1);
-  EXPECT_EQ(layer->FindBrushBmp(area->brushBmp)->secondId, area->selBrush);
+  EXPECT_EQ(FindBrushBmp(*layer, area->brushBmp)->secondId, area->selBrush);
   EXPECT_EQ(area->penBmp, GetClassItem(*layer, 3)->penBmp);
   // A class outside the list sets nothing.
   area->thematicClass = 9;
   UpdateObjDrawStyle(*layer, *area, 0);
-  EXPECT_EQ(area->penBmp, layer->GetPenBmpId(area->pen));
+  EXPECT_EQ(area->penBmp, GetPenBmpId(*layer, area->pen));
 }
 
 TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
@@ -148,8 +149,8 @@ TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
     SCOPED_TRACE(::testing::Message() << c.mode << "/" << c.combine);
     layer->Param().styleMode = c.mode;
     UpdateObjDrawStyle(*layer, *area, c.combine);
-    const TIdBrushBmp* brush = layer->FindBrushBmp(area->brushBmp);
-    const TIdPenBmp* pen = layer->FindPenBmp(area->penBmp);
+    const TIdBrushBmp* brush = FindBrushBmp(*layer, area->brushBmp);
+    const TIdPenBmp* pen = FindPenBmp(*layer, area->penBmp);
     EXPECT_EQ(brush->styleId, c.brushStyle);
     EXPECT_EQ(brush->combined, c.combined);
     EXPECT_EQ(pen->combined, c.combined);
@@ -181,7 +182,7 @@ TEST_F(StyleModes, ApplyingOneClassRestylesOnlyItsObjectsWithTheirOwnSelectionSt
   other->state = kStateOutOfScaleRange;
   ApplyThematicClass(*layer, 1);
   EXPECT_EQ(inClass->brushBmp, GetClassItem(*layer, 1)->brushBmp);
-  EXPECT_EQ(layer->FindPenBmp(inClass->penBmp)->secondId, inClass->selPen);
+  EXPECT_EQ(FindPenBmp(*layer, inClass->penBmp)->secondId, inClass->selPen);
   EXPECT_FALSE(Restyled(*other));
   EXPECT_EQ(other->state, 0u);
 }

@@ -2,6 +2,7 @@
 
 #include "draw_fixture.h"
 #include "kernel/model/style_operations.h"
+#include "kernel/model/style_registry.h"
 
 namespace polvex {
 namespace {
@@ -21,8 +22,8 @@ TEST(StyleOperations, SetSymbolObjMakesAPointOfTheSymbolsKind) {
     ASSERT_TRUE(SetSymbolObj(*layer, object->id, {c.name, 0, 35, 12, 0x00FF00}, 30.0));
     EXPECT_EQ(object->type, c.type) << c.name;
     EXPECT_EQ(object->symbolAngle, 30.0);
-    EXPECT_EQ(object->symbBmp, layer->GetSymbBmpId(object->symb));
-    const TIdPen* pen = layer->FindPen(object->pen);
+    EXPECT_EQ(object->symbBmp, GetSymbBmpId(*layer, object->symb));
+    const TIdPen* pen = FindPen(*layer, object->pen);
     EXPECT_EQ(pen->color, 0x00FF00u);
     EXPECT_EQ(pen->pattern, 0u);
     TSymbolAttrs read;
@@ -43,14 +44,14 @@ TEST(StyleOperations, OwnAndSelectionStylesOfObjects) {
   TPenAttrs pen;
   ASSERT_TRUE(GetPenObj(*layer, line->id, pen));
   EXPECT_EQ(pen.width, 2);
-  EXPECT_EQ(line->penBmp, layer->GetPenBmpId(line->pen));
+  EXPECT_EQ(line->penBmp, GetPenBmpId(*layer, line->pen));
   ASSERT_TRUE(SetBrushObj(*layer, line->id, {0xFF, 0, 6, 0}));  // any object takes a brush
   TBrushAttrs brush;
   EXPECT_FALSE(GetBrushObj(*layer, line->id, brush));           // but only areas give one back
   ASSERT_TRUE(SetBrushObj(*layer, area->id, {0xFF, 0, 6, 0}));
   ASSERT_TRUE(GetBrushObj(*layer, area->id, brush));
   EXPECT_EQ(brush.pattern, 6);
-  EXPECT_EQ(layer->FindBrush(area->brush)->style, 4);
+  EXPECT_EQ(FindBrush(*layer, area->brush)->style, 4);
 
   // A new default selection brush replaces the old default only.
   ASSERT_TRUE(SetBrushSelObj(*layer, line->id, {0xFF, 0, 3, 0}));

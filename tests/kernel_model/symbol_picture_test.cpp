@@ -9,6 +9,7 @@
 
 #include "kernel/model/layer_style_tables.h"
 #include "kernel/model/style_records.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/symbol_picture.h"
 #include "kernel/view/assoc_bitmaps.h"
 #include "kernel/view/layer_opening.h"
@@ -150,20 +151,20 @@ TEST(SymbolPicturesOfLayers, NamedBitmapsSheetAndBackgroundOfTheViewAndHighlight
   QImage handed(6, 4, QImage::Format_RGB32);
   handed.fill(Qt::red);
   ASSERT_EQ(AddAssocBmp(*view, "Handed.BMP", &handed, 6, 4), 0);
-  const int32_t symbol = layer.AddSymb("HANDED.bmp", 0, 0, 24, 0);
-  const TIdSymbBmp* own = layer.FindSymbBmp(layer.GetSymbBmpId(symbol));
+  const int32_t symbol = AddSymb(layer, "HANDED.bmp", 0, 0, 24, 0);
+  const TIdSymbBmp* own = FindSymbBmp(layer, GetSymbBmpId(layer, symbol));
   ASSERT_NE(own->picture, nullptr);
   EXPECT_EQ(own->picture->width, 6);
   EXPECT_EQ(own->picture->height, 4);
-  const TIdSymbBmp* selected = layer.FindSymbBmp(layer.AddIdSymbBmp(symbol, layer.defSelSymb, 1));
+  const TIdSymbBmp* selected = FindSymbBmp(layer, AddIdSymbBmp(layer, symbol, layer.defSelSymb, 1));
   ASSERT_NE(selected->picture, nullptr);
   EXPECT_EQ(selected->picture->width, 10);
   EXPECT_EQ(selected->picture->height, 8);
   EXPECT_EQ(selected->dx, -5);
   // Sheet symbols come from the view's sheet, transparent in its background.
   view->SetBGColor(0x00203040);
-  const int32_t sheetSymbol = layer.AddSymb(kMapInfoSymbolSetName, 0, 5, 16, 0x000000FF);
-  const TIdSymbBmp* drawn = layer.FindSymbBmp(layer.GetSymbBmpId(sheetSymbol));
+  const int32_t sheetSymbol = AddSymb(layer, kMapInfoSymbolSetName, 0, 5, 16, 0x000000FF);
+  const TIdSymbBmp* drawn = FindSymbBmp(layer, GetSymbBmpId(layer, sheetSymbol));
   ASSERT_NE(drawn->picture, nullptr);
   EXPECT_TRUE(drawn->picture->transparent);
   EXPECT_EQ(drawn->picture->transparentColour, 0x403020u);
@@ -175,17 +176,17 @@ TEST(SymbolPicturesOfLayers, AMissingPictureIsReportedOncePerLayer) {
   auto first = testing::NewEmptyLayer(counter);
   auto second = testing::NewEmptyLayer(counter);
   for (TLayer* layer : {first.get(), second.get()}) {
-    const int32_t symbol = layer->AddSymb("absent.bmp", 0, 0, 24, 0);
-    EXPECT_EQ(layer->FindSymbBmp(layer->GetSymbBmpId(symbol))->hasBitmap, 0);
-    layer->AddSymb("absent.bmp", 0, 1, 24, 0);
+    const int32_t symbol = AddSymb(*layer, "absent.bmp", 0, 0, 24, 0);
+    EXPECT_EQ(FindSymbBmp(*layer, GetSymbBmpId(*layer, symbol))->hasBitmap, 0);
+    AddSymb(*layer, "absent.bmp", 0, 1, 24, 0);
     SetRelSymbolSize(*layer, 2.0);  // rendered again, still missing
   }
   const std::string text = "Error | Не найден absent.bmp пиктограммы";
   EXPECT_EQ(log.NewLines(), (std::vector<std::string>{text, text}));
   // A negative sheet code has no picture and no message.
   const pv_test::MessageLog later;
-  const int32_t negative = first->AddSymb(kMapInfoSymbolSetName, 0, -3, 16, 0);
-  EXPECT_EQ(first->FindSymbBmp(first->GetSymbBmpId(negative))->hasBitmap, 0);
+  const int32_t negative = AddSymb(*first, kMapInfoSymbolSetName, 0, -3, 16, 0);
+  EXPECT_EQ(FindSymbBmp(*first, GetSymbBmpId(*first, negative))->hasBitmap, 0);
   EXPECT_TRUE(later.NewLines().empty());
 }
 

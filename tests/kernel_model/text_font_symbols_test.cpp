@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "kernel/model/font_symbols.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/symbol_charset.h"
 #include "kernel/model/text_draw.h"
 #include "text_recording_canvas.h"
@@ -149,8 +150,8 @@ TEST(FontSymbolsInLayers, PointObjectsOfFontSymbolsAreDrawnAtTheirPoint) {
   TextRecordingCanvas canvas(&image);
   AttachSurface(*layer, image, canvas);
   TFeatureM* point = AddPoint(*layer, 60, 140);
-  point->symb = layer->AddSymb("Arial", 0, 'X', 12, kGreen);
-  layer->SetOwnDrawStyle(*point);
+  point->symb = AddSymb(*layer, "Arial", 0, 'X', 12, kGreen);
+  SetOwnDrawStyle(*layer, *point);
   layer->Draw();
   ASSERT_EQ(canvas.writes.size(), 1u);
   const QSize cell = TextExtent(canvas.writes[0].font, "X");

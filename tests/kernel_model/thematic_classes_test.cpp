@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/model/style_modes.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/model/thematic_classes.h"
 #include "style_mode_fixture.h"
 
@@ -95,9 +96,9 @@ TEST_F(ThematicClasses, PuttingAnObjectInAClassChangesItsBrushAndPenButNotItsSym
   TFeatureM* area = Area(10, 10, kGreenRef, kRedRef);
   TFeatureM* point = AddPoint(*layer, 150, 150);
   layer->Param().styleMode = kStyleModeClasses;
-  const int32_t c = AddClassItem(*layer, {layer->GetBrushBmpId(SolidBrush(kYellowRef)),
-                                          layer->GetPenBmpId(WidePen(kYellowRef)),
-                                          layer->GetSymbBmpId(layer->AddSymb("Symbol", 0, 70, 20, kRedRef))});
+  const int32_t c = AddClassItem(*layer, {GetBrushBmpId(*layer, SolidBrush(kYellowRef)),
+                                          GetPenBmpId(*layer, WidePen(kYellowRef)),
+                                          GetSymbBmpId(*layer, AddSymb(*layer, "Symbol", 0, 70, 20, kRedRef))});
   const int32_t pointSymbol = point->symbBmp;
   ASSERT_EQ(SetClassObj(*layer, area->id, c), 1);
   ASSERT_EQ(SetClassObj(*layer, point->id, c), 1);
@@ -114,14 +115,14 @@ TEST_F(ThematicClasses, PuttingAnObjectInAClassChangesItsBrushAndPenButNotItsSym
 
 TEST_F(ThematicClasses, ClassesMadeFromOneStyleSetOnlyThatWord) {
   const TClassItem* brush = GetClassItem(*layer, AddClassItemBrush(*layer, {kRedRef, kWhiteRef, 12, 1}));
-  EXPECT_EQ(layer->FindBrush(layer->FindBrushBmp(brush->brushBmp)->brushId)->style, BrushPatternToStyle(12));
+  EXPECT_EQ(FindBrush(*layer, FindBrushBmp(*layer, brush->brushBmp)->brushId)->style, BrushPatternToStyle(12));
   EXPECT_EQ(brush->penBmp, -1);
   EXPECT_EQ(brush->symbBmp, -1);
   const TClassItem* pen = GetClassItem(*layer, AddClassItemPen(*layer, {kRedRef, 5, 2}));
   EXPECT_EQ(pen->brushBmp, -1);
-  EXPECT_EQ(layer->FindPen(layer->FindPenBmp(pen->penBmp)->penId)->pattern, 5u);
+  EXPECT_EQ(FindPen(*layer, FindPenBmp(*layer, pen->penBmp)->penId)->pattern, 5u);
   const TClassItem* symbol = GetClassItem(*layer, AddClassItemSymb(*layer, {"Symbol", 0, 70, 12, kRedRef}));
-  EXPECT_EQ(layer->FindSymb(layer->FindSymbBmp(symbol->symbBmp)->symbId)->number, 70);
+  EXPECT_EQ(FindSymb(*layer, FindSymbBmp(*layer, symbol->symbBmp)->symbId)->number, 70);
   EXPECT_EQ(symbol->penBmp, -1);
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_parts.h"
 #include "kernel/model/selection.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/view/mouse_modes.h"
 #include "kernel_view/mouse_events.h"
 #include "kernel_view/square_map_fixture.h"
@@ -108,7 +109,7 @@ TEST_F(EditDrags, AnAltDragIntoARegionOfTheSameStyleMakesAHole) {
     TFeatureM& s = *Layer().GetObjById(small);
     const TFeatureM& big = *Layer().GetObjById(square);
     s.pen = big.pen;
-    s.brush = sameStyle ? big.brush : Layer().AddBrush(kRedRef, 0xFFFFFF, 0, 0);
+    s.brush = sameStyle ? big.brush : AddBrush(Layer(), kRedRef, 0xFFFFFF, 0, 0);
     Select(small);
     // From (65, 35) on pixel (130, 30) to (25, 25) on pixel (50, 50), Alt held.
     Drag(map.host, {130, 30}, {{90, 40}, {50, 50}}, Qt::LeftButton, Qt::AltModifier);

@@ -3,6 +3,7 @@
 // pixels per unit (window pixel (x, y) is map point (x / 2, 50 - y / 2)), on a
 // white background, with layers of filled squares.
 #include "kernel/model/layer.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "kernel_model/draw_fixture.h"
@@ -43,7 +44,7 @@ class SquareMap {
     TLayer& layer = *view->LayerAt(index);
     for (const ColouredSquare& s : squares) {
       TFeatureM* object = AddShape(layer, FT_REGION, {Square(s.box.xmin, s.box.ymin, s.box.xmax, s.box.ymax)});
-      Style(layer, *object, layer.AddPen(0, 1, 1), layer.AddBrush(s.colorRef, kWhiteRef, 0, 0));
+      Style(layer, *object, AddPen(layer, 0, 1, 1), AddBrush(layer, s.colorRef, kWhiteRef, 0, 0));
     }
     view->SetTransform(2.0, 0.0, 100.0);
     recorder.events.clear();

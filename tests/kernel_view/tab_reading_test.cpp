@@ -3,6 +3,7 @@
 #include "kernel/formats/tab_projection.h"
 #include "kernel/model/layer_projection.h"
 #include "kernel/model/style_records.h"
+#include "kernel/model/style_registry.h"
 #include "kernel_view/table_view_fixture.h"
 #include "platform/scoped_env.h"
 
@@ -76,7 +77,7 @@ TEST_F(TabReading, ObjectsOfEveryKindWithStylesTextsAndValues) {
   // Arcs come back as polylines, rectangles and ellipses as regions.
   EXPECT_EQ(types, (std::vector<int32_t>{5, 7, 1, 2, 4, 5, 7, 7}));
 
-  const polvex::TIdPen* pen = layer->FindPen(o[0]->pen);
+  const polvex::TIdPen* pen = FindPen(*layer, o[0]->pen);
   ASSERT_NE(pen, nullptr);
   EXPECT_EQ(pen->width, 3);
   EXPECT_EQ(pen->pattern, 5u);
@@ -85,17 +86,17 @@ TEST_F(TabReading, ObjectsOfEveryKindWithStylesTextsAndValues) {
   ASSERT_EQ(o[1]->parts.size(), 2u);
   EXPECT_EQ(o[1]->parts[0].hole, 0);
   EXPECT_EQ(o[1]->parts[1].hole, 1);
-  const polvex::TIdBrush* brush = layer->FindBrush(o[1]->brush);
+  const polvex::TIdBrush* brush = FindBrush(*layer, o[1]->brush);
   ASSERT_NE(brush, nullptr);
   EXPECT_EQ(brush->foreColor, 0x0000FFu);
   EXPECT_EQ(brush->backColor, 0x00FF00u);
 
-  const polvex::TIdSymb* symbol = layer->FindSymb(o[2]->symb);
+  const polvex::TIdSymb* symbol = FindSymb(*layer, o[2]->symb);
   ASSERT_NE(symbol, nullptr);
   EXPECT_EQ(platform::Cp1251ToUtf8(symbol->name), "Символы MapInfo 3.0");
   EXPECT_EQ(symbol->number, 35);
   EXPECT_EQ(symbol->size, 12);
-  const polvex::TIdSymb* font = layer->FindSymb(o[3]->symb);
+  const polvex::TIdSymb* font = FindSymb(*layer, o[3]->symb);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->name, "Arial");
   EXPECT_EQ(font->number, 65);

@@ -7,6 +7,7 @@
 #include "kernel/model/layer_fields.h"
 #include "kernel/model/layer_projection.h"
 #include "kernel/model/object_creation.h"
+#include "kernel/model/style_registry.h"
 #include "kernel/view/layer_writing.h"
 #include "kernel_view/table_view_fixture.h"
 #include "platform/scoped_env.h"
@@ -138,9 +139,9 @@ TEST_F(TabWriting, UnknownStyleIdsWriteTheDefaults) {
   ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
   TLayer* back = Open(path);
   ASSERT_NE(back, nullptr);
-  const polvex::TIdPen* pen = back->FindPen(back->objects[0]->pen);
-  const polvex::TIdBrush* brush = back->FindBrush(back->objects[0]->brush);
-  const polvex::TIdSymb* symbol = back->FindSymb(back->objects[1]->symb);
+  const polvex::TIdPen* pen = FindPen(*back, back->objects[0]->pen);
+  const polvex::TIdBrush* brush = FindBrush(*back, back->objects[0]->brush);
+  const polvex::TIdSymb* symbol = FindSymb(*back, back->objects[1]->symb);
   ASSERT_TRUE(pen && brush && symbol);
   EXPECT_EQ(pen->width, 1);
   EXPECT_EQ(pen->color, 0u);

@@ -1,6 +1,7 @@
 // The layer's style tables: find-or-add of pens, brushes and symbols, and the
 // drawing records made for a style alone or paired with a selection style.
-#include "kernel/model/layer.h"
+#include "kernel/model/style_registry.h"
+
 #include "kernel/model/layer_patterns.h"
 #include "kernel/model/style_keys.h"
 #include "kernel/model/symbol_picture.h"
@@ -9,35 +10,35 @@
 
 namespace polvex {
 
-int32_t TLayer::AddPen(uint32_t color, uint32_t pattern, int32_t width) {
+int32_t AddPen(TLayer& layer, uint32_t color, uint32_t pattern, int32_t width) {
   width = PenWidthToPixels(pattern, width);
   const uint32_t key = PenKey(color, pattern, static_cast<uint32_t>(width));
-  if (const TIdPen* found = pens.FindByKey(key, [&](const TIdPen& p) {
+  if (const TIdPen* found = layer.pens.FindByKey(key, [&](const TIdPen& p) {
         return p.color == color && p.pattern == pattern && p.width == width;
       }))
     return found->id;
-  TIdPen& pen = pens.Append({0, key, color, pattern, width, -1});
+  TIdPen& pen = layer.pens.Append({0, key, color, pattern, width, -1});
   const int32_t penId = pen.id;
-  pen.bmpId = AddIdPenBmp(penId, -1, 0);
+  pen.bmpId = AddIdPenBmp(layer, penId, -1, 0);
   return penId;
 }
 
-int32_t TLayer::AddBrush(uint32_t fore, uint32_t back, int32_t style, int32_t transparent) {
+int32_t AddBrush(TLayer& layer, uint32_t fore, uint32_t back, int32_t style, int32_t transparent) {
   const uint32_t key = BrushKey(fore, back, static_cast<uint32_t>(style), static_cast<uint32_t>(transparent));
-  if (const TIdBrush* found = brushes.FindByKey(key, [&](const TIdBrush& b) {
+  if (const TIdBrush* found = layer.brushes.FindByKey(key, [&](const TIdBrush& b) {
         return b.foreColor == fore && b.backColor == back && b.style == style && b.transparent == transparent;
       }))
     return found->id;
-  TIdBrush& brush = brushes.Append({0, key, fore, back, style, transparent, -1});
+  TIdBrush& brush = layer.brushes.Append({0, key, fore, back, style, transparent, -1});
   const int32_t brushId = brush.id;
-  brush.bmpId = AddIdBrushBmp(brushId, -1, 0);
+  brush.bmpId = AddIdBrushBmp(layer, brushId, -1, 0);
   return brushId;
 }
 
-int32_t TLayer::AddSymb(std::string_view symbolName, uint32_t style, int32_t number, int32_t size, uint32_t color) {
+int32_t AddSymb(TLayer& layer, std::string_view symbolName, uint32_t style, int32_t number, int32_t size, uint32_t color) {
   const uint32_t key =
       SymbolKey(symbolName, color, style, static_cast<uint32_t>(size), static_cast<uint32_t>(number));
-  if (const TIdSymb* found = symbols.FindByKey(key, [&](const TIdSymb& s) {
+  if (const TIdSymb* found = layer.symbols.FindByKey(key, [&](const TIdSymb& s) {
         return s.color == color && s.style == style && s.size == size && s.number == number && s.name == symbolName;
       }))
     return found->id;
@@ -49,35 +50,35 @@ int32_t TLayer::AddSymb(std::string_view symbolName, uint32_t style, int32_t num
   record.number = number;
   record.name = std::string(symbolName);
   record.bmpId = -1;
-  const int32_t symbId = symbols.Append(std::move(record)).id;
-  const int32_t bmpId = AddIdSymbBmp(symbId, -1, 0);
-  symbols.Find(symbId)->bmpId = bmpId;
+  const int32_t symbId = layer.symbols.Append(std::move(record)).id;
+  const int32_t bmpId = AddIdSymbBmp(layer, symbId, -1, 0);
+  layer.symbols.Find(symbId)->bmpId = bmpId;
   return symbId;
 }
 
-int32_t TLayer::AddIdPenBmp(int32_t pen, int32_t second, int32_t combined) {
+int32_t AddIdPenBmp(TLayer& layer, int32_t pen, int32_t second, int32_t combined) {
   const uint32_t key = StyleBmpKey(pen, second, combined);
-  if (const TIdPenBmp* found = penBmps.FindByKey(key, [&](const TIdPenBmp& r) {
+  if (const TIdPenBmp* found = layer.penBmps.FindByKey(key, [&](const TIdPenBmp& r) {
         return r.styleId == pen && r.secondId == second && r.combined == combined;
       }))
     return found->id;
   static const std::string kMissingPen =
       platform::Utf8ToCp1251("Обнаружен объект TIdPenBmp, содержащий Id несуществующего TIdPen объекта");
-  const TIdPen* own = FindPen(pen);
+  const TIdPen* own = FindPen(layer, pen);
   if (!own) {
-    ShowError(kMissingPen, "Error", platform::MB_OK);
+    layer.ShowError(kMissingPen, "Error", platform::MB_OK);
     return -1;
   }
   const TIdPen ownPen = *own;
   TIdPen secondPen{};
   if (combined) {
-    const TIdPen* sp = FindPen(second);
+    const TIdPen* sp = FindPen(layer, second);
     if (!sp) {
-      ShowError(kMissingPen, "Error", platform::MB_OK);
+      layer.ShowError(kMissingPen, "Error", platform::MB_OK);
       return -1;
     }
     secondPen = *sp;
-    if ((secondPen.pattern & 0xFFFF) == 1) return GetPenBmpId(pen);
+    if ((secondPen.pattern & 0xFFFF) == 1) return GetPenBmpId(layer, pen);
   }
   const TIdPen& drawWith = combined ? secondPen : ownPen;
   TIdPenBmp record;
@@ -94,33 +95,33 @@ int32_t TLayer::AddIdPenBmp(int32_t pen, int32_t second, int32_t combined) {
     record.needsPattern =
         (((ownPen.pattern & 0xFFFF) >= 3 && !record.arrows) || (ownPen.pattern & 0x40000000u)) ? 1 : 0;
   }
-  AttachPenPattern(*this, record, ownPen);
-  return penBmps.Append(std::move(record)).id;
+  AttachPenPattern(layer, record, ownPen);
+  return layer.penBmps.Append(std::move(record)).id;
 }
 
-int32_t TLayer::AddIdBrushBmp(int32_t brush, int32_t second, int32_t combined) {
+int32_t AddIdBrushBmp(TLayer& layer, int32_t brush, int32_t second, int32_t combined) {
   const uint32_t key = StyleBmpKey(brush, second, combined);
-  if (const TIdBrushBmp* found = brushBmps.FindByKey(key, [&](const TIdBrushBmp& r) {
+  if (const TIdBrushBmp* found = layer.brushBmps.FindByKey(key, [&](const TIdBrushBmp& r) {
         return r.styleId == brush && r.secondId == second && r.combined == combined;
       }))
     return found->id;
   static const std::string kMissingBrush =
       platform::Utf8ToCp1251("Обнаружен объект TIdBrushBmp, содержащий Id несуществующего TIdBrush объекта");
-  const TIdBrush* own = FindBrush(brush);
+  const TIdBrush* own = FindBrush(layer, brush);
   if (!own) {
-    ShowError(kMissingBrush, "Error", platform::MB_OK);
+    layer.ShowError(kMissingBrush, "Error", platform::MB_OK);
     return -1;
   }
   const TIdBrush ownBrush = *own;
   TIdBrush secondBrush{};
   if (combined) {
-    const TIdBrush* sb = FindBrush(second);
+    const TIdBrush* sb = FindBrush(layer, second);
     if (!sb) {
-      ShowError(kMissingBrush, "Error", platform::MB_OK);
+      layer.ShowError(kMissingBrush, "Error", platform::MB_OK);
       return -1;
     }
     secondBrush = *sb;
-    if (secondBrush.style == 1) return GetBrushBmpId(brush);
+    if (secondBrush.style == 1) return GetBrushBmpId(layer, brush);
   }
   TIdBrushBmp record;
   record.key = key;
@@ -130,10 +131,10 @@ int32_t TLayer::AddIdBrushBmp(int32_t brush, int32_t second, int32_t combined) {
   record.secondId = second;
   record.combined = combined;
   if (!record.needsBitmap && combined && secondBrush.foreColor == kNoColor)
-    record.brushId = AddBrush(ContrastColor(ownBrush.foreColor), secondBrush.backColor, secondBrush.style,
+    record.brushId = AddBrush(layer, ContrastColor(ownBrush.foreColor), secondBrush.backColor, secondBrush.style,
                               secondBrush.transparent);
-  AttachBrushBitmap(*this, record, ownBrush);
-  return brushBmps.Append(std::move(record)).id;
+  AttachBrushBitmap(layer, record, ownBrush);
+  return layer.brushBmps.Append(std::move(record)).id;
 }
 
 namespace {
@@ -146,9 +147,9 @@ const std::string& MissingSymbolText() {
 
 }  // namespace
 
-int32_t TLayer::AddIdSymbBmp(int32_t symb, int32_t second, int32_t combined) {
+int32_t AddIdSymbBmp(TLayer& layer, int32_t symb, int32_t second, int32_t combined) {
   const uint32_t key = StyleBmpKey(symb, second, combined);
-  if (const TIdSymbBmp* found = symbBmps.FindByKey(key, [&](const TIdSymbBmp& r) {
+  if (const TIdSymbBmp* found = layer.symbBmps.FindByKey(key, [&](const TIdSymbBmp& r) {
         return r.symbId == symb && r.secondId == second && r.combined == combined;
       }))
     return found->id;
@@ -157,34 +158,34 @@ int32_t TLayer::AddIdSymbBmp(int32_t symb, int32_t second, int32_t combined) {
   record.symbId = symb;
   record.secondId = second;
   record.combined = combined;
-  const int32_t bmpId = symbBmps.Append(std::move(record)).id;
-  const TIdSymb* own = FindSymb(symb);
+  const int32_t bmpId = layer.symbBmps.Append(std::move(record)).id;
+  const TIdSymb* own = FindSymb(layer, symb);
   if (!own) {
-    ShowError(MissingSymbolText(), "Error", platform::MB_OK);
+    layer.ShowError(MissingSymbolText(), "Error", platform::MB_OK);
     return -1;
   }
   // Font symbols alone are drawn as text; everything else needs a rendered picture.
-  TIdSymbBmp& added = *symbBmps.Find(bmpId);
+  TIdSymbBmp& added = *layer.symbBmps.Find(bmpId);
   added.hasBitmap = (combined || GetSymbolKind(own->name) != kSymbolKindFont) ? 1 : 0;
-  if (added.hasBitmap && combined && !FindSymb(second)) {
+  if (added.hasBitmap && combined && !FindSymb(layer, second)) {
     added.hasBitmap = 0;
     return bmpId;
   }
-  if (added.hasBitmap && !RenderSymbBmp(added)) added.hasBitmap = 0;
+  if (added.hasBitmap && !RenderSymbBmp(layer, added)) added.hasBitmap = 0;
   return bmpId;
 }
 
-bool TLayer::RenderSymbBmp(TIdSymbBmp& record) {
-  const TIdSymb* own = FindSymb(record.symbId);
+bool RenderSymbBmp(TLayer& layer, TIdSymbBmp& record) {
+  const TIdSymb* own = FindSymb(layer, record.symbId);
   if (!own) {
-    ShowError(MissingSymbolText(), "Error", platform::MB_OK);
+    layer.ShowError(MissingSymbolText(), "Error", platform::MB_OK);
     record.picture.reset();
     return false;
   }
-  const TIdSymb* second = record.combined ? FindSymb(record.secondId) : nullptr;
+  const TIdSymb* second = record.combined ? FindSymb(layer, record.secondId) : nullptr;
   const bool replace = second && (second->style & 0x1000u);
-  TSymbolBitmap bitmap = CreateSymbolBitmap(*this, replace ? *second : *own);
-  if (bitmap && second && !replace) bitmap = HighlightSymbolBitmap(*this, std::move(bitmap), *second);
+  TSymbolBitmap bitmap = CreateSymbolBitmap(layer, replace ? *second : *own);
+  if (bitmap && second && !replace) bitmap = HighlightSymbolBitmap(layer, std::move(bitmap), *second);
   std::unique_ptr<TDIBSmp> picture = bitmap ? std::make_unique<TDIBSmp>(*bitmap) : nullptr;
   record.dx = picture ? static_cast<int32_t>(-picture->width * 0.5) : 0;
   record.dy = picture ? static_cast<int32_t>(-picture->height * 0.5) : 0;
@@ -192,25 +193,25 @@ bool TLayer::RenderSymbBmp(TIdSymbBmp& record) {
   return record.picture != nullptr;
 }
 
-int32_t TLayer::GetPenBmpId(int32_t pen) {
-  const TIdPen* p = FindPen(pen);
+int32_t GetPenBmpId(TLayer& layer, int32_t pen) {
+  const TIdPen* p = FindPen(layer, pen);
   return p ? p->bmpId : -1;
 }
 
-int32_t TLayer::GetBrushBmpId(int32_t brush) {
-  const TIdBrush* b = FindBrush(brush);
+int32_t GetBrushBmpId(TLayer& layer, int32_t brush) {
+  const TIdBrush* b = FindBrush(layer, brush);
   return b ? b->bmpId : -1;
 }
 
-int32_t TLayer::GetSymbBmpId(int32_t symb) {
-  const TIdSymb* s = FindSymb(symb);
+int32_t GetSymbBmpId(TLayer& layer, int32_t symb) {
+  const TIdSymb* s = FindSymb(layer, symb);
   return s ? s->bmpId : -1;
 }
 
-void TLayer::SetOwnDrawStyle(TFeatureM& object) {
-  object.brushBmp = GetBrushBmpId(object.brush);
-  object.penBmp = GetPenBmpId(object.pen);
-  object.symbBmp = GetSymbBmpId(object.symb);
+void SetOwnDrawStyle(TLayer& layer, TFeatureM& object) {
+  object.brushBmp = GetBrushBmpId(layer, object.brush);
+  object.penBmp = GetPenBmpId(layer, object.pen);
+  object.symbBmp = GetSymbBmpId(layer, object.symb);
 }
 
 }  // namespace polvex
