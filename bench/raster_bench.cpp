@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -142,6 +143,7 @@ DrawScene& SceneFor(int which) {
     context.clientRect = {0, 0, kWidth, kHeight};
     s.layer->SetDrawContext(context);
     s.layer->Draw();  // the rectangles the baseline uses
+    s.canvas.Flush();  // the baseline's painter cannot begin while the canvas paints
   }
   return s;
 }
@@ -171,18 +173,28 @@ void PlainDrawImage(benchmark::State& state) {
   }
 }
 
-BENCHMARK(OpenRasterLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(LibjpegDecodeFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(DrawRasterLayer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainDrawImage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(OpenRasterLayer)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(LibjpegDecodeFile)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(DrawRasterLayer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(0.1);
+BENCHMARK(PlainDrawImage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(0.1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+  // Each benchmark runs 15 times, the runs of all of them in random order, so
+  // that ours and the baseline meet the same load of a shared machine; the
+  // ratios compare the medians. Flags on the command line come later and win.
+  std::string repetitions = "--benchmark_repetitions=15";
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
+  std::vector<char*> args(argv, argv + argc);
+  args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregatesOnly.data()});
+  const int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  return bench::RunBenchmarks(count, args.data(), [](const bench::RatioReporter& reporter) {
     const auto print = [&](const char* what, const std::string& ours, const std::string& plain) {
-      const auto a = reporter.Time(ours), b = reporter.Time(plain);
-      if (a && b && *b > 0) std::printf("ratio ours/plain, %s: %.3f\n", what, *a / *b);
+      const auto a = reporter.Median(ours), b = reporter.Median(plain);
+      if (a && b && *b > 0) std::printf("ratio ours/plain (medians), %s: %.3f\n", what, *a / *b);
     };
     print("opening a 4000 x 3000 JPEG", "OpenRasterLayer", "LibjpegDecodeFile");
     print("drawing at 1:1", "DrawRasterLayer/0", "PlainDrawImage/0");

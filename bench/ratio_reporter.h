@@ -25,6 +25,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (name.rfind(prefix, 0) == 0) return time;
     return std::nullopt;
   }
+  // The median of the first benchmark whose name starts with `prefix` and
+  // that ran with repetitions.
+  std::optional<double> Median(const std::string& prefix) const {
+    for (const auto& [name, time] : times_)
+      if (name.rfind(prefix, 0) == 0 && name.ends_with("_median")) return time;
+    return std::nullopt;
+  }
 
  private:
   std::map<std::string, double> times_;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -25,22 +27,65 @@ void TrimTrailingZeros(DecimalDigits& number) {
   if (number.digits.empty()) number.exponent = 0;
 }
 
-// The correctly rounded first 15 significant digits of a finite magnitude.
-DecimalDigits SignificantDigits(double magnitude) {
-  DecimalDigits number;
-  if (magnitude == 0) return number;
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                    kSignificantDigits - 1);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+// The mantissa digits (without the point) and the power of ten of a
+// scientific to_chars text.
+void TakeScientificText(std::string_view text, DecimalDigits& number) {
   const std::size_t e = text.find('e');
-  for (char c : text.substr(0, e))
-    if (c != '.') number.digits += c;
+  number.digits.assign(1, text[0]);
+  if (e > 2) number.digits.append(text.substr(2, e - 2));
   std::string_view exponentText = text.substr(e + 1);
   if (!exponentText.empty() && exponentText.front() == '+') exponentText.remove_prefix(1);
   int exponent = 0;
   std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
   number.exponent = exponent + 1;
+}
+
+// The digits of a whole magnitude below 10^15, which it holds exactly.
+void TakeWholeNumber(double magnitude, DecimalDigits& number) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint64_t>(magnitude));
+  number.digits.assign(buffer, result.ptr);
+  number.exponent = static_cast<int>(number.digits.size());
+}
+
+// A normal magnitude that reads back from a decimal of at most 15 digits with
+// at most 15 decimals: that decimal. The division by an exact power of ten is
+// correctly rounded, so a match proves the decimal reads back as the magnitude.
+bool TakeShortDecimal(double magnitude, DecimalDigits& number) {
+  double power = 1;
+  for (int decimals = 1; decimals <= kSignificantDigits; ++decimals) {
+    power *= 10;
+    const double scaled = magnitude * power;
+    if (scaled >= 1e15) return false;
+    if (scaled == std::floor(scaled) && scaled / power == magnitude) {
+      TakeWholeNumber(scaled, number);
+      number.exponent -= decimals;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The correctly rounded first 15 significant digits of a finite magnitude.
+// Whole numbers below 10^15 are their own digits. A normal double that reads
+// back from a decimal of at most 15 digits has that decimal as its rounding
+// (the double lies closer to it than half a step of the 15-digit grid); the
+// quick searches for such a decimal come before the full conversion.
+DecimalDigits SignificantDigits(double magnitude) {
+  DecimalDigits number;
+  if (magnitude == 0) return number;
+  char buffer[64];
+  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+    TakeWholeNumber(magnitude, number);
+  } else if (magnitude >= std::numeric_limits<double>::min() && !TakeShortDecimal(magnitude, number)) {
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    TakeScientificText({buffer, static_cast<std::size_t>(result.ptr - buffer)}, number);
+  }
+  if (number.digits.empty() || static_cast<int>(number.digits.size()) > kSignificantDigits) {
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                      kSignificantDigits - 1);
+    TakeScientificText({buffer, static_cast<std::size_t>(result.ptr - buffer)}, number);
+  }
   TrimTrailingZeros(number);
   return number;
 }
@@ -102,18 +147,39 @@ std::optional<std::string> NonFiniteText(double value) {
 
 std::string GeneralFormat(double value, char separator) {
   if (auto special = NonFiniteText(value)) return *special;
+  if (std::fabs(value) < 1e15 && value == std::floor(value)) {  // whole numbers as they are
+    if (value == 0) return "0";
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(value));
+    return std::string(buffer, result.ptr);
+  }
   const DecimalDigits number = SignificantDigits(std::fabs(value));
   if (number.IsZero()) return "0";
-  std::string out = value < 0 ? "-" : "";
+  const std::string& digits = number.digits;
+  const int count = static_cast<int>(digits.size());
+  std::string out;
+  if (value < 0) out += '-';
   if (number.exponent > kSignificantDigits || number.exponent < -3) {
-    out += number.digits[0];
-    if (number.digits.size() > 1) out += separator + number.digits.substr(1);
+    out += digits[0];
+    if (count > 1) {
+      out += separator;
+      out.append(digits, 1);
+    }
     return out + "E" + ExponentText(number.exponent - 1);
   }
-  const std::string integer = IntegerDigits(number);
-  out += integer.empty() ? "0" : integer;
-  const int decimals = static_cast<int>(number.digits.size()) - number.exponent;
-  if (decimals > 0) out += separator + FractionDigits(number, decimals);
+  if (number.exponent <= 0) {  // 0,000ddd
+    out += '0';
+    out += separator;
+    out.append(static_cast<std::size_t>(-number.exponent), '0');
+    out += digits;
+  } else if (count <= number.exponent) {  // ddd000
+    out += digits;
+    out.append(static_cast<std::size_t>(number.exponent - count), '0');
+  } else {  // ddd,ddd
+    out.append(digits, 0, static_cast<std::size_t>(number.exponent));
+    out += separator;
+    out.append(digits, static_cast<std::size_t>(number.exponent));
+  }
   return out;
 }
 

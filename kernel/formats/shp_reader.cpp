@@ -2,12 +2,14 @@
 // into a layer's objects. Files are opened read-only.
 #include "kernel/formats/shp_reader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "kernel/formats/file_field_indices.h"
 #include "kernel/formats/file_names.h"
 #include "kernel/formats/shp_calls.h"
+#include "kernel/formats/shp_number_text.h"
 #include "kernel/model/format_services.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
@@ -60,6 +62,7 @@ std::vector<std::string> RecordValues(const ShapelibCalls& calls, DBFHandle dbf,
                                       const std::vector<FieldSource>& sources, size_t fieldCount) {
   std::vector<std::string> values(fieldCount);
   if (!dbf || record >= calls.DBFGetRecordCount(dbf)) return values;
+  const char separator = platform::DecimalSeparator();
   for (size_t j = 0; j < sources.size(); ++j) {
     const FieldSource& s = sources[j];
     switch (s.layerType) {
@@ -71,7 +74,8 @@ std::vector<std::string> RecordValues(const ShapelibCalls& calls, DBFHandle dbf,
         break;
       case 4:
       case 5:
-        values[j] = platform::FloatToStr(calls.DBFReadDoubleAttribute(dbf, record, s.index));
+        // The field's text, its blanks trimmed by the library.
+        values[j] = DbfNumberText(calls.DBFReadStringAttribute(dbf, record, s.index), separator);
         break;
       default:
         break;
@@ -104,15 +108,22 @@ void ReadShapeParts(TLayer& layer, const SHPObject& shape, TFeatureM& object) {
   object.parts.resize(static_cast<size_t>(parts));
   for (int k = 0; k < parts; ++k) {
     const int start = shape.nParts > 0 ? shape.panPartStart[k] : 0;
-    const int end = k + 1 < shape.nParts ? shape.panPartStart[k + 1] : shape.nVertices;
-    TPartM& part = object.parts[k];
-    layer.partBox = EmptyRectD();
-    if (start < end) part.points.reserve(static_cast<size_t>(end - start));
-    for (int v = start; v < end && v < shape.nVertices; ++v) {
-      part.points.push_back({shape.padfX[v], shape.padfY[v]});
-      WidenRectD(layer.partBox, shape.padfX[v], shape.padfY[v]);
+    const int end = std::min(k + 1 < shape.nParts ? shape.panPartStart[k + 1] : shape.nVertices, shape.nVertices);
+    std::vector<TPointD> points(static_cast<size_t>(std::max(0, end - start)));
+    TRectD box = EmptyRectD();
+    const double* xs = shape.padfX + start;
+    const double* ys = shape.padfY + start;
+    for (size_t i = 0; i < points.size(); ++i) {
+      points[i] = {xs[i], ys[i]};
+      box.xmin = std::min(box.xmin, xs[i]);
+      box.xmax = std::max(box.xmax, xs[i]);
+      box.ymin = std::min(box.ymin, ys[i]);
+      box.ymax = std::max(box.ymax, ys[i]);
     }
-    part.box = layer.partBox;
+    TPartM& part = object.parts[k];
+    part.points = std::move(points);
+    part.box = box;
+    layer.partBox = box;
   }
 }
 

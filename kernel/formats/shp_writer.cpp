@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/formats/file_names.h"
+#include "kernel/formats/shp_field_names.h"
 #include "kernel/formats/shp_calls.h"
 #include "kernel/formats/written_coordinates.h"
 #include "kernel/model/format_services.h"
@@ -71,9 +72,11 @@ class ShpWriter {
   }
 
   bool AddFields() {
-    for (const field_DB_struct& f : layer_.fields) {
+    const std::vector<std::string> names = DbfFieldNames(layer_.fields);
+    for (size_t j = 0; j < layer_.fields.size(); ++j) {
+      const field_DB_struct& f = layer_.fields[j];
       const DbfField d = DbfFieldOf(f);
-      if (calls_.DBFAddField(dbf_, f.name.c_str(), d.kind, d.width, d.decimals) < 0) {
+      if (calls_.DBFAddField(dbf_, names[j].c_str(), d.kind, d.width, d.decimals) < 0) {
         Fail(platform::Utf8ToCp1251("Ошибка создания поля DBF ") + f.name);
         return false;
       }

@@ -15,6 +15,7 @@
 #include "kernel/model/colors.h"
 #include "kernel/model/format_services.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_fields.h"
 #include "kernel/model/style_records.h"
 #include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
@@ -190,6 +191,8 @@ int WriteToTabFile(TLayer& layer, std::string_view fileName) {
 int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view fileName) {
   const MitabCalls* mitab = &calls;
   const std::string name = fileName.empty() ? std::string(layer.name) : std::string(fileName);
+  // Geometry held copy-on-write is written as the layer holds it, with the
+  // edits made since it was mapped; mapping it again first would lose them.
   const TWrittenCoordinates written = WrittenCoordinates(layer);
   const TRectD bounds = PaddedBounds(written.bounds);
   MitabCalls::Handle table = mitab->create(name.c_str(), "tab", "", bounds.ymax, bounds.ymin, bounds.xmax, bounds.xmin);
@@ -201,6 +204,7 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view file
   }
   ProjInfoToTabProj(layer, written.proj);
   if (mitab->set_projinfo(table, &layer.tabProj) != 0) layer.ShowError("Error on Writing Proj", "Error", platform::MB_OK);
+  if (layer.Param().labelOffsetsChanged) WriteLabelPos(layer);
   TabWriter writer(layer, *mitab, table);
   if (writer.AddFields())
     for (size_t i = 0; i < layer.objects.size(); ++i) writer.WriteObject(*layer.objects[i], written.parts[i]);

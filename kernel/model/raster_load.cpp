@@ -68,7 +68,7 @@ int LoadRasterLayer(TLayer& layer, const TTabInfo& info) {
   } else if (extension == ".ECW") {
     if (!OpenEcw(layer, info.file)) return 0;
   } else if (extension == ".PNG" || extension == ".GIF" || extension == ".TIF" || extension == ".TIFF") {
-    layer.picture = LoadPictureFileAsHBitmap(nullptr, info.file);
+    layer.picture = LoadPictureFileAsHBitmap(ViewGdiplusStarted(layer.view), info.file);
   } else if (extension == ".DCM") {
     layer.picture = LoadDicom(layer, info.file);
   }

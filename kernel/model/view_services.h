@@ -58,6 +58,8 @@ const QImage* ViewNodeBitmap(const TMapView* view, bool current);
 // null view or when the library cannot be loaded, which the view reports).
 int32_t ViewRasterPalette(const TMapView* view);
 const DicomCalls* ViewDicomCalls(TMapView* view);
+// The view's imaging-library started flag (null for a null view).
+int32_t* ViewGdiplusStarted(TMapView* view);
 
 // The view's busy cursor for the lifetime of the guard (nothing for a null view).
 class TViewBusyCursor {

@@ -1,6 +1,7 @@
 // Binding the format libraries by name, and the few calls the view makes itself.
 #include "kernel/view/format_libraries.h"
 
+#include "kernel/formats/picture_hbitmap.h"
 #include "kernel/model/format_services.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
@@ -65,6 +66,7 @@ bool FormatLibraries::LoadMurnel(TMapView& view) {
 }
 
 void FormatLibraries::Unload() {
+  StopGdiplus(gdiplusStarted_);
   dicom_ = {};
   mitabCalls_ = {};
   shapelibCalls_ = {};

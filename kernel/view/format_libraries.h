@@ -30,7 +30,10 @@ class FormatLibraries {
   const DicomCalls& Dicom() const { return dicom_; }
   const MitabCalls& Mitab() const { return mitabCalls_; }
   const ShapelibCalls& Shapelib() const { return shapelibCalls_; }
-  // Unloads what this view loaded.
+  // The imaging library's started flag: set before the first picture this
+  // view decodes through it (picture_hbitmap.h), cleared by Unload.
+  int32_t& GdiplusStarted() { return gdiplusStarted_; }
+  // Unloads what this view loaded and stops the imaging library.
   void Unload();
 
  private:
@@ -40,6 +43,7 @@ class FormatLibraries {
   DicomCalls dicom_;
   MitabCalls mitabCalls_;
   ShapelibCalls shapelibCalls_;
+  int32_t gdiplusStarted_ = 0;
 };
 
 // The number of frames of a DICOM file, -1 when the library or the file fails.

@@ -70,6 +70,8 @@ const DicomCalls* ViewDicomCalls(TMapView* view) {
   return &view->Libraries().Dicom();
 }
 
+int32_t* ViewGdiplusStarted(TMapView* view) { return view ? &view->Libraries().GdiplusStarted() : nullptr; }
+
 TViewBusyCursor::TViewBusyCursor(TMapView* view) : view_(view) {
   if (view_) BeginBusyCursor(*view_);
 }

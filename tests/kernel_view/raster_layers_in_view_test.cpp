@@ -1,6 +1,6 @@
 // Raster layers in a view: DICOM pictures through the stand-in library (grey
-// frames as picture rows, the frame count, layers made of them), and the
-// palette copies the view's RasterPalette asks for.
+// frames as picture rows, the frame count, layers made of them), the palette
+// copies the view's RasterPalette asks for, and the view's imaging-library flag.
 #include "kernel/formats/dicom_frame.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/format_libraries.h"
@@ -103,6 +103,19 @@ TEST_F(DicomRasters, WithRasterPaletteTwoAPictureIsReducedOnLoadingAndItsCopyWri
   const QImage copy(dir.filePath("colour_pal.BMP"));
   EXPECT_EQ(copy.size(), QSize(64, 32));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(DicomRasters, TheFirstPictureDecodedByTheImagingLibraryStartsItAndTheTearDownStopsIt) {
+  int32_t& started = view_->Libraries().GdiplusStarted();
+  EXPECT_EQ(started, 0);
+  ASSERT_TRUE(polvex::AddLayer(*view_, kRasters + "grey.bmp"));  // bitmaps are read without it
+  EXPECT_EQ(started, 0);
+  ASSERT_TRUE(polvex::AddLayer(*view_, kRasters + "grey.gif"));
+  EXPECT_EQ(started, 1);
+  ASSERT_TRUE(polvex::AddLayer(*view_, kRasters + "colour.tif"));
+  EXPECT_EQ(started, 1);
+  ASSERT_TRUE(view_->DeInit());
+  EXPECT_EQ(started, 0);
 }
 
 }  // namespace

@@ -188,6 +188,34 @@ TEST_F(ShpFiles, WritingPairsShapesWithRecordsAndDeclaresFields) {
   SHPClose(shp);
 }
 
+TEST_F(ShpFiles, FieldNamesStayApartWhenCutToTenCharacters) {
+  const int32_t id = polvex::CreateLay(*view_, "names", {0, 0, 100, 100}, 2, 0, 7, {});
+  TLayer& layer = *LayerById(id);
+  const struct {
+    const char* name;
+    const char* written;
+  } fields[] = {{"ROAD_NAME_LONG", "ROAD_NAME_"},
+                {"ROAD_NAME_LONGER", "ROAD_NAM_1"},
+                {"road_name_", "road_nam_2"},  // the same name but for its case
+                {"ROAD_NAM_1", "ROAD_NAM_3"},
+                {"X", "X"}};
+  for (const auto& f : fields) polvex::AddField(layer, f.name, 1, "", 10, 0);
+  const TPointD pt{5, 5};
+  layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0))->values = {"a", "b", "c", "d", "e"};
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, view_->GetLayIndexById(id), Out("names.shp").c_str()), 1);
+
+  DBFHandle dbf = DBFOpen(Out("names.dbf").c_str(), "rb");
+  ASSERT_NE(dbf, nullptr);
+  ASSERT_EQ(DBFGetFieldCount(dbf), 5);
+  for (int j = 0; j < 5; ++j) {
+    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+    DBFGetFieldInfo(dbf, j, name, nullptr, nullptr);
+    EXPECT_STREQ(name, fields[j].written);
+    EXPECT_EQ(std::string(DBFReadStringAttribute(dbf, 0, j)), std::string(1, static_cast<char>('a' + j)));
+  }
+  DBFClose(dbf);
+}
+
 TEST_F(ShpFiles, WritingFailuresEndCleanly) {
   const int32_t id = polvex::CreateLay(*view_, "f", {0, 0, 100, 100}, 2, 0, 7, {});
   TLayer& layer = *LayerById(id);

@@ -1,9 +1,11 @@
 // Layers written as MapInfo tables and read back with our reader and ogrinfo:
 // object kinds, field declarations, default styles, coordinates that survive
 // the write, and the failures a write reports.
+#include "kernel/formats/record_images.h"
 #include "kernel/formats/tab_reader.h"
 #include "kernel/formats/tab_text_escape.h"
 #include "kernel/formats/tab_writer.h"
+#include "kernel/model/geometry_store.h"
 #include "kernel/model/layer_fields.h"
 #include "kernel/model/layer_projection.h"
 #include "kernel/model/object_creation.h"
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -184,6 +188,56 @@ TEST_F(TabWriting, CoordinatesComeBackAndTheLayerKeepsItsOwn) {
   ASSERT_NE(back, nullptr);
   EXPECT_NEAR(back->objects[0]->parts[0].points[0].x, pt.x, 1e-6);
   EXPECT_NEAR(back->objects[0]->parts[0].points[0].y, pt.y, 1e-6);
+}
+
+TEST_F(TabWriting, DraggedLabelOffsetsAreWrittenIntoTheirFieldsFirst) {
+  for (const int32_t dragged : {0, 1}) {
+    SCOPED_TRACE(dragged);
+    const int32_t index = NewLayer("labels");
+    TLayer& layer = *view_->LayerAt(index);
+    const TPointD pt{5, 5};
+    TFeatureM* object = layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0));
+    ASSERT_NE(object, nullptr);
+    object->labelDx = 2.5;
+    object->labelDy = -1;
+    layer.Param().labelOffsetsChanged = dragged;
+    const std::string path = Out(dragged ? "dragged.tab" : "kept.tab");
+    ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
+    TLayer* back = Open(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(polvex::FindField(*back, "XLabelPos") >= 0, dragged == 1);
+    EXPECT_EQ(back->objects[0]->labelDx, dragged ? 2.5 : 0);
+    EXPECT_EQ(back->objects[0]->labelDy, dragged ? -1 : 0);
+  }
+}
+
+TEST_F(TabWriting, GeometryHeldCopyOnWriteIsWrittenWithItsEditsAndKeepsThem) {
+  const std::string name = Out("roads.tab");
+  const int32_t index = NewLayer(name.c_str());
+  TLayer& layer = *view_->LayerAt(index);
+  const TPointD line[] = {{0, 0}, {1, 0}};
+  ASSERT_GE(polvex::CreateObjFromPoints(layer, line, 2, 5, 0), 0);
+  // The store: its header, the part's record and its two vertices.
+  polvex::TPartM stored;
+  stored.points = {{100, 200}, {110, 200}};
+  stored.box = TLayer::GetPartRect(stored);
+  const auto record = polvex::PartImage(stored);
+  std::ofstream store(polvex::GeometryStoreName(name), std::ios::binary);
+  store.write("\0\0\0\0\0\0\0\0", 8);
+  store.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+  store.write(reinterpret_cast<const char*>(stored.points.data()), 2 * sizeof(TPointD));
+  store.close();
+  polvex::WriteCopy(layer, 1);
+  ASSERT_EQ(layer.geometryStore.mapped, 1);
+  layer.objects[0]->parts[0].points[0] = {105, 205};  // an edit kept in the process only
+
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, Out("written.tab").c_str()), 1);
+  const polvex::TVertexArray edited{{105, 205}, {110, 200}};
+  EXPECT_EQ(layer.geometryStore.mapped, 1);
+  EXPECT_EQ(layer.objects[0]->parts[0].points, edited);
+  TLayer* back = Open(Out("written.tab"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->objects[0]->parts[0].points, edited);
 }
 
 TEST_F(TabWriting, FailuresAreReportedAndGiveZero) {

@@ -47,6 +47,8 @@ const FloatTextCase kFloatToStrCases[] = {
     {1.0 / 3.0, "0.333333333333333"},
     {2.0 / 3.0, "0.666666666666667"},
     {0.00390625, "0.00390625"},
+    {12345.25, "12345.25"},
+    {-98765.4321, "-98765.4321"},
     {0.0001, "0.0001"},
     {0.00012345, "0.00012345"},
     {0.00001, "1E-5"},
@@ -60,6 +62,7 @@ const FloatTextCase kFloatToStrCases[] = {
     {1e100, "1E100"},
     {std::numeric_limits<double>::max(), "1.79769313486232E308"},
     {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+    {-1.3577664124044803e-310, "-1.35776641240448E-310"},  // its shortest text is shorter than 15 digits
     {kNaN, "NAN"},
     {kInf, "INF"},
     {-kInf, "-INF"},
