@@ -57,7 +57,7 @@ class LayerSelection : public ::testing::Test {
     for (const TFeatureM* object : layer->selection) ids.push_back(object->id);
     return ids;
   }
-  std::vector<TPointD> Points(int32_t id) { return layer->GetObjById(id)->parts.at(0).points; }
+  std::vector<TPointD> Points(int32_t id) { return std::vector<TPointD>(layer->GetObjById(id)->parts.at(0).points); }
 
   std::unique_ptr<TMapView> view;
   TLayer* layer = nullptr;
