@@ -214,12 +214,6 @@ int MapGeometryView(TLayer& layer) {
   return PointPartsIntoCheckedView(layer, *layout) ? 1 : 0;
 }
 
-void RemapCopyOnWriteStore(TLayer& layer) {
-  if (!layer.geometryStore.mapped || !layer.geometryStore.copyOnWrite) return;
-  FileMapping(layer, 0);
-  FileMapping(layer, 1);
-}
-
 void CloseGeometryStore(TLayer& layer) {
   UnmapView(layer);
   CloseMapping(layer.geometryStore);
