@@ -2,6 +2,7 @@
 #include "app/admin_switch.h"
 #include "app/application_layers.h"
 #include "app/ignore_list.h"
+#include "app/map_drawing_hold.h"
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
 #include "app/main_window.h"
@@ -204,6 +205,8 @@ void TfrmMain::CreateMainMap() {
     auto map = std::make_unique<TMap>(pMap);
     mainMap_ = map.get();
     mainMap_->InitMapView();
+    // The start-up's redraws wait for the window's first paint, which draws the map once.
+    TDrawingHold::HoldUntilPainted(mainMap_->View(), mainMap_->PaintBox());
     mainMap_->show();
     mainMap_->FocusOnEnter = true;
     mainMap_->DistanceCursor = true;

@@ -290,6 +290,7 @@ void TMap::HandleKernelEvent(int32_t code, intptr_t param) {
   TMapsManager* manager = manager_;
   switch (code) {
     case EV_MAP_DRAWN:
+      if (wms_) wms_->NoteMapDrawn();
       if (manager) call(manager->OnMapDrawn);
       break;
     case EV_SCALE_CHANGED:

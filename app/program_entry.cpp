@@ -5,14 +5,18 @@
 #include "app/program_termination.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
+#include "webmap/projection/proj_library.h"
 #include "webmap/util/auxiliary_libraries.h"
 #include "webmap/util/debug_print.h"
 #include "platform/first_paint_probe.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QPointer>
 
 #include <clocale>
+#include <future>
 
 namespace pv {
 
@@ -20,6 +24,16 @@ namespace {
 
 // The debug window of the bindings' diagnostics; off in the program.
 constexpr bool kDebugSwitch = false;
+
+// Qt loads every image-format plugin on the first picture read that names no
+// format (the skin's pictures are read so). Asking what a few bytes are loads
+// them here, on a thread of its own, while the first windows are made.
+void LoadImageFormatPlugins() {
+  QByteArray signature("\x89PNG\r\n\x1A\n", 8);
+  QBuffer bytes(&signature);
+  bytes.open(QIODevice::ReadOnly);
+  QImageReader(&bytes).canRead();
+}
 
 }  // namespace
 
@@ -35,6 +49,11 @@ int RunProgram(int argc, char** argv) {
   if (instance.role() == TSingleInstance::Role::Failed) return 1;
 
   QApplication application(argc, argv);
+  // Libraries load beside the windows' making, after the application's own:
+  // the image plugins, then PROJ, whose check at start-up waits for this load
+  // and reports its result. Both are joined when the program ends.
+  const std::future<void> imagePlugins = std::async(std::launch::async, LoadImageFormatPlugins);
+  const std::future<bool> projLoad = std::async(std::launch::async, LoadProj);
   EndProgramOnTerminationSignals();
   std::setlocale(LC_NUMERIC, "C");
   BindAuxiliaryLibraries(kDebugSwitch);

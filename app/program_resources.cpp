@@ -1,11 +1,41 @@
 #include "app/program_resources.h"
 
+#include <QFile>
 #include <QtGlobal>
+
+#include <cstdint>
+#include <cstring>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void InitProgramResourcesOnce() { Q_INIT_RESOURCE(program_resources); }
 
 namespace pv {
+
+namespace {
+
+std::uint32_t LittleEndian32(const QByteArray& bytes, qsizetype at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+  return value;
+}
+
+}  // namespace
+
+QImage ImageFromRawPixels(const QByteArray& bytes) {
+  constexpr qsizetype kHeader = 12;
+  constexpr std::uint32_t kMaxSide = 16384;
+  if (bytes.size() < kHeader || !bytes.startsWith("RGBA")) return QImage();
+  const std::uint32_t width = LittleEndian32(bytes, 4);
+  const std::uint32_t height = LittleEndian32(bytes, 8);
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return QImage();
+  const qsizetype rowBytes = static_cast<qsizetype>(width) * 4;
+  if (bytes.size() != kHeader + rowBytes * static_cast<qsizetype>(height)) return QImage();
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888_Premultiplied);
+  if (image.isNull()) return QImage();
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(image.scanLine(y), bytes.constData() + kHeader + rowBytes * y, static_cast<std::size_t>(rowBytes));
+  return image;
+}
 
 void InitProgramResources() {
   static const bool done = (InitProgramResourcesOnce(), true);
@@ -14,7 +44,9 @@ void InitProgramResources() {
 
 QPixmap ProgramPicture() {
   InitProgramResources();
-  return QPixmap(QStringLiteral(":/tavrix/imTavrix.png"));
+  QFile file(QStringLiteral(":/tavrix/imTavrix.rgba"));
+  if (!file.open(QIODevice::ReadOnly)) return QPixmap();
+  return QPixmap::fromImage(ImageFromRawPixels(file.readAll()));
 }
 
 QIcon ProgramIcon() {

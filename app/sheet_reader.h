@@ -4,25 +4,65 @@
 // FloatToStr writes them ("17", "94,25" with ','), texts as they are.
 // Damaged or oversized files are refused with an error text, never read in part.
 #include <QString>
+#include <QStringView>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace pv {
 
 class TSheet {
  public:
-  // 1-based row and column; empty for a cell that holds nothing.
-  QString Cell(int row, int column) const;
-  void Set(int row, int column, QString text);
+  // A text kept by the sheet, which any number of cells may show (a
+  // workbook's shared strings are kept once, however many cells use them).
+  struct TText {
+    const char16_t* chars = nullptr;
+    int length = 0;
+  };
+
+  TSheet() = default;
+  TSheet(TSheet&&) = default;
+  TSheet& operator=(TSheet&&) = default;
+  TSheet(const TSheet&) = delete;  // cells point into the sheet's own texts
+  TSheet& operator=(const TSheet&) = delete;
+
+  // 1-based row and column; empty for a cell that holds nothing. The view
+  // lives as long as the sheet.
+  QStringView CellView(int row, int column) const;
+  QString Cell(int row, int column) const { return CellView(row, column).toString(); }
+
+  TText Keep(QStringView text);
+  TText KeepUtf8(std::string_view text);
+  // Keeps a whole text as it is; any part of the view it gives back may be
+  // given to Set as a kept text (Part).
+  QStringView Adopt(QString text);
+  static TText Part(QStringView adopted) { return {adopted.utf16(), static_cast<int>(adopted.size())}; }
+
+  // An empty text clears the cell. Cells given row by row, left to right
+  // (as the readers give them) are added at the end without searching.
+  void Set(int row, int column, TText text);
+  void Set(int row, int column, QStringView text) { Set(row, column, text.isEmpty() ? TText() : Keep(text)); }
 
  private:
-  // Per row, its cells in column order (readers give them left to right).
-  using Row = std::vector<std::pair<int, QString>>;
+  struct Entry {
+    const char16_t* chars;
+    int column;
+    int length;
+  };
+  using Row = std::vector<Entry>;
+  char16_t* Room(size_t length);
+
   std::vector<Row> rows_;
   size_t lastRowWidth_ = 0;  // room made for each new row
+  // Kept texts, in blocks that never move.
+  std::vector<std::unique_ptr<char16_t[]>> blocks_;
+  char16_t* blockFree_ = nullptr;
+  size_t blockLeft_ = 0;
+  std::vector<QString> adopted_;
 };
 
 // The limits of what is read: a file of more cells, or an archive entry
@@ -32,8 +72,17 @@ inline constexpr long long kMaxSheetEntryBytes = 512LL * 1024 * 1024;
 
 std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error);
 
-// A number written with '.' as FloatToStr would write it (with the process's
-// separator); nothing when the text is no number.
+// A number's text as FloatToStr would write it (with the process's
+// separator), written into `out`; false when the text (with '.' as its
+// separator) is no number.
+struct TNumberText {
+  char chars[48];
+  size_t length = 0;
+  std::string_view View() const { return {chars, length}; }
+};
+bool WriteNumberCellText(std::string_view text, TNumberText& out);
+// A value's text as FloatToStr writes it (with the process's separator).
+void WriteFloatCellText(double value, TNumberText& out);
 std::optional<QString> NumberCellText(std::string_view text);
 
 // The readers by format, for files of any name.

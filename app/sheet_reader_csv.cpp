@@ -7,47 +7,97 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <optional>
+#include <string>
+
 namespace pv {
 
 namespace {
 
 QString DecodeText(const QByteArray& bytes) {
-  QByteArray body = bytes;
-  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
+  QByteArrayView body(bytes);
+  if (body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = utf8.decode(body);
   if (!utf8.hasError()) return text;
-  return platform::FromCp1251(std::string_view(body.constData(), static_cast<size_t>(body.size())));
+  return platform::FromCp1251(std::string_view(body.data(), static_cast<size_t>(body.size())));
 }
 
 // ';' when the first line has one outside quotes, otherwise ','.
-QChar SeparatorOf(const QString& text) {
+char16_t SeparatorOf(QStringView text) {
   bool quoted = false;
   for (QChar c : text) {
     if (c == '"') quoted = !quoted;
-    if (!quoted && c == ';') return ';';
+    if (!quoted && c == ';') return u';';
     if (!quoted && (c == '\n' || c == '\r')) break;
   }
-  return ',';
+  return u',';
 }
 
-// A number cell prints the way the converted number would. The result is a
-// copy of its own: the field's buffer is reused for the next field.
-QString CellText(const QString& field, bool wasQuoted) {
-  const QString copy(field.constData(), field.size());
-  if (wasQuoted || field.isEmpty()) return copy;
-  const QStringView trimmed = QStringView(field).trimmed();
-  char latin[64];
-  if (trimmed.isEmpty() || trimmed.size() >= static_cast<qsizetype>(sizeof latin)) return copy;
-  for (qsizetype i = 0; i < trimmed.size(); ++i) {
-    const char16_t c = trimmed[i].unicode();
-    if (c > 0x7F) return copy;
-    latin[i] = static_cast<char>(c);
+bool MayBeNumber(char16_t first) {
+  return (first >= u'0' && first <= u'9') || first == u'-' || first == u'+' || first == u'.' || QChar::isSpace(first);
+}
+
+// A number cell prints the way the converted number would; other fields are
+// kept as they are. A field of the file's own text is shown from it.
+void PutCell(TSheet& sheet, int row, int column, QStringView field, bool inFileText, bool wasQuoted) {
+  if (field.isEmpty()) return;
+  if (!wasQuoted && MayBeNumber(field.front().unicode())) {
+    const QStringView trimmed = field.trimmed();
+    char latin[64];
+    bool ascii = !trimmed.isEmpty() && trimmed.size() < static_cast<qsizetype>(sizeof latin);
+    for (qsizetype i = 0; ascii && i < trimmed.size(); ++i) {
+      const char16_t c = trimmed[i].unicode();
+      ascii = c <= 0x7F;
+      latin[i] = static_cast<char>(c);
+    }
+    const std::string_view number(latin, ascii ? static_cast<size_t>(trimmed.size()) : 0);
+    TNumberText written;
+    if (ascii && MayBeNumber(static_cast<char16_t>(latin[0])) && WriteNumberCellText(number, written)) {
+      const bool unchanged = inFileText && written.View() == number;
+      sheet.Set(row, column, unchanged ? TSheet::Part(trimmed) : sheet.KeepUtf8(written.View()));
+      return;
+    }
   }
-  const char first = latin[0];
-  if (!(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.') return copy;
-  const auto number = NumberCellText(std::string_view(latin, static_cast<size_t>(trimmed.size())));
-  return number ? *number : copy;
+  sheet.Set(row, column, inFileText ? TSheet::Part(field) : sheet.Keep(field));
+}
+
+// A quoted field that ends at its closing quote and holds no quote: its text
+// between the quotes; nothing for any other field.
+std::optional<QStringView> PlainQuotedField(const char16_t* at, const char16_t* end, char16_t separator) {
+  const char16_t* close = at + 1;
+  while (close < end && *close != u'"') ++close;
+  if (close == end) return std::nullopt;
+  const char16_t* const after = close + 1;
+  if (after < end && *after != separator && *after != u'\r' && *after != u'\n') return std::nullopt;
+  return QStringView(at + 1, close - at - 1);
+}
+
+// From a field's opening quote to the field's end: "" is a quote, anything
+// after the closing quote belongs to the field too. `at` ends on the
+// separator or line break that ends the field, or at the end.
+void ReadQuotedField(const char16_t*& at, const char16_t* end, char16_t separator, std::u16string& field) {
+  field.clear();
+  bool quoted = true;
+  for (++at; at < end; ++at) {
+    const char16_t c = *at;
+    if (quoted) {
+      if (c == u'"' && at + 1 < end && at[1] == u'"') {
+        field += u'"';
+        ++at;
+      } else if (c == u'"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == u'"' && field.empty()) {
+      quoted = true;
+    } else if (c == separator || c == u'\r' || c == u'\n') {
+      return;
+    } else {
+      field += c;
+    }
+  }
 }
 
 }  // namespace
@@ -62,49 +112,48 @@ std::optional<TSheet> ReadCsvSheet(const QString& path, QString& error) {
     error = QStringLiteral("Файл слишком велик: %1").arg(path);
     return std::nullopt;
   }
-  const QString text = DecodeText(file.readAll());
-  const QChar separator = SeparatorOf(text);
   TSheet sheet;
+  const QStringView text = sheet.Adopt(DecodeText(file.readAll()));
+  const char16_t separator = SeparatorOf(text);
   int row = 1, column = 1, cells = 0;
-  QString field;
-  bool quoted = false, wasQuoted = false;
-  auto endField = [&] {
-    if (++cells > kMaxSheetCells) return false;
-    sheet.Set(row, column, CellText(field, wasQuoted));
-    field.resize(0);
-    wasQuoted = false;
-    ++column;
-    return true;
-  };
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
+  std::u16string quotedField;
+  const char16_t* at = text.utf16();
+  const char16_t* const end = at + text.size();
+  // At the start of a field; a line break at the very end starts none.
+  while (at < end) {
+    QStringView field;
+    bool wasQuoted = false, inFileText = true;
+    if (*at == u'"') {
+      wasQuoted = true;
+      if (const auto plain = PlainQuotedField(at, end, separator)) {
+        field = *plain;
+        at = plain->utf16() + plain->size() + 1;
       } else {
-        field += c;
+        ReadQuotedField(at, end, separator, quotedField);
+        field = quotedField;
+        inFileText = false;
       }
-    } else if (c == '"' && field.isEmpty()) {
-      quoted = wasQuoted = true;
-    } else if (c == separator) {
-      if (!endField()) break;
-    } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      if (!endField()) break;
-      ++row;
-      column = 1;
     } else {
-      field += c;
+      const char16_t* const start = at;
+      while (at < end && *at != separator && *at != u'\r' && *at != u'\n') ++at;
+      field = QStringView(start, at - start);
     }
+    if (++cells > kMaxSheetCells) {
+      error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+      return std::nullopt;
+    }
+    PutCell(sheet, row, column, field, inFileText, wasQuoted);
+    ++column;
+    if (at == end) break;
+    if (*at == separator) {
+      ++at;
+      continue;
+    }
+    if (*at == u'\r' && at + 1 < end && at[1] == u'\n') ++at;
+    ++at;
+    ++row;
+    column = 1;
   }
-  if (cells > kMaxSheetCells) {
-    error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
-    return std::nullopt;
-  }
-  if (!field.isEmpty() || wasQuoted) endField();
   return sheet;
 }
 

@@ -1,13 +1,14 @@
 // The first worksheet of a binary workbook, through freexl.
 #include "app/sheet_reader.h"
 
-#include "platform/number_format.h"
 
 #include <QFile>
 
 #include <freexl.h>
 
+#include <charconv>
 #include <memory>
+#include <unordered_map>
 
 namespace pv {
 
@@ -38,24 +39,40 @@ std::optional<TSheet> ReadXlsSheet(const QString& path, QString& error) {
     return std::nullopt;
   }
   TSheet sheet;
+  std::unordered_map<const char*, TSheet::TText> sharedTexts;  // by freexl's own copy of the string
   for (unsigned r = 0; r < rows; ++r)
     for (unsigned short c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
       if (freexl_get_cell_value(opened, r, c, &cell) != FREEXL_OK) return std::nullopt;
-      QString text;
       switch (cell.type) {
-        case FREEXL_CELL_INT: text = QString::number(cell.value.int_value); break;
-        case FREEXL_CELL_DOUBLE:
-          text = QString::fromStdString(platform::FloatToStr(cell.value.double_value));
+        case FREEXL_CELL_INT: {
+          char digits[16];
+          const auto written = std::to_chars(digits, digits + sizeof digits, cell.value.int_value);
+          sheet.Set(static_cast<int>(r) + 1, c + 1, sheet.KeepUtf8(std::string_view(digits, written.ptr)));
+          break;
+        }
+        case FREEXL_CELL_DOUBLE: {
+          TNumberText number;
+          WriteFloatCellText(cell.value.double_value, number);
+          sheet.Set(static_cast<int>(r) + 1, c + 1, sheet.KeepUtf8(number.View()));
+          break;
+        }
+        case FREEXL_CELL_SST_TEXT:
+          // A shared string is kept once however many cells show it.
+          if (cell.value.text_value) {
+            const auto [kept, added] = sharedTexts.try_emplace(cell.value.text_value);
+            if (added) kept->second = sheet.KeepUtf8(cell.value.text_value);
+            sheet.Set(static_cast<int>(r) + 1, c + 1, kept->second);
+          }
           break;
         case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
         case FREEXL_CELL_DATE:
         case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME: text = QString::fromUtf8(cell.value.text_value); break;
+        case FREEXL_CELL_TIME:
+          if (cell.value.text_value) sheet.Set(static_cast<int>(r) + 1, c + 1, sheet.KeepUtf8(cell.value.text_value));
+          break;
         default: break;
       }
-      sheet.Set(static_cast<int>(r) + 1, c + 1, text);
     }
   error.clear();
   return sheet;

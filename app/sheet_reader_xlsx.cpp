@@ -3,12 +3,13 @@
 // strings hold the texts that cells refer to by number.
 #include "app/sheet_reader.h"
 
+#include "app/sheet_worksheet_rows.h"
+#include "app/sheet_zip_entry.h"
 #include "platform/number_format.h"
 
 #include <QFile>
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <memory>
 #include <string>
@@ -18,31 +19,6 @@
 namespace pv {
 
 namespace {
-
-struct ArchiveCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct EntryCloser {
-  void operator()(zip_file_t* entry) const { zip_fclose(entry); }
-};
-
-// The entry's bytes; nothing when missing, damaged or over the limit.
-std::optional<std::string> ReadEntry(zip_t* archive, const std::string& name) {
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return std::nullopt;
-  if (stat.size > static_cast<zip_uint64_t>(kMaxSheetEntryBytes)) return std::nullopt;
-  std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen(archive, name.c_str(), 0));
-  if (!entry) return std::nullopt;
-  std::string bytes(static_cast<size_t>(stat.size), '\0');
-  zip_int64_t done = 0;
-  while (done < static_cast<zip_int64_t>(bytes.size())) {
-    const zip_int64_t got = zip_fread(entry.get(), bytes.data() + done, bytes.size() - static_cast<size_t>(done));
-    if (got <= 0) return std::nullopt;
-    done += got;
-  }
-  return bytes;
-}
 
 bool Parse(pugi::xml_document& document, const std::string& bytes) {
   return document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -54,6 +30,43 @@ std::string ItemText(const pugi::xml_node& item) {
   std::string text;
   for (const pugi::xml_node run : item.children("r")) text += run.child("t").text().get();
   return text;
+}
+
+// Names compared without a call: a row holds thousands of them.
+bool IsNamed(const char* name, std::string_view wanted) {
+  size_t i = 0;
+  while (i < wanted.size() && name[i] == wanted[i]) ++i;
+  return i == wanted.size() && name[i] == '\0';
+}
+
+// What a cell element holds, found in one pass over its attributes and
+// children: the first of each, as a lookup by name would give.
+struct TCellParts {
+  const char* reference = nullptr;  // r
+  const char* type = "";            // t
+  pugi::xml_node value;             // <v>
+  pugi::xml_node inlineText;        // <is>
+};
+
+TCellParts PartsOf(const pugi::xml_node& cell) {
+  TCellParts parts;
+  bool typed = false;
+  for (pugi::xml_attribute attribute = cell.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    if (!parts.reference && IsNamed(attribute.name(), "r")) {
+      parts.reference = attribute.value();
+    } else if (!typed && IsNamed(attribute.name(), "t")) {
+      parts.type = attribute.value();
+      typed = true;
+    }
+  }
+  for (pugi::xml_node child = cell.first_child(); child; child = child.next_sibling()) {
+    if (!parts.value && IsNamed(child.name(), "v")) {
+      parts.value = child;
+    } else if (!parts.inlineText && IsNamed(child.name(), "is")) {
+      parts.inlineText = child;
+    }
+  }
+  return parts;
 }
 
 // "C12" -> column 3, row 12; false when the reference is not one.
@@ -77,8 +90,8 @@ bool ParseReference(const char* reference, int& row, int& column) {
 
 // The first sheet's part, from the workbook and its relationships.
 std::optional<std::string> FirstSheetPart(zip_t* archive) {
-  const auto workbookBytes = ReadEntry(archive, "xl/workbook.xml");
-  const auto relationBytes = ReadEntry(archive, "xl/_rels/workbook.xml.rels");
+  const auto workbookBytes = ReadZipEntry(archive, "xl/workbook.xml");
+  const auto relationBytes = ReadZipEntry(archive, "xl/_rels/workbook.xml.rels");
   if (!workbookBytes || !relationBytes) return std::nullopt;
   pugi::xml_document workbook, relations;
   if (!Parse(workbook, *workbookBytes) || !Parse(relations, *relationBytes)) return std::nullopt;
@@ -95,24 +108,24 @@ std::optional<std::string> FirstSheetPart(zip_t* archive) {
   return std::nullopt;
 }
 
-std::vector<QString> SharedStrings(zip_t* archive, bool& ok) {
-  std::vector<QString> strings;
+// The workbook's shared strings, kept in the sheet once each.
+std::vector<TSheet::TText> SharedStrings(zip_t* archive, TSheet& sheet, bool& ok) {
+  std::vector<TSheet::TText> strings;
   ok = true;
-  const auto bytes = ReadEntry(archive, "xl/sharedStrings.xml");
+  const auto bytes = ReadZipEntry(archive, "xl/sharedStrings.xml");
   if (!bytes) return strings;  // a workbook without texts has none
   pugi::xml_document document;
   if (!Parse(document, *bytes)) {
     ok = false;
     return strings;
   }
-  for (const pugi::xml_node item : document.child("sst").children("si"))
-    strings.push_back(QString::fromStdString(ItemText(item)));
+  for (const pugi::xml_node item : document.child("sst").children("si")) strings.push_back(sheet.KeepUtf8(ItemText(item)));
   return strings;
 }
 
-QString NumberText(const char* value) {
-  const auto number = NumberCellText(value);
-  return number ? *number : QString::fromUtf8(value);
+TSheet::TText NumberText(TSheet& sheet, std::string_view value) {
+  TNumberText number;
+  return WriteNumberCellText(value, number) ? sheet.KeepUtf8(number.View()) : sheet.KeepUtf8(value);
 }
 
 }  // namespace
@@ -120,86 +133,59 @@ QString NumberText(const char* value) {
 std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
   error = QStringLiteral("Не удалось прочитать файл %1").arg(path);
   int zipError = 0;
-  std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
+  ZipArchivePtr archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
   if (!archive) return std::nullopt;
   const auto part = FirstSheetPart(archive.get());
   if (!part) return std::nullopt;
-  bool stringsOk = false;
-  const std::vector<QString> strings = SharedStrings(archive.get(), stringsOk);
-  const auto sheetBytes = ReadEntry(archive.get(), *part);
-  if (!stringsOk || !sheetBytes) return std::nullopt;
   TSheet sheet;
+  bool stringsOk = false;
+  const std::vector<TSheet::TText> strings = SharedStrings(archive.get(), sheet, stringsOk);
+  TZipEntryStream stream(archive.get(), *part);
+  if (!stringsOk || !stream.IsOpen()) return std::nullopt;
   int cells = 0;
   int previousRow = 0;
   bool tooMany = false;
   // One row's element into the sheet; false when it is damaged.
-  const auto takeRow = [&](const pugi::xml_node row) {
+  const auto takeRow = [&](const pugi::xml_node& row) {
     // Rows and cells may leave out their references: they follow the previous one.
     const int rowNumber = row.attribute("r") ? row.attribute("r").as_int() : previousRow + 1;
     if (rowNumber <= previousRow || rowNumber > 1048576) return false;
     previousRow = rowNumber;
     int previousColumn = 0;
-    for (const pugi::xml_node cell : row.children("c")) {
+    for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
+      if (!IsNamed(cell.name(), "c")) continue;
+      const TCellParts parts = PartsOf(cell);
       int r = rowNumber, c = previousColumn + 1;
-      if (cell.attribute("r") && (!ParseReference(cell.attribute("r").value(), r, c) || r != rowNumber))
-        return false;
+      if (parts.reference && (!ParseReference(parts.reference, r, c) || r != rowNumber)) return false;
       if (c <= previousColumn || c > 16384) return false;
       previousColumn = c;
       if (++cells > kMaxSheetCells) {
         tooMany = true;
         return false;
       }
-      const std::string_view type = cell.attribute("t").value();
-      const char* value = cell.child("v").text().get();
-      QString text;
+      const std::string_view type = parts.type;
+      const char* value = parts.value.text().get();
+      TSheet::TText text;
       if (type == "s") {
         const auto index = platform::TryStrToInt(value);
         if (!index || *index < 0 || static_cast<size_t>(*index) >= strings.size()) return false;
         text = strings[static_cast<size_t>(*index)];
       } else if (type == "inlineStr") {
-        text = QString::fromStdString(ItemText(cell.child("is")));
+        text = sheet.KeepUtf8(ItemText(parts.inlineText));
       } else if (type == "str" || type == "e") {
-        text = QString::fromUtf8(value);
+        text = sheet.KeepUtf8(value);
       } else if (type == "b") {
-        text = QString::fromLatin1(std::string_view(value) == "1" ? "True" : "False");
+        text = sheet.KeepUtf8(std::string_view(value) == "1" ? "True" : "False");
       } else {
-        text = NumberText(value);
+        text = NumberText(sheet, value);
       }
       sheet.Set(r, c, text);
     }
     return true;
   };
-  // The rows are parsed one at a time: a document of all of them at once
-  // would take many times the file's size in memory.
-  const std::string& xml = *sheetBytes;
-  const size_t dataStart = xml.find("<sheetData");
-  const size_t dataEnd = xml.find("</sheetData>");
-  const size_t dataTagEnd = dataStart == std::string::npos ? std::string::npos : xml.find('>', dataStart);
-  const bool noRows = dataTagEnd != std::string::npos && xml[dataTagEnd - 1] == '/';  // <sheetData/>
-  if (dataStart == std::string::npos || noRows) {
-    pugi::xml_document whole;  // a worksheet without cells, or one we cannot read
-    if (!Parse(whole, xml) || !whole.child("worksheet")) return std::nullopt;
-  } else {
-    pugi::xml_document document;
-    size_t at = dataStart;
-    const size_t stop = dataEnd == std::string::npos ? xml.size() : dataEnd;
-    while ((at = xml.find("<row", at)) < stop) {
-      const size_t tagEnd = xml.find('>', at);
-      if (tagEnd == std::string::npos) return std::nullopt;
-      size_t end = tagEnd + 1;
-      if (xml[tagEnd - 1] != '/') {
-        end = xml.find("</row>", tagEnd);
-        if (end == std::string::npos) return std::nullopt;
-        end += 6;
-      }
-      if (!document.load_buffer(xml.data() + at, end - at, pugi::parse_default, pugi::encoding_utf8) ||
-          !takeRow(document.child("row"))) {
-        if (tooMany) error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
-        return std::nullopt;
-      }
-      at = end;
-    }
-    if (dataEnd == std::string::npos) return std::nullopt;
+  if (!ReadWorksheetRows(stream, takeRow)) {
+    if (tooMany) error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+    return std::nullopt;
   }
   error.clear();
   return sheet;

@@ -1,11 +1,12 @@
 #include "app/single_instance.h"
 
+#include "app/channel_lock.h"
+
 #include "platform/cp1251.h"
 
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -179,19 +180,18 @@ TSingleInstance::TSingleInstance(const QStringList& arguments) {
   const QString folder = CommandChannelFolder();
   if (folder.isEmpty()) return;
   path_ = CommandChannelPath(folder);
-  lock_ = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
-  lock_->setStaleLockTime(0);  // stale only when its owner is gone
-  if (!lock_->tryLock(kLockTimeoutMs)) return;
+  lock_ = std::make_unique<TChannelLock>(path_ + QStringLiteral(".lock"));
+  if (!lock_->TryLock(kLockTimeoutMs)) return;
   switch (SendCommandMessage(path_, CommandMessage(arguments))) {
     case SendResult::Sent:
       role_ = Role::Second;
-      lock_->unlock();
+      lock_->Unlock();
       break;
     case SendResult::NoFirstInstance:
       role_ = Role::First;
       break;
     case SendResult::Failed:
-      lock_->unlock();
+      lock_->Unlock();
       break;
   }
 }
@@ -201,7 +201,7 @@ TSingleInstance::~TSingleInstance() = default;
 std::unique_ptr<TCommandChannel> TSingleInstance::Listen() {
   if (role_ != Role::First) return nullptr;
   auto channel = std::make_unique<TCommandChannel>(path_);
-  lock_->unlock();
+  lock_->Unlock();
   if (!channel->IsListening()) return nullptr;
   return channel;
 }

@@ -19,9 +19,10 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace pv {
+
+class TChannelLock;
 
 inline constexpr char kCommandChannelName[] = "VARNEK_Tavrix";
 inline constexpr char kBringToFront[] = "<BringToFront>";
@@ -93,7 +94,7 @@ class TSingleInstance {
  private:
   Role role_ = Role::Failed;
   QString path_;
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<TChannelLock> lock_;
 };
 
 }  // namespace pv

@@ -33,16 +33,17 @@ QLabel* StatusLabel(QWidget* parent, const QColor& colour) {
 // The pixels of the image that are not fully transparent.
 QRegion OpaqueRegion(const QImage& image) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const int width = argb.width();
   std::vector<QRect> runs;
   for (int y = 0; y < argb.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < argb.width();) {
+    for (int x = 0; x < width;) {
       if (qAlpha(line[x]) == 0) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x < argb.width() && qAlpha(line[x]) != 0) ++x;
+      while (x < width && qAlpha(line[x]) != 0) ++x;
       runs.emplace_back(start, y, x - start, 1);
     }
   }

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -58,43 +59,57 @@ book.save(out + "/sheet.xls")
 
 QString SheetFile(const char* suffix) { return SheetFolder() + QStringLiteral("/sheet.") + QLatin1String(suffix); }
 
+// One pass of each reader over the file: the total length of the cells' texts,
+// or nothing when the file cannot be read. Kept out of line so that a profiler
+// can count each reader's own work.
+[[gnu::noinline]] std::optional<long long> OurPass(const QString& path, QString& error) {
+  const auto sheet = pv::ReadFirstSheet(path, error);
+  if (!sheet) return std::nullopt;
+  long long length = 0;
+  for (int row = 1; row <= 100001; ++row)
+    for (int column = 1; column <= 12; ++column) length += sheet->CellView(row, column).size();
+  return length;
+}
+
+[[gnu::noinline]] std::optional<long long> OgrPass(const char* path) {
+  const char* const options[] = {"HEADERS=FORCE", nullptr};
+  GDALDatasetH dataset = GDALOpenEx(path, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, options, nullptr);
+  if (!dataset) return std::nullopt;
+  OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+  long long length = 0;
+  OGR_L_ResetReading(layer);
+  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+    const int fields = OGR_F_GetFieldCount(feature);
+    for (int i = 0; i < fields; ++i) length += static_cast<long long>(std::strlen(OGR_F_GetFieldAsString(feature, i)));
+    OGR_F_Destroy(feature);
+  }
+  GDALClose(dataset);
+  return length;
+}
+
 void OurReader(benchmark::State& state, const char* suffix) {
   const QString path = SheetFile(suffix);
   for (auto _ : state) {
     QString error;
-    const auto sheet = pv::ReadFirstSheet(path, error);
-    if (!sheet) {
+    const auto length = OurPass(path, error);
+    if (!length) {
       state.SkipWithError(error.toStdString().c_str());
       break;
     }
-    // Every cell once.
-    long long length = 0;
-    for (int row = 1; row <= 100001; ++row)
-      for (int column = 1; column <= 12; ++column) length += sheet->Cell(row, column).size();
-    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(*length);
   }
 }
 
 void OgrReader(benchmark::State& state, const char* suffix) {
   GDALAllRegister();
   const QByteArray path = QFile::encodeName(SheetFile(suffix));
-  const char* const options[] = {"HEADERS=FORCE", nullptr};
   for (auto _ : state) {
-    GDALDatasetH dataset = GDALOpenEx(path.constData(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, options, nullptr);
-    if (!dataset) {
+    const auto length = OgrPass(path.constData());
+    if (!length) {
       state.SkipWithError("OGR cannot open the file");
       break;
     }
-    OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
-    long long length = 0;
-    OGR_L_ResetReading(layer);
-    while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-      const int fields = OGR_F_GetFieldCount(feature);
-      for (int i = 0; i < fields; ++i) length += static_cast<long long>(std::strlen(OGR_F_GetFieldAsString(feature, i)));
-      OGR_F_Destroy(feature);
-    }
-    benchmark::DoNotOptimize(length);
-    GDALClose(dataset);
+    benchmark::DoNotOptimize(*length);
   }
 }
 

@@ -17,13 +17,21 @@ inline void PutF64(std::span<uint8_t> image, size_t offset, double v) {
 }
 inline uint32_t GetU32(std::span<const uint8_t> image, size_t offset) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(image[offset + i]) << (8 * i);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, image.data() + offset, sizeof v);  // one load on a little-endian host
+  } else {
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(image[offset + i]) << (8 * i);
+  }
   return v;
 }
 inline int32_t GetI32(std::span<const uint8_t> image, size_t offset) { return static_cast<int32_t>(GetU32(image, offset)); }
 inline double GetF64(std::span<const uint8_t> image, size_t offset) {
   uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(image[offset + i]) << (8 * i);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, image.data() + offset, sizeof bits);
+  } else {
+    for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(image[offset + i]) << (8 * i);
+  }
   return std::bit_cast<double>(bits);
 }
 

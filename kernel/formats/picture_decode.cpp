@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "kernel/formats/large_picture.h"
+#include "platform/large_image.h"
 #include "platform/cp1251.h"
 
 namespace polvex {
@@ -60,8 +60,8 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, QImage& image, bool& ended
   info.dct_method = JDCT_IFAST;
   info.do_fancy_upsampling = FALSE;
   jpeg_start_decompress(&info);
-  image = NewLargePicture(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                           QImage::Format_RGB32);
+  image = platform::MakeLargeImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                                  QImage::Format_RGB32);
   if (image.isNull()) {
     jpeg_destroy_decompress(&info);
     return false;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace polvex {
 namespace {
@@ -23,7 +24,7 @@ class WkbSink {
     std::memcpy(&bits, &value, sizeof bits);
     for (int i = 0; i < 8; ++i) out_.push_back(static_cast<uint8_t>(bits >> (8 * i)));
   }
-  void Points(const std::vector<TPointD>& points) {
+  void Points(std::span<const TPointD> points) {
     UInt32(static_cast<uint32_t>(points.size()));
     for (const TPointD& p : points) {
       Double(p.x);

@@ -50,7 +50,7 @@ int32_t CreateBufferZone(TLayer& layer, const TFeatureM& object, double d, bool 
   if (area || (object.type >= FT_NONE && object.type <= FT_BITMAP_SYMBOL)) roundEnds = true;
   std::vector<Shape> shapes;
   for (const TPartM& part : object.parts) {
-    const Shape& p = part.points;
+    const TVertexArray& p = part.points;
     if (p.empty()) continue;
     if (roundEnds) AddCircle(shapes, p.front(), d, arcPoints);
     for (size_t i = 0; i + 1 < p.size(); ++i) {

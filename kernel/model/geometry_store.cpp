@@ -10,6 +10,7 @@
 
 #include "kernel/formats/byte_image.h"
 #include "kernel/formats/record_images.h"
+#include "kernel/model/geometry_store_records.h"
 #include "kernel/model/layer.h"
 #include "platform/cp1251.h"
 #include "platform/file_lookup.h"
@@ -26,6 +27,7 @@ constexpr size_t kHeaderSize = 8;
 constexpr size_t kVertexSize = sizeof(TPointD);
 // The bytes of a part record written back on unmapping: hole flag and box.
 constexpr size_t kPartWriteBackFrom = 16;
+constexpr char kViewProblem[] = "Проблемы с памятью для проекции файла";
 
 // Where the records and vertices lie in a view, checked against its size.
 struct TStoreLayout {
@@ -34,25 +36,27 @@ struct TStoreLayout {
   size_t VertexOffset() const { return kHeaderSize + partCount * kPartImageSize; }
 };
 
-size_t PartCountOf(const TLayer& layer) {
-  size_t total = 0;
-  for (const auto& object : layer.Content().objects) total += object->parts.size();
-  return total;
-}
-
-// The layout when the view holds partCount records with counts that are not
-// negative and all their vertices; none otherwise.
-std::optional<TStoreLayout> CheckLayout(const TMappedFile& view, size_t partCount) {
-  TStoreLayout layout{partCount, 0};
-  if (partCount > (view.Size() - std::min(view.Size(), kHeaderSize)) / kPartImageSize) return std::nullopt;
-  const std::span<const uint8_t> bytes(view.Bytes(), view.Size());
-  const size_t room = (view.Size() - layout.VertexOffset()) / kVertexSize;
-  for (size_t i = 0; i < partCount; ++i) {
-    const int32_t count = GetI32(bytes, kHeaderSize + i * kPartImageSize);
-    if (count < 0) return std::nullopt;
-    layout.vertexCount += static_cast<size_t>(count);
-    if (layout.vertexCount > room) return std::nullopt;
+// One pass over the objects' parts and their records: the layout when the view
+// holds a record for every part, no count is negative and all the vertices fit
+// after the records; none otherwise.
+std::optional<TStoreLayout> CheckLayout(const TLayer& layer, const TGeometryStore& store) {
+  const size_t size = store.view->Size();
+  const size_t recordRoom = (size - std::min(size, kHeaderSize)) / kPartImageSize;
+  TStoreLayout layout;
+  TPartRecordReader records(store.file.Descriptor(), kHeaderSize, recordRoom);
+  for (const auto& object : layer.Content().objects) {
+    const size_t parts = object->parts.size();
+    if (parts > recordRoom - layout.partCount) return std::nullopt;
+    for (size_t i = 0; i < parts; ++i) {
+      const uint8_t* record = records.Next();
+      const int32_t count = record ? GetI32(std::span<const uint8_t>(record, kPartImageSize), 0) : -1;
+      if (count < 0) return std::nullopt;
+      layout.vertexCount += static_cast<size_t>(count);
+    }
+    layout.partCount += parts;
   }
+  if (size < layout.VertexOffset() || layout.vertexCount > (size - layout.VertexOffset()) / kVertexSize)
+    return std::nullopt;
   return layout;
 }
 
@@ -108,19 +112,51 @@ void CloseMapping(TGeometryStore& store) {
   store.file = TStoreFile();
 }
 
-// Points the parts of every object, in list order, at their records and vertices.
-void PointPartsIntoView(TLayer& layer, const TStoreLayout& layout) {
+// Reads every part's record into the part and points its vertices into the
+// view, objects in list order. The records are read again, so a store changed
+// since it was checked fails here instead of pointing past the view; the parts
+// pointed so far are then detached.
+bool PointPartsIntoView(TLayer& layer, const TStoreLayout& layout) {
   const std::shared_ptr<TMappedFile>& view = layer.Content().geometryStore.view;
-  uint8_t* record = view->Bytes() + kHeaderSize;
+  const uint8_t* recordInView = view->Bytes() + kHeaderSize;
   auto* vertex = reinterpret_cast<TPointD*>(view->Bytes() + layout.VertexOffset());
+  size_t verticesLeft = layout.vertexCount;
+  TPartRecordReader records(layer.Content().geometryStore.file.Descriptor(), kHeaderSize, layout.partCount);
+  TPartM read;
   for (auto& object : layer.Content().objects) {
     for (TPartM& part : object->parts) {
-      const int32_t count = ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), part);
-      part.points = TVertexArray::Borrowed(vertex, static_cast<size_t>(count), std::shared_ptr<const void>(view, record));
+      const uint8_t* record = records.Next();
+      const int32_t count = record ? ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read) : -1;
+      if (count < 0 || static_cast<size_t>(count) > verticesLeft) {
+        UnmapView(layer);
+        return false;
+      }
+      part.hole = read.hole;
+      part.box = read.box;
+      part.points = TVertexArray::Borrowed(vertex, static_cast<size_t>(count),
+                                           std::shared_ptr<const void>(view, recordInView));
       vertex += count;
-      record += kPartImageSize;
+      verticesLeft -= static_cast<size_t>(count);
+      recordInView += kPartImageSize;
     }
   }
+  return true;
+}
+
+// The vertices mapped in ahead of their first use, then the parts pointed at
+// them; a failure is reported and closes the store.
+bool PointPartsIntoCheckedView(TLayer& layer, const TStoreLayout& layout) {
+  TGeometryStore& store = layer.Content().geometryStore;
+  store.view->MapInAhead(layout.VertexOffset());
+  if (PointPartsIntoView(layer, layout)) return true;
+  CloseMapping(store);
+  ReportStoreFailure(kViewProblem);
+  return false;
+}
+
+void MarkMapped(TLayer& layer) {
+  layer.Content().geometryStore.mapped = 1;
+  layer.Bounds().extentEmpty = 0;
 }
 
 }  // namespace
@@ -142,15 +178,16 @@ void WriteCopy(TLayer& layer, int32_t mode) {
   const int32_t previousMode = store.copyOnWrite;
   store.copyOnWrite = copyOnWrite;
   store.file = OpenStore(store, copyOnWrite != 0);
-  std::unique_ptr<TMappedFile> view = MapStore(store);
-  if (!view || !CheckLayout(*view, PartCountOf(layer))) {
+  store.view = MapStore(store);
+  const std::optional<TStoreLayout> layout = store.view ? CheckLayout(layer, store) : std::nullopt;
+  if (!layout) {
     CloseMapping(store);
     store.copyOnWrite = previousMode;
     ReportStoreFailure("Проблемы с памятью на диске");
     return;
   }
-  store.view = std::move(view);
-  FileMapping(layer, 1);
+  // Mapped as FileMapping(1) maps, with the layout just checked.
+  if (PointPartsIntoCheckedView(layer, *layout)) MarkMapped(layer);
 }
 
 void FileMapping(TLayer& layer, int32_t on) {
@@ -162,30 +199,19 @@ void FileMapping(TLayer& layer, int32_t on) {
     layer.Bounds().extentEmpty = 1;
     return;
   }
-  if (MapGeometryView(layer)) {
-    store.mapped = 1;
-    layer.Bounds().extentEmpty = 0;
-  }
+  if (MapGeometryView(layer)) MarkMapped(layer);
 }
 
 int MapGeometryView(TLayer& layer) {
   TGeometryStore& store = layer.Content().geometryStore;
   if (!store.view) store.view = MapStore(store);
-  const std::optional<TStoreLayout> layout =
-      store.view ? CheckLayout(*store.view, PartCountOf(layer)) : std::nullopt;
+  const std::optional<TStoreLayout> layout = store.view ? CheckLayout(layer, store) : std::nullopt;
   if (!layout) {
     CloseMapping(store);
-    ReportStoreFailure("Проблемы с памятью для проекции файла");
+    ReportStoreFailure(kViewProblem);
     return 0;
   }
-  PointPartsIntoView(layer, *layout);
-  return 1;
-}
-
-void RemapCopyOnWriteStore(TLayer& layer) {
-  if (!layer.Content().geometryStore.mapped || !layer.Content().geometryStore.copyOnWrite) return;
-  FileMapping(layer, 0);
-  FileMapping(layer, 1);
+  return PointPartsIntoCheckedView(layer, *layout) ? 1 : 0;
 }
 
 void CloseGeometryStore(TLayer& layer) {

@@ -26,9 +26,6 @@ void FileMapping(TLayer& layer, int32_t on);
 // Maps the view and points the objects' parts into it; 1 on success, else 0
 // after the failure was reported and the store closed.
 int MapGeometryView(TLayer& layer);
-// Before a writer saves the layer: a store mapped copy-on-write is unmapped and
-// mapped again.
-void RemapCopyOnWriteStore(TLayer& layer);
 // Unmaps and closes the store (the layer is being released); both flags 0.
 void CloseGeometryStore(TLayer& layer);
 

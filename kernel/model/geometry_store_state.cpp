@@ -1,5 +1,7 @@
 #include "kernel/model/geometry_store_state.h"
 
+#include <algorithm>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,6 +25,12 @@ std::unique_ptr<TMappedFile> TMappedFile::Map(int fd, size_t size, bool privateC
   void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, privateCopy ? MAP_PRIVATE : MAP_SHARED, fd, 0);
   if (bytes == MAP_FAILED) return nullptr;
   return std::unique_ptr<TMappedFile>(new TMappedFile(static_cast<uint8_t*>(bytes), size));
+}
+
+void TMappedFile::MapInAhead(size_t offset) const {
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t from = std::min(offset, size_) / page * page;
+  if (from < size_) ::madvise(bytes_ + from, size_ - from, MADV_POPULATE_READ);
 }
 
 TMappedFile::~TMappedFile() { ::munmap(bytes_, size_); }

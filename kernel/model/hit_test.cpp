@@ -1,6 +1,9 @@
 #include "kernel/model/hit_test.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 #include "kernel/model/geometry.h"
@@ -133,20 +136,90 @@ int TestPointOnNearLine(TLayer& layer, int32_t objectId, double tolerance, doubl
 
 TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.Content().objects, layer.Param().reverseOrder != 0) {}
 
+namespace {
+
+// A type's place in the type masks of a point search: types 0 .. 31 their
+// own bit, all others bit 32. Those are of class 0, and the full test hits a
+// higher type as an area and a negative one never (or both by their label).
+constexpr uint32_t kOtherTypesBit = 32;
+constexpr uint32_t TypeSlot(int32_t type) { return std::min(static_cast<uint32_t>(type), kOtherTypesBit); }
+constexpr bool InMask(uint64_t mask, uint32_t slot) { return ((mask >> slot) & 1u) != 0; }
+constexpr uint64_t TypeBits(std::initializer_list<int32_t> types) {
+  uint64_t bits = 0;
+  for (int32_t type : types) bits |= uint64_t{1} << TypeSlot(type);
+  return bits;
+}
+// The types whose hit needs the point in their box (lines: widened); the
+// symbol rectangle decides for symbols.
+constexpr uint64_t kBoxedTypes = ~TypeBits({FT_NONE, FT_SYMBOL, FT_FONT_SYMBOL, FT_BITMAP_SYMBOL});
+
+// The types of a class below c, for c from 0 to one above the highest class;
+// type 0 in none, as it is never hit.
+constexpr std::array<uint64_t, kNoClass + 2> kTypesBelowClass = [] {
+  std::array<uint64_t, kNoClass + 2> below{};
+  for (int32_t c = 0; c < static_cast<int32_t>(below.size()); ++c)
+    for (int32_t type = FT_NONE + 1; type <= static_cast<int32_t>(kOtherTypesBit); ++type)  // 32: all others
+      if (GetGeomClass(type) < c) below[c] |= TypeBits({type});
+  return below;
+}();
+
+bool InBox(const TRectD& b, double x, double y) { return b.xmin <= x && x <= b.xmax && b.ymin <= y && y <= b.ymax; }
+
+// The cheap tests a walk makes before an object's geometry: whether its type
+// may still count, whether it is visible and, for the types whose hit lies in
+// their box, whether the box widened as for lines holds the point (the full
+// test then takes the exact box). False only when the object cannot be chosen.
+struct TCheapTest {
+  uint64_t accepted;   // types that may still count
+  uint64_t boxTested;  // of those, the ones whose box must hold the point
+  double x, y, lineSlack;
+
+  bool Passes(const TFeatureM& object) const {
+    const uint32_t slot = TypeSlot(object.type);
+    if (!InMask(accepted, slot) || object.state != 0) return false;
+    if (!InMask(boxTested, slot)) return true;
+    const TRectD& b = object.box;
+    return InBox({b.xmin - lineSlack, b.ymin - lineSlack, b.xmax + lineSlack, b.ymax + lineSlack}, x, y);
+  }
+};
+
+}  // namespace
+
+TPointSearch::TPointSearch(TLayer& layer, TPointD at, bool prefer)
+    : layer_(layer),
+      at_(at),
+      k_(LayerViewScale(layer)),
+      lineSlack_(kLineSlackPixels / k_),
+      prefer_(prefer),
+      labelEdit_(layer.NodeEdit().labelEdit != 0),
+      acceptedTypes_(kTypesBelowClass[prefer ? kNoClass : kNoClass + 1]) {}
+
+TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
+  if (ended_) return nullptr;
+  // In the label-edit state the label rectangle decides, whatever the type.
+  const TCheapTest cheap{acceptedTypes_, labelEdit_ ? 0 : acceptedTypes_ & kBoxedTypes, at_.x, at_.y, lineSlack_};
+  TLayer& layer = layer_;
+  const TPointD at = at_;
+  const double k = k_;
+  TFeatureM* hit = walk.FindNext([&cheap, &layer, at, k](TFeatureM* object) {
+    return cheap.Passes(*object) && HitTestObjAtScale(layer, *object, 0, at.x, at.y, k);
+  });
+  if (hit && prefer_) {
+    const int32_t geomClass = GetGeomClass(hit->type);
+    acceptedTypes_ = kTypesBelowClass[geomClass];
+    ended_ = geomClass <= kPointClass;
+  }
+  return hit;
+}
+
 int32_t FindObjByPt(TLayer& layer, double x, double y) {
   const bool prefer = layer.Param().drawByClass != 0;
-  const double k = LayerViewScale(layer);
   TObjectWalk walk(layer);
-  int32_t best = kNoClass;
+  TPointSearch search(layer, {x, y}, prefer);
   int32_t found = -1;
-  while (TFeatureM* object = walk.Next()) {
-    if (object->state != 0 || (prefer && object->type == FT_NONE)) continue;
-    if (prefer && GetGeomClass(object->type) >= best) continue;
-    if (!HitTestObjAtScale(layer, *object, 0, x, y, k)) continue;
+  while (TFeatureM* object = search.Next(walk)) {
     found = object->id;
     if (!prefer) break;
-    best = GetGeomClass(object->type);
-    if (best == kPointClass) break;
   }
   return found;
 }

@@ -23,7 +23,7 @@ inline constexpr int32_t kNoClass = 5;
 
 // 0 none, 1 point, 2 line (texts too), 3 area, 4 picture; the lower, the
 // more a click prefers it. Inline: clicks ask it of every object.
-inline int32_t GetGeomClass(int32_t type) {
+constexpr int32_t GetGeomClass(int32_t type) {
   constexpr int8_t kClassOfType[] = {0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 1, 0, 0, 0, 0, 0, 4};
   return type >= 0 && type < static_cast<int32_t>(sizeof kClassOfType) ? kClassOfType[type] : 0;
 }
@@ -58,11 +58,36 @@ class TObjectWalk {
   using TCycler = TListCycler<TFeatureM, std::vector<std::unique_ptr<TFeatureM>>>;
   TCycler& Cycler() { return cycler_; }
   TFeatureM* Next() { return cycler_.Next(); }
+  // The next object for which found(object) holds (see TListCycler::FindNext).
+  template <class Found>
+  TFeatureM* FindNext(Found&& found) {
+    return cycler_.FindNext(found);
+  }
   // The position in the object list of the object returned last.
   int32_t LastIndex() const { return cycler_.LastIndex(); }
 
  private:
   TCycler cycler_;
+};
+
+// The visible objects under a map point, met one by one along a walk. With
+// the small-object preference every object found is of a lower geometry class
+// than the one before, and the search ends at a point.
+class TPointSearch {
+ public:
+  TPointSearch(TLayer& layer, TPointD at, bool prefer);
+  // The next object under the point; null when the walk or the search ends.
+  TFeatureM* Next(TObjectWalk& walk);
+
+ private:
+  TLayer& layer_;
+  TPointD at_;
+  double k_;
+  double lineSlack_;          // the widening of a line's box, in map units
+  bool prefer_;
+  bool labelEdit_;
+  bool ended_ = false;
+  uint64_t acceptedTypes_ = 0;  // the bits of the types that may still count
 };
 
 // The id of the visible object under the map point, -1 when none; with the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "kernel/model/layer.h"
 #include "platform/number_format.h"
@@ -13,7 +14,7 @@ namespace polvex {
 namespace {
 
 // The point half way along a line string, and the direction of its segment there.
-void LineMiddle(const std::vector<TPointD>& points, double& x, double& y, double& angle) {
+void LineMiddle(std::span<const TPointD> points, double& x, double& y, double& angle) {
   if (points.size() == 1) {
     x = points[0].x;
     y = points[0].y;

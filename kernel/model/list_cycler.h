@@ -2,6 +2,12 @@
 // A circular walk over a list of pointers (raw or owning), used when repeated
 // clicks step through stacked objects. The list is not owned and must not
 // change while the cycler walks it.
+//
+// The walk is kept as the index of the next item and the number of items
+// still to come, so a step is one count down and one index step; FindNext
+// walks whole runs of the list in a plain loop.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,11 +17,9 @@ namespace polvex {
 template <class Item, class List = std::vector<Item*>>
 class TListCycler {
  public:
-  TListCycler(const List& list, bool forward) : list_(&list) {
-    forward_ = forward;
-    last_ = static_cast<int32_t>(list.size()) - 1;
-    done_ = list.empty();
-    current_ = stop_ = forward ? 0 : last_;
+  TListCycler(const List& list, bool forward)
+      : forward_(forward), last_(static_cast<int32_t>(list.size()) - 1), list_(&list) {
+    Reset();
   }
 
   void SetForward(bool forward) {
@@ -23,7 +27,8 @@ class TListCycler {
     Reset();
   }
 
-  // The walk covers every item but index, starting next to it and wrapping round.
+  // The walk covers every item but index, starting next to it and wrapping
+  // round (a one-item list still yields its item once).
   void StartAfter(int32_t index) {
     stop_ = index;
     startAfter_ = true;
@@ -36,55 +41,82 @@ class TListCycler {
   void SetRange(int32_t index, bool after) {
     stop_ = index;
     startAfter_ = true;
-    done_ = Count() == 0;
     lastReturned_ = -1;
     if (after) {
       current_ = forward_ ? index + 1 : index - 1;
-      stop_ = forward_ ? 0 : last_;
-      if (current_ < 0 || current_ > last_) done_ = true;
+      stop_ = StartingEnd();
+      remaining_ = InList(current_) ? (forward_ ? last_ - index : index) : 0;
     } else {
-      current_ = forward_ ? 0 : last_;
-      if (current_ == stop_) done_ = true;
+      current_ = StartingEnd();
+      remaining_ = std::clamp(forward_ ? index : last_ - index, 0, Count());
     }
   }
 
   void Reset() {
-    done_ = last_ == -1;
     lastReturned_ = -1;
     if (!startAfter_) {
-      current_ = stop_ = forward_ ? 0 : last_;
+      current_ = stop_ = StartingEnd();
+      remaining_ = Count();
       return;
     }
-    current_ = forward_ ? stop_ + 1 : stop_ - 1;
-    if (current_ < 0) current_ = last_;
-    if (current_ > last_) current_ = 0;
-    // A one-item list started after its only item still yields it once.
+    if (!InList(stop_)) {  // no such item to start after: the whole list
+      current_ = StartingEnd();
+      remaining_ = Count();
+      return;
+    }
+    current_ = Wrapped(forward_ ? stop_ + 1 : stop_ - 1);
+    remaining_ = std::max(Count() - 1, 1);
   }
 
   Item* Next() {
-    if (done_) return nullptr;
-    if (current_ < 0 || current_ > last_ || current_ >= Count()) {
-      done_ = true;
-      return nullptr;
-    }
+    if (remaining_ <= 0 || last_ >= ListSize()) return nullptr;
+    --remaining_;
     lastReturned_ = current_;
     Item* item = std::to_address((*list_)[current_]);
-    current_ += forward_ ? 1 : -1;
-    if (current_ > last_) current_ = 0;
-    if (current_ < 0) current_ = last_;
-    if (current_ == stop_) done_ = true;
+    current_ = Wrapped(forward_ ? current_ + 1 : current_ - 1);
     return item;
+  }
+
+  // The next item for which found(item) holds; the walk then stands after it,
+  // as if Next had returned it. Null when the walk ends first.
+  template <class Found>
+  Item* FindNext(Found&& found) {
+    if (last_ >= ListSize()) remaining_ = 0;  // the list shrank: nothing left to walk
+    const int32_t step = forward_ ? 1 : -1;
+    while (remaining_ > 0) {
+      // The items from current up to the list's end in the walking direction.
+      const int32_t run = std::min(remaining_, forward_ ? last_ - current_ + 1 : current_ + 1);
+      const auto* const first = list_->data() + current_;
+      const auto* const end = first + static_cast<std::ptrdiff_t>(run) * step;
+      for (const auto* at = first; at != end; at += step) {
+        Item* item = std::to_address(*at);
+        if (!found(item)) continue;
+        const int32_t index = static_cast<int32_t>(at - list_->data());
+        remaining_ -= (index - current_) * step + 1;
+        lastReturned_ = index;
+        current_ = Wrapped(index + step);
+        return item;
+      }
+      remaining_ -= run;
+      lastReturned_ = current_ + (run - 1) * step;
+      current_ = Wrapped(current_ + run * step);
+    }
+    return nullptr;
   }
 
   int32_t LastIndex() const { return lastReturned_; }
 
  private:
-  int32_t Count() const { return static_cast<int32_t>(list_->size()); }
+  int32_t Count() const { return last_ + 1; }
+  int32_t ListSize() const { return static_cast<int32_t>(list_->size()); }
+  int32_t StartingEnd() const { return forward_ ? 0 : last_; }
+  bool InList(int32_t index) const { return index >= 0 && index <= last_; }
+  int32_t Wrapped(int32_t index) const { return index > last_ ? 0 : index < 0 ? last_ : index; }
 
   bool forward_ = true;
-  bool done_ = false;
   bool startAfter_ = false;
   int32_t current_ = 0;
+  int32_t remaining_ = 0;
   int32_t lastReturned_ = -1;
   int32_t stop_ = 0;
   int32_t last_ = -1;

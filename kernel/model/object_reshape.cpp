@@ -55,7 +55,7 @@ int ShiftPath(TLayer& layer, const int32_t* ids, int32_t count, double d, double
     TFeatureM* object = layer.GetObjById(ids[i]);
     if (!object || !IsLine(*object) || object->parts.empty() || !seen.insert(ids[i]).second) return 0;
     objects.push_back(object);
-    lines.push_back(object->parts[0].points);
+    lines.emplace_back(object->parts[0].points);
   }
   std::vector<TPointD> path;
   std::vector<TPathPiece> pieces;

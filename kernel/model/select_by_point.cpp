@@ -25,27 +25,15 @@ bool ClickSelects(const TLayer& layer) { return (layer.Param().interaction & kCl
 // dropping the previous candidate when dropPrevious; otherwise the first hit
 // (every hit with all). 1 when anything was toggled.
 int ToggleUnderPoint(TLayer& layer, TObjectWalk& walk, TPointD at, int add, bool all, bool dropPrevious) {
+  const bool prefer = layer.Param().drawByClass && !all;
+  TPointSearch search(layer, at, prefer);
   int result = 0;
-  const double k = LayerViewScale(layer);
-  if (layer.Param().drawByClass && !all) {
-    int32_t best = kNoClass;
-    TFeatureM* candidate = nullptr;
-    while (TFeatureM* object = walk.Next()) {
-      if (object->state != 0 || object->type == FT_NONE) continue;
-      const int32_t geomClass = GetGeomClass(object->type);
-      if (geomClass >= best || !HitTestObjAtScale(layer, *object, 0, at.x, at.y, k)) continue;
-      if (dropPrevious && candidate) UnselectObj(layer, *candidate);
-      result = ToggleSelObj(layer, *object, add);
-      candidate = object;
-      best = geomClass;
-      if (best == kPointClass) break;
-    }
-    return result;
-  }
-  while (TFeatureM* object = walk.Next()) {
-    if (object->state != 0 || !HitTestObjAtScale(layer, *object, 0, at.x, at.y, k)) continue;
+  TFeatureM* candidate = nullptr;
+  while (TFeatureM* object = search.Next(walk)) {
+    if (prefer && dropPrevious && candidate) UnselectObj(layer, *candidate);
     result = ToggleSelObj(layer, *object, add);
-    if (!all) break;
+    candidate = object;
+    if (!prefer && !all) break;
   }
   return result;
 }

@@ -145,8 +145,9 @@ class TVertexArray {
     keeper_.swap(other.keeper_);
   }
 
-  // A copy for code that works on plain vectors.
-  operator std::vector<TPointD>() const { return std::vector<TPointD>(begin(), end()); }
+  // A copy for code that needs a vector of its own: asked for by name, so that
+  // no vertices are copied by accident (read them in place through the span).
+  explicit operator std::vector<TPointD>() const { return std::vector<TPointD>(begin(), end()); }
   operator std::span<TPointD>() { return {data(), size()}; }
   operator std::span<const TPointD>() const { return {data(), size()}; }
 

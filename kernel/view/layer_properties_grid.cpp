@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QPainter>
 
 #include "kernel/model/grid_cells.h"
@@ -48,51 +49,66 @@ const QImage& BoxPicture(bool ticked) {
 
 }  // namespace
 
-TLayerPropertiesGrid::TLayerPropertiesGrid(QWidget* parent) : QWidget(parent) {
+TLayerPropertiesGrid::TLayerPropertiesGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  Reset();
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);  // the sizing cursor over a column line
+  // The scroll bars are set once the grid has its size (resizeEvent) and at every Reset.
 }
 
 void TLayerPropertiesGrid::Reset() {
-  for (int c = 0; c < kLayerColumnCount; ++c) widths_[c] = LayerColumns()[c].width;
-  rowCount_ = (view_ ? view_->LayerCount() : 0) + 1;
+  layout_.Reset((view_ ? view_->LayerCount() : 0) + 1);
   selection_ = {COL_NAME, 1};
   editing_ = false;
   dragRow_ = -1;
   dragging_ = false;
-  update();
+  sizingColumn_ = -1;
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
+  UpdateScrollBars();
+  viewport()->update();
 }
 
-TRectI TLayerPropertiesGrid::CellRect(int column, int row) const {
-  int left = 0;
-  for (int c = 0; c < column; ++c) left += widths_[c] + kLineWidth;
-  const int top = row * (kRowHeight + kLineWidth);
-  return {left, top, left + widths_[column], top + kRowHeight};
-}
-
-TLayerPropertiesGrid::TCell TLayerPropertiesGrid::CellAt(QPoint point) const {
-  TCell cell;
-  int left = 0;
-  for (int c = 0; c < kLayerColumnCount && cell.column < 0; ++c) {
-    if (point.x() >= left && point.x() < left + widths_[c] + kLineWidth) cell.column = c;
-    left += widths_[c] + kLineWidth;
+void TLayerPropertiesGrid::UpdateScrollBars() {
+  // The viewport's size once the bars that the content needs are shown (the
+  // viewport itself is laid out later).
+  const QSize whole = maximumViewportSize();
+  QSize size = whole;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool rowsScroll = layout_.MaxTopRow(size.height()) > 1;
+    const bool columnsScroll = layout_.MaxLeftColumn(size.width()) > 0;
+    size = {whole.width() - (rowsScroll ? verticalScrollBar()->sizeHint().width() : 0),
+            whole.height() - (columnsScroll ? horizontalScrollBar()->sizeHint().height() : 0)};
   }
-  const int row = point.y() >= 0 ? point.y() / (kRowHeight + kLineWidth) : -1;
-  if (row >= 0 && row < rowCount_) cell.row = row;
-  return cell;
+  verticalScrollBar()->setRange(0, layout_.MaxTopRow(size.height()) - 1);
+  verticalScrollBar()->setPageStep(TLayerGridLayout::VisibleDataRows(size.height()));
+  horizontalScrollBar()->setRange(0, layout_.MaxLeftColumn(size.width()));
+  horizontalScrollBar()->setPageStep(1);
+  layout_.ScrollTo(1 + verticalScrollBar()->value(), horizontalScrollBar()->value());
+}
+
+void TLayerPropertiesGrid::scrollContentsBy(int, int) {
+  layout_.ScrollTo(1 + verticalScrollBar()->value(), horizontalScrollBar()->value());
+  viewport()->update();
+}
+
+void TLayerPropertiesGrid::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
 }
 
 void TLayerPropertiesGrid::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), platform::ColorRefToQColor(SystemColor(kColorButtonFace)));
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), platform::ColorRefToQColor(SystemColor(kColorButtonFace)));
   platform::Canvas canvas(&painter);
   const QFont ui = QApplication::font();
   canvas.Font().name = ui.family();
   canvas.Font().height = -11;
   canvas.SetBackground(platform::TRANSPARENT);
-  for (int row = 0; row < rowCount_; ++row)
-    for (int column = 0; column < kLayerColumnCount; ++column) DrawCell(canvas, column, row);
+  // The header row last, over the rows scrolled out of sight.
+  for (int row = layout_.TopRow(); row < RowCount() && CellRect(0, row).top < viewport()->height(); ++row)
+    for (int column = layout_.LeftColumn(); column < kLayerColumnCount; ++column) DrawCell(canvas, column, row);
+  for (int column = layout_.LeftColumn(); column < kLayerColumnCount; ++column) DrawCell(canvas, column, 0);
 }
 
 void TLayerPropertiesGrid::DrawCell(platform::Canvas& canvas, int column, int row) {
@@ -100,12 +116,12 @@ void TLayerPropertiesGrid::DrawCell(platform::Canvas& canvas, int column, int ro
   const bool selected = selection_.column == column && selection_.row == row;
   FillCellRect(canvas, r, SystemColor(selected ? kColorHighlight : kColorWindow));
   canvas.Font().color = SystemColor(selected ? kColorHighlightText : kColorWindowText);
-  if (row == 0 && rowCount_ > 1) {
+  if (row == 0 && RowCount() > 1) {
     DrawCellFrame(canvas, r);
     DrawCellTextCentered(canvas, r, QString::fromUtf8(LayerColumns()[column].header));
     return;
   }
-  TLayer* layer = view_ && rowCount_ > 1 ? view_->LayerAt(row - 1) : nullptr;
+  TLayer* layer = view_ && RowCount() > 1 ? view_->LayerAt(row - 1) : nullptr;
   if (!layer) return;
   const TLayerViewParam& param = layer->Param();
   switch (column) {
@@ -129,8 +145,11 @@ void TLayerPropertiesGrid::DrawCell(platform::Canvas& canvas, int column, int ro
 }
 
 void TLayerPropertiesGrid::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || rowCount_ < 2) return;
-  const TCell cell = CellAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || RowCount() < 2) return;
+  const QPoint point = event->position().toPoint();
+  sizingColumn_ = layout_.SizingColumnAt(point);
+  if (sizingColumn_ >= 0) return;
+  const TCell cell = CellAt(point);
   if (!IsNameCell(cell)) return;
   selection_ = cell;
   if (view_ && view_->LayerCount() >= 2) {
@@ -138,33 +157,50 @@ void TLayerPropertiesGrid::mousePressEvent(QMouseEvent* event) {
     pressPoint_ = event->position().toPoint();
     editing_ = false;
   }
-  update();
+  viewport()->update();
+}
+
+bool TLayerPropertiesGrid::SizeColumn(QMouseEvent* event) {
+  if (sizingColumn_ < 0) return false;
+  layout_.SetColumnWidth(sizingColumn_, event->position().toPoint().x() - CellRect(sizingColumn_, 0).left);
+  UpdateScrollBars();
+  viewport()->update();
+  return true;
 }
 
 void TLayerPropertiesGrid::mouseMoveEvent(QMouseEvent* event) {
-  if (dragRow_ < 0 || !(event->buttons() & Qt::LeftButton)) return;
+  if (SizeColumn(event)) return;
   const QPoint point = event->position().toPoint();
+  if (event->buttons() == Qt::NoButton) {
+    viewport()->setCursor(layout_.SizingColumnAt(point) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    return;
+  }
+  if (dragRow_ < 0 || !(event->buttons() & Qt::LeftButton)) return;
   if (!dragging_ && (point - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) dragging_ = true;
   if (!dragging_) return;
   const TCell cell = CellAt(point);
   if (IsNameCell(cell)) {
     selection_ = cell;
-    update();
+    viewport()->update();
   }
 }
 
 void TLayerPropertiesGrid::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
+  if (SizeColumn(event)) {
+    sizingColumn_ = -1;
+    return;
+  }
   const TCell cell = CellAt(event->position().toPoint());
   const bool wasDragging = dragging_;
   dragging_ = false;
   if (wasDragging) {
     DropOn(cell);
-  } else if (rowCount_ >= 2 && IsDataRow(cell.row) && cell.column >= 0) {
+  } else if (RowCount() >= 2 && IsDataRow(cell.row) && cell.column >= 0) {
     ClickCell(cell);
   }
   dragRow_ = -1;
-  update();
+  viewport()->update();
 }
 
 void TLayerPropertiesGrid::DropOn(const TCell& cell) {
@@ -196,7 +232,7 @@ void TLayerPropertiesGrid::ClickCell(const TCell& cell) {
 }
 
 void TLayerPropertiesGrid::keyReleaseEvent(QKeyEvent* event) {
-  if (!editing_ || event->isAutoRepeat()) return QWidget::keyReleaseEvent(event);
+  if (!editing_ || event->isAutoRepeat()) return QAbstractScrollArea::keyReleaseEvent(event);
   const int key = event->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     FinishTyping();
@@ -209,12 +245,12 @@ void TLayerPropertiesGrid::keyReleaseEvent(QKeyEvent* event) {
   } else if (key == Qt::Key_Escape) {
     editing_ = false;
   }
-  update();
+  viewport()->update();
 }
 
 void TLayerPropertiesGrid::FinishTyping() {
   editing_ = false;
-  update();
+  viewport()->update();
   TLayer* layer = view_ ? view_->LayerAt(editRow_ - 1) : nullptr;
   if (!layer) return;
   TLayerViewParam param = layer->Param();

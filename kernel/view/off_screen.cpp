@@ -3,6 +3,7 @@
 #include "kernel/view/off_screen.h"
 
 #include "kernel/view/map_view.h"
+#include "platform/large_image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +82,7 @@ void MakeDueHideBitmap(TMapView& view) {
   if (!off.hideDue) return;
   off.hideDue = false;
   if (off.hideCanvas) off.hideCanvas->Flush();
-  off.hideBitmap = QImage(off.hideWidth, off.hideHeight, QImage::Format_RGB32);
+  off.hideBitmap = platform::MakeLargeImage(off.hideWidth, off.hideHeight, QImage::Format_RGB32);
   if (!off.hideBitmap.isNull()) off.hideBitmap.fill(Background(view));
 }
 
@@ -97,7 +98,7 @@ void MakeOverlay(TMapView& view) {
   const QSize size(off.hideWidth, off.hideHeight);
   if (off.overlayBitmap.size() == size) return;
   if (off.overlayCanvas) off.overlayCanvas->Flush();
-  off.overlayBitmap = QImage(size, QImage::Format_RGB32);
+  off.overlayBitmap = platform::MakeLargeImage(size.width(), size.height(), QImage::Format_RGB32);
   if (!off.overlayCanvas) off.overlayCanvas = std::make_unique<platform::Canvas>(&off.overlayBitmap);
   ClearOverlay(view);
 }
@@ -117,10 +118,8 @@ void AdjustToViewSize(TMapView& view) {
 void ClearHideBitmap(TMapView& view) {
   TOffScreen& off = view.OffScreen();
   if (!view.Options().DrawingEnabled) return;
-  if (off.hideDue) {
-    MakeDueHideBitmap(view);  // made filled with the background
-    return;
-  }
+  // A bitmap still to be made is made filled with the background when its pixels are first used.
+  if (off.hideDue) return;
   if (off.hideBitmap.isNull()) return;
   if (off.hideCanvas) off.hideCanvas->Flush();
   off.hideBitmap.fill(Background(view));

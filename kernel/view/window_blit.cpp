@@ -4,6 +4,7 @@
 
 #include "kernel/view/map_view.h"
 #include "kernel/view/view_rects.h"
+#include "platform/large_image.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -56,7 +57,7 @@ QImage* WindowSurface(TMapView& view) {
   const QSize size(std::max(surface.host->width(), 1), std::max(surface.host->height(), 1));
   QImage& image = view.OffScreen().windowImage;
   if (image.size() != size) {
-    image = QImage(size, QImage::Format_RGB32);
+    image = platform::MakeLargeImage(size.width(), size.height(), QImage::Format_RGB32);
     image.fill(platform::ColorRefToRgb(view.BGColor()));
   }
   return &image;

@@ -1,6 +1,7 @@
-// The cache pre-load dialog without downloads: refused runs leave it idle,
-// the log widens it once, the progress messages fill the labels and the
-// progress marks cycle.
+// The cache pre-load dialog against a tile server on 127.0.0.1: refused runs
+// leave it idle, whole-map and table runs fetch the tiles they cover, the log
+// widens it once, the progress messages fill the labels and the progress
+// marks cycle.
 #include "app/cache_preload_window.h"
 
 #include "map_window_test_support.h"
@@ -22,6 +23,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +118,47 @@ TEST_F(CachePreLoadTest, WholeMapLevelsZeroToOneFetchFiveTilesOnceWhenExistingOn
     EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << lines[0];
     ExpectIdle(dialog, "after a run");
   }
+}
+
+TEST_F(CachePreLoadTest, ATableOfTwoObjectsLoadsTheTilesUnderEachBoxAndLeavesNoLayer) {
+  pv::TfrmCachePreLoad dialog(map_);
+  dialog.show();
+  dialog.eLevelFrom->setText(QStringLiteral("0"));
+  dialog.eLevelTo->setText(QStringLiteral("1"));
+  dialog.rbFile->setChecked(true);
+  dialog.eFile->setText(QStringLiteral(FIXTURES_DIR "/preload/boxes.tab"));
+  dialog.cbSkipExisted->setChecked(false);
+  const int layers = GetAmountLays(map_->View());
+  // The objects still to do, as the label shows them while the run goes on.
+  QStringList objectsLeft;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const QString shown = dialog.lObjectsCount->text();
+    if (!shown.isEmpty() && (objectsLeft.isEmpty() || objectsLeft.back() != shown)) objectsLeft << shown;
+  });
+  watch.start(1);
+  const pv_test::MessageLog messages;
+  dialog.bOKClick();
+  watch.stop();
+  const auto lines = messages.NewLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << lines[0];
+  EXPECT_EQ(objectsLeft, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+  // Each square: the one tile of level 0, then the level-1 quarter it lies in
+  // (z/x/y, rows counted from the bottom).
+  std::vector<std::string> tiles;
+  for (const auto& request : upstream_.Seen()) tiles.push_back(request.path);
+  const std::string base = "/tiles/tms/base_map/webmercator";
+  EXPECT_EQ(tiles, (std::vector<std::string>{base + "/0/0/0.png", base + "/1/0/0.png", base + "/0/0/0.png",
+                                             base + "/1/1/1.png"}));
+  EXPECT_EQ(GetAmountLays(map_->View()), layers) << "the table's layer is gone again";
+  ExpectIdle(dialog, "after the run");
+
+  // Everything under both squares is cached now: skipping stored tiles asks for nothing.
+  dialog.cbSkipExisted->setChecked(true);
+  dialog.bOKClick();
+  EXPECT_EQ(upstream_.Seen().size(), 4u);
+  EXPECT_EQ(GetAmountLays(map_->View()), layers);
 }
 
 TEST_F(CachePreLoadTest, CancelOrClosingTheDialogDuringARunEndsItAsAborted) {

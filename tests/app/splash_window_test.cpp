@@ -39,4 +39,24 @@ TEST(SplashWindow, TheMaskLeavesOutThePicturesTransparentPixels) {
   EXPECT_GT(opaque, 0);
 }
 
+TEST(ProgramPicture, RawPixelsAreReadAsTheyAreAndMalformedOnesGiveNoPicture) {
+  const auto raw = [](const QByteArray& magic, quint32 width, quint32 height, const QByteArray& pixels) {
+    QByteArray bytes = magic;
+    for (const quint32 value : {width, height})
+      for (int shift = 0; shift < 32; shift += 8) bytes.append(static_cast<char>((value >> shift) & 0xFF));
+    return bytes + pixels;
+  };
+  // Two pixels: opaque red, then half-transparent blue (premultiplied).
+  const QByteArray pixels("\xFF\x00\x00\xFF\x00\x00\x80\x80", 8);
+  const QImage image = pv::ImageFromRawPixels(raw("RGBA", 2, 1, pixels));
+  ASSERT_EQ(image.size(), QSize(2, 1));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0, 255));
+  EXPECT_EQ(image.pixelColor(1, 0), QColor(0, 0, 255, 128));
+
+  for (const QByteArray& bad : {QByteArray(), QByteArray("RGBA"), raw("BGRA", 2, 1, pixels), raw("RGBA", 3, 1, pixels),
+                                raw("RGBA", 2, 1, pixels + 'x'), raw("RGBA", 0, 1, QByteArray()),
+                                raw("RGBA", 0x40000000u, 0x40000000u, pixels)})
+    EXPECT_TRUE(pv::ImageFromRawPixels(bad).isNull()) << bad.size() << " bytes";
+}
+
 }  // namespace

@@ -60,6 +60,61 @@ TEST(SheetReader, NumberCellsReadAsFloatToStrWritesThem) {
   EXPECT_FALSE(pv::NumberCellText("56 N"));
 }
 
+TEST(SheetReader, FloatCellsReadAsFloatToStrWritesThem) {
+  const double values[] = {0.0, -0.0, 17.0, 0.5, -94.25, 93.0 + 3 / 1e5, 56.0 - 7 / 1e5, 0.1 + 0.2, 1.0 / 3, 1e5,
+                           123456789012345.0, 1234567890123456.0, 1e15, 1e-4, 1e-5, 0.00012345, -2.5e-300, 1e300,
+                           5e-324, std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (const char separator : {'.', ','}) {
+    const platform::ScopedDecimalSeparator scoped(separator);
+    for (const double value : values) {
+      pv::TNumberText text;
+      pv::WriteFloatCellText(value, text);
+      EXPECT_EQ(std::string(text.View()), platform::FloatToStr(value)) << value << " with " << separator;
+    }
+  }
+}
+
+TEST(SheetReader, CsvQuotesAndBlanksAroundNumbers) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("quotes.csv"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\"a\"\"b\";\"plain\";\"x\"y;\"two\nlines\";  12.50 ;\"17\"\r\n;\"\";-0;1e5;7 E;\"end\"");
+  file.close();
+  const platform::ScopedDecimalSeparator comma(',');
+  QString error;
+  const auto sheet = pv::ReadFirstSheet(path, error);
+  ASSERT_TRUE(sheet) << error.toStdString();
+  struct Cell {
+    int row, column;
+    const char* text;
+  };
+  const Cell cells[] = {
+      {1, 1, "a\"b"}, {1, 2, "plain"}, {1, 3, "xy"}, {1, 4, "two\nlines"}, {1, 5, "12,5"}, {1, 6, "17"},
+      {2, 1, ""},      {2, 2, ""},      {2, 3, "0"},  {2, 4, "100000"},     {2, 5, "7 E"}, {2, 6, "end"},
+  };
+  for (const Cell& cell : cells)
+    EXPECT_EQ(sheet->Cell(cell.row, cell.column), QString::fromUtf8(cell.text)) << cell.row << "," << cell.column;
+}
+
+TEST(SheetReader, CellsSetInAnyOrderReadBack) {
+  pv::TSheet sheet;
+  sheet.Set(3, 5, QStringLiteral("e3"));
+  sheet.Set(3, 2, QStringLiteral("b3"));  // before a cell of its row
+  sheet.Set(1, 1, QStringLiteral("a1"));  // a row above the last one
+  sheet.Set(3, 5, QStringLiteral("E3"));  // replaced
+  sheet.Set(3, 4, QStringLiteral("d3"));
+  sheet.Set(3, 4, QString());             // cleared
+  sheet.Set(9, 1, QString());             // nothing to clear
+  EXPECT_EQ(sheet.Cell(1, 1), QStringLiteral("a1"));
+  EXPECT_EQ(sheet.Cell(3, 2), QStringLiteral("b3"));
+  EXPECT_EQ(sheet.Cell(3, 4), QString());
+  EXPECT_EQ(sheet.Cell(3, 5), QStringLiteral("E3"));
+  EXPECT_EQ(sheet.Cell(2, 1), QString());
+  EXPECT_EQ(sheet.Cell(9, 1), QString());
+  EXPECT_EQ(sheet.Cell(0, 1), QString());
+}
+
 TEST(SheetReader, DamagedOrUnknownFilesGiveAnErrorText) {
   QTemporaryDir dir;
   struct Case {

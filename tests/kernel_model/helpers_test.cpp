@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace polvex {
@@ -54,6 +57,61 @@ TEST(ListCycler, WalksAndRanges) {
   TListCycler<int> single(one, true);
   single.StartAfter(0);
   EXPECT_EQ(Walk(single), V{3});
+
+  // Positions outside the list end the walk instead of circling for ever.
+  forward.StartAfter(7);
+  EXPECT_EQ(Walk(forward), (V{0, 1, 2, 3, 4}));
+  forward.SetRange(9, false);
+  EXPECT_EQ(Walk(forward), (V{0, 1, 2, 3, 4}));
+  backward.SetRange(-3, true);
+  EXPECT_EQ(Walk(backward), V{});
+}
+
+// FindNext meets the items Next meets, in the same order, and leaves the walk
+// where Next would: every start and range on lists of 0, 1, 2 and 5 items, the
+// wanted items being all, the odd ones or none.
+TEST(ListCycler, FindNextStopsWhereNextWould) {
+  std::vector<int> items = {0, 1, 2, 3, 4};
+  using Setup = std::function<void(TListCycler<int>&)>;
+  for (size_t size : {0u, 1u, 2u, 5u}) {
+    std::vector<int*> list;
+    for (size_t i = 0; i < size; ++i) list.push_back(&items[i]);
+    std::vector<std::pair<std::string, Setup>> setups = {{"whole", [](TListCycler<int>&) {}}};
+    for (int i = -1; i <= static_cast<int>(size); ++i) {
+      setups.push_back({"after " + std::to_string(i), [i](TListCycler<int>& c) { c.StartAfter(i); }});
+      setups.push_back({"beyond " + std::to_string(i), [i](TListCycler<int>& c) { c.SetRange(i, true); }});
+      setups.push_back({"before " + std::to_string(i), [i](TListCycler<int>& c) { c.SetRange(i, false); }});
+    }
+    const std::function<bool(int*)> wanted[] = {[](int*) { return true; }, [](int* item) { return *item % 2 == 1; },
+                                                [](int*) { return false; }};
+    for (bool forward : {true, false})
+      for (const auto& [name, setup] : setups)
+        for (size_t w = 0; w < std::size(wanted); ++w) {
+          SCOPED_TRACE(testing::Message() << size << " items, " << (forward ? "forward, " : "backward, ") << name
+                                          << ", predicate " << w);
+          TListCycler<int> stepping(list, forward);
+          setup(stepping);
+          std::vector<std::pair<int, int32_t>> stepped, found;  // item and LastIndex at each wanted item
+          while (int* item = stepping.Next())
+            if (wanted[w](item)) stepped.push_back({*item, stepping.LastIndex()});
+          // Every second wanted item is taken with Next, so each find must leave
+          // the walk right after its item.
+          TListCycler<int> mixed(list, forward);
+          setup(mixed);
+          for (;;) {
+            int* item = mixed.FindNext(wanted[w]);
+            if (!item) break;
+            found.push_back({*item, mixed.LastIndex()});
+            while (int* next = mixed.Next())
+              if (wanted[w](next)) {
+                found.push_back({*next, mixed.LastIndex()});
+                break;
+              }
+          }
+          EXPECT_EQ(found, stepped);
+          EXPECT_EQ(mixed.Next(), nullptr);
+        }
+  }
 }
 
 TEST(SmallHelpers, IntegerTexts) {

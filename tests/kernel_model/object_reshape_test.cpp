@@ -46,7 +46,7 @@ class Reshape : public ::testing::Test {
   int32_t Line(std::vector<TPointD> points) {
     return CreateObjFromPoints(*layer, points.data(), static_cast<int32_t>(points.size()), FT_POLYLINE, 300);
   }
-  std::vector<TPointD> PointsOf(int32_t id) { return layer->GetObjById(id)->parts[0].points; }
+  std::vector<TPointD> PointsOf(int32_t id) { return std::vector<TPointD>(layer->GetObjById(id)->parts[0].points); }
   int32_t counter = 0;
   std::unique_ptr<TLayer> layer;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "kernel/model/gpc_regions.h"
@@ -16,7 +17,7 @@ namespace {
 
 using testing::NewEmptyLayer;
 
-double RingArea(const std::vector<TPointD>& ring) {
+double RingArea(std::span<const TPointD> ring) {
   double a = 0;
   for (size_t i = 0; i < ring.size(); ++i) {
     const TPointD& p = ring[i];

@@ -8,6 +8,7 @@
 #include "kernel/model/node_editing.h"
 #include "kernel/model/divide_line.h"
 #include "kernel/model/hit_test.h"
+#include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_parts.h"
@@ -57,7 +58,7 @@ class LayerSelection : public ::testing::Test {
     for (const TFeatureM* object : layer->Content().selection) ids.push_back(object->id);
     return ids;
   }
-  std::vector<TPointD> Points(int32_t id) { return layer->GetObjById(id)->parts.at(0).points; }
+  std::vector<TPointD> Points(int32_t id) { return std::vector<TPointD>(layer->GetObjById(id)->parts.at(0).points); }
 
   std::unique_ptr<TMapView> view;
   TLayer* layer = nullptr;
@@ -101,6 +102,34 @@ TEST_F(LayerSelection, ThePointOverARegionWinsOnlyWithTheSmallObjectPreference) 
   EXPECT_EQ(Selected(), std::vector<int32_t>{region});
   EXPECT_EQ(FindObjByPt(*layer, 50, 50), region);
   EXPECT_EQ(FindObjByPt(*layer, 500, 500), -1);
+}
+
+// In the label-edit state only labels are hit: a line is found on its label,
+// far from its geometry, and a click inside a region's area finds nothing.
+TEST_F(LayerSelection, InTheLabelEditStateClicksFindObjectsByTheirLabels) {
+  const int32_t line = Add(FT_POLYLINE, {{0, 100}, {100, 100}});
+  const int32_t region = Add(FT_REGION, Square(0, 0, 100, 100));
+  layer->GetObjById(line)->labelDx = 400;
+  double labelX = 0, labelY = 0;
+  GetLabelAnchor(*layer, *layer->GetObjById(line), labelX, labelY);
+  ASSERT_GT(labelX, 300);
+  struct Case {
+    int32_t labelEdit, prefer;
+    double x, y;
+    int32_t found;
+  };
+  const Case cases[] = {{0, 0, 20, 20, region}, {0, 1, 20, 20, region}, {0, 1, 50, 101, line},
+                        {0, 0, labelX, labelY, -1}, {1, 0, 20, 20, -1},    {1, 1, 50, 101, -1},
+                        {1, 0, labelX, labelY, line}, {1, 1, labelX, labelY, line}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "label edit " << c.labelEdit << ", preference " << c.prefer << " at ("
+                                    << c.x << ", " << c.y << ")");
+    layer->NodeEdit().labelEdit = c.labelEdit;
+    layer->Param().drawByClass = c.prefer;
+    EXPECT_EQ(FindObjByPt(*layer, c.x, c.y), c.found);
+    EXPECT_EQ(SelObjByPt(*layer, static_cast<int32_t>(c.x), static_cast<int32_t>(kTop - c.y), 0, 0), c.found >= 0);
+    EXPECT_EQ(Selected(), c.found >= 0 ? std::vector<int32_t>{c.found} : std::vector<int32_t>{});
+  }
 }
 
 TEST_F(LayerSelection, NextClicksStepDownThroughStackedRegionsAndWrap) {

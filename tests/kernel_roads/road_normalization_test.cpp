@@ -55,7 +55,7 @@ class RoadLayer {
   size_t size() const { return layer_.GetObjList().size(); }
   std::vector<Line> FirstParts() const {
     std::vector<Line> out;
-    for (const auto& object : layer_.GetObjList()) out.push_back(object->parts[0].points);
+    for (const auto& object : layer_.GetObjList()) out.emplace_back(object->parts[0].points);
     return out;
   }
 

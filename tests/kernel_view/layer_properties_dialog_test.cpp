@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTimer>
 
 #include <limits>
@@ -46,13 +48,28 @@ class LayerPropertiesDialog : public ::testing::Test {
     const TRectI r = Grid().CellRect(column, row);
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
+  // Mouse events go to the grid's viewport, in its coordinates.
   void PostMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    TLayerPropertiesGrid& grid = Grid();
-    QCoreApplication::postEvent(&grid, new QMouseEvent(type, at, grid.mapToGlobal(at), button, held, Qt::NoModifier));
+    QWidget* viewport = Grid().viewport();
+    QCoreApplication::postEvent(viewport,
+                                new QMouseEvent(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier));
   }
-  void PostClick(int column, int row) {
-    PostMouse(QEvent::MouseButtonPress, Centre(column, row), Qt::LeftButton, Qt::LeftButton);
-    PostMouse(QEvent::MouseButtonRelease, Centre(column, row), Qt::LeftButton, Qt::NoButton);
+  void PostWheelDown(int notches) {
+    QWidget* viewport = Grid().viewport();
+    const QPoint at(200, 100);
+    QCoreApplication::postEvent(viewport, new QWheelEvent(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                                                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+  }
+  void PostClickAt(QPoint at) {
+    PostMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    PostMouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+  void PostClick(int column, int row) { PostClickAt(Centre(column, row)); }
+  // Press at one point, move with the button held, release at another.
+  void PostPressMoveRelease(QPoint from, QPoint to) {
+    PostMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    PostMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    PostMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
   // Press on one cell, move past the drag threshold to another, release there.
   void PostDrag(int fromColumn, int fromRow, int toColumn, int toRow) {
@@ -244,6 +261,55 @@ TEST_F(LayerPropertiesDialog, DraggingANameMovesItsLayer) {
   Show();
   EXPECT_EQ(Layer(0).GetLayId(), current);
   EXPECT_EQ(Layer(0).Param().visible, visibleBefore);
+}
+
+TEST_F(LayerPropertiesDialog, RowsBelowTheWindowScrollIntoReach) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 14; ++i) names.push_back("layer" + std::to_string(i));
+  AddLayers(names);
+  // Data rows are 20 pixels high with a 1-pixel line, below the header row.
+  const int fitting = (Grid().viewport()->height() - 20) / 21;
+  ASSERT_LT(fitting, 14);
+  std::vector<int32_t> visible;
+  for (int i = 0; i < 14; ++i) visible.push_back(Layer(i).Param().visible);
+  // Scrolled to the end, the lowest row on screen is the last layer's.
+  PostWheelDown(5);
+  PostClickAt({20 + 1 + 120 + 1 + 20, 21 * fitting + 10});
+  Show();
+  EXPECT_EQ(Grid().TopRow(), 15 - fitting);
+  EXPECT_NE(Layer(13).Param().visible, visible[13]);
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(Layer(i).Param().visible, visible[i]) << i;
+  // The header row stays in place.
+  EXPECT_EQ(Grid().CellAt({30, 10}).row, 0);
+  EXPECT_EQ(Grid().CellAt({30, 30}).row, 15 - fitting);
+  // The next showing starts from the top again.
+  Show();
+  EXPECT_EQ(Grid().TopRow(), 1);
+}
+
+TEST_F(LayerPropertiesDialog, DraggingAColumnLineResizesTheColumn) {
+  AddLayers({"roads"});
+  const int32_t visible = Layer(0).Param().visible;
+  const uint32_t interaction = Layer(0).Param().interaction;
+  // The name column's line lies at 20 + 1 + 120 in the header row; widened by 60,
+  // "Показ" starts at 202 and its centre at 222, where "Выбор" lay before.
+  PostPressMoveRelease({141, 10}, {201, 10});
+  PostClickAt({222, 31});
+  Show();
+  EXPECT_EQ(Grid().CellRect(COL_NAME, 1).right - Grid().CellRect(COL_NAME, 1).left, 180);
+  EXPECT_EQ(Grid().CellRect(COL_VISIBLE, 1).left, 202);
+  EXPECT_NE(Layer(0).Param().visible, visible);
+  EXPECT_EQ(Layer(0).Param().interaction, interaction);
+  EXPECT_EQ(Grid().horizontalScrollBar()->maximum(), 0);
+
+  // Wider than the window: the columns scroll sideways.
+  PostPressMoveRelease({141, 10}, {641, 10});
+  Show();
+  EXPECT_GT(Grid().horizontalScrollBar()->maximum(), 0);
+  // The next showing has the designed widths again.
+  Show();
+  EXPECT_EQ(Grid().CellRect(COL_VISIBLE, 1).left, 142);
+  EXPECT_EQ(Grid().horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(LayerPropertiesCells, NamesAndScaleLimits) {

@@ -82,7 +82,7 @@ TEST_F(ShapeCreation, ClicksBuildOnePolylineOrAClosedRegion) {
     ASSERT_EQ(ObjectCount(), before + 1);
     EXPECT_EQ(Last().type, c.type);
     ASSERT_EQ(Last().partCount(), 1);
-    const std::vector<TPointD>& got = Last().parts[0].points;
+    const TVertexArray& got = Last().parts[0].points;
     ASSERT_EQ(got.size(), c.points.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_DOUBLE_EQ(got[i].x, c.points[i].x);
@@ -144,7 +144,7 @@ TEST_F(ShapeCreation, EllipseCornersFollowTheSquareAndCentreRestrictions) {
     Drag(map.host, {100, 100}, {{120, 110}, {140, 120}});
     const TFeatureM& ellipse = Last();
     ASSERT_EQ(ellipse.type, FT_ELLIPSE);
-    const std::vector<TPointD>& ring = ellipse.parts.at(0).points;
+    const TVertexArray& ring = ellipse.parts.at(0).points;
     ASSERT_EQ(ring.size(), 301u);
     EXPECT_EQ(ring.front().x, ring.back().x);
     EXPECT_EQ(ring.front().y, ring.back().y);
@@ -180,7 +180,7 @@ TEST_F(ShapeCreation, DraggedShapesAndTheirDegenerateClicks) {
   for (int x = 51; x <= 150; ++x) track.push_back({x, 50});
   Drag(map.host, {50, 50}, track);
   ASSERT_EQ(Last().type, FT_POLYLINE);
-  const std::vector<TPointD>& line = Last().parts.at(0).points;
+  const TVertexArray& line = Last().parts.at(0).points;
   ASSERT_EQ(line.size(), 2u);
   EXPECT_DOUBLE_EQ(line[0].x, 25.0);
   EXPECT_DOUBLE_EQ(line[1].x, 74.5);

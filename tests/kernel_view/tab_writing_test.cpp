@@ -168,11 +168,11 @@ TEST_F(TabWriting, CoordinatesComeBackAndTheLayerKeepsItsOwn) {
   const TPointD line[] = {{7400000.25, 6000000.5}, {7400300.75, 6000200.125}};
   ASSERT_GE(polvex::CreateObjFromPoints(layer, line, 2, 5, 0), 0);
   ASSERT_EQ(polvex::SetProj(layer, polvex::MakeProjInfoOfKind(4, 37, 7, nullptr, true)), 1);
-  const std::vector<TPointD> held_before = layer.Content().objects[0]->parts[0].points;
+  const std::vector<TPointD> held_before(layer.Content().objects[0]->parts[0].points);
   ASSERT_NE(held_before[0].x, line[0].x);
 
   ASSERT_EQ(polvex::WriteLayerToFile(*view_, held, Out("held.tab").c_str()), 1);
-  const std::vector<TPointD>& held_after = layer.Content().objects[0]->parts[0].points;
+  const polvex::TVertexArray& held_after = layer.Content().objects[0]->parts[0].points;
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(held_after[i].x, held_before[i].x);
     EXPECT_EQ(held_after[i].y, held_before[i].y);

@@ -1,11 +1,15 @@
 // Draws the program's pictures into PNG files:
-//   imTavrix.png     773 x 168, the picture of the splash window
+//   imTavrix.rgba    773 x 168, the picture of the splash window, as raw
+//                    pixels that the program reads without decoding: "RGBA",
+//                    width and height (32-bit little-endian), then the rows
+//                    from the top, 4 bytes a pixel, premultiplied R G B A
 //   tavrix_icon.png  64 x 64, the window icon
 //   menu_arrow.png   9 x 6, the drop-down arrow of the skin's split buttons
 //   cursor_*.png     32 x 32, the map window's cursors (select, move hand,
 //                    zoom in, zoom out, information, distance)
 // Usage: make_program_pictures <output folder>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -223,6 +227,20 @@ bool SaveCursors(const QDir& out) {
   return true;
 }
 
+bool SaveRawPixels(const QImage& picture, const QString& path) {
+  const QImage pixels = picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QByteArray header("RGBA");
+  for (const int value : {pixels.width(), pixels.height()})
+    for (int shift = 0; shift < 32; shift += 8) header.append(static_cast<char>((value >> shift) & 0xFF));
+  bool written = file.write(header) == header.size();
+  for (int y = 0; written && y < pixels.height(); ++y)
+    written = file.write(reinterpret_cast<const char*>(pixels.constScanLine(y)), pixels.width() * 4) ==
+              pixels.width() * 4;
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,7 +251,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  const bool saved = Banner().save(out.filePath(QStringLiteral("imTavrix.png"))) &&
+  const bool saved = SaveRawPixels(Banner(), out.filePath(QStringLiteral("imTavrix.rgba"))) &&
                      Icon().save(out.filePath(QStringLiteral("tavrix_icon.png"))) &&
                      MenuArrow().save(out.filePath(QStringLiteral("menu_arrow.png"))) && SaveCursors(out);
   if (!saved) std::fprintf(stderr, "cannot write into %s\n", argv[1]);

@@ -10,10 +10,16 @@ namespace pv {
 
 namespace {
 
+// Deleted tiles give their pages back to the file system at once. Set before
+// the first table; inside a transaction it is written with that transaction.
+void SetFullAutoVacuum(TSQLiteDatabase& db) { db.Exec("PRAGMA auto_vacuum = FULL"); }
+
+// Outside any transaction only.
+void SetFullSync(TSQLiteDatabase& db) { db.Exec("PRAGMA SYNCHRONOUS = FULL;"); }
+
 void SetNewFilePragmas(TSQLiteDatabase& db) {
-  // Deleted tiles give their pages back to the file system at once.
-  db.Exec("PRAGMA auto_vacuum = FULL");
-  db.Exec("PRAGMA SYNCHRONOUS = FULL;");
+  SetFullAutoVacuum(db);
+  SetFullSync(db);
 }
 
 void CreateMapTables(TSQLiteDatabase& db) {
@@ -114,8 +120,10 @@ constexpr std::array<UpgradeStep, kCacheSchemaVersion> kUpgradeSteps{Upgrade0To1
 std::string TilesTableName(std::int64_t cacheId) { return "Tiles_" + std::to_string(cacheId); }
 
 int CreateCacheSchema(TSQLiteDatabase& db) {
-  SetNewFilePragmas(db);
+  SetFullSync(db);
+  // A new file is written and synced once, with its tables.
   TSQLiteTransaction transaction(db);
+  SetFullAutoVacuum(db);
   CreateMapTables(db);
   db.Exec("CREATE TABLE SystemValues (DBVersion INTEGER)");
   db.Exec("INSERT INTO SystemValues (DBVersion) VALUES (6)");

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <charconv>
+#include <optional>
 #include <span>
 
 namespace pv {
@@ -84,8 +85,14 @@ void TWMSCacheManager::SelectMapEx(int mapId, bool headerUpdate) {
 void TWMSCacheManager::PrepareMap(int catalogueIndex) {
   if (!MetaDataWebTool) throw EProgramError("Каталог карт не создан.");
   TMapParams& map = MetaDataWebTool->GetMap(catalogueIndex);
-  if (map.CacheId.empty()) map.CacheId = GetCacheID(map.GUID);
-  CreateTilesTable(map.CacheId);
+  // A new map's alias and tiles table are written together: the file is synced once.
+  std::lock_guard guard(lock_);
+  std::optional<TSQLiteTransaction> transaction;
+  if (!db_->InTransaction()) transaction.emplace(*db_);
+  const std::string cacheId = map.CacheId.empty() ? GetCacheID(map.GUID) : map.CacheId;
+  CreateTilesTable(cacheId);
+  if (transaction) transaction->Commit();
+  map.CacheId = cacheId;
   map.Prepared = true;
 }
 

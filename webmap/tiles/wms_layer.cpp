@@ -167,6 +167,20 @@ void TpvWMS::ClearPlaceholdersLocked(int32_t index) {
 
 void TpvWMS::Redraw() { FullReDraw(view_); }
 
+bool TpvWMS::ClaimRedraw() {
+  // The latest request counts: requests of several threads keep the highest count.
+  const std::uint64_t drawings = mapDrawings_.load();
+  std::uint64_t asked = redrawAskedAt_.load();
+  while (asked < drawings && !redrawAskedAt_.compare_exchange_weak(asked, drawings)) {
+  }
+  return !redrawClaimed_.exchange(true);
+}
+
+void TpvWMS::RunClaimedRedraw() {
+  redrawClaimed_ = false;
+  if (redrawAskedAt_.load() == mapDrawings_.load()) Redraw();
+}
+
 void TpvWMS::SetShowTileLoading(bool on) {
   showTileLoading_ = on;
   const std::lock_guard listGuard(tileListLock_);

@@ -64,13 +64,14 @@ class TpvWMS {
   // Redraws asked for by the loading threads are merged: a request made while
   // an earlier one waits to start is dropped (the earlier one shows it too).
   // ClaimRedraw is false then; a claimed redraw runs RunClaimedRedraw on the
-  // window thread, or gives the claim back when it cannot run.
-  bool ClaimRedraw() { return !redrawClaimed_.exchange(true); }
-  void RunClaimedRedraw() {
-    redrawClaimed_ = false;
-    Redraw();
-  }
+  // window thread, or gives the claim back when it cannot run. When the whole
+  // map was drawn after the latest request, that drawing showed everything
+  // the request was for, and the claimed redraw draws nothing.
+  bool ClaimRedraw();
+  void RunClaimedRedraw();
   void ReleaseRedrawClaim() { redrawClaimed_ = false; }
+  // Window thread: the view has drawn every layer anew (its map-drawn event).
+  void NoteMapDrawn() { ++mapDrawings_; }
   bool UseHeaderUpdate() const;
   void SetShowTileLoading(bool on);
   bool ShowTileLoading() const { return showTileLoading_; }
@@ -149,6 +150,9 @@ class TpvWMS {
   std::unique_ptr<QObject> windowContext_;
   std::atomic<bool> showTileLoading_{false};
   std::atomic<bool> redrawClaimed_{false};
+  // Whole drawings of the map so far, and their count at the latest redraw request.
+  std::atomic<std::uint64_t> mapDrawings_{0};
+  std::atomic<std::uint64_t> redrawAskedAt_{0};
   std::atomic<bool> headerUpdate_{false};
   std::atomic<int> mapId_{0};
   int projKind_ = 1;

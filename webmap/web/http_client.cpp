@@ -1,13 +1,11 @@
 #include "webmap/web/http_client.h"
 
 #include "platform/ascii_text.h"
-
-#include <curl/curl.h>
+#include "webmap/web/curl_library.h"
 
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <mutex>
 
 namespace pv {
 namespace {
@@ -16,13 +14,11 @@ using Clock = std::chrono::steady_clock;
 
 std::string_view Trimmed(std::string_view text) { return platform::Trimmed(text, " \t\r\n"); }
 
-void InitialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// The loaded library; only called where a client handle exists, which means it loaded.
+const TCurlApi& Curl() { return *CurlApi(); }
 
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 
@@ -85,23 +81,23 @@ struct THttpClient::Transfer {
 };
 
 THttpClient::THttpClient(const TWebProxy& proxy) {
-  InitialiseCurlOnce();
-  handle_ = curl_easy_init();
+  if (!CurlApi()) return;
+  handle_ = Curl().easy_init();
   if (!handle_) return;
   if (!proxy.server.empty()) {
-    curl_easy_setopt(handle_, CURLOPT_PROXY, proxy.server.c_str());
+    Curl().easy_setopt(handle_, CURLOPT_PROXY, proxy.server.c_str());
     long port = 0;
     std::from_chars(proxy.port.data(), proxy.port.data() + proxy.port.size(), port);
-    if (port > 0 && port < 65536) curl_easy_setopt(handle_, CURLOPT_PROXYPORT, port);
+    if (port > 0 && port < 65536) Curl().easy_setopt(handle_, CURLOPT_PROXYPORT, port);
     if (!proxy.userName.empty()) {
-      curl_easy_setopt(handle_, CURLOPT_PROXYUSERNAME, proxy.userName.c_str());
-      curl_easy_setopt(handle_, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+      Curl().easy_setopt(handle_, CURLOPT_PROXYUSERNAME, proxy.userName.c_str());
+      Curl().easy_setopt(handle_, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
     }
   }
 }
 
 THttpClient::~THttpClient() {
-  if (handle_) curl_easy_cleanup(handle_);
+  if (handle_) Curl().easy_cleanup(handle_);
 }
 
 void THttpClient::SetRequestHeader(const std::string& name, const std::string& value) {
@@ -168,47 +164,47 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
   SlistPtr headers;
   for (const auto& [name, value] : requestHeaders_) {
     const std::string line = name + ": " + value;
-    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+    headers.reset(Curl().slist_append(headers.release(), line.c_str()));
   }
   // Only the headers set here go out: libcurl would add its own Accept and Expect.
-  if (RequestHeader("Accept").empty()) headers.reset(curl_slist_append(headers.release(), "Accept:"));
-  headers.reset(curl_slist_append(headers.release(), "Expect:"));
+  if (RequestHeader("Accept").empty()) headers.reset(Curl().slist_append(headers.release(), "Accept:"));
+  headers.reset(Curl().slist_append(headers.release(), "Expect:"));
 
   Transfer transfer{this, Clock::now()};
   BodySink sink{&body, maxBodyBytes_};
   char errorBuffer[CURL_ERROR_SIZE] = {};
   CURL* curl = handle_;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AppendHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &THttpClient::Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+  Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+  Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
+  Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AppendHeader);
+  Curl().easy_setopt(curl, CURLOPT_HEADERDATA, &header);
+  Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &THttpClient::Progress);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   if (postData) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
-    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, postData->empty() ? "" : postData->data());
+    Curl().easy_setopt(curl, CURLOPT_POST, 1L);
+    Curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData->size()));
+    Curl().easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, postData->empty() ? "" : postData->data());
   } else {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    Curl().easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = Curl().easy_perform(curl);
   // The list and the buffer die with this call: the handle must not keep them.
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+  Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
+  Curl().easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+  Curl().easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
 
   if (code != CURLE_OK) {
     if (transfer.aborted)
@@ -218,11 +214,11 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
     else if (transfer.timedOut)
       lastError_ = "the request timed out";
     else
-      lastError_ = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+      lastError_ = errorBuffer[0] ? errorBuffer : Curl().easy_strerror(code);
     return false;
   }
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   header.statusCode = status;
   if (status >= 400) {
     lastError_ = "HTTP status " + std::to_string(status);

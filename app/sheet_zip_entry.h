@@ -1,0 +1,39 @@
+#pragma once
+// Reading an entry of a zip archive (an Office Open XML workbook's parts),
+// whole or piece by piece. A missing or damaged entry, or one larger than the
+// sheet reader's limit, fails.
+#include <zip.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pv {
+
+struct ZipArchiveCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipArchivePtr = std::unique_ptr<zip_t, ZipArchiveCloser>;
+
+class TZipEntryStream {
+ public:
+  TZipEntryStream(zip_t* archive, const std::string& name);
+  bool IsOpen() const { return entry_ != nullptr; }
+  // Appends up to `count` more bytes to `buffer`; false when nothing is left
+  // or the entry is damaged (Damaged tells which).
+  bool ReadMore(std::string& buffer, size_t count);
+  bool Damaged() const { return damaged_; }
+
+ private:
+  struct EntryCloser {
+    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+  };
+  std::unique_ptr<zip_file_t, EntryCloser> entry_;
+  unsigned long long left_ = 0;
+  bool damaged_ = false;
+};
+
+// The whole entry; nothing when missing, damaged or over the limit.
+std::optional<std::string> ReadZipEntry(zip_t* archive, const std::string& name);
+
+}  // namespace pv
