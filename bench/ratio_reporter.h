@@ -16,25 +16,33 @@ namespace bench {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate)
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      else if (run.aggregate_name == "median")
+        medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  // The time of the first benchmark whose name starts with `prefix`.
+  // The time of the first benchmark whose name starts with `prefix`: its
+  // median when it ran with repetitions, never another aggregate.
   std::optional<double> Time(const std::string& prefix) const {
-    for (const auto& [name, time] : times_)
-      if (name.rfind(prefix, 0) == 0) return time;
-    return std::nullopt;
+    if (const std::optional<double> median = Median(prefix)) return median;
+    return First(times_, prefix);
   }
   // The median of the first benchmark whose name starts with `prefix` and
   // that ran with repetitions.
-  std::optional<double> Median(const std::string& prefix) const {
-    for (const auto& [name, time] : times_)
-      if (name.rfind(prefix, 0) == 0 && name.ends_with("_median")) return time;
+  std::optional<double> Median(const std::string& prefix) const { return First(medians_, prefix); }
+
+ private:
+  static std::optional<double> First(const std::map<std::string, double>& times, const std::string& prefix) {
+    for (const auto& [name, time] : times)
+      if (name.rfind(prefix, 0) == 0) return time;
     return std::nullopt;
   }
 
- private:
-  std::map<std::string, double> times_;
+  std::map<std::string, double> times_;    // the last run of each benchmark
+  std::map<std::string, double> medians_;  // by name, for those with repetitions
 };
 
 // Runs the program's benchmarks offscreen (unless a platform is set), then
