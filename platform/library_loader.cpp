@@ -132,4 +132,8 @@ void* LoadedLibrary::Symbol(const char* name) const {
   return dlsym(handle_, name);
 }
 
+void* OpenLibraryForProcess(const char* fileName) { return dlopen(fileName, RTLD_NOW | RTLD_LOCAL); }
+
+void* SymbolOf(void* library, const char* name) { return dlsym(library, name); }
+
 }  // namespace platform

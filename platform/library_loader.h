@@ -33,6 +33,19 @@ class LoadedLibrary {
   std::string path_;
 };
 
+// A library that stays loaded until the process ends, opened by its file name
+// on the system's search path; null when it cannot be loaded.
+void* OpenLibraryForProcess(const char* fileName);
+// The entry point `name` of a library opened with OpenLibraryForProcess; null
+// when it has none. BindEntryPoint stores it in `slot` and says whether it was
+// found.
+void* SymbolOf(void* library, const char* name);
+template <typename Fn>
+bool BindEntryPoint(void* library, const char* name, Fn& slot) {
+  slot = reinterpret_cast<Fn>(SymbolOf(library, name));
+  return slot != nullptr;
+}
+
 // The folder of the process's main executable (the host program, also when this
 // code is in a library it loaded), without a trailing separator; empty when unknown.
 std::string ExecutableFolder();

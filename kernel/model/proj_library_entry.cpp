@@ -1,8 +1,6 @@
 #include "kernel/model/proj_library_entry.h"
 
-#include <dlfcn.h>
-
-#include <type_traits>
+#include "platform/library_loader.h"
 
 namespace polvex {
 
@@ -10,14 +8,11 @@ namespace {
 
 // The library is never unloaded: handles made from it may live until exit.
 const ProjEntryPoints* Resolve() {
-  void* library = dlopen(PV_PROJ_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+  void* library = platform::OpenLibraryForProcess(PV_PROJ_LIBRARY_NAME);
   if (!library) return nullptr;
   static ProjEntryPoints api;
   bool complete = true;
-  auto bind = [&](auto& slot, const char* name) {
-    slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
-    complete = complete && slot;
-  };
+  auto bind = [&](auto& slot, const char* name) { complete = platform::BindEntryPoint(library, name, slot) && complete; };
   bind(api.context_create, "proj_context_create");
   bind(api.context_destroy, "proj_context_destroy");
   bind(api.log_func, "proj_log_func");
