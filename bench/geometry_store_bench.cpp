@@ -1,7 +1,9 @@
 // A layer of 100 000 one-part lines whose 1 000 000 vertices come from a mapped
 // store: mapping the store and walking every vertex through the layer's parts,
 // against the same file read with read() into plain arrays and walked. Both
-// include opening and releasing; the file stays in the page cache. Prints the
+// include opening and releasing. Each case starts from the store on disk and
+// out of the page cache, as a program finds it, and reads it in once in its own
+// way before the timed passes, which then find it in the page cache. Prints the
 // ratio mapped / read and the resident memory after each walk (whole process,
 // and what the walk's data added to it).
 #include <benchmark/benchmark.h>
@@ -62,6 +64,15 @@ struct Scene {
     }
   }
 
+  // Writes the store's pages to disk and drops them from the page cache.
+  void PutStoreOutOfCache() const {
+    const int fd = ::open(storePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+
   void WriteStore() const {
     std::ofstream out(storePath, std::ios::binary);
     const char header[8] = {};
@@ -85,18 +96,25 @@ Scene& SharedScene() {
   return scene;
 }
 
+double MapAndWalk(TLayer& layer) {
+  polvex::WriteCopy(layer, 1);
+  double sum = 0;
+  for (const auto& object : layer.GetObjList())
+    for (const polvex::TPartM& part : object->parts)
+      for (const TPointD& p : part.points) sum += p.x + p.y;
+  return sum;
+}
+
 void BM_MappedStoreWalk(benchmark::State& state) {
   Scene& scene = SharedScene();
   TLayer& layer = *scene.layer;
+  scene.PutStoreOutOfCache();
+  MapAndWalk(layer);
+  polvex::CloseGeometryStore(layer);
   double resident = 0, added = 0;
   for (auto _ : state) {
     const double before = ResidentMiB();
-    polvex::WriteCopy(layer, 1);
-    double sum = 0;
-    for (const auto& object : layer.GetObjList())
-      for (const polvex::TPartM& part : object->parts)
-        for (const TPointD& p : part.points) sum += p.x + p.y;
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(MapAndWalk(layer));
     resident = ResidentMiB();
     added = resident - before;
     polvex::CloseGeometryStore(layer);
@@ -118,24 +136,32 @@ bool ReadAll(int fd, void* into, size_t bytes, size_t offset) {
   return true;
 }
 
+// Reads the store into fresh arrays and walks them; false when it cannot.
+bool ReadAndWalk(const std::string& storePath, double& sum) {
+  const int fd = ::open(storePath.c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<uint8_t> records(size_t{kParts} * polvex::kPartImageSize);
+  std::vector<TPointD> vertices(size_t{kParts} * kVerticesPerPart);
+  const bool read = fd >= 0 && ReadAll(fd, records.data(), records.size(), kRecordsOffset) &&
+                    ReadAll(fd, vertices.data(), vertices.size() * sizeof(TPointD), kVerticesOffset);
+  if (fd >= 0) ::close(fd);
+  sum = 0;
+  size_t next = 0;
+  for (int i = 0; i < kParts; ++i) {
+    const int32_t count = polvex::GetI32(records, size_t(i) * polvex::kPartImageSize);
+    for (int32_t v = 0; v < count; ++v, ++next) sum += vertices[next].x + vertices[next].y;
+  }
+  return read;
+}
+
 void BM_ReadIntoArraysWalk(benchmark::State& state) {
   Scene& scene = SharedScene();
+  scene.PutStoreOutOfCache();
+  double sum = 0;
+  ReadAndWalk(scene.storePath, sum);
   double resident = 0, added = 0;
   for (auto _ : state) {
     const double before = ResidentMiB();
-    const int fd = ::open(scene.storePath.c_str(), O_RDONLY | O_CLOEXEC);
-    std::vector<uint8_t> records(size_t{kParts} * polvex::kPartImageSize);
-    std::vector<TPointD> vertices(size_t{kParts} * kVerticesPerPart);
-    const bool read = ReadAll(fd, records.data(), records.size(), kRecordsOffset) &&
-                      ReadAll(fd, vertices.data(), vertices.size() * sizeof(TPointD), kVerticesOffset);
-    ::close(fd);
-    if (!read) state.SkipWithError("store not read");
-    double sum = 0;
-    size_t next = 0;
-    for (int i = 0; i < kParts; ++i) {
-      const int32_t count = polvex::GetI32(records, size_t(i) * polvex::kPartImageSize);
-      for (int32_t v = 0; v < count; ++v, ++next) sum += vertices[next].x + vertices[next].y;
-    }
+    if (!ReadAndWalk(scene.storePath, sum)) state.SkipWithError("store not read");
     benchmark::DoNotOptimize(sum);
     resident = ResidentMiB();
     added = resident - before;

@@ -24,6 +24,10 @@ std::unique_ptr<TMappedFile> TMappedFile::Map(int fd, size_t size, bool privateC
   if (fd < 0 || size == 0) return nullptr;
   void* bytes = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, privateCopy ? MAP_PRIVATE : MAP_SHARED, fd, 0);
   if (bytes == MAP_FAILED) return nullptr;
+  // A store read in from disk then lands in the page cache in 2 MB pieces that
+  // are mapped whole, instead of one page-table entry per 4 KB page, which is
+  // what a large store costs most when it is mapped again and again.
+  ::madvise(bytes, size, MADV_HUGEPAGE);
   return std::unique_ptr<TMappedFile>(new TMappedFile(static_cast<uint8_t*>(bytes), size));
 }
 
