@@ -96,13 +96,17 @@ Scene& SharedScene() {
   return scene;
 }
 
-double MapAndWalk(TLayer& layer) {
-  polvex::WriteCopy(layer, 1);
+double WalkLayer(const TLayer& layer) {
   double sum = 0;
   for (const auto& object : layer.GetObjList())
     for (const polvex::TPartM& part : object->parts)
       for (const TPointD& p : part.points) sum += p.x + p.y;
   return sum;
+}
+
+double MapAndWalk(TLayer& layer) {
+  polvex::WriteCopy(layer, 1);
+  return WalkLayer(layer);
 }
 
 void BM_MappedStoreWalk(benchmark::State& state) {
@@ -123,6 +127,18 @@ void BM_MappedStoreWalk(benchmark::State& state) {
   state.counters["added_MiB"] = added;
 }
 BENCHMARK(BM_MappedStoreWalk)->Unit(benchmark::kMillisecond);
+
+// The walk alone over a store that stays mapped: what reaching the vertices
+// through the layer's objects and parts costs, with no mapping in the time.
+void BM_WalkOfMappedLayer(benchmark::State& state) {
+  Scene& scene = SharedScene();
+  TLayer& layer = *scene.layer;
+  polvex::WriteCopy(layer, 1);
+  WalkLayer(layer);
+  for (auto _ : state) benchmark::DoNotOptimize(WalkLayer(layer));
+  polvex::CloseGeometryStore(layer);
+}
+BENCHMARK(BM_WalkOfMappedLayer)->Unit(benchmark::kMillisecond);
 
 bool ReadAll(int fd, void* into, size_t bytes, size_t offset) {
   auto* at = static_cast<char*>(into);
@@ -176,6 +192,8 @@ BENCHMARK(BM_ReadIntoArraysWalk)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
     const auto mapped = reporter.Time("BM_MappedStoreWalk"), read = reporter.Time("BM_ReadIntoArraysWalk");
+    const auto walk = reporter.Time("BM_WalkOfMappedLayer");
     if (mapped && read && *read > 0) std::printf("mapped / read: %.2f (goal <= 1.30)\n", *mapped / *read);
+    if (walk && read && *read > 0) std::printf("walk of the mapped layer alone / read: %.2f\n", *walk / *read);
   });
 }

@@ -71,10 +71,16 @@ TStoreFile OpenStore(const TGeometryStore& store, bool copyOnWrite) {
   return TStoreFile(::open(path->c_str(), (copyOnWrite ? O_RDONLY : O_RDWR) | O_CLOEXEC));
 }
 
+// The whole store mapped and its pages mapped in at once. This comes before
+// the records are read with pread: a store not yet in the page cache is then
+// read in through the mapping, in the large pieces it asks for, and not by
+// pread's read-ahead in small pages that could only be mapped one by one.
 std::unique_ptr<TMappedFile> MapStore(const TGeometryStore& store) {
   struct stat info {};
   if (!store.file.IsOpen() || ::fstat(store.file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  return TMappedFile::Map(store.file.Descriptor(), static_cast<size_t>(info.st_size), store.copyOnWrite != 0);
+  auto view = TMappedFile::Map(store.file.Descriptor(), static_cast<size_t>(info.st_size), store.copyOnWrite != 0);
+  if (view) view->MapInAhead();
+  return view;
 }
 
 // Gives every part whose vertices still lie in the view its hole flag and box
@@ -143,11 +149,9 @@ bool PointPartsIntoView(TLayer& layer, const TStoreLayout& layout) {
   return true;
 }
 
-// The vertices mapped in ahead of their first use, then the parts pointed at
-// them; a failure is reported and closes the store.
+// The parts pointed at the view; a failure is reported and closes the store.
 bool PointPartsIntoCheckedView(TLayer& layer, const TStoreLayout& layout) {
   TGeometryStore& store = layer.Content().geometryStore;
-  store.view->MapInAhead(layout.VertexOffset());
   if (PointPartsIntoView(layer, layout)) return true;
   CloseMapping(store);
   ReportStoreFailure(kViewProblem);

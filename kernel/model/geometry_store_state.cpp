@@ -1,6 +1,5 @@
 #include "kernel/model/geometry_store_state.h"
 
-#include <algorithm>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -31,11 +30,7 @@ std::unique_ptr<TMappedFile> TMappedFile::Map(int fd, size_t size, bool privateC
   return std::unique_ptr<TMappedFile>(new TMappedFile(static_cast<uint8_t*>(bytes), size));
 }
 
-void TMappedFile::MapInAhead(size_t offset) const {
-  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-  const size_t from = std::min(offset, size_) / page * page;
-  if (from < size_) ::madvise(bytes_ + from, size_ - from, MADV_POPULATE_READ);
-}
+void TMappedFile::MapInAhead() const { ::madvise(bytes_, size_, MADV_POPULATE_READ); }
 
 TMappedFile::~TMappedFile() { ::munmap(bytes_, size_); }
 

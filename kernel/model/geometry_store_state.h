@@ -36,10 +36,10 @@ class TMappedFile {
   TMappedFile(const TMappedFile&) = delete;
   TMappedFile& operator=(const TMappedFile&) = delete;
 
-  // Maps the file's pages from `offset` to the end into the process ahead of
-  // their use, without copying a page of a private mapping (one call instead
-  // of a fault per few pages); a kernel without the request maps them on use.
-  void MapInAhead(size_t offset) const;
+  // Maps all the file's pages into the process ahead of their use, without
+  // copying a page of a private mapping (one call instead of a fault per few
+  // pages); a kernel without the request maps them on use.
+  void MapInAhead() const;
   uint8_t* Bytes() const { return bytes_; }
   size_t Size() const { return size_; }
 
