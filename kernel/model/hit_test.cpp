@@ -184,11 +184,15 @@ struct TCheapTest {
   }
 
   // The same tests on the object's index entry: true whenever Passes is, as
-  // the entry's slot is the object's and its box holds the object's box.
+  // the entry's slot is the object's and its box holds the object's box. The
+  // four sides are taken together: most entries fail one of them at random,
+  // which a branch per side would mispredict.
   bool MayPass(const THitIndexEntry& entry) const {
     if (!InMask(accepted, entry.slot)) return false;
     if (!InMask(boxTested, entry.slot)) return true;
-    return InBox({entry.xmin - lineSlack, entry.ymin - lineSlack, entry.xmax + lineSlack, entry.ymax + lineSlack}, x, y);
+    const bool inX = (entry.xmin - lineSlack <= x) & (x <= entry.xmax + lineSlack);
+    const bool inY = (entry.ymin - lineSlack <= y) & (y <= entry.ymax + lineSlack);
+    return inX & inY;
   }
 };
 
