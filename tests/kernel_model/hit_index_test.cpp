@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/formats/wkb_objects.h"
 #include "kernel/model/hit_index.h"
 #include "kernel/model/hit_test.h"
 #include "kernel/model/layer.h"
@@ -21,6 +22,8 @@
 #include "kernel/model/layer_projection.h"
 #include "kernel/model/scale_thematic.h"
 #include "kernel/model/selection_transform.h"
+#include "kernel/model/style_records.h"
+#include "kernel/model/style_operations.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 
@@ -65,6 +68,7 @@ struct Scene {
   std::unique_ptr<TMapView> view;
   TLayer* layer = nullptr;
   int32_t a = -1, b = -1, t = -1, l = -1;
+  int32_t extra = -1;  // an object a case adds before the index is made
 };
 
 // Each edit runs while the index is current; afterwards the index is dropped or
@@ -173,6 +177,22 @@ TEST(HitIndex, EveryKindOfEditLeavesClicksFindingWhatTheObjectsHold) {
          return s.l + 1;
        },
        {50, 750}},
+      {"give the point a symbol of another kind", [](Scene& s) { s.extra = s.Add(FT_SYMBOL, {{700, 700}}); },
+       [](Scene& s) {
+         EXPECT_EQ(s.layer->GetObjById(s.extra)->type, FT_FONT_SYMBOL);
+         EXPECT_TRUE(SetSymbolObj(*s.layer, s.extra, {kMapInfoSymbolSetName, 0, 35, 12, 0}, 0));
+         EXPECT_EQ(s.layer->GetObjById(s.extra)->type, FT_SYMBOL);
+         return s.extra;
+       },
+       {700, 700}},
+      {"replace an ellipse by a polygon read from WKB",
+       [](Scene& s) { s.extra = CreateEllipseObj(*s.layer, 600, 600, 700, 700, 36); },
+       [](Scene& s) {
+         const WkbGeometry square{kWkbPolygon, {{Square(600, 600, 800, 800), 0}}, 5};
+         EXPECT_EQ(UpdateObjFromWkb(*s.layer, s.extra, square), s.extra);
+         return s.extra;
+       },
+       {750, 750}},
       {"scale every object", none,
        [](Scene& s) {
          ScaleObjects(*s.layer, 2, 2);
