@@ -14,16 +14,17 @@
 #include "kernel/model/hit_index.h"
 #include "kernel/model/hit_test.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer_projection.h"
 #include "kernel/model/node_editing.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_grouping.h"
 #include "kernel/model/object_parts.h"
 #include "kernel/model/object_reshape.h"
-#include "kernel/model/layer_projection.h"
 #include "kernel/model/scale_thematic.h"
 #include "kernel/model/selection_transform.h"
-#include "kernel/model/style_records.h"
+#include "kernel/model/style_modes.h"
 #include "kernel/model/style_operations.h"
+#include "kernel/model/style_records.h"
 #include "kernel/view/layer_opening.h"
 #include "kernel/view/map_view.h"
 
@@ -163,6 +164,26 @@ TEST(HitIndex, EveryKindOfEditLeavesClicksFindingWhatTheObjectsHold) {
        [](Scene& s) {
          ApplyScaleRange(*s.layer, -1);
          return -1;
+       },
+       {50, 50}},
+      {"enter a scale range A has no style for",
+       [](Scene& s) {
+         InitScaleThematic(*s.layer, 1, 1);
+         AddScaleRange(*s.layer, 0, 1e9);
+       },
+       [](Scene& s) {
+         ApplyScaleRange(*s.layer, 0);
+         return -1;
+       },
+       {50, 50}},
+      {"return to own styles after leaving the ranges",
+       [](Scene& s) {
+         InitScaleThematic(*s.layer, 1, 1);
+         ApplyScaleRange(*s.layer, -1);
+       },
+       [](Scene& s) {
+         ResetObjDrawStyles(*s.layer);
+         return s.a;
        },
        {50, 50}},
       {"group A and B", [](Scene& s) { s.Select({s.a, s.b}); },
