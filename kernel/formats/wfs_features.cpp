@@ -5,6 +5,7 @@
 
 #include "kernel/formats/wfs_coordinates.h"
 #include "kernel/formats/wfs_reader.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer_fields.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_parts.h"
@@ -103,7 +104,10 @@ int32_t TWFS::ReadGeometry(TLayer& layer, const std::string& element, int32_t ri
   if (element == "gml:Point") {
     if (points.empty()) return -1;
     const int32_t id = CreateObjFromPoints(layer, points.data(), 1, FT_SYMBOL, 0);
-    if (TFeatureM* point = id >= 0 ? layer.GetObjById(id) : nullptr) point->type = FT_SYMBOL;
+    if (TFeatureM* point = id >= 0 ? layer.GetObjById(id) : nullptr) {
+      point->type = FT_SYMBOL;
+      NoteObjectsChanged(layer);
+    }
     return id;
   }
   // A line string, and each one right after it as a further part.

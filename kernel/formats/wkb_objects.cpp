@@ -1,5 +1,6 @@
 #include "kernel/formats/wkb_objects.h"
 
+#include "kernel/model/hit_index.h"
 #include "kernel/model/object_creation.h"
 #include "kernel/model/object_parts.h"
 
@@ -65,12 +66,14 @@ int32_t UpdateObjFromWkb(TLayer& layer, int32_t id, const WkbGeometry& geometry)
   if (IsLineKind(geometry.type)) {
     if (object->type != FT_POLYLINE && object->type != FT_ARC) return 0;
     object->type = FT_POLYLINE;
+    NoteObjectsChanged(layer);
     if (object->parts.size() > parts.size()) object->parts.resize(parts.size());
     return AppendParts(layer, id, parts, 0, false) ? 1 : 0;
   }
   if (IsPolygonKind(geometry.type)) {
     if (!IsAreaType(object->type)) return 0;
     object->type = FT_REGION;
+    NoteObjectsChanged(layer);
     object->parts.clear();
     AppendParts(layer, id, parts, 0, true);
     object->parts.front().hole = 0;

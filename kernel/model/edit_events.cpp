@@ -1,6 +1,7 @@
 // Events around changes of objects, and boxes refreshed after a change.
 #include "kernel/model/edit_events.h"
 
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/part_boxes.h"
 #include "kernel/model/view_services.h"
@@ -31,6 +32,7 @@ void DeleteWithEvents(TLayer& layer, TFeatureM& object, bool keep) {
 }
 
 void RefreshObjectBoxes(TLayer& layer, TFeatureM& object) {
+  NoteObjectsChanged(layer);
   for (TPartM& part : object.parts) part.box = GetPartRect(part);
   if (!object.parts.empty()) object.box = GetRectParts(layer, object.parts);
   if (object.picture) PlacePictureOnRect(*object.picture, object.box);
@@ -39,7 +41,8 @@ void RefreshObjectBoxes(TLayer& layer, TFeatureM& object) {
   layer.SetLayExtentAdv(object.box.xmin, object.box.ymin, object.box.xmax, object.box.ymax, 1);
 }
 
-void MakeEditable(TFeatureM& object) {
+void MakeEditable(TLayer& layer, TFeatureM& object) {
+  NoteObjectsChanged(layer);
   if (object.type == FT_ARC) object.type = FT_POLYLINE;
   if (object.type == FT_RECTANGLE || object.type == FT_ELLIPSE) object.type = FT_REGION;
 }

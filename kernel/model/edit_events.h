@@ -25,6 +25,6 @@ void DeleteWithEvents(TLayer& layer, TFeatureM& object, bool keep);
 void RefreshObjectBoxes(TLayer& layer, TFeatureM& object);
 // An object whose nodes are edited is no longer an arc (a polyline now) nor a
 // rectangle or ellipse (a region now).
-void MakeEditable(TFeatureM& object);
+void MakeEditable(TLayer& layer, TFeatureM& object);
 
 }  // namespace polvex

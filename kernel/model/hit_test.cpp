@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kernel/model/geometry.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_style_tables.h"
@@ -138,11 +139,9 @@ TObjectWalk::TObjectWalk(const TLayer& layer) : cycler_(layer.Content().objects,
 
 namespace {
 
-// A type's place in the type masks of a point search: types 0 .. 31 their
-// own bit, all others bit 32. Those are of class 0, and the full test hits a
-// higher type as an area and a negative one never (or both by their label).
-constexpr uint32_t kOtherTypesBit = 32;
-constexpr uint32_t TypeSlot(int32_t type) { return std::min(static_cast<uint32_t>(type), kOtherTypesBit); }
+// A type's place in the type masks of a point search (hit_index.h): types 0 ..
+// 31 their own bit, all others bit 32. Those are of class 0, and the full test
+// hits a higher type as an area and a negative one never (or both by their label).
 constexpr bool InMask(uint64_t mask, uint32_t slot) { return ((mask >> slot) & 1u) != 0; }
 constexpr uint64_t TypeBits(std::initializer_list<int32_t> types) {
   uint64_t bits = 0;
@@ -158,10 +157,12 @@ constexpr uint64_t kBoxedTypes = ~TypeBits({FT_NONE, FT_SYMBOL, FT_FONT_SYMBOL, 
 constexpr std::array<uint64_t, kNoClass + 2> kTypesBelowClass = [] {
   std::array<uint64_t, kNoClass + 2> below{};
   for (int32_t c = 0; c < static_cast<int32_t>(below.size()); ++c)
-    for (int32_t type = FT_NONE + 1; type <= static_cast<int32_t>(kOtherTypesBit); ++type)  // 32: all others
+    for (int32_t type = FT_NONE + 1; type <= static_cast<int32_t>(kOtherTypesSlot); ++type)  // 32: all others
       if (GetGeomClass(type) < c) below[c] |= TypeBits({type});
   return below;
 }();
+// No search accepts an object that is not shown.
+static_assert(!InMask(kTypesBelowClass[kNoClass + 1], kHiddenSlot));
 
 bool InBox(const TRectD& b, double x, double y) { return b.xmin <= x && x <= b.xmax && b.ymin <= y && y <= b.ymax; }
 
@@ -180,6 +181,18 @@ struct TCheapTest {
     if (!InMask(boxTested, slot)) return true;
     const TRectD& b = object.box;
     return InBox({b.xmin - lineSlack, b.ymin - lineSlack, b.xmax + lineSlack, b.ymax + lineSlack}, x, y);
+  }
+
+  // The same tests on the object's index entry: true whenever Passes is, as
+  // the entry's slot is the object's and its box holds the object's box. The
+  // four sides are taken together: most entries fail one of them at random,
+  // which a branch per side would mispredict.
+  bool MayPass(const THitIndexEntry& entry) const {
+    if (!InMask(accepted, entry.slot)) return false;
+    if (!InMask(boxTested, entry.slot)) return true;
+    const bool inX = (entry.xmin - lineSlack <= x) & (x <= entry.xmax + lineSlack);
+    const bool inY = (entry.ymin - lineSlack <= y) & (y <= entry.ymax + lineSlack);
+    return inX & inY;
   }
 };
 
@@ -201,9 +214,18 @@ TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
   TLayer& layer = layer_;
   const TPointD at = at_;
   const double k = k_;
-  TFeatureM* hit = walk.FindNext([&cheap, &layer, at, k](TFeatureM* object) {
-    return cheap.Passes(*object) && HitTestObjAtScale(layer, *object, 0, at.x, at.y, k);
-  });
+  auto hits = [&cheap, &layer, at, k](TFeatureM& object) {
+    return cheap.Passes(object) && HitTestObjAtScale(layer, object, 0, at.x, at.y, k);
+  };
+  TFeatureM* hit = nullptr;
+  if (const THitIndexEntry* index = UsableHitIndex(layer)) {
+    const TObjectList& objects = layer.Content().objects;
+    hit = walk.FindNextAt([&](int32_t i) { return cheap.MayPass(index[i]) && hits(*objects[i]); });
+  } else {
+    const int32_t before = walk.Remaining();
+    hit = walk.FindNext([&](TFeatureM* object) { return hits(*object); });
+    CountPlainVisits(layer, static_cast<size_t>(before - walk.Remaining()));
+  }
   if (hit && prefer_) {
     const int32_t geomClass = GetGeomClass(hit->type);
     acceptedTypes_ = kTypesBelowClass[geomClass];

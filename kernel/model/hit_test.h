@@ -63,6 +63,13 @@ class TObjectWalk {
   TFeatureM* FindNext(Found&& found) {
     return cycler_.FindNext(found);
   }
+  // The same, found(index) asked with the object's position in the layer's list.
+  template <class Found>
+  TFeatureM* FindNextAt(Found&& found) {
+    return cycler_.FindNextAt(found);
+  }
+  // The number of objects the walk has still to meet.
+  int32_t Remaining() const { return cycler_.Remaining(); }
   // The position in the object list of the object returned last.
   int32_t LastIndex() const { return cycler_.LastIndex(); }
 

@@ -16,6 +16,7 @@
 #include "kernel/model/layer_cursor_state.h"
 #include "kernel/model/layer_draw_context.h"
 #include "kernel/model/layer_draw_state.h"
+#include "kernel/model/layer_hit_index_state.h"
 #include "kernel/model/layer_own_state.h"
 #include "kernel/model/layer_raster_state.h"
 #include "kernel/model/layer_source_state.h"
@@ -38,6 +39,7 @@ class TLayer : private TLayerSourceState,
                private TLayerContentState,
                private TLayerBoundsState,
                private TLayerDrawState,
+               private TLayerHitIndexState,
                private TLayerOwnState {
  public:
   // layerCounter: the view's layer counter; the layer takes its id from it when
@@ -157,6 +159,8 @@ class TLayer : private TLayerSourceState,
   const TLayerBoundsState& Bounds() const { return *this; }
   TLayerDrawState& Drawing() { return *this; }
   const TLayerDrawState& Drawing() const { return *this; }
+  TLayerHitIndexState& HitIndex() { return *this; }
+  const TLayerHitIndexState& HitIndex() const { return *this; }
 
  private:
   TMapView* view = nullptr;

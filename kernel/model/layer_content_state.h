@@ -1,7 +1,9 @@
 #pragma once
 // What a layer holds: its fields, its objects, the selection, the stack of
 // deleted objects (back() is the top), the user-id cache flag and the mapped
-// geometry store (geometry_store.h).
+// geometry store (geometry_store.h). Whoever changes the object list, or a
+// listed object's type, state word or box, calls NoteObjectsChanged
+// (hit_index.h), so that point searches never rule objects out from stale boxes.
 #include <cstdint>
 #include <memory>
 #include <vector>

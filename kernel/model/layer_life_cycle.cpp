@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/geometry_store.h"
 #include "kernel/model/layer_style_tables.h"
@@ -59,6 +60,7 @@ void TLayer::CreateLists() {
   ClearStyles(*this);
   objects.clear();
   objects.reserve(100);
+  NoteObjectsChanged(*this);
   selection.clear();
   tabInfo = std::make_unique<TTabInfo>();
   deleted.clear();
@@ -194,6 +196,7 @@ void TLayer::FreeLay() {
   palette.clear();
   ClearObjs();
   objects.clear();
+  NoteObjectsChanged(*this);
   deleted.clear();
 }
 

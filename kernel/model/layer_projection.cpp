@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer.h"
 
 namespace polvex {
@@ -66,6 +67,7 @@ bool ConvertObjects(TLayer& layer, TProjInfo& from, TProjInfo& to, int mode) {
   if ((mode == 0 && !toHandle) || (mode == 1 && !fromHandle) || (mode == 2 && (!fromHandle || !toHandle)))
     return false;
   layer.Bounds().extent = EmptyRectD();
+  NoteObjectsChanged(layer);
   for (auto& object : layer.Content().objects) {
     if (object->type == FT_NONE) continue;
     object->box = EmptyRectD();
@@ -143,6 +145,7 @@ bool TransformToProj(TLayer& layer, TProjInfo& to) {
 }
 
 void ScaleObjects(TLayer& layer, double fx, double fy) {
+  NoteObjectsChanged(layer);
   for (auto& object : layer.Content().objects) {
     for (TPartM& part : object->parts) {
       for (TPointD& pt : part.points) {

@@ -7,7 +7,6 @@
 // still to come, so a step is one count down and one index step; FindNext
 // walks whole runs of the list in a plain loop.
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,21 +80,24 @@ class TListCycler {
   // as if Next had returned it. Null when the walk ends first.
   template <class Found>
   Item* FindNext(Found&& found) {
+    return FindNextAt([&](int32_t index) { return found(std::to_address((*list_)[index])); });
+  }
+
+  // As FindNext, found(index) being asked with the item's position in the list.
+  template <class Found>
+  Item* FindNextAt(Found&& found) {
     if (last_ >= ListSize()) remaining_ = 0;  // the list shrank: nothing left to walk
     const int32_t step = forward_ ? 1 : -1;
     while (remaining_ > 0) {
       // The items from current up to the list's end in the walking direction.
       const int32_t run = std::min(remaining_, forward_ ? last_ - current_ + 1 : current_ + 1);
-      const auto* const first = list_->data() + current_;
-      const auto* const end = first + static_cast<std::ptrdiff_t>(run) * step;
-      for (const auto* at = first; at != end; at += step) {
-        Item* item = std::to_address(*at);
-        if (!found(item)) continue;
-        const int32_t index = static_cast<int32_t>(at - list_->data());
+      const int32_t end = current_ + run * step;
+      for (int32_t index = current_; index != end; index += step) {
+        if (!found(index)) continue;
         remaining_ -= (index - current_) * step + 1;
         lastReturned_ = index;
         current_ = Wrapped(index + step);
-        return item;
+        return std::to_address((*list_)[index]);
       }
       remaining_ -= run;
       lastReturned_ = current_ + (run - 1) * step;
@@ -104,6 +106,8 @@ class TListCycler {
     return nullptr;
   }
 
+  // The number of items the walk has still to meet.
+  int32_t Remaining() const { return std::max(remaining_, 0); }
   int32_t LastIndex() const { return lastReturned_; }
 
  private:

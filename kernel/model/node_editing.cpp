@@ -2,6 +2,7 @@
 #include "kernel/model/node_editing.h"
 
 #include "kernel/model/edit_events.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/hit_test.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/object_parts.h"
@@ -49,6 +50,7 @@ void RemoveVertex(TLayer& layer, TFeatureM& object, TPartM& part) {
       layer.NodeEdit().editVertex = 0;
     } else {
       object.type = FT_POLYLINE;
+      NoteObjectsChanged(layer);
     }
   }
 }
@@ -110,7 +112,7 @@ int InsertNode(TLayer& layer, double x, double y) {
     const double z = part->vertices3D[3 * layer.NodeEdit().editVertex + 2];
     part->vertices3D.insert(part->vertices3D.begin() + 3 * at, {x, y, z});
   }
-  MakeEditable(object);
+  MakeEditable(layer, object);
   RefreshObjectBoxes(layer, object);
   layer.NodeEdit().editVertex = at;
   SendChangeEvent(layer, EV_OBJECT_CHANGED, objectId);
@@ -132,7 +134,7 @@ int DeleteNode(TLayer& layer, bool safe) {
   }
   SendChangeEvent(layer, EV_OBJECT_CHANGING, objectId);
   if (layer.NodeEdit().editObj != &object || CurrentPart(layer) != part) return 0;  // changed by the host
-  MakeEditable(object);
+  MakeEditable(layer, object);
   if (part->count() > 2) {
     RemoveVertex(layer, object, *part);
   } else {

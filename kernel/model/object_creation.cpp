@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "kernel/model/finite_points.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/part_boxes.h"
 #include "kernel/model/style_registry.h"
 #include "platform/cp1251.h"
@@ -126,6 +127,7 @@ int32_t CreatePictureObj(TLayer& layer, const QImage& picture, const TRectD& box
 }
 
 void ShiftFeature(TLayer& layer, TFeatureM& object, double dx, double dy) {
+  NoteObjectsChanged(layer);
   auto move = [&](TRectD& box) {
     box.xmin += dx;
     box.xmax += dx;

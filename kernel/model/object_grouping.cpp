@@ -7,6 +7,7 @@
 
 #include "kernel/model/edit_events.h"
 #include "kernel/model/geometry.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/object_copy.h"
 #include "kernel/model/part_boxes.h"
@@ -73,6 +74,7 @@ int GroupSelObjs(TLayer& layer, int simple) {
   if (!first || !IsLineOrArea(first->type)) return 0;
   const bool region = IsAreaType(first->type);
   first->type = region ? FT_REGION : FT_POLYLINE;
+  NoteObjectsChanged(layer);
   std::vector<TPartM> parts = first->parts;
   std::vector<int32_t> joined;
   for (size_t i = 1; i < ids.size(); ++i) {

@@ -10,6 +10,7 @@
 
 #include "kernel/model/finite_points.h"
 #include "kernel/model/geometry.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/part_boxes.h"
 #include "kernel/model/view_services.h"
@@ -90,6 +91,7 @@ void FinishPartChange(TLayer& layer, TFeatureM& object, int32_t part) {
   UpdateMaxVertices(layer, object.vertexCount());
   UpdateMaxVertices(layer, object.parts[part].count());
   object.box = GetRectParts(layer, object.parts);
+  NoteObjectsChanged(layer);
   WidenRectD(layer.Bounds().extent, object.box);
 }
 
@@ -175,6 +177,7 @@ int SetFea3DVertices(TFeatureM& object, const double* xyz, int32_t count) {
 }
 
 void Recalc3DView(TLayer& layer) {
+  NoteObjectsChanged(layer);
   for (auto& object : layer.Content().objects) {
     for (TPartM& part : object->parts) {
       if (part.vertices3D.empty()) break;

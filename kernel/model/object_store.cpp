@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/selection.h"
 #include "kernel/model/style_modes.h"
@@ -60,6 +61,7 @@ TFeatureM* TLayer::AppendObject(std::unique_ptr<TFeatureM> object) {
   // While the user-id cache holds, a newcomer's id goes into it at once.
   if (uiCacheValid) object->uiId = ReadUIFea(*this, *object);
   objects.push_back(std::move(object));
+  NoteObjectsChanged(*this);
   // A remembered miss must not hide the new object.
   EmptyLookupCache();
   return objects.back().get();
@@ -135,6 +137,7 @@ void TLayer::DeleteFea(TFeatureM* object, int flag) {
   if (it == objects.end() || it->get() != object) return;
   std::unique_ptr<TFeatureM> owned = std::move(objects[it - objects.begin()]);
   objects.erase(it);
+  NoteObjectsChanged(*this);
   if (owned->selected) {
     RemoveFromSelection(owned.get());
     owned->selected = 0;
@@ -161,6 +164,7 @@ void TLayer::DeleteSelObjs(int flag) {
         kept.push_back(std::move(object));
     }
     objects = std::move(kept);
+    NoteObjectsChanged(*this);
     selection.clear();
     return;
   }
@@ -180,6 +184,7 @@ void TLayer::DeleteSelObjs(int flag) {
     const auto it = LowerBoundById(objects, objectId);
     std::unique_ptr<TFeatureM> owned = std::move(objects[it - objects.begin()]);
     objects.erase(it);
+    NoteObjectsChanged(*this);
     RemoveFromSelection(owned.get());
     dispose(std::move(owned));
     SendViewEvent(view, EV_OBJECT_DELETED, -1);
@@ -193,6 +198,7 @@ std::unique_ptr<TFeatureM> TLayer::ExtractObj(int32_t objectId) {
   const auto it = LowerBoundById(objects, objectId);
   std::unique_ptr<TFeatureM> owned = std::move(objects[it - objects.begin()]);
   objects.erase(it);
+  NoteObjectsChanged(*this);
   if (owned->selected) {
     RemoveFromSelection(owned.get());
     owned->selected = 0;
@@ -206,6 +212,7 @@ void TLayer::ClearObjs() {
   editObj = nullptr;
   cur = nullptr;
   objects.clear();
+  NoteObjectsChanged(*this);
   deleted.clear();
   EmptyLookupCache();
   fields.clear();
@@ -231,6 +238,7 @@ int32_t TLayer::RestoreDelObj(int keepOldId) {
   deleted.pop_back();
   TFeatureM* restored = object.get();
   objects.insert(LowerBoundById(objects, restored->id), std::move(object));
+  NoteObjectsChanged(*this);
   EmptyLookupCache();
   if (restored->selected) {
     restored->selected = 0;
@@ -252,6 +260,7 @@ int TLayer::SetVisibleObj(int32_t objectId, int visible) {
     object->state &= ~kStateHiddenByHost;
   else
     object->state |= kStateHiddenByHost;
+  NoteObjectsChanged(*this);
   return 1;
 }
 

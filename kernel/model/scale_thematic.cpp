@@ -1,5 +1,6 @@
 #include "kernel/model/scale_thematic.h"
 
+#include "kernel/model/hit_index.h"
 #include "kernel/model/small_helpers.h"
 #include "kernel/model/style_modes.h"
 #include "kernel/model/style_registry.h"
@@ -80,7 +81,9 @@ bool RangeRecord(const TFeatureM& object, const TStyleSlot& slot, int32_t r, int
   return true;
 }
 
-void ApplyRangeToObject(TLayer& layer, TFeatureM& object, int32_t r) {
+// Gives the object its records of range r; one it has no record for hides it
+// (out of the scale range).
+void ApplyRangeStyles(TLayer& layer, TFeatureM& object, int32_t r) {
   object.state &= ~kStateStyleModeMask;
   if (object.type == FT_PICTURE) return;
   for (const TStyleSlot& slot : kStyleSlots) {
@@ -94,6 +97,14 @@ void ApplyRangeToObject(TLayer& layer, TFeatureM& object, int32_t r) {
           object.selected ? RecordWithSelection(layer, slot.kind, record, object.*slot.selection) : record;
     }
   }
+}
+
+// The same, noting a change of whether the object is shown (a search index
+// keeps that).
+void ApplyRangeToObject(TLayer& layer, TFeatureM& object, int32_t r) {
+  const bool wasShown = object.state == 0;
+  ApplyRangeStyles(layer, object, r);
+  if ((object.state == 0) != wasShown) NoteObjectsChanged(layer);
 }
 
 }  // namespace
@@ -212,6 +223,7 @@ int ApplyScaleRange(TLayer& layer, int32_t r) {
   if (!layer.Styles().scaleThematic.exists) return 0;
   if (r < 0) {
     for (const auto& object : layer.Content().objects) object->state |= kStateOutOfScaleRange;
+    NoteObjectsChanged(layer);
     return 1;
   }
   for (const auto& object : layer.Content().objects) ApplyRangeToObject(layer, *object, r);

@@ -6,6 +6,7 @@
 
 #include "kernel/model/edit_events.h"
 #include "kernel/model/geometry.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/labels.h"
 #include "kernel/model/layer.h"
 
@@ -179,7 +180,7 @@ void MoveNode(TLayer& layer, TPointD to) {
     part.points.front() = to;
     part.points.back() = to;
   }
-  MakeEditable(*object);
+  MakeEditable(layer, *object);
   RefreshObjectBoxes(layer, *object);
   SendChangeEvent(layer, EV_OBJECT_CHANGED, id);
 }

@@ -1,5 +1,6 @@
 #include "kernel/model/style_modes.h"
 
+#include "kernel/model/hit_index.h"
 #include "kernel/model/scale_thematic.h"
 #include "kernel/model/style_registry.h"
 #include "kernel/model/style_slots.h"
@@ -13,6 +14,7 @@ namespace {
 // pictures with restyle(object).
 template <class Restyle>
 void RestyleObjects(TLayer& layer, Restyle restyle) {
+  NoteObjectsChanged(layer);
   for (const auto& object : layer.Content().objects) {
     object->state &= ~kStateStyleModeMask;
     if (object->type != FT_PICTURE) restyle(*object);

@@ -1,5 +1,6 @@
 #include "kernel/model/style_operations.h"
 
+#include "kernel/model/hit_index.h"
 #include "kernel/model/style_registry.h"
 
 namespace polvex {
@@ -130,6 +131,7 @@ bool SetSymbolObj(TLayer& layer, int32_t objectId, const TSymbolAttrs& symbol, d
   TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return false;
   object->type = GetSymbolKind(std::string(CutName(symbol.name)));
+  NoteObjectsChanged(layer);
   object->symbolAngle = angle;
   object->pen = AddPen(layer, symbol.color, 0, 1);
   object->penBmp = GetPenBmpId(layer, object->pen);

@@ -2,6 +2,7 @@
 
 #include "kernel/model/feature.h"
 #include "kernel/model/geometry.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/object_copy.h"
 #include "kernel/model/part_boxes.h"
@@ -199,6 +200,7 @@ int TRoadNormalization::SplitRoad(int32_t index, int32_t k, int32_t n, TPointD p
   first.vertices3D = std::move(head3D);
   first.box = GetPartRect(first);
   kept.box = GetRectParts(layer_, kept.parts);
+  NoteObjectsChanged(layer_);
   UpdateMaxVertices(layer_, kept.vertexCount());
   if (useGrid_ && grid_) EnterIntoGrid(ObjectCount() - 1);
   return 1;

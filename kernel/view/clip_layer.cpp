@@ -3,6 +3,7 @@
 #include "kernel/model/geometry.h"
 #include "kernel/model/gpc_polygon.h"
 #include "kernel/model/gpc_regions.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_names.h"
 #include "kernel/model/layer_style_tables.h"
@@ -30,6 +31,7 @@ void TakeAttributes(TLayer& layer, int32_t id, const TFeatureM& source, int32_t 
   TFeatureM& object = *layer.GetObjById(id);
   CopyObjAttrs(object, source);
   object.type = type;
+  NoteObjectsChanged(layer);
   object.selected = 0;  // not in this layer's selection
   SetOwnDrawStyle(layer, object);
 }

@@ -2,6 +2,7 @@
 #include "kernel/view/shape_creation.h"
 
 #include "kernel/model/geometry_objects.h"
+#include "kernel/model/hit_index.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_special_figures.h"
 #include "kernel/model/region_merge.h"
@@ -211,6 +212,7 @@ void FinishClickedLine(TMapView& view) {
   int32_t created = line->id;
   if (view.Mode() == kRegionByClicks && line->type == FT_POLYLINE) {
     line->type = FT_REGION;
+    NoteObjectsChanged(*layer);
     line->brush = layer->Styles().drawBrush;
     SetOwnDrawStyle(*layer, *line);
     CloseRing(*layer, *line);

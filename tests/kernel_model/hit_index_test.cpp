@@ -1,0 +1,289 @@
+// The point search's index of object types, visibility and boxes: after every
+// kind of edit it is dropped or still what the objects give, so a click finds
+// what a search over the objects themselves finds.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/formats/wkb_objects.h"
+#include "kernel/model/hit_index.h"
+#include "kernel/model/hit_test.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/layer_projection.h"
+#include "kernel/model/node_editing.h"
+#include "kernel/model/object_creation.h"
+#include "kernel/model/object_grouping.h"
+#include "kernel/model/object_parts.h"
+#include "kernel/model/object_reshape.h"
+#include "kernel/model/scale_thematic.h"
+#include "kernel/model/selection_transform.h"
+#include "kernel/model/style_modes.h"
+#include "kernel/model/style_operations.h"
+#include "kernel/model/style_records.h"
+#include "kernel/view/layer_opening.h"
+#include "kernel/view/map_view.h"
+
+namespace polvex {
+namespace {
+
+constexpr int32_t kTop = 1000;
+constexpr TPointD kFarAway = {990, 990};
+
+std::vector<TPointD> Square(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+}
+
+// One layer at one pixel per map unit: squares A (0..100) and B (200..300)
+// side by side, a triangle T above them and a line L across at y = 500. The
+// later object wins a click (no small-object preference).
+struct Scene {
+  Scene() {
+    view = TMapView::CreateOnImage(nullptr, true);
+    CreateLay(*view, "l", {0, 0, 1000, 1000}, 2, 0, 0, {});
+    layer = view->LayerAt(0);
+    view->SetTransform(1.0, 0.0, kTop);
+    layer->Param().drawByClass = 0;
+    a = Add(FT_REGION, Square(0, 0, 100, 100));
+    b = Add(FT_REGION, Square(200, 0, 300, 100));
+    t = Add(FT_REGION, {{0, 200}, {100, 200}, {50, 300}, {0, 200}});
+    l = Add(FT_POLYLINE, {{0, 500}, {300, 500}});
+  }
+  int32_t Add(int32_t type, const std::vector<TPointD>& points) {
+    return CreateObjFromPoints(*layer, points.data(), static_cast<int32_t>(points.size()), type, 0);
+  }
+  void Select(std::initializer_list<int32_t> ids) {
+    layer->ClearSelection();
+    for (int32_t id : ids) layer->MarkObjSelected(*layer->GetObjById(id), 1);
+  }
+  // Searches that miss walk every object, until the layer keeps its index.
+  bool WarmIndex() {
+    for (int i = 0; i < 3 && !layer->HitIndex().hitIndexCurrent; ++i) FindObjByPt(*layer, kFarAway.x, kFarAway.y);
+    return layer->HitIndex().hitIndexCurrent;
+  }
+
+  std::unique_ptr<TMapView> view;
+  TLayer* layer = nullptr;
+  int32_t a = -1, b = -1, t = -1, l = -1;
+  int32_t extra = -1;  // an object a case adds before the index is made
+};
+
+// Each edit runs while the index is current; afterwards the index is dropped or
+// equal to a fresh one, and the probe point finds the edit's result both at
+// once and through an index made anew.
+TEST(HitIndex, EveryKindOfEditLeavesClicksFindingWhatTheObjectsHold) {
+  struct Case {
+    std::string edit;
+    std::function<void(Scene&)> before;  // made before the index is
+    std::function<int32_t(Scene&)> run;  // the edit; the object expected at the probe
+    TPointD probe;
+  };
+  const auto none = [](Scene&) {};
+  const Case cases[] = {
+      {"add a region over A", none, [](Scene& s) { return s.Add(FT_REGION, Square(40, 40, 60, 60)); }, {50, 50}},
+      {"delete A", none,
+       [](Scene& s) {
+         s.layer->DeleteObj(s.a);
+         return -1;
+       },
+       {50, 50}},
+      {"restore the deleted A",
+       [](Scene& s) {
+         s.layer->Param().keepDeleted = 1;
+         s.layer->DeleteObj(s.a);
+       },
+       [](Scene& s) { return s.layer->RestoreDelObj(1); }, {50, 50}},
+      {"take A out to another layer", none,
+       [](Scene& s) {
+         s.layer->ExtractObj(s.a);
+         return -1;
+       },
+       {50, 50}},
+      {"delete the selection", [](Scene& s) { s.Select({s.a, s.b}); },
+       [](Scene& s) {
+         s.layer->DeleteSelObjs(0);
+         return -1;
+       },
+       {250, 50}},
+      {"shift A", none,
+       [](Scene& s) {
+         ShiftObj(*s.layer, s.a, 500, 500);
+         return s.a;
+       },
+       {550, 550}},
+      {"move the selection", [](Scene& s) { s.Select({s.b}); },
+       [](Scene& s) {
+         MoveSelection(*s.layer, 0, 600);
+         return s.b;
+       },
+       {250, 650}},
+      {"give B new points", none,
+       [](Scene& s) {
+         const auto ring = Square(400, 400, 480, 480);
+         SetVertexObj(*s.layer, s.b, 0, ring.data(), static_cast<int32_t>(ring.size()));
+         return s.b;
+       },
+       {450, 450}},
+      {"drag a node of A upwards", [](Scene& s) { SetEditNodeMode(*s.layer, s.a, 1); },
+       [](Scene& s) {
+         s.layer->NodeEdit().editVertex = 2;  // (100, 100)
+         MoveNode(*s.layer, {100, 400});
+         return s.a;
+       },
+       {90, 350}},
+      {"insert a node into the line", [](Scene& s) { SetEditNodeMode(*s.layer, s.l, 1); },
+       [](Scene& s) {
+         InsertNode(*s.layer, 150, 800);
+         return s.l;
+       },
+       {150, 800}},
+      {"delete a node of T, leaving a line", [](Scene& s) { SetEditNodeMode(*s.layer, s.t, 1); },
+       [](Scene& s) {
+         s.layer->NodeEdit().editVertex = 2;  // (50, 300)
+         DeleteNode(*s.layer, false);
+         return -1;  // inside what was the triangle
+       },
+       {50, 230}},
+      {"hide A", none,
+       [](Scene& s) {
+         s.layer->SetVisibleObj(s.a, 0);
+         return -1;
+       },
+       {50, 50}},
+      {"show the hidden A", [](Scene& s) { s.layer->SetVisibleObj(s.a, 0); },
+       [](Scene& s) {
+         s.layer->SetVisibleObj(s.a, 1);
+         return s.a;
+       },
+       {50, 50}},
+      {"leave the scale ranges", [](Scene& s) { InitScaleThematic(*s.layer, 1, 1); },
+       [](Scene& s) {
+         ApplyScaleRange(*s.layer, -1);
+         return -1;
+       },
+       {50, 50}},
+      {"enter a scale range A has no style for",
+       [](Scene& s) {
+         InitScaleThematic(*s.layer, 1, 1);
+         AddScaleRange(*s.layer, 0, 1e9);
+       },
+       [](Scene& s) {
+         ApplyScaleRange(*s.layer, 0);
+         return -1;
+       },
+       {50, 50}},
+      {"return to own styles after leaving the ranges",
+       [](Scene& s) {
+         InitScaleThematic(*s.layer, 1, 1);
+         ApplyScaleRange(*s.layer, -1);
+       },
+       [](Scene& s) {
+         ResetObjDrawStyles(*s.layer);
+         return s.a;
+       },
+       {50, 50}},
+      {"group A and B", [](Scene& s) { s.Select({s.a, s.b}); },
+       [](Scene& s) {
+         GroupSelObjs(*s.layer, 1);
+         return s.a;
+       },
+       {250, 50}},
+      {"ungroup A's second part", [](Scene& s) { SetVertexObjAdv(*s.layer, s.a, -1, Square(0, 700, 100, 800).data(), 5, 0); },
+       [](Scene& s) {
+         UnGroupObj(*s.layer, s.a);
+         return s.l + 1;
+       },
+       {50, 750}},
+      {"give the point a symbol of another kind", [](Scene& s) { s.extra = s.Add(FT_SYMBOL, {{700, 700}}); },
+       [](Scene& s) {
+         EXPECT_EQ(s.layer->GetObjById(s.extra)->type, FT_FONT_SYMBOL);
+         EXPECT_TRUE(SetSymbolObj(*s.layer, s.extra, {kMapInfoSymbolSetName, 0, 35, 12, 0}, 0));
+         EXPECT_EQ(s.layer->GetObjById(s.extra)->type, FT_SYMBOL);
+         return s.extra;
+       },
+       {700, 700}},
+      {"replace an ellipse by a polygon read from WKB",
+       [](Scene& s) { s.extra = CreateEllipseObj(*s.layer, 600, 600, 700, 700, 36); },
+       [](Scene& s) {
+         const WkbGeometry square{kWkbPolygon, {{Square(600, 600, 800, 800), 0}}, 5};
+         EXPECT_EQ(UpdateObjFromWkb(*s.layer, s.extra, square), s.extra);
+         return s.extra;
+       },
+       {750, 750}},
+      {"scale every object", none,
+       [](Scene& s) {
+         ScaleObjects(*s.layer, 2, 2);
+         return s.a;
+       },
+       {150, 150}},
+      {"empty the layer", none,
+       [](Scene& s) {
+         s.layer->ClearObjs();
+         return -1;
+       },
+       {50, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    Scene s;
+    c.before(s);
+    ASSERT_TRUE(s.WarmIndex());
+    const int32_t expected = c.run(s);
+    EXPECT_TRUE(HitIndexMatchesObjects(*s.layer));
+    EXPECT_EQ(FindObjByPt(*s.layer, c.probe.x, c.probe.y), expected);
+    if (!s.layer->Content().objects.empty()) {
+      ASSERT_TRUE(s.WarmIndex());
+      EXPECT_EQ(FindObjByPt(*s.layer, c.probe.x, c.probe.y), expected);
+    }
+  }
+}
+
+// The check is not vacuous: a box changed behind the layer's back shows, and an
+// object list that changed unnoted is never searched through the old index.
+TEST(HitIndex, ChangesThatWereNotNotedAreCaughtOrNeverTrusted) {
+  Scene s;
+  ASSERT_TRUE(s.WarmIndex());
+  TFeatureM& a = *s.layer->GetObjById(s.a);
+  a.box.xmax += 1;
+  EXPECT_FALSE(HitIndexMatchesObjects(*s.layer));
+  NoteObjectsChanged(*s.layer);
+  EXPECT_TRUE(HitIndexMatchesObjects(*s.layer));
+
+  ASSERT_TRUE(s.WarmIndex());
+  auto extra = std::make_unique<TFeatureM>(*s.layer->GetObjById(s.b));
+  extra->id = s.l + 1;
+  s.layer->Content().objects.push_back(std::move(extra));
+  EXPECT_EQ(FindObjByPt(*s.layer, 250, 50), s.l + 1);
+}
+
+// The index keeps boxes as floats rounded outwards: far from the origin and
+// zoomed in, where a float step is far wider than the search's slack, a
+// picture is still hit on its exact edges and missed just outside them.
+TEST(HitIndex, BoxesThatAreNoFloatsAreStillHitOnTheirEdges) {
+  Scene s;
+  s.layer->ClearObjs();
+  s.view->SetTransform(1000.0, 5000000.0, 5000020.0);
+  QImage picture(2, 2, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  const TRectD box = {5000000.3, 5000000.3, 5000010.7, 5000010.7};
+  const int32_t id = CreatePictureObj(*s.layer, picture, box);
+  ASSERT_GE(id, 0);
+  ASSERT_NE(static_cast<double>(static_cast<float>(box.xmin)), box.xmin);
+  for (int i = 0; i < 3 && !s.layer->HitIndex().hitIndexCurrent; ++i) FindObjByPt(*s.layer, 0, 0);
+  ASSERT_TRUE(s.layer->HitIndex().hitIndexCurrent);
+  struct Probe {
+    double x, y;
+    int32_t found;
+  };
+  const Probe probes[] = {{box.xmin, box.ymin, id},        {box.xmax, box.ymax, id},
+                          {box.xmin, box.ymax, id},        {box.xmax, box.ymin, id},
+                          {box.xmin - 1e-6, box.ymin, -1}, {box.xmax, box.ymax + 1e-6, -1}};
+  for (const Probe& p : probes) EXPECT_EQ(FindObjByPt(*s.layer, p.x, p.y), p.found) << p.x << ", " << p.y;
+}
+
+}  // namespace
+}  // namespace polvex
