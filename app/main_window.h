@@ -3,12 +3,14 @@
 // closing it stops the program's services; destroying it writes the settings
 // back and frees what the start-up made, each step on its own.
 #include "platform/window_messages.h"
+#include "webmap/cache/cache_file.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 
 #include <array>
+#include <future>
 #include <memory>
 
 class QAction;
@@ -187,6 +189,8 @@ class TfrmMain : public QMainWindow {
   TCommandChannel* commandChannel_;
   QPointer<TfrmStart> splash_;
   std::unique_ptr<TParams> params_;
+  // The tile cache's files being made or opened, until the main map takes them.
+  std::future<TOpenedCacheFile> cacheFiles_;
   std::unique_ptr<TSkinManager> skinManager_;
   std::unique_ptr<TMapsManager> mapsManager_;
   std::unique_ptr<TfrmStatus> statusWindow_;

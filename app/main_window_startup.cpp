@@ -17,6 +17,7 @@
 #include "app/user_config.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
+#include "webmap/cache/cache_files_preparation.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/layer/map_layer.h"
@@ -26,12 +27,10 @@
 #include "webmap/params.h"
 #include "webmap/projection/proj_library.h"
 #include "webmap/server/local_server.h"
-#include "webmap/user_files.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
@@ -95,9 +94,10 @@ void TfrmMain::LoadSettings() {
   params_ = MakeStored<TParams>(userConfig);
   Params = params_.get();
   if (params_->CacheFileName.isEmpty()) params_->CacheFileName = CommonDataDir() + QStringLiteral("data/cache.db3");
-  if (const QString cacheFile = LocalPath(params_->CacheFileName); !QFileInfo::exists(cacheFile))
-    CreateUserFile(cacheFile);
-  params_->LoadCacheIni();
+  // The cache's files are made or opened while the windows are built; the main map takes them.
+  std::optional<int> newCacheIniLimit;
+  if (!params_->ReadCacheIni()) newCacheIniLimit = params_->MaxCacheSize;
+  cacheFiles_ = PrepareCacheFiles(params_->CacheFileName, newCacheIniLimit);
 }
 
 void TfrmMain::ApplySkin() {
@@ -210,6 +210,8 @@ void TfrmMain::CreateMainMap() {
     mainMap_->show();
     mainMap_->FocusOnEnter = true;
     mainMap_->DistanceCursor = true;
+    if (!WMSCacheManager && cacheFiles_.valid())
+      WMSCacheManager = std::make_unique<TWMSCacheManager>(LocalPath(params_->CacheFileName), cacheFiles_.get());
     mainMap_->SetupWebMap(LocalPath(params_->CacheFileName), -1, 4, 2);
     mainMap_->WebMap()->SetConnectTimeout(params_->LoadingTimeout);
     mainMap_->DistanceBox = false;

@@ -1,6 +1,7 @@
 #include "webmap/cache/tile_cache.h"
 
 #include "platform/cp1251.h"
+#include "webmap/cache/cache_file.h"
 #include "webmap/cache/cache_schema.h"
 #include "webmap/cache/cache_status.h"
 #include "webmap/cache/tile_statements.h"
@@ -8,10 +9,7 @@
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/exceptions.h"
 #include "webmap/sqlite/sqlite_database.h"
-#include "webmap/user_files.h"
 #include "webmap/util/file_size.h"
-
-#include <QFileInfo>
 
 #include <charconv>
 #include <optional>
@@ -52,18 +50,11 @@ std::int64_t ParseCacheId(const std::string& cacheId) {
   return value;
 }
 
-TWMSCacheManager::TWMSCacheManager(const QString& fileName) : fileName_(fileName) {
+TWMSCacheManager::TWMSCacheManager(const QString& fileName) : TWMSCacheManager(fileName, OpenCacheFile(fileName)) {}
+
+TWMSCacheManager::TWMSCacheManager(const QString& fileName, TOpenedCacheFile opened)
+    : db_(std::move(opened.db)), fileName_(fileName), openedVersion_(opened.openedVersion) {
   std::lock_guard guard(lock_);
-  // A new file is the user's alone; SQLite keeps those rights for its journal.
-  if (!QFileInfo::exists(fileName_)) CreateUserFile(fileName_);
-  db_ = std::make_unique<TSQLiteDatabase>(fileName_.toUtf8().toStdString());
-  if (db_->TableExists("SystemValues")) {
-    openedVersion_ = ReadCacheSchemaVersion(*db_);
-    if (openedVersion_ != kCacheSchemaVersion) UpgradeCacheSchema(*db_, openedVersion_);
-  } else {
-    CreateCacheSchema(*db_);
-    openedVersion_ = kCacheSchemaVersion;
-  }
   statements_ = std::make_unique<TTileStatementCache>(*db_);
   runningSize_ = GetDBFileSize();
   SendCacheSize(runningSize_);
