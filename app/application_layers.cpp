@@ -175,7 +175,7 @@ void TApplicationLayers::LoadDistricts(const TDistrictsTarget& target) {
                           {kParamBrushPattern, 1},
                           {kParamLabelsOn, 1},
                           {kParamLabelField, kCaptionField}});
-  districts_->SetParam(kParamLabelFontName, "Arial");
+  districts_->SetParam(kParamLabelFontName, kDistrictLabelFont);
   SetParams(*districts_, {{kParamLabelColour, 255},
                           {kParamLabelSize, 12},
                           {kParamLabelFontStyle, 513},

@@ -24,6 +24,8 @@ inline constexpr char kDistrictsLayerName[] = "rayons";
 inline constexpr char kDistrictsTable[] = "gr_rayons";
 inline constexpr char kRouteLayerName[] = "Route";
 inline constexpr char kMarkerLayerName[] = "sMarker";
+// The font of the district names.
+inline constexpr char kDistrictLabelFont[] = "Arial";
 
 // The map system in which the districts are read without conversion.
 inline constexpr char kDistrictsNativeEpsg[] = "28416";

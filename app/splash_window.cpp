@@ -11,16 +11,21 @@
 #include <vector>
 
 namespace pv {
+
+QFont SplashStatusFont() {
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(13);
+  font.setBold(true);
+  return font;
+}
+
 namespace {
 
 constexpr int kFadeStepMs = 1;
 
 QLabel* StatusLabel(QWidget* parent, const QColor& colour) {
   auto* label = new QLabel(parent);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(13);
-  font.setBold(true);
-  label->setFont(font);
+  label->setFont(SplashStatusFont());
   // Sharp edges: the text sits on a window whose background is see-through.
   SetLabelFontNonAntialiased(label);
   label->setAlignment(Qt::AlignRight | Qt::AlignBottom);
