@@ -95,9 +95,10 @@ void TfrmMain::LoadSettings() {
   Params = params_.get();
   if (params_->CacheFileName.isEmpty()) params_->CacheFileName = CommonDataDir() + QStringLiteral("data/cache.db3");
   // The cache's files are made or opened while the windows are built; the main map takes them.
+  // Its tiled layer starts on the catalogue's first entry, whose tables a new cache gets at once.
   std::optional<int> newCacheIniLimit;
   if (!params_->ReadCacheIni()) newCacheIniLimit = params_->MaxCacheSize;
-  cacheFiles_ = PrepareCacheFiles(params_->CacheFileName, newCacheIniLimit);
+  cacheFiles_ = PrepareCacheFiles(params_->CacheFileName, newCacheIniLimit, kFirstBuiltInMapGuid);
 }
 
 void TfrmMain::ApplySkin() {

@@ -23,15 +23,25 @@ QByteArray ReadAll(const QString& path) {
 
 QString CacheIni(const CacheFile& file) { return QFileInfo(file.Path()).absolutePath() + "/cache.ini"; }
 
-TEST(TileCachePreparation, AFirstStartGetsANewCacheAndCacheIniWithTheLimit) {
+TEST(TileCachePreparation, AFirstStartGetsANewCacheWithTheStartMapsTablesAndCacheIniWithTheLimit) {
   CacheFile file;
   {
-    pv::TWMSCacheManager cache(file.Path(), pv::PrepareCacheFiles(file.Path(), 300).get());
+    pv::TWMSCacheManager cache(file.Path(), pv::PrepareCacheFiles(file.Path(), 300, "{start}").get());
     EXPECT_EQ(cache.OpenedSchemaVersion(), 6);
     EXPECT_GT(cache.RunningSize(), 0);
+    // The start map's alias is found, not made again; the next map gets the next id.
+    EXPECT_EQ(cache.GetCacheID("{start}"), "1000");
+    EXPECT_EQ(cache.GetCacheID("{next}"), "1001");
   }
   RawDb db(file);
   EXPECT_EQ(db.Scalar("SELECT DBVersion FROM SystemValues"), 6);
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM MapsAlias"), 2);
+  EXPECT_TRUE(db.Has("Tiles_1000"));
+  // The same layout as a cache that made the start map's table on selecting it.
+  EXPECT_EQ(db.Texts("SELECT sql FROM sqlite_master WHERE name = 'Tiles_1000'"),
+            std::vector<std::string>{"CREATE TABLE Tiles_1000 (l INTEGER, x INTEGER, y INTEGER, data BLOB, "
+                                     "modtime DATETIME default current_timestamp, version INTEGER default 0, "
+                                     "old INTEGER default 0, PRIMARY KEY (l,x,y))"});
   struct stat info {};
   ASSERT_EQ(::stat(file.Utf8Path().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -49,9 +59,15 @@ TEST(TileCachePreparation, AnExistingCacheAndCacheIniAreOpenedAsTheyAre) {
     RawDb db(file);
     db.Exec("INSERT INTO MapsAlias VALUES ('{kept}', 1000)");
   }
-  pv::TWMSCacheManager cache(file.Path(), pv::PrepareCacheFiles(file.Path(), std::nullopt).get());
-  EXPECT_EQ(cache.GetCacheID("{kept}"), "1000");
+  {
+    pv::TWMSCacheManager cache(file.Path(), pv::PrepareCacheFiles(file.Path(), std::nullopt, "{start}").get());
+    EXPECT_EQ(cache.GetCacheID("{kept}"), "1000");
+  }
   EXPECT_EQ(ReadAll(CacheIni(file)), QByteArray("[Cache]\r\nMaxCacheSize=700\r\n"));
+  // An existing file gets the start map's tables only when the map is selected.
+  RawDb db(file);
+  EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM MapsAlias"), 1);
+  EXPECT_FALSE(db.Has("Tiles_1001"));
 }
 
 TEST(TileCachePreparation, AFileThatCannotBeOpenedThrowsWhereTheCacheIsTaken) {

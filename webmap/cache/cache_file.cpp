@@ -13,7 +13,7 @@ TOpenedCacheFile::~TOpenedCacheFile() = default;
 TOpenedCacheFile::TOpenedCacheFile(TOpenedCacheFile&&) noexcept = default;
 TOpenedCacheFile& TOpenedCacheFile::operator=(TOpenedCacheFile&&) noexcept = default;
 
-TOpenedCacheFile OpenCacheFile(const QString& fileName) {
+TOpenedCacheFile OpenCacheFile(const QString& fileName, std::string_view firstMapGuid) {
   // A new file is the user's alone; SQLite keeps those rights for its journal.
   if (!QFileInfo::exists(fileName)) CreateUserFile(fileName);
   TOpenedCacheFile opened;
@@ -22,7 +22,7 @@ TOpenedCacheFile OpenCacheFile(const QString& fileName) {
     opened.openedVersion = ReadCacheSchemaVersion(*opened.db);
     if (opened.openedVersion != kCacheSchemaVersion) UpgradeCacheSchema(*opened.db, opened.openedVersion);
   } else {
-    CreateCacheSchema(*opened.db);
+    CreateCacheSchema(*opened.db, firstMapGuid);
     opened.openedVersion = kCacheSchemaVersion;
   }
   return opened;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
 
 namespace pv {
 
@@ -22,7 +23,9 @@ struct TOpenedCacheFile {
   int openedVersion = 0;
 };
 
-// Throws when the file cannot be opened, made or upgraded; nothing is kept then.
-TOpenedCacheFile OpenCacheFile(const QString& fileName);
+// A new file gets the alias and tiles table of the first map (its GUID in
+// Windows-1251, when given) with its own tables. Throws when the file cannot
+// be opened, made or upgraded; nothing is kept then.
+TOpenedCacheFile OpenCacheFile(const QString& fileName, std::string_view firstMapGuid = {});
 
 }  // namespace pv

@@ -8,12 +8,13 @@
 
 namespace pv {
 
-std::future<TOpenedCacheFile> PrepareCacheFiles(const QString& cacheFileName, std::optional<int> newCacheIniLimit) {
-  return std::async(std::launch::async, [cacheFileName, newCacheIniLimit] {
+std::future<TOpenedCacheFile> PrepareCacheFiles(const QString& cacheFileName, std::optional<int> newCacheIniLimit,
+                                                std::string startMapGuid) {
+  return std::async(std::launch::async, [cacheFileName, newCacheIniLimit, startMapGuid = std::move(startMapGuid)] {
     const QString cacheFile = LocalPath(cacheFileName);
     if (!QFileInfo::exists(cacheFile)) CreateUserFile(cacheFile);
     if (newCacheIniLimit) WriteCacheIni(cacheFileName, *newCacheIniLimit);
-    return OpenCacheFile(cacheFile);
+    return OpenCacheFile(cacheFile, startMapGuid);
   });
 }
 

@@ -8,13 +8,16 @@
 
 #include <future>
 #include <optional>
+#include <string>
 
 namespace pv {
 
 // Starts on a thread: the cache file (a settings path) made for the user alone
 // when missing, then cache.ini made with the limit when one is given (it was
-// missing), then the cache file opened as OpenCacheFile does. The future
-// gives the opened file, or throws what opening it threw.
-std::future<TOpenedCacheFile> PrepareCacheFiles(const QString& cacheFileName, std::optional<int> newCacheIniLimit);
+// missing), then the cache file opened as OpenCacheFile does, a new one with
+// the tables of the map the tiled layer starts on. The future gives the
+// opened file, or throws what opening it threw.
+std::future<TOpenedCacheFile> PrepareCacheFiles(const QString& cacheFileName, std::optional<int> newCacheIniLimit,
+                                                std::string startMapGuid = {});
 
 }  // namespace pv

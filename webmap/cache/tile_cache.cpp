@@ -21,7 +21,6 @@ std::unique_ptr<TWMSCacheManager> WMSCacheManager;
 
 namespace {
 
-constexpr int kFirstCacheId = 1000;
 constexpr int kDefaultExpiryDays = 180;
 constexpr std::int64_t kMiB = 1048576;
 constexpr int kMaxDeleteBatch = 1000;
@@ -108,13 +107,7 @@ std::string TWMSCacheManager::AddMapAlias(const std::string& guid) {
 }
 
 std::string TWMSCacheManager::AddMapAliasLocked(const std::string& utf8Guid) {
-  std::int64_t cacheId = kFirstCacheId;
-  {
-    auto query = db_->Prepare("SELECT MAX(CacheID) FROM MapsAlias");
-    if (query.Step() && !query.ColumnIsNull(0)) cacheId = query.ColumnInt64(0) + 1;
-  }
-  db_->Prepare("INSERT INTO MapsAlias VALUES (?, ?)").Bind(1, utf8Guid).Bind(2, cacheId).Run();
-  return std::to_string(cacheId);
+  return std::to_string(InsertMapAlias(*db_, utf8Guid));
 }
 
 std::string TWMSCacheManager::TableOf(const std::string& cacheId) const {
@@ -122,14 +115,9 @@ std::string TWMSCacheManager::TableOf(const std::string& cacheId) const {
 }
 
 void TWMSCacheManager::CreateTilesTable(const std::string& cacheId) {
-  const std::string table = TableOf(cacheId);
+  const std::int64_t id = ParseCacheId(cacheId);
   std::lock_guard guard(lock_);
-  if (db_->TableExists(table)) return;
-  db_->Exec("CREATE TABLE " + table +
-            " (l INTEGER, x INTEGER, y INTEGER, data BLOB, "
-            "modtime DATETIME default current_timestamp, "
-            "version INTEGER default 0, old INTEGER default 0, "
-            "PRIMARY KEY (l,x,y))");
+  EnsureTilesTable(*db_, id);
 }
 
 TTileState TWMSCacheManager::GetTileState(const std::string& cacheId, int mapId, int level, int column, int row) {
