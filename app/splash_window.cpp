@@ -35,9 +35,12 @@ QLabel* StatusLabel(QWidget* parent, const QColor& colour) {
   return label;
 }
 
-// The pixels of the image that are not fully transparent.
+// The pixels of the image that are not fully transparent. Premultiplying keeps
+// alpha as it is: a picture kept premultiplied is read without a copy.
 QRegion OpaqueRegion(const QImage& image) {
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied
+                          ? image
+                          : image.convertToFormat(QImage::Format_ARGB32);
   const int width = argb.width();
   std::vector<QRect> runs;
   for (int y = 0; y < argb.height(); ++y) {
