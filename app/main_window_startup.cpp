@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
@@ -40,6 +41,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace pv {
 namespace {
@@ -99,7 +101,12 @@ void TfrmMain::LoadSettings() {
   std::optional<int> newCacheIniLimit;
   if (!params_->ReadCacheIni()) newCacheIniLimit = params_->MaxCacheSize;
   cacheFiles_ = PrepareCacheFiles(params_->CacheFileName, newCacheIniLimit, kFirstBuiltInMapGuid);
+  // So is the districts database, which the districts layer reads later on.
+  if (const QString districts = DistrictsDatabaseFile(); QFileInfo(districts).isFile())
+    districtsOpening_ = OpenSpatiaLiteInBackground(districts.toStdString());
 }
+
+QString TfrmMain::DistrictsDatabaseFile() const { return LocalPath(ProgramDir + params_->LaysFileName); }
 
 void TfrmMain::ApplySkin() {
   skinManager_->SkinDirectory = ProgramDir + QStringLiteral("skins");
@@ -269,7 +276,7 @@ void TfrmMain::CreateApplicationLayers() {
   appLayers_ = std::make_unique<TApplicationLayers>(mainMap_->View());
   try {
     TDistrictsTarget target;
-    target.databaseFile = LocalPath(ProgramDir + params_->LaysFileName);
+    target.databaseFile = DistrictsDatabaseFile();
     if (const TpvWMS* webMap = mainMap_->WebMap(); webMap && webMap->CurrentMap()) {
       target.epsg = webMap->CurrentMap()->EPSG;
       target.projKind = webMap->ProjKind();
@@ -278,7 +285,7 @@ void TfrmMain::CreateApplicationLayers() {
     const int lastLevel = static_cast<int>(mainMap_->Resolutions().size()) - 1;
     target.labelScaleMin = mainMap_->Resolution(std::min(kDistrictLabelsFromLevel, lastLevel));
     target.labelScaleMax = mainMap_->Resolution(std::min(kDistrictLabelsToLevel, lastLevel));
-    appLayers_->LoadDistricts(target);
+    appLayers_->LoadDistricts(target, std::exchange(districtsOpening_, TSpatiaLiteOpening()));
     BuildDistrictsMenu(*pmRayons, appLayers_->Districts());
     // The region is shown whole until a district is chosen.
     appLayers_->ShowAllDistricts();
