@@ -13,7 +13,11 @@ std::future<TOpenedCacheFile> PrepareCacheFiles(const QString& cacheFileName, st
   return std::async(std::launch::async, [cacheFileName, newCacheIniLimit, startMapGuid = std::move(startMapGuid)] {
     const QString cacheFile = LocalPath(cacheFileName);
     if (!QFileInfo::exists(cacheFile)) CreateUserFile(cacheFile);
-    if (newCacheIniLimit) WriteCacheIni(cacheFileName, *newCacheIniLimit);
+    // cache.ini is written beside the cache file's making, so that their syncs overlap;
+    // it is done before the opened file is handed on.
+    const std::future<void> cacheIni =
+        newCacheIniLimit ? std::async(std::launch::async, WriteCacheIni, cacheFileName, *newCacheIniLimit)
+                         : std::future<void>();
     return OpenCacheFile(cacheFile, startMapGuid);
   });
 }
