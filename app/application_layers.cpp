@@ -152,11 +152,11 @@ void TApplicationLayers::CreateMarkerLayer() {
   SetFontSymbol(*marker_, 0, 149, 24, 0x8000);
 }
 
-void TApplicationLayers::LoadDistricts(const TDistrictsTarget& target) {
+void TApplicationLayers::LoadDistricts(const TDistrictsTarget& target, TSpatiaLiteOpening opening) {
   // SQLite would make an empty database in the program folder for a missing one.
   if (!QFileInfo(target.databaseFile).isFile())
     throw EProgramError("No districts database \"" + target.databaseFile.toStdString() + '"');
-  TSpatialDataProvider provider(target.databaseFile.toStdString());
+  TSpatialDataProvider provider(target.databaseFile.toStdString(), std::move(opening));
   if (!districts_) districts_ = std::make_unique<TMapLayer>(view_, false, std::string(), kDistrictsLayerName);
   if (districts_->Index() < 0) throw EProgramError("The districts layer could not be created");
   districts_->SetParam(kParamInteraction, 0);
@@ -175,7 +175,7 @@ void TApplicationLayers::LoadDistricts(const TDistrictsTarget& target) {
                           {kParamBrushPattern, 1},
                           {kParamLabelsOn, 1},
                           {kParamLabelField, kCaptionField}});
-  districts_->SetParam(kParamLabelFontName, "Arial");
+  districts_->SetParam(kParamLabelFontName, kDistrictLabelFont);
   SetParams(*districts_, {{kParamLabelColour, 255},
                           {kParamLabelSize, 12},
                           {kParamLabelFontStyle, 513},

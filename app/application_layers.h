@@ -4,6 +4,7 @@
 // of a route search and the marker layer with the point of an address search.
 // Freeing the object deletes the kernel layers: route, marker, districts.
 #include "polvex.h"
+#include "webmap/spatialite/spatial_data_provider.h"
 
 #include <QString>
 
@@ -24,6 +25,8 @@ inline constexpr char kDistrictsLayerName[] = "rayons";
 inline constexpr char kDistrictsTable[] = "gr_rayons";
 inline constexpr char kRouteLayerName[] = "Route";
 inline constexpr char kMarkerLayerName[] = "sMarker";
+// The font of the district names.
+inline constexpr char kDistrictLabelFont[] = "Arial";
 
 // The map system in which the districts are read without conversion.
 inline constexpr char kDistrictsNativeEpsg[] = "28416";
@@ -64,8 +67,9 @@ class TApplicationLayers {
   // Creates the districts layer when absent, fills it from the database's
   // district table and styles it, every district hidden. Throws when the
   // database, the table or its geometry cannot be read; the layer keeps
-  // what was loaded before the failure.
-  void LoadDistricts(const TDistrictsTarget& target);
+  // what was loaded before the failure. The database's opening, when it was
+  // started beforehand, is taken where the database would be opened.
+  void LoadDistricts(const TDistrictsTarget& target, TSpatiaLiteOpening opening = {});
 
   // The districts in the kernel's order; none without the layer.
   std::vector<TDistrict> Districts() const;

@@ -3,12 +3,15 @@
 // closing it stops the program's services; destroying it writes the settings
 // back and frees what the start-up made, each step on its own.
 #include "platform/window_messages.h"
+#include "webmap/cache/cache_file.h"
+#include "webmap/spatialite/spatial_data_provider.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 
 #include <array>
+#include <future>
 #include <memory>
 
 class QAction;
@@ -100,6 +103,8 @@ class TfrmMain : public QMainWindow {
   void StartUp(const QStringList& parameters);
   void ApplyAdminSwitch(const QStringList& parameters);
   void LoadSettings();
+  // The districts database the settings name, as a file path.
+  QString DistrictsDatabaseFile() const;
   void ApplySkin();
   // False when PROJ is missing (the program then ends) or an end was asked for.
   bool CheckProj();
@@ -187,6 +192,10 @@ class TfrmMain : public QMainWindow {
   TCommandChannel* commandChannel_;
   QPointer<TfrmStart> splash_;
   std::unique_ptr<TParams> params_;
+  // The tile cache's files being made or opened, until the main map takes them.
+  std::future<TOpenedCacheFile> cacheFiles_;
+  // The districts database being opened, until the districts are loaded.
+  TSpatiaLiteOpening districtsOpening_;
   std::unique_ptr<TSkinManager> skinManager_;
   std::unique_ptr<TMapsManager> mapsManager_;
   std::unique_ptr<TfrmStatus> statusWindow_;

@@ -17,6 +17,7 @@
 #include "app/user_config.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
+#include "webmap/cache/cache_files_preparation.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/layer/map_layer.h"
@@ -26,12 +27,11 @@
 #include "webmap/params.h"
 #include "webmap/projection/proj_library.h"
 #include "webmap/server/local_server.h"
-#include "webmap/user_files.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
@@ -41,6 +41,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace pv {
 namespace {
@@ -95,10 +96,17 @@ void TfrmMain::LoadSettings() {
   params_ = MakeStored<TParams>(userConfig);
   Params = params_.get();
   if (params_->CacheFileName.isEmpty()) params_->CacheFileName = CommonDataDir() + QStringLiteral("data/cache.db3");
-  if (const QString cacheFile = LocalPath(params_->CacheFileName); !QFileInfo::exists(cacheFile))
-    CreateUserFile(cacheFile);
-  params_->LoadCacheIni();
+  // The cache's files are made or opened while the windows are built; the main map takes them.
+  // Its tiled layer starts on the catalogue's first entry, whose tables a new cache gets at once.
+  std::optional<int> newCacheIniLimit;
+  if (!params_->ReadCacheIni()) newCacheIniLimit = params_->MaxCacheSize;
+  cacheFiles_ = PrepareCacheFiles(params_->CacheFileName, newCacheIniLimit, kFirstBuiltInMapGuid);
+  // So is the districts database, which the districts layer reads later on.
+  if (const QString districts = DistrictsDatabaseFile(); QFileInfo(districts).isFile())
+    districtsOpening_ = OpenSpatiaLiteInBackground(districts.toStdString());
 }
+
+QString TfrmMain::DistrictsDatabaseFile() const { return LocalPath(ProgramDir + params_->LaysFileName); }
 
 void TfrmMain::ApplySkin() {
   skinManager_->SkinDirectory = ProgramDir + QStringLiteral("skins");
@@ -210,6 +218,8 @@ void TfrmMain::CreateMainMap() {
     mainMap_->show();
     mainMap_->FocusOnEnter = true;
     mainMap_->DistanceCursor = true;
+    if (!WMSCacheManager && cacheFiles_.valid())
+      WMSCacheManager = std::make_unique<TWMSCacheManager>(LocalPath(params_->CacheFileName), cacheFiles_.get());
     mainMap_->SetupWebMap(LocalPath(params_->CacheFileName), -1, 4, 2);
     mainMap_->WebMap()->SetConnectTimeout(params_->LoadingTimeout);
     mainMap_->DistanceBox = false;
@@ -266,7 +276,7 @@ void TfrmMain::CreateApplicationLayers() {
   appLayers_ = std::make_unique<TApplicationLayers>(mainMap_->View());
   try {
     TDistrictsTarget target;
-    target.databaseFile = LocalPath(ProgramDir + params_->LaysFileName);
+    target.databaseFile = DistrictsDatabaseFile();
     if (const TpvWMS* webMap = mainMap_->WebMap(); webMap && webMap->CurrentMap()) {
       target.epsg = webMap->CurrentMap()->EPSG;
       target.projKind = webMap->ProjKind();
@@ -275,7 +285,7 @@ void TfrmMain::CreateApplicationLayers() {
     const int lastLevel = static_cast<int>(mainMap_->Resolutions().size()) - 1;
     target.labelScaleMin = mainMap_->Resolution(std::min(kDistrictLabelsFromLevel, lastLevel));
     target.labelScaleMax = mainMap_->Resolution(std::min(kDistrictLabelsToLevel, lastLevel));
-    appLayers_->LoadDistricts(target);
+    appLayers_->LoadDistricts(target, std::exchange(districtsOpening_, TSpatiaLiteOpening()));
     BuildDistrictsMenu(*pmRayons, appLayers_->Districts());
     // The region is shown whole until a district is chosen.
     appLayers_->ShowAllDistricts();

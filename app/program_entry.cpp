@@ -1,5 +1,6 @@
 #include "app/program_entry.h"
 
+#include "app/font_warm_up.h"
 #include "app/log_window.h"
 #include "app/main_window.h"
 #include "app/program_termination.h"
@@ -49,6 +50,7 @@ int RunProgram(int argc, char** argv) {
   if (instance.role() == TSingleInstance::Role::Failed) return 1;
 
   QApplication application(argc, argv);
+  const std::future<void> fontsRead = WarmUpFonts(StartUpFonts());
   // Libraries load beside the windows' making, after the application's own:
   // the image plugins, then PROJ, whose check at start-up waits for this load
   // and reports its result. Both are joined when the program ends.
@@ -57,12 +59,14 @@ int RunProgram(int argc, char** argv) {
   EndProgramOnTerminationSignals();
   std::setlocale(LC_NUMERIC, "C");
   BindAuxiliaryLibraries(kDebugSwitch);
+  // The splash window measures no text: it is made while the fonts are read.
+  auto splashWindow = std::make_unique<TfrmStart>();
   // The information window exists, hidden, for the program's whole run.
   const TfrmLog logWindow;
   std::unique_ptr<TCommandChannel> channel = instance.Listen();
   if (!channel) return 1;
 
-  QPointer<TfrmStart> splash = new TfrmStart;
+  QPointer<TfrmStart> splash = splashWindow.release();
   splash->show();
   int exitCode = 0;
   {

@@ -1,10 +1,10 @@
 #include "app/program_resources.h"
 
 #include <QFile>
+#include <QResource>
 #include <QtGlobal>
 
 #include <cstdint>
-#include <cstring>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void InitProgramResourcesOnce() { Q_INIT_RESOURCE(program_resources); }
@@ -30,10 +30,14 @@ QImage ImageFromRawPixels(const QByteArray& bytes) {
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return QImage();
   const qsizetype rowBytes = static_cast<qsizetype>(width) * 4;
   if (bytes.size() != kHeader + rowBytes * static_cast<qsizetype>(height)) return QImage();
-  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888_Premultiplied);
+  // Made in the format a pixmap keeps, so that it becomes one without another copy.
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return QImage();
-  for (int y = 0; y < image.height(); ++y)
-    std::memcpy(image.scanLine(y), bytes.constData() + kHeader + rowBytes * y, static_cast<std::size_t>(rowBytes));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* source = reinterpret_cast<const std::uint8_t*>(bytes.constData() + kHeader + rowBytes * y);
+    auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x, source += 4) target[x] = qRgba(source[0], source[1], source[2], source[3]);
+  }
   return image;
 }
 
@@ -44,7 +48,13 @@ void InitProgramResources() {
 
 QPixmap ProgramPicture() {
   InitProgramResources();
-  QFile file(QStringLiteral(":/tavrix/imTavrix.rgba"));
+  const QString name = QStringLiteral(":/tavrix/imTavrix.rgba");
+  // Stored uncompressed: the pixels are read where the program holds them.
+  const QResource stored(name);
+  if (stored.isValid() && stored.compressionAlgorithm() == QResource::NoCompression)
+    return QPixmap::fromImage(ImageFromRawPixels(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(stored.data()), static_cast<qsizetype>(stored.size()))));
+  QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return QPixmap();
   return QPixmap::fromImage(ImageFromRawPixels(file.readAll()));
 }

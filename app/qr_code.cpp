@@ -1,6 +1,6 @@
 #include "app/qr_code.h"
 
-#include <qrencode.h>
+#include "app/qrencode_library.h"
 
 #include <QPainter>
 
@@ -12,9 +12,11 @@ namespace pv {
 TQRCode TQRCode::Encode(const QString& text) {
   TQRCode code;
   if (text.isEmpty()) return code;
+  const TQREncodeApi* qrencode = QREncodeApi();
+  if (!qrencode) return code;
   const QByteArray bytes = text.toUtf8();
-  const std::unique_ptr<QRcode, decltype(&QRcode_free)> encoded(
-      QRcode_encodeString(bytes.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), &QRcode_free);
+  const std::unique_ptr<QRcode, decltype(qrencode->free)> encoded(
+      qrencode->encodeString(bytes.constData(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), qrencode->free);
   if (!encoded) return code;
   code.width_ = encoded->width;
   code.modules_.resize(static_cast<size_t>(code.width_) * static_cast<size_t>(code.width_));

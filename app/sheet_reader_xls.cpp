@@ -1,10 +1,8 @@
 // The first worksheet of a binary workbook, through freexl.
+#include "app/freexl_library.h"
 #include "app/sheet_reader.h"
 
-
 #include <QFile>
-
-#include <freexl.h>
 
 #include <charconv>
 #include <memory>
@@ -15,7 +13,7 @@ namespace pv {
 namespace {
 
 struct WorkbookCloser {
-  void operator()(const void* handle) const { freexl_close(const_cast<void*>(handle)); }
+  void operator()(const void* handle) const { FreeXLApi()->close(const_cast<void*>(handle)); }
 };
 using WorkbookPtr = std::unique_ptr<const void, WorkbookCloser>;
 
@@ -23,16 +21,18 @@ using WorkbookPtr = std::unique_ptr<const void, WorkbookCloser>;
 
 std::optional<TSheet> ReadXlsSheet(const QString& path, QString& error) {
   error = QStringLiteral("Не удалось прочитать файл %1").arg(path);
+  const TFreeXLApi* freexl = FreeXLApi();
+  if (!freexl) return std::nullopt;
   const void* opened = nullptr;
-  if (freexl_open(QFile::encodeName(path).constData(), &opened) != FREEXL_OK) {
-    if (opened) freexl_close(const_cast<void*>(opened));
+  if (freexl->open(QFile::encodeName(path).constData(), &opened) != FREEXL_OK) {
+    if (opened) freexl->close(const_cast<void*>(opened));
     return std::nullopt;
   }
   const WorkbookPtr workbook(opened);
   unsigned rows = 0;
   unsigned short columns = 0;
-  if (freexl_select_active_worksheet(opened, 0) != FREEXL_OK ||
-      freexl_worksheet_dimensions(opened, &rows, &columns) != FREEXL_OK)
+  if (freexl->select_active_worksheet(opened, 0) != FREEXL_OK ||
+      freexl->worksheet_dimensions(opened, &rows, &columns) != FREEXL_OK)
     return std::nullopt;
   if (static_cast<long long>(rows) * columns > kMaxSheetCells) {
     error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
@@ -43,7 +43,7 @@ std::optional<TSheet> ReadXlsSheet(const QString& path, QString& error) {
   for (unsigned r = 0; r < rows; ++r)
     for (unsigned short c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
-      if (freexl_get_cell_value(opened, r, c, &cell) != FREEXL_OK) return std::nullopt;
+      if (freexl->get_cell_value(opened, r, c, &cell) != FREEXL_OK) return std::nullopt;
       switch (cell.type) {
         case FREEXL_CELL_INT: {
           char digits[16];

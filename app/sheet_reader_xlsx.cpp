@@ -132,8 +132,10 @@ TSheet::TText NumberText(TSheet& sheet, std::string_view value) {
 
 std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
   error = QStringLiteral("Не удалось прочитать файл %1").arg(path);
+  const TZipApi* zip = ZipApi();
+  if (!zip) return std::nullopt;
   int zipError = 0;
-  ZipArchivePtr archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
+  ZipArchivePtr archive(zip->open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
   if (!archive) return std::nullopt;
   const auto part = FirstSheetPart(archive.get());
   if (!part) return std::nullopt;

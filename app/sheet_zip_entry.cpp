@@ -7,11 +7,13 @@
 namespace pv {
 
 TZipEntryStream::TZipEntryStream(zip_t* archive, const std::string& name) {
+  const TZipApi* zip = ZipApi();
+  if (!zip) return;
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return;
+  zip->stat_init(&stat);
+  if (zip->stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return;
   if (stat.size > static_cast<zip_uint64_t>(kMaxSheetEntryBytes)) return;
-  entry_.reset(zip_fopen(archive, name.c_str(), 0));
+  entry_.reset(zip->fopen(archive, name.c_str(), 0));
   left_ = stat.size;
 }
 
@@ -22,7 +24,7 @@ bool TZipEntryStream::ReadMore(std::string& buffer, size_t count) {
   buffer.resize(old + wanted);
   size_t done = 0;
   while (done < wanted) {
-    const zip_int64_t got = zip_fread(entry_.get(), buffer.data() + old + done, wanted - done);
+    const zip_int64_t got = ZipApi()->fread(entry_.get(), buffer.data() + old + done, wanted - done);
     if (got <= 0) {
       damaged_ = true;
       buffer.resize(old);

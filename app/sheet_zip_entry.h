@@ -2,7 +2,7 @@
 // Reading an entry of a zip archive (an Office Open XML workbook's parts),
 // whole or piece by piece. A missing or damaged entry, or one larger than the
 // sheet reader's limit, fails.
-#include <zip.h>
+#include "app/zip_library.h"
 
 #include <memory>
 #include <optional>
@@ -11,7 +11,7 @@
 namespace pv {
 
 struct ZipArchiveCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  void operator()(zip_t* archive) const { ZipApi()->discard(archive); }
 };
 using ZipArchivePtr = std::unique_ptr<zip_t, ZipArchiveCloser>;
 
@@ -26,7 +26,7 @@ class TZipEntryStream {
 
  private:
   struct EntryCloser {
-    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+    void operator()(zip_file_t* entry) const { ZipApi()->fclose(entry); }
   };
   std::unique_ptr<zip_file_t, EntryCloser> entry_;
   unsigned long long left_ = 0;

@@ -1,13 +1,11 @@
 #include "app/single_instance.h"
 
 #include "app/channel_lock.h"
+#include "app/command_socket.h"
 
 #include "platform/cp1251.h"
 
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -97,59 +95,16 @@ SendResult SendCommandMessage(const QString& socketPath, const std::string& mess
 // ---------------------------------------------------------------------------
 
 TCommandChannel::TCommandChannel(const QString& socketPath, QObject* parent)
-    : QObject(parent), path_(socketPath), server_(std::make_unique<QLocalServer>()) {
-  // A socket file that is still here belongs to an instance that died: the
-  // caller has found nobody listening on it.
-  QLocalServer::removeServer(path_);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_.get(), &QLocalServer::newConnection, this, &TCommandChannel::Accept);
-  server_->listen(path_);
-}
+    : QObject(parent),
+      socket_(std::make_unique<TCommandSocket>(QFile::encodeName(socketPath), kMaxCommandMessage, kPeerTimeoutMs,
+                                               [this](std::string message) {
+                                                 messages_.push_back(std::move(message));
+                                                 Signal();
+                                               })) {}
 
-TCommandChannel::~TCommandChannel() {
-  for (const auto& [socket, text] : pending_) {
-    socket->disconnect(this);
-    delete socket;
-  }
-  server_->close();  // removes the socket file
-}
+TCommandChannel::~TCommandChannel() = default;
 
-bool TCommandChannel::IsListening() const { return server_->isListening(); }
-
-void TCommandChannel::Accept() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    socket->setParent(this);
-    pending_.emplace(socket, QByteArray());
-    // A peer that never closes its end is dropped after a while.
-    auto* peerTimeout = new QTimer(socket);
-    peerTimeout->setSingleShot(true);
-    connect(peerTimeout, &QTimer::timeout, this, [this, socket] { Finish(socket); });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Finish(socket); });
-    peerTimeout->start(kPeerTimeoutMs);
-    ReadFrom(socket);
-    if (socket->state() != QLocalSocket::ConnectedState) Finish(socket);
-  }
-}
-
-void TCommandChannel::ReadFrom(QLocalSocket* socket) {
-  const auto it = pending_.find(socket);
-  if (it == pending_.end()) return;
-  it->second += socket->read(kMaxCommandMessage - it->second.size());
-  if (it->second.size() >= kMaxCommandMessage) Finish(socket);
-}
-
-void TCommandChannel::Finish(QLocalSocket* socket) {
-  const auto it = pending_.find(socket);
-  if (it == pending_.end()) return;
-  it->second += socket->read(kMaxCommandMessage - it->second.size());
-  messages_.emplace_back(it->second.constData(), static_cast<size_t>(it->second.size()));
-  pending_.erase(it);
-  socket->disconnect(this);
-  socket->abort();
-  socket->deleteLater();
-  Signal();
-}
+bool TCommandChannel::IsListening() const { return socket_->IsListening(); }
 
 void TCommandChannel::Signal() {
   if (wakeTarget_ == platform::WindowHandle::None) {

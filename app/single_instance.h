@@ -15,14 +15,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
-
-class QLocalServer;
-class QLocalSocket;
 
 namespace pv {
 
 class TChannelLock;
+class TCommandSocket;
 
 inline constexpr char kCommandChannelName[] = "VARNEK_Tavrix";
 inline constexpr char kBringToFront[] = "<BringToFront>";
@@ -62,15 +59,10 @@ class TCommandChannel : public QObject {
   std::optional<std::string> ReadMessage();
 
  private:
-  void Accept();
-  void ReadFrom(QLocalSocket* socket);
-  void Finish(QLocalSocket* socket);
   void Signal();
 
-  QString path_;
-  std::unique_ptr<QLocalServer> server_;
-  std::unordered_map<QLocalSocket*, QByteArray> pending_;  // connections still open
   std::deque<std::string> messages_;
+  std::unique_ptr<TCommandSocket> socket_;
   platform::WindowHandle wakeTarget_ = platform::WindowHandle::None;
   bool signalled_ = false;
 };

@@ -11,16 +11,21 @@
 #include <vector>
 
 namespace pv {
+
+QFont SplashStatusFont() {
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(13);
+  font.setBold(true);
+  return font;
+}
+
 namespace {
 
 constexpr int kFadeStepMs = 1;
 
 QLabel* StatusLabel(QWidget* parent, const QColor& colour) {
   auto* label = new QLabel(parent);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(13);
-  font.setBold(true);
-  label->setFont(font);
+  label->setFont(SplashStatusFont());
   // Sharp edges: the text sits on a window whose background is see-through.
   SetLabelFontNonAntialiased(label);
   label->setAlignment(Qt::AlignRight | Qt::AlignBottom);
@@ -30,9 +35,12 @@ QLabel* StatusLabel(QWidget* parent, const QColor& colour) {
   return label;
 }
 
-// The pixels of the image that are not fully transparent.
+// The pixels of the image that are not fully transparent. Premultiplying keeps
+// alpha as it is: a picture kept premultiplied is read without a copy.
 QRegion OpaqueRegion(const QImage& image) {
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied
+                          ? image
+                          : image.convertToFormat(QImage::Format_ARGB32);
   const int width = argb.width();
   std::vector<QRect> runs;
   for (int y = 0; y < argb.height(); ++y) {

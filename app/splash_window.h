@@ -1,12 +1,16 @@
 #pragma once
 // The splash window shown while the program starts: the program's picture,
 // borderless, with the start-up status at its bottom right.
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 
 namespace pv {
+
+// The font of the start-up status.
+QFont SplashStatusFont();
 
 class TfrmStart : public QWidget {
   Q_OBJECT

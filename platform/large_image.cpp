@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -40,19 +43,78 @@ void* MapForHugePages(std::size_t length) {
   return reinterpret_cast<void*>(aligned);
 }
 
+// Writes each page once (with the zero it holds): the system backs them now.
+void TouchPages(void* memory, std::size_t length) {
+  constexpr std::size_t kPage = 4096;
+  auto* bytes = static_cast<volatile unsigned char*>(memory);
+  for (std::size_t offset = 0; offset < length; offset += kPage) bytes[offset] = 0;
+}
+
+// The memory made ready by PrepareLargeImage, until a picture takes it.
+struct PreparedMemory {
+  std::mutex lock;
+  std::size_t length = 0;
+  std::future<void*> memory;  // null when it could not be mapped
+};
+
+PreparedMemory& Prepared() {
+  static PreparedMemory prepared;
+  return prepared;
+}
+
+// The prepared memory when it is `length` long; null otherwise.
+void* TakePrepared(std::size_t length) {
+  PreparedMemory& prepared = Prepared();
+  const std::lock_guard guard(prepared.lock);
+  if (!prepared.memory.valid() || prepared.length != length) return nullptr;
+  prepared.length = 0;
+  return prepared.memory.get();
+}
+
+struct Layout {
+  std::size_t bytesPerLine = 0;
+  std::size_t length = 0;  // of a mapping of its own; 0 when the picture gets none
+};
+
+// Null layout when the size or format is impossible.
+std::optional<Layout> LayoutOf(int width, int height, QImage::Format format) {
+  if (width <= 0 || height <= 0) return std::nullopt;
+  const QImage probe(1, 1, format);
+  if (probe.isNull()) return std::nullopt;
+  Layout layout;
+  layout.bytesPerLine = ((static_cast<std::size_t>(width) * probe.depth() + 31) / 32) * 4;
+  if (layout.bytesPerLine > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(height))
+    return std::nullopt;
+  const std::size_t bytes = layout.bytesPerLine * static_cast<std::size_t>(height);
+  if (bytes >= kHugePage) layout.length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  return layout;
+}
+
 }  // namespace
 
+void PrepareLargeImage(int width, int height, QImage::Format format) {
+  const std::optional<Layout> layout = LayoutOf(width, height, format);
+  if (!layout || layout->length == 0) return;
+  PreparedMemory& prepared = Prepared();
+  const std::lock_guard guard(prepared.lock);
+  if (prepared.memory.valid()) return;
+  const std::size_t length = layout->length;
+  prepared.length = length;
+  prepared.memory = std::async(std::launch::async, [length] {
+    void* memory = MapForHugePages(length);
+    if (memory) TouchPages(memory, length);
+    return memory;
+  });
+}
+
 QImage MakeLargeImage(int width, int height, QImage::Format format) {
-  if (width <= 0 || height <= 0) return QImage();
-  const QImage probe(1, 1, format);
-  if (probe.isNull()) return QImage();
-  const std::size_t bytesPerLine = ((static_cast<std::size_t>(width) * probe.depth() + 31) / 32) * 4;
-  if (bytesPerLine > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(height))
-    return QImage();
-  const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
-  if (bytes < kHugePage) return QImage(width, height, format);
-  const std::size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void* memory = MapForHugePages(length);
+  const std::optional<Layout> layout = LayoutOf(width, height, format);
+  if (!layout) return QImage();
+  if (layout->length == 0) return QImage(width, height, format);
+  const std::size_t bytesPerLine = layout->bytesPerLine;
+  const std::size_t length = layout->length;
+  void* memory = TakePrepared(length);
+  if (!memory) memory = MapForHugePages(length);
   if (!memory) return QImage(width, height, format);
   auto* mapping = new Mapping{memory, length};
   QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), format, &Unmap,

@@ -11,4 +11,11 @@ namespace platform {
 // QImage's own allocation. Null when a side is not positive or there is no memory.
 QImage MakeLargeImage(int width, int height, QImage::Format format);
 
+// Starts mapping the memory of a large picture of the size on a thread of its
+// own and touching each of its pages there, so that the next MakeLargeImage
+// whose memory is that long finds its pages in place. The memory of one
+// picture is held ready at a time: while it waits, other sizes are ignored, as
+// are sizes that get no memory of their own.
+void PrepareLargeImage(int width, int height, QImage::Format format);
+
 }  // namespace platform

@@ -67,15 +67,30 @@ void TParams::Save() {
   }
 }
 
+namespace {
+
+QString CacheIniPath(const QString& cacheFileName) {
+  return QFileInfo(LocalPath(cacheFileName)).absolutePath() + QStringLiteral("/cache.ini");
+}
+
+}  // namespace
+
 void TParams::LoadCacheIni() {
-  const QString path = QFileInfo(LocalPath(CacheFileName)).absolutePath() + QStringLiteral("/cache.ini");
-  const std::string fileName = QFile::encodeName(path).toStdString();
-  if (QFileInfo::exists(path)) {
-    MaxCacheSize = platform::IniFile(fileName).ReadInteger("Cache", "MaxCacheSize", 1000);
-    return;
-  }
+  if (!ReadCacheIni()) WriteCacheIni(CacheFileName, MaxCacheSize);
+}
+
+bool TParams::ReadCacheIni() {
+  const QString path = CacheIniPath(CacheFileName);
+  if (!QFileInfo::exists(path)) return false;
+  MaxCacheSize = platform::IniFile(QFile::encodeName(path).toStdString()).ReadInteger("Cache", "MaxCacheSize", 1000);
+  return true;
+}
+
+void WriteCacheIni(const QString& cacheFileName, int maxCacheSize) {
+  const QString path = CacheIniPath(cacheFileName);
   try {
-    if (CreateUserFile(path)) platform::IniFile(fileName).WriteInteger("Cache", "MaxCacheSize", MaxCacheSize);
+    if (CreateUserFile(path))
+      platform::IniFile(QFile::encodeName(path).toStdString()).WriteInteger("Cache", "MaxCacheSize", maxCacheSize);
   } catch (const std::exception&) {
     // The limit then stays as the settings give it.
   }

@@ -51,6 +51,8 @@ class TParams : public TDefaultIniValue {
   // The limit in cache.ini beside CacheFileName wins; a missing cache.ini is
   // made with the current MaxCacheSize. Errors of making it are ignored.
   void LoadCacheIni();
+  // Its reading half: true when cache.ini exists, its limit then in MaxCacheSize.
+  bool ReadCacheIni();
 
   QString FileName() const { return FFileName; }
 
@@ -60,6 +62,10 @@ class TParams : public TDefaultIniValue {
   // A failure shows "Ошибка" with the file's name; what was written before stays.
   void Save() override;
 };
+
+// The making half of LoadCacheIni, on any thread: cache.ini beside the cache
+// file, made for the user alone with the limit. Errors are ignored.
+void WriteCacheIni(const QString& cacheFileName, int maxCacheSize);
 
 // The settings object while the main window lives; null otherwise.
 extern TParams* Params;

@@ -124,7 +124,9 @@ void TMapView::SetDefaults() {
   options_.savedSelectFlags = options_.param.SelectFlags;
   track_.lastSurfaceSize = SurfaceSize();
   track_.prevWindowExtent = {0, 0, 0, 0};
-  if (HasDevice()) offScreen_.windowPoints.assign(kWindowPointCount, PvPoint{0, 0});
+  // Room for the window's points, reserved rather than filled: a page of it is
+  // paid for only when points are written there.
+  if (HasDevice()) offScreen_.windowPoints.reserve(kWindowPointCount);
 }
 
 void TMapView::FindWheelControl() {

@@ -67,7 +67,9 @@ void MakeHideBitmaps(TMapView& view) {
   } else {
     // Made when its pixels are first used, so the sizes a start-up passes through cost nothing;
     // the overlay is made again at the new size when a semi-transparent layer needs it.
+    // Its memory is made ready meanwhile, off the window thread.
     off.hideDue = true;
+    platform::PrepareLargeImage(off.hideWidth, off.hideHeight, QImage::Format_RGB32);
     off.overlayBitmap = QImage();
   }
   if (!off.hideCanvas) off.hideCanvas = std::make_unique<platform::Canvas>(&off.hideBitmap);

@@ -38,6 +38,27 @@ TEST(LargeImage, RowsCopiesAndWritesBehaveAsInAPlainPicture) {
   }
 }
 
+TEST(LargeImage, PicturesOnPreparedMemoryAndBesideItBehaveAsAnyPicture) {
+  const auto writeAndCheck = [](int width, int height) {
+    QImage picture = platform::MakeLargeImage(width, height, QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), QSize(width, height));
+    picture.fill(qRgb(9, 8, 7));
+    QPainter(&picture).fillRect(width - 1, height - 1, 1, 1, QColor(1, 2, 3));
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(9, 8, 7)) << width;
+    EXPECT_EQ(picture.pixel(width - 1, height - 1), qRgb(1, 2, 3)) << width;
+  };
+  platform::PrepareLargeImage(2000, 1600, QImage::Format_RGB32);
+  // Ignored while the first waits; a picture of another length does not take it.
+  platform::PrepareLargeImage(3001, 2000, QImage::Format_RGB32);
+  writeAndCheck(3001, 2000);
+  writeAndCheck(2000, 1600);  // takes the prepared memory
+  // Taken: the next preparation is made, and so are sizes that need none.
+  platform::PrepareLargeImage(40, 30, QImage::Format_RGB32);
+  platform::PrepareLargeImage(3001, 2000, QImage::Format_RGB32);
+  writeAndCheck(3001, 2000);
+  writeAndCheck(40, 30);
+}
+
 TEST(LargeImage, EmptyOrImpossibleSizesGiveANullPicture) {
   EXPECT_TRUE(platform::MakeLargeImage(0, 10, QImage::Format_RGB32).isNull());
   EXPECT_TRUE(platform::MakeLargeImage(10, -1, QImage::Format_ARGB32).isNull());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -119,6 +120,22 @@ TEST_F(SpatiaLiteProvider, LoadsFieldsValuesAndTransformedGeometry) {
   EXPECT_NEAR(ring[2].y, 1.0, 1e-3);
   ASSERT_TRUE(GetVertexObjAdv(view, index, ids[0], 1, ring, &hole));
   EXPECT_EQ(hole, 1);
+}
+
+TEST_F(SpatiaLiteProvider, ADatabaseOpenedBeforehandIsTakenWhenTheProviderOpens) {
+  TSpatialDataProvider provider(file, pv::OpenSpatiaLiteInBackground(file));
+  EXPECT_FALSE(provider.IsOpen());
+  ASSERT_TRUE(provider.LoadTable("districts", *layer, false, 0));
+  EXPECT_TRUE(provider.IsOpen());
+  EXPECT_EQ(Ids().size(), 2u);
+  EXPECT_EQ(Value(Ids()[0], "NAME"), "\xD1\xE5\xE2\xE5\xF0");
+
+  // What opening threw comes out where the provider opens; a missing file stays missing.
+  const std::string missing = dir.filePath("missing.sqlite").toStdString();
+  TSpatialDataProvider failed(missing, pv::OpenSpatiaLiteInBackground(missing));
+  TMapLayer target(view, false, std::string(), "target");
+  EXPECT_THROW(failed.LoadTable("districts", target, false, 0), pv::EProgramError);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing)));
 }
 
 TEST_F(SpatiaLiteProvider, UntransformedAndEmptyTables) {

@@ -1,5 +1,6 @@
 #include "webmap/cache/cache_schema.h"
 
+#include "platform/cp1251.h"
 #include "webmap/sqlite/sqlite_database.h"
 
 #include <array>
@@ -9,6 +10,8 @@
 namespace pv {
 
 namespace {
+
+constexpr std::int64_t kFirstCacheId = 1000;
 
 // Deleted tiles give their pages back to the file system at once. Set before
 // the first table; inside a transaction it is written with that transaction.
@@ -119,7 +122,7 @@ constexpr std::array<UpgradeStep, kCacheSchemaVersion> kUpgradeSteps{Upgrade0To1
 
 std::string TilesTableName(std::int64_t cacheId) { return "Tiles_" + std::to_string(cacheId); }
 
-int CreateCacheSchema(TSQLiteDatabase& db) {
+int CreateCacheSchema(TSQLiteDatabase& db, std::string_view firstMapGuid) {
   SetFullSync(db);
   // A new file is written and synced once, with its tables.
   TSQLiteTransaction transaction(db);
@@ -127,8 +130,29 @@ int CreateCacheSchema(TSQLiteDatabase& db) {
   CreateMapTables(db);
   db.Exec("CREATE TABLE SystemValues (DBVersion INTEGER)");
   db.Exec("INSERT INTO SystemValues (DBVersion) VALUES (6)");
+  if (!firstMapGuid.empty()) EnsureTilesTable(db, InsertMapAlias(db, platform::Cp1251ToUtf8(std::string(firstMapGuid))));
   transaction.Commit();
   return kCacheSchemaVersion;
+}
+
+std::int64_t InsertMapAlias(TSQLiteDatabase& db, const std::string& utf8Guid) {
+  std::int64_t cacheId = kFirstCacheId;
+  {
+    auto query = db.Prepare("SELECT MAX(CacheID) FROM MapsAlias");
+    if (query.Step() && !query.ColumnIsNull(0)) cacheId = query.ColumnInt64(0) + 1;
+  }
+  db.Prepare("INSERT INTO MapsAlias VALUES (?, ?)").Bind(1, utf8Guid).Bind(2, cacheId).Run();
+  return cacheId;
+}
+
+void EnsureTilesTable(TSQLiteDatabase& db, std::int64_t cacheId) {
+  const std::string table = TilesTableName(cacheId);
+  if (db.TableExists(table)) return;
+  db.Exec("CREATE TABLE " + table +
+          " (l INTEGER, x INTEGER, y INTEGER, data BLOB, "
+          "modtime DATETIME default current_timestamp, "
+          "version INTEGER default 0, old INTEGER default 0, "
+          "PRIMARY KEY (l,x,y))");
 }
 
 int UpgradeCacheSchema(TSQLiteDatabase& db, int version) {

@@ -3,6 +3,7 @@
 // version and bringing older files up to it one version at a time.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pv {
 
@@ -10,8 +11,10 @@ class TSQLiteDatabase;
 
 inline constexpr int kCacheSchemaVersion = 6;
 
-// The tables of a new file, and the version 6. Returns the version.
-int CreateCacheSchema(TSQLiteDatabase& db);
+// The tables of a new file, and the version 6. A first map's GUID (Windows-1251),
+// when given, gets its alias and tiles table in the same transaction, so that
+// the file is synced once. Returns the version.
+int CreateCacheSchema(TSQLiteDatabase& db, std::string_view firstMapGuid = {});
 
 // Upgrades from `version` to the current one, a step at a time. Each step
 // and its version mark commit together, so a failed step leaves the file at
@@ -28,5 +31,11 @@ void WriteMapVersion(TSQLiteDatabase& db, std::int64_t cacheId, std::int64_t ver
 
 // "Tiles_" followed by the id in decimal.
 std::string TilesTableName(std::int64_t cacheId);
+
+// A new row of MapsAlias for the GUID (UTF-8): 1000 for the first, then the
+// highest so far plus 1. Returns the new cache id.
+std::int64_t InsertMapAlias(TSQLiteDatabase& db, const std::string& utf8Guid);
+// The tiles table of the cache id, made when it is missing.
+void EnsureTilesTable(TSQLiteDatabase& db, std::int64_t cacheId);
 
 }  // namespace pv

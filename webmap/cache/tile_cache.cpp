@@ -1,6 +1,7 @@
 #include "webmap/cache/tile_cache.h"
 
 #include "platform/cp1251.h"
+#include "webmap/cache/cache_file.h"
 #include "webmap/cache/cache_schema.h"
 #include "webmap/cache/cache_status.h"
 #include "webmap/cache/tile_statements.h"
@@ -8,10 +9,7 @@
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/exceptions.h"
 #include "webmap/sqlite/sqlite_database.h"
-#include "webmap/user_files.h"
 #include "webmap/util/file_size.h"
-
-#include <QFileInfo>
 
 #include <charconv>
 #include <optional>
@@ -23,7 +21,6 @@ std::unique_ptr<TWMSCacheManager> WMSCacheManager;
 
 namespace {
 
-constexpr int kFirstCacheId = 1000;
 constexpr int kDefaultExpiryDays = 180;
 constexpr std::int64_t kMiB = 1048576;
 constexpr int kMaxDeleteBatch = 1000;
@@ -52,18 +49,11 @@ std::int64_t ParseCacheId(const std::string& cacheId) {
   return value;
 }
 
-TWMSCacheManager::TWMSCacheManager(const QString& fileName) : fileName_(fileName) {
+TWMSCacheManager::TWMSCacheManager(const QString& fileName) : TWMSCacheManager(fileName, OpenCacheFile(fileName)) {}
+
+TWMSCacheManager::TWMSCacheManager(const QString& fileName, TOpenedCacheFile opened)
+    : db_(std::move(opened.db)), fileName_(fileName), openedVersion_(opened.openedVersion) {
   std::lock_guard guard(lock_);
-  // A new file is the user's alone; SQLite keeps those rights for its journal.
-  if (!QFileInfo::exists(fileName_)) CreateUserFile(fileName_);
-  db_ = std::make_unique<TSQLiteDatabase>(fileName_.toUtf8().toStdString());
-  if (db_->TableExists("SystemValues")) {
-    openedVersion_ = ReadCacheSchemaVersion(*db_);
-    if (openedVersion_ != kCacheSchemaVersion) UpgradeCacheSchema(*db_, openedVersion_);
-  } else {
-    CreateCacheSchema(*db_);
-    openedVersion_ = kCacheSchemaVersion;
-  }
   statements_ = std::make_unique<TTileStatementCache>(*db_);
   runningSize_ = GetDBFileSize();
   SendCacheSize(runningSize_);
@@ -117,13 +107,7 @@ std::string TWMSCacheManager::AddMapAlias(const std::string& guid) {
 }
 
 std::string TWMSCacheManager::AddMapAliasLocked(const std::string& utf8Guid) {
-  std::int64_t cacheId = kFirstCacheId;
-  {
-    auto query = db_->Prepare("SELECT MAX(CacheID) FROM MapsAlias");
-    if (query.Step() && !query.ColumnIsNull(0)) cacheId = query.ColumnInt64(0) + 1;
-  }
-  db_->Prepare("INSERT INTO MapsAlias VALUES (?, ?)").Bind(1, utf8Guid).Bind(2, cacheId).Run();
-  return std::to_string(cacheId);
+  return std::to_string(InsertMapAlias(*db_, utf8Guid));
 }
 
 std::string TWMSCacheManager::TableOf(const std::string& cacheId) const {
@@ -131,14 +115,9 @@ std::string TWMSCacheManager::TableOf(const std::string& cacheId) const {
 }
 
 void TWMSCacheManager::CreateTilesTable(const std::string& cacheId) {
-  const std::string table = TableOf(cacheId);
+  const std::int64_t id = ParseCacheId(cacheId);
   std::lock_guard guard(lock_);
-  if (db_->TableExists(table)) return;
-  db_->Exec("CREATE TABLE " + table +
-            " (l INTEGER, x INTEGER, y INTEGER, data BLOB, "
-            "modtime DATETIME default current_timestamp, "
-            "version INTEGER default 0, old INTEGER default 0, "
-            "PRIMARY KEY (l,x,y))");
+  EnsureTilesTable(*db_, id);
 }
 
 TTileState TWMSCacheManager::GetTileState(const std::string& cacheId, int mapId, int level, int column, int row) {

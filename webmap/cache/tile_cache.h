@@ -7,6 +7,8 @@
 //
 // Tile addresses are given as level (from 0), column and row as the tile
 // layer keeps them for the cache.
+#include "webmap/cache/cache_file.h"
+
 #include <QString>
 
 #include <atomic>
@@ -41,6 +43,8 @@ class TWMSCacheManager {
   // Opens the file, creating it (for the user alone) at the current layout
   // or upgrading an older one. Throws when that fails; nothing is kept then.
   explicit TWMSCacheManager(const QString& fileName);
+  // Starts from a file that OpenCacheFile opened (fileName is the name it was opened by).
+  TWMSCacheManager(const QString& fileName, TOpenedCacheFile opened);
   ~TWMSCacheManager();
   TWMSCacheManager(const TWMSCacheManager&) = delete;
   TWMSCacheManager& operator=(const TWMSCacheManager&) = delete;

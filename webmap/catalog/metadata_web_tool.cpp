@@ -32,7 +32,7 @@ QString PathText(const std::filesystem::path& path) { return QFile::decodeName(p
 TMetaDataWebTool::TMetaDataWebTool(const TTileServerSettings& tileServer) : tileServer_(tileServer) {
   SetAuthServiceHost(tileServer.authHost);
   SetSessionKey(tileServer.sessionKey);
-  AddBuiltInMap(101, "Tavrix (яркая)", "/tms/base_map/", "{7CB03857-01D3-4213-B7E4-7B46E063FE63}");
+  AddBuiltInMap(101, "Tavrix (яркая)", "/tms/base_map/", kFirstBuiltInMapGuid);
   AddBuiltInMap(102, "Tavrix (светлая)", "/tms/base_map_light/", "{7C103857-6EB9-44B3-8A18-2604A7278644}");
   AddBuiltInMap(103, "Tavrix (тёмная)", "/tms/base_map_dark/", "{7CD03857-0ACF-4803-A0E9-FA996D3208FA}");
   MetaDataWebTool = this;

@@ -25,6 +25,10 @@ class TProj4CoordConverter;
 // A title with the map id it belongs to.
 using TMapTitle = std::pair<std::string, int>;
 
+// The GUID of the catalogue's first entry, the first built-in map: a tiled
+// layer starts on it.
+inline constexpr char kFirstBuiltInMapGuid[] = "{7CB03857-01D3-4213-B7E4-7B46E063FE63}";
+
 class TMetaDataWebTool : public TCustomWebTool {
  public:
   // Creates the built-in maps and becomes the catalogue (MetaDataWebTool).

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace pv {
@@ -76,13 +77,31 @@ class TGeometryTransform {
 
 }  // namespace
 
-TSpatialDataProvider::TSpatialDataProvider(std::string utf8FileName) : fileName_(std::move(utf8FileName)) {
+namespace {
+
+std::shared_ptr<TSpatiaLiteDatabase> OpenDatabase(const std::string& utf8FileName) {
+  return std::make_shared<TSpatiaLiteDatabase>(utf8FileName, TSQLiteOpen::ExistingOnly, TSpatialFunctions::WhenAsked);
+}
+
+}  // namespace
+
+TSpatiaLiteOpening OpenSpatiaLiteInBackground(std::string utf8FileName) {
+  return std::async(std::launch::async, [fileName = std::move(utf8FileName)] { return OpenDatabase(fileName); });
+}
+
+TSpatialDataProvider::TSpatialDataProvider(std::string utf8FileName, TSpatiaLiteOpening opening)
+    : fileName_(std::move(utf8FileName)), opening_(std::move(opening)) {
   if (fileName_.empty()) throw EProgramError("No SpatiaLite database named");
 }
 
 void TSpatialDataProvider::Open() {
-  if (!database_)
-    database_ = std::make_unique<TSpatiaLiteDatabase>(fileName_, TSQLiteOpen::ExistingOnly, TSpatialFunctions::WhenAsked);
+  if (database_) return;
+  if (opening_.valid()) {
+    // Taken once: a provider closed and opened again opens the file itself.
+    database_ = std::exchange(opening_, TSpatiaLiteOpening()).get();
+    return;
+  }
+  database_ = OpenDatabase(fileName_);
 }
 
 bool TSpatialDataProvider::LoadTable(const std::string& tableName, TMapLayer& layer, bool fixedGeometryName,

@@ -5,6 +5,7 @@
 #include "webmap/spatialite/spatialite_database.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -12,10 +13,16 @@ namespace pv {
 
 class TMapLayer;
 
+// A database being opened on a thread of its own, as a provider opens it.
+using TSpatiaLiteOpening = std::shared_future<std::shared_ptr<TSpatiaLiteDatabase>>;
+// Starts opening the file (UTF-8) while the caller goes on.
+TSpatiaLiteOpening OpenSpatiaLiteInBackground(std::string utf8FileName);
+
 class TSpatialDataProvider {
  public:
   // The database file name (UTF-8); nothing is opened yet. Throws for an empty name.
-  explicit TSpatialDataProvider(std::string utf8FileName);
+  // Given the file's opening, Open() takes the database from it (and throws what opening it threw).
+  explicit TSpatialDataProvider(std::string utf8FileName, TSpatiaLiteOpening opening = {});
 
   void Open();
   void Close() { database_.reset(); }
@@ -31,7 +38,8 @@ class TSpatialDataProvider {
 
  private:
   std::string fileName_;
-  std::unique_ptr<TSpatiaLiteDatabase> database_;
+  TSpatiaLiteOpening opening_;
+  std::shared_ptr<TSpatiaLiteDatabase> database_;
 };
 
 }  // namespace pv
