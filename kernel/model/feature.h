@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/model/boxed_optional.h"
 #include "kernel/model/geometry_types.h"
 #include "kernel/model/vertex_array.h"
 
@@ -98,8 +99,8 @@ struct TFeatureM {
   int32_t selected = 0;
   uint32_t state = 0;
   std::vector<TPartM> parts;
-  std::optional<TTextM> text;        // type 4
-  std::optional<TPictureM> picture;  // type 16
+  TBoxedOptional<TTextM> text;        // type 4
+  TBoxedOptional<TPictureM> picture;  // type 16
   std::vector<std::string> values;   // one per attribute field, in field order
   TRectD box = {0, 0, 0, 0};
   int32_t selBrush = 0;
