@@ -1,6 +1,7 @@
 // .dbf number texts turned into the layer's value texts.
 #include "kernel/formats/shp_number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
@@ -51,17 +52,20 @@ std::optional<std::string> PlainDecimalText(std::string_view text, char separato
     significant -= zeros;
   }
   if (significant > kSignificantDigits) return std::nullopt;
-  std::string out;
-  if (negative) out += '-';
+  // Written in place and made a string once: at most a sign, 15 digits,
+  // three leading fraction zeros, a zero before the separator and the separator.
+  char out[24];
+  char* end = out;
+  if (negative) *end++ = '-';
   if (integer.empty())
-    out += '0';
+    *end++ = '0';
   else
-    out += integer;
+    end = std::copy(integer.begin(), integer.end(), end);
   if (!fraction.empty()) {
-    out += separator;
-    out += fraction;
+    *end++ = separator;
+    end = std::copy(fraction.begin(), fraction.end(), end);
   }
-  return out;
+  return std::string(out, end);
 }
 
 // The number of the text as strtod reads it, through the much quicker
