@@ -31,6 +31,9 @@ ShapelibCalls BindShapelibCalls(const platform::LoadedLibrary& library) {
   PV_BIND(DBFWriteDoubleAttribute);
   PV_BIND(DBFWriteNULLAttribute);
   PV_BIND(DBFClose);
+  PV_BIND(SASetupDefaultHooks);
+  PV_BIND(SHPOpenLL);
+  PV_BIND(DBFOpenLL);
   return calls;
 }
 

@@ -32,6 +32,10 @@ struct ShapelibCalls {
   decltype(&::DBFWriteDoubleAttribute) DBFWriteDoubleAttribute = nullptr;
   decltype(&::DBFWriteNULLAttribute) DBFWriteNULLAttribute = nullptr;
   decltype(&::DBFClose) DBFClose = nullptr;
+  // Opening through file hooks; a library without them is opened plainly.
+  decltype(&::SASetupDefaultHooks) SASetupDefaultHooks = nullptr;
+  decltype(&::SHPOpenLL) SHPOpenLL = nullptr;
+  decltype(&::DBFOpenLL) DBFOpenLL = nullptr;
 
   bool CanRead() const;
   bool CanWrite() const;

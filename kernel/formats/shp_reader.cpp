@@ -10,6 +10,7 @@
 #include "kernel/formats/file_names.h"
 #include "kernel/formats/shp_calls.h"
 #include "kernel/formats/shp_number_text.h"
+#include "kernel/formats/shp_read_files.h"
 #include "kernel/model/format_services.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer_fields.h"
@@ -175,9 +176,9 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  files.shp = calls->SHPOpen(platform::Cp1251ToUtf8(layer.Source().name).c_str(), "rb");
+  files.shp = OpenShpForReading(*calls, platform::Cp1251ToUtf8(layer.Source().name));
   if (!files.shp) return 0;
-  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")).c_str(), "rb");
+  files.dbf = OpenDbfForReading(*calls, platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")));
   const bool filtered = filter.xmin < filter.xmax && filter.ymin < filter.ymax;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   int count = 0;
@@ -203,7 +204,7 @@ int ReadDbfAttributes(TLayer& layer) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(layer.Source().name).c_str(), "rb");
+  files.dbf = OpenDbfForReading(*calls, platform::Cp1251ToUtf8(layer.Source().name));
   if (!files.dbf) return 0;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   const int count = calls->DBFGetRecordCount(files.dbf);
@@ -225,7 +226,7 @@ void ReadDbfFieldDefs(TLayer& layer) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (calls && calls->CanRead()) {
     ShpFiles files{*calls};
-    files.dbf = calls->DBFOpen(platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")).c_str(), "rb");
+    files.dbf = OpenDbfForReading(*calls, platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")));
     const int count = files.dbf ? calls->DBFGetFieldCount(files.dbf) : 0;
     for (int i = 0; i < count; ++i) {
       char name[XBASE_FLDNAME_LEN_READ + 1] = {};
