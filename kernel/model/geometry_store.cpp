@@ -36,6 +36,22 @@ struct TStoreLayout {
   size_t VertexOffset() const { return kHeaderSize + partCount * kPartImageSize; }
 };
 
+// Visits every part of the list's objects in order. Objects and their part
+// arrays lie apart on the heap, so the object a few places ahead and the part
+// array of the one before it are asked for early and their loads overlap.
+template <class List, class Visit>
+bool ForEachPart(List& list, Visit&& visit) {
+  constexpr size_t kObjectsAhead = 8, kPartsAhead = 4;
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kObjectsAhead < count) __builtin_prefetch(list[i + kObjectsAhead].get());
+    if (i + kPartsAhead < count) __builtin_prefetch(list[i + kPartsAhead]->parts.data());
+    for (auto& part : list[i]->parts)
+      if (!visit(part)) return false;
+  }
+  return true;
+}
+
 // One pass over the objects' parts and their records: the layout when the view
 // holds a record for every part, no count is negative and all the vertices fit
 // after the records; none otherwise.
@@ -44,18 +60,16 @@ std::optional<TStoreLayout> CheckLayout(const TLayer& layer, const TGeometryStor
   const size_t recordRoom = (size - std::min(size, kHeaderSize)) / kPartImageSize;
   TStoreLayout layout;
   TPartRecordReader records(store.file.Descriptor(), kHeaderSize, recordRoom);
-  for (const auto& object : layer.Content().objects) {
-    const size_t parts = object->parts.size();
-    if (parts > recordRoom - layout.partCount) return std::nullopt;
-    for (size_t i = 0; i < parts; ++i) {
-      const uint8_t* record = records.Next();
-      const int32_t count = record ? GetI32(std::span<const uint8_t>(record, kPartImageSize), 0) : -1;
-      if (count < 0) return std::nullopt;
-      layout.vertexCount += static_cast<size_t>(count);
-    }
-    layout.partCount += parts;
-  }
-  if (size < layout.VertexOffset() || layout.vertexCount > (size - layout.VertexOffset()) / kVertexSize)
+  const bool read = ForEachPart(layer.Content().objects, [&](const TPartM&) {
+    if (layout.partCount == recordRoom) return false;
+    const uint8_t* record = records.Next();
+    const int32_t count = record ? GetI32(std::span<const uint8_t>(record, kPartImageSize), 0) : -1;
+    if (count < 0) return false;
+    layout.vertexCount += static_cast<size_t>(count);
+    ++layout.partCount;
+    return true;
+  });
+  if (!read || size < layout.VertexOffset() || layout.vertexCount > (size - layout.VertexOffset()) / kVertexSize)
     return std::nullopt;
   return layout;
 }
@@ -88,18 +102,17 @@ std::unique_ptr<TMappedFile> MapStore(const TGeometryStore& store) {
 void DetachParts(TObjectList& list, const TMappedFile& view, bool writeBack) {
   const uint8_t* first = view.Bytes();
   const uint8_t* last = first + view.Size();
-  for (auto& object : list) {
-    for (TPartM& part : object->parts) {
-      const auto* record = static_cast<const uint8_t*>(part.points.Keeper());
-      if (!part.points.IsBorrowed() || record < first || record >= last) continue;
-      if (writeBack) {
-        const auto image = PartImage(part);
-        std::memcpy(const_cast<uint8_t*>(record) + kPartWriteBackFrom, image.data() + kPartWriteBackFrom,
-                    kPartImageSize - kPartWriteBackFrom);
-      }
-      part.points.clear();
+  ForEachPart(list, [&](TPartM& part) {
+    const auto* record = static_cast<const uint8_t*>(part.points.Keeper());
+    if (!part.points.IsBorrowed() || record < first || record >= last) return true;
+    if (writeBack) {
+      const auto image = PartImage(part);
+      std::memcpy(const_cast<uint8_t*>(record) + kPartWriteBackFrom, image.data() + kPartWriteBackFrom,
+                  kPartImageSize - kPartWriteBackFrom);
     }
-  }
+    part.points.clear();
+    return true;
+  });
 }
 
 void UnmapView(TLayer& layer) {
@@ -129,24 +142,21 @@ bool PointPartsIntoView(TLayer& layer, const TStoreLayout& layout) {
   size_t verticesLeft = layout.vertexCount;
   TPartRecordReader records(layer.Content().geometryStore.file.Descriptor(), kHeaderSize, layout.partCount);
   TPartM read;
-  for (auto& object : layer.Content().objects) {
-    for (TPartM& part : object->parts) {
-      const uint8_t* record = records.Next();
-      const int32_t count = record ? ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read) : -1;
-      if (count < 0 || static_cast<size_t>(count) > verticesLeft) {
-        UnmapView(layer);
-        return false;
-      }
-      part.hole = read.hole;
-      part.box = read.box;
-      part.points = TVertexArray::Borrowed(vertex, static_cast<size_t>(count),
-                                           std::shared_ptr<const void>(view, recordInView));
-      vertex += count;
-      verticesLeft -= static_cast<size_t>(count);
-      recordInView += kPartImageSize;
-    }
-  }
-  return true;
+  const bool pointed = ForEachPart(layer.Content().objects, [&](TPartM& part) {
+    const uint8_t* record = records.Next();
+    const int32_t count = record ? ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read) : -1;
+    if (count < 0 || static_cast<size_t>(count) > verticesLeft) return false;
+    part.hole = read.hole;
+    part.box = read.box;
+    part.points = TVertexArray::Borrowed(vertex, static_cast<size_t>(count),
+                                         std::shared_ptr<const void>(view, recordInView));
+    vertex += count;
+    verticesLeft -= static_cast<size_t>(count);
+    recordInView += kPartImageSize;
+    return true;
+  });
+  if (!pointed) UnmapView(layer);
+  return pointed;
 }
 
 // The parts pointed at the view; a failure is reported and closes the store.
