@@ -12,10 +12,10 @@
 
 namespace pv {
 
-// Starts on a thread: the cache file (a settings path) made for the user alone
-// when missing, then, side by side, cache.ini made with the limit when one is
-// given (it was missing) and the cache file opened as OpenCacheFile does, a
-// new one with the tables of the map the tiled layer starts on. The future
+// Starts on a thread: side by side, cache.ini made with the limit when one is
+// given (it was missing) and the cache file (a settings path) opened as
+// OpenCacheFile does, made for the user alone when missing, a new one with the
+// tables of the map the tiled layer starts on. The future
 // gives the opened file once both are done, or throws what opening it threw.
 std::future<TOpenedCacheFile> PrepareCacheFiles(const QString& cacheFileName, std::optional<int> newCacheIniLimit,
                                                 std::string startMapGuid = {});
