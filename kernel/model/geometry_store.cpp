@@ -4,13 +4,13 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "kernel/formats/byte_image.h"
 #include "kernel/formats/record_images.h"
-#include "kernel/model/geometry_store_records.h"
 #include "kernel/model/layer.h"
 #include "platform/cp1251.h"
 #include "platform/file_lookup.h"
@@ -52,25 +52,33 @@ bool ForEachPart(List& list, Visit&& visit) {
   return true;
 }
 
-// One pass over the objects' parts and their records: the layout when the view
-// holds a record for every part, no count is negative and all the vertices fit
-// after the records; none otherwise.
-std::optional<TStoreLayout> CheckLayout(const TLayer& layer, const TGeometryStore& store) {
-  const size_t size = store.view->Size();
-  const size_t recordRoom = (size - std::min(size, kHeaderSize)) / kPartImageSize;
+// The number of parts of the list's objects.
+size_t CountParts(const TObjectList& list) {
+  constexpr size_t kObjectsAhead = 8;
+  const size_t count = list.size();
+  size_t parts = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kObjectsAhead < count) __builtin_prefetch(list[i + kObjectsAhead].get());
+    parts += list[i]->parts.size();
+  }
+  return parts;
+}
+
+// The layout when the view holds a record for every part of the layer's
+// objects, no count is negative and all the vertices fit after the records;
+// none otherwise.
+std::optional<TStoreLayout> CheckLayout(const TLayer& layer, const TMappedFile& view) {
+  const size_t size = view.Size();
   TStoreLayout layout;
-  TPartRecordReader records(store.file.Descriptor(), kHeaderSize, recordRoom);
-  const bool read = ForEachPart(layer.Content().objects, [&](const TPartM&) {
-    if (layout.partCount == recordRoom) return false;
-    const uint8_t* record = records.Next();
-    const int32_t count = record ? GetI32(std::span<const uint8_t>(record, kPartImageSize), 0) : -1;
-    if (count < 0) return false;
+  layout.partCount = CountParts(layer.Content().objects);
+  if (size < kHeaderSize || layout.partCount > (size - kHeaderSize) / kPartImageSize) return std::nullopt;
+  const std::span<const uint8_t> records(view.Bytes() + kHeaderSize, layout.partCount * kPartImageSize);
+  for (size_t at = 0; at < records.size(); at += kPartImageSize) {
+    const int32_t count = GetI32(records, at);
+    if (count < 0) return std::nullopt;
     layout.vertexCount += static_cast<size_t>(count);
-    ++layout.partCount;
-    return true;
-  });
-  if (!read || size < layout.VertexOffset() || layout.vertexCount > (size - layout.VertexOffset()) / kVertexSize)
-    return std::nullopt;
+  }
+  if (layout.vertexCount > (size - layout.VertexOffset()) / kVertexSize) return std::nullopt;
   return layout;
 }
 
@@ -85,10 +93,9 @@ TStoreFile OpenStore(const TGeometryStore& store, bool copyOnWrite) {
   return TStoreFile(::open(path->c_str(), (copyOnWrite ? O_RDONLY : O_RDWR) | O_CLOEXEC));
 }
 
-// The whole store mapped and its pages mapped in at once. This comes before
-// the records are read with pread: a store not yet in the page cache is then
-// read in through the mapping, in the large pieces it asks for, and not by
-// pread's read-ahead in small pages that could only be mapped one by one.
+// The whole store mapped and its pages mapped in at once: a store not yet in
+// the page cache is read in through the mapping, in the large pieces it asks
+// for, and its records and vertices are then read in place.
 std::unique_ptr<TMappedFile> MapStore(const TGeometryStore& store) {
   struct stat info {};
   if (!store.file.IsOpen() || ::fstat(store.file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
@@ -132,27 +139,27 @@ void CloseMapping(TGeometryStore& store) {
 }
 
 // Reads every part's record into the part and points its vertices into the
-// view, objects in list order. The records are read again, so a store changed
-// since it was checked fails here instead of pointing past the view; the parts
-// pointed so far are then detached.
+// view, objects in list order. The counts are checked again as they are read,
+// so a shared store changed since it was checked fails here instead of
+// pointing past the view; the parts pointed so far are then detached.
 bool PointPartsIntoView(TLayer& layer, const TStoreLayout& layout) {
   const std::shared_ptr<TMappedFile>& view = layer.Content().geometryStore.view;
-  const uint8_t* recordInView = view->Bytes() + kHeaderSize;
+  const uint8_t* record = view->Bytes() + kHeaderSize;
   auto* vertex = reinterpret_cast<TPointD*>(view->Bytes() + layout.VertexOffset());
   size_t verticesLeft = layout.vertexCount;
-  TPartRecordReader records(layer.Content().geometryStore.file.Descriptor(), kHeaderSize, layout.partCount);
+  size_t recordsLeft = layout.partCount;
   TPartM read;
   const bool pointed = ForEachPart(layer.Content().objects, [&](TPartM& part) {
-    const uint8_t* record = records.Next();
-    const int32_t count = record ? ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read) : -1;
+    if (recordsLeft == 0) return false;
+    const int32_t count = ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read);
     if (count < 0 || static_cast<size_t>(count) > verticesLeft) return false;
     part.hole = read.hole;
     part.box = read.box;
-    part.points = TVertexArray::Borrowed(vertex, static_cast<size_t>(count),
-                                         std::shared_ptr<const void>(view, recordInView));
+    part.points = TVertexArray::Borrowed(vertex, static_cast<size_t>(count), std::shared_ptr<const void>(view, record));
     vertex += count;
     verticesLeft -= static_cast<size_t>(count);
-    recordInView += kPartImageSize;
+    record += kPartImageSize;
+    --recordsLeft;
     return true;
   });
   if (!pointed) UnmapView(layer);
@@ -193,7 +200,7 @@ void WriteCopy(TLayer& layer, int32_t mode) {
   store.copyOnWrite = copyOnWrite;
   store.file = OpenStore(store, copyOnWrite != 0);
   store.view = MapStore(store);
-  const std::optional<TStoreLayout> layout = store.view ? CheckLayout(layer, store) : std::nullopt;
+  const std::optional<TStoreLayout> layout = store.view ? CheckLayout(layer, *store.view) : std::nullopt;
   if (!layout) {
     CloseMapping(store);
     store.copyOnWrite = previousMode;
@@ -219,7 +226,7 @@ void FileMapping(TLayer& layer, int32_t on) {
 int MapGeometryView(TLayer& layer) {
   TGeometryStore& store = layer.Content().geometryStore;
   if (!store.view) store.view = MapStore(store);
-  const std::optional<TStoreLayout> layout = store.view ? CheckLayout(layer, store) : std::nullopt;
+  const std::optional<TStoreLayout> layout = store.view ? CheckLayout(layer, *store.view) : std::nullopt;
   if (!layout) {
     CloseMapping(store);
     ReportStoreFailure(kViewProblem);
