@@ -8,23 +8,15 @@ namespace {
 
 using platform::BindEntryPoint;
 
-const TFreeXLApi* LoadFreeXL() {
-  void* library = platform::OpenLibraryForProcess("libfreexl.so.1");
-  if (!library) return nullptr;
-  static TFreeXLApi api;
-  const bool complete = BindEntryPoint(library, "freexl_open", api.open) &&
-                        BindEntryPoint(library, "freexl_close", api.close) &&
-                        BindEntryPoint(library, "freexl_select_active_worksheet", api.select_active_worksheet) &&
-                        BindEntryPoint(library, "freexl_worksheet_dimensions", api.worksheet_dimensions) &&
-                        BindEntryPoint(library, "freexl_get_cell_value", api.get_cell_value);
-  return complete ? &api : nullptr;
+bool BindFreeXL(void* library, TFreeXLApi& api) {
+  return BindEntryPoint(library, "freexl_open", api.open) && BindEntryPoint(library, "freexl_close", api.close) &&
+         BindEntryPoint(library, "freexl_select_active_worksheet", api.select_active_worksheet) &&
+         BindEntryPoint(library, "freexl_worksheet_dimensions", api.worksheet_dimensions) &&
+         BindEntryPoint(library, "freexl_get_cell_value", api.get_cell_value);
 }
 
 }  // namespace
 
-const TFreeXLApi* FreeXLApi() {
-  static const TFreeXLApi* const api = LoadFreeXL();
-  return api;
-}
+const TFreeXLApi* FreeXLApi() { return platform::ProcessLibraryApi<TFreeXLApi>("libfreexl.so.1", BindFreeXL); }
 
 }  // namespace pv

@@ -6,22 +6,15 @@ namespace pv {
 
 namespace {
 
-using platform::BindEntryPoint;
-
-const TQREncodeApi* LoadQREncode() {
-  void* library = platform::OpenLibraryForProcess("libqrencode.so.4");
-  if (!library) return nullptr;
-  static TQREncodeApi api;
-  const bool complete = BindEntryPoint(library, "QRcode_encodeString", api.encodeString) &&
-                        BindEntryPoint(library, "QRcode_free", api.free);
-  return complete ? &api : nullptr;
+bool BindQREncode(void* library, TQREncodeApi& api) {
+  return platform::BindEntryPoint(library, "QRcode_encodeString", api.encodeString) &&
+         platform::BindEntryPoint(library, "QRcode_free", api.free);
 }
 
 }  // namespace
 
 const TQREncodeApi* QREncodeApi() {
-  static const TQREncodeApi* const api = LoadQREncode();
-  return api;
+  return platform::ProcessLibraryApi<TQREncodeApi>("libqrencode.so.4", BindQREncode);
 }
 
 }  // namespace pv

@@ -45,6 +45,20 @@ bool BindEntryPoint(void* library, const char* name, Fn& slot) {
   slot = reinterpret_cast<Fn>(SymbolOf(library, name));
   return slot != nullptr;
 }
+// The record of a library's entry points, made on the first call (from any
+// thread): the library is opened with OpenLibraryForProcess and `bind(library,
+// api)` fills the record, saying whether all it needs was found. Null when the
+// library cannot be loaded or `bind` fails; later calls give the same answer.
+template <typename Api>
+const Api* ProcessLibraryApi(const char* fileName, bool (*bind)(void* library, Api& api)) {
+  static const Api* const loaded = [&]() -> const Api* {
+    void* library = OpenLibraryForProcess(fileName);
+    if (!library) return nullptr;
+    static Api api;
+    return bind(library, api) ? &api : nullptr;
+  }();
+  return loaded;
+}
 
 // The folder of the process's main executable (the host program, also when this
 // code is in a library it loaded), without a trailing separator; empty when unknown.

@@ -7,10 +7,7 @@ namespace polvex {
 namespace {
 
 // The library is never unloaded: handles made from it may live until exit.
-const ProjEntryPoints* Resolve() {
-  void* library = platform::OpenLibraryForProcess(PV_PROJ_LIBRARY_NAME);
-  if (!library) return nullptr;
-  static ProjEntryPoints api;
+bool BindProj(void* library, ProjEntryPoints& api) {
   bool complete = true;
   auto bind = [&](auto& slot, const char* name) { complete = platform::BindEntryPoint(library, name, slot) && complete; };
   bind(api.context_create, "proj_context_create");
@@ -21,14 +18,11 @@ const ProjEntryPoints* Resolve() {
   bind(api.destroy, "proj_destroy");
   bind(api.errno_reset, "proj_errno_reset");
   bind(api.trans, "proj_trans");
-  return complete ? &api : nullptr;
+  return complete;
 }
 
 }  // namespace
 
-const ProjEntryPoints* LoadedProj() {
-  static const ProjEntryPoints* const api = Resolve();
-  return api;
-}
+const ProjEntryPoints* LoadedProj() { return platform::ProcessLibraryApi<ProjEntryPoints>(PV_PROJ_LIBRARY_NAME, BindProj); }
 
 }  // namespace polvex

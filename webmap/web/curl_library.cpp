@@ -8,11 +8,9 @@ namespace {
 
 using platform::BindEntryPoint;
 
-const TCurlApi* LoadCurl() {
-  // Never closed: transfers and libcurl's global state live until the process ends.
-  void* library = platform::OpenLibraryForProcess("libcurl.so.4");
-  if (!library) return nullptr;
-  static TCurlApi api;
+// The library is never closed: transfers and libcurl's global state live until
+// the process ends.
+bool BindCurl(void* library, TCurlApi& api) {
   const bool complete = BindEntryPoint(library, "curl_global_init", api.global_init) &&
                         BindEntryPoint(library, "curl_easy_init", api.easy_init) &&
                         BindEntryPoint(library, "curl_easy_setopt", api.easy_setopt) &&
@@ -22,15 +20,11 @@ const TCurlApi* LoadCurl() {
                         BindEntryPoint(library, "curl_easy_cleanup", api.easy_cleanup) &&
                         BindEntryPoint(library, "curl_slist_append", api.slist_append) &&
                         BindEntryPoint(library, "curl_slist_free_all", api.slist_free_all);
-  if (!complete || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
-  return &api;
+  return complete && api.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 }
 
 }  // namespace
 
-const TCurlApi* CurlApi() {
-  static const TCurlApi* const api = LoadCurl();
-  return api;
-}
+const TCurlApi* CurlApi() { return platform::ProcessLibraryApi<TCurlApi>("libcurl.so.4", BindCurl); }
 
 }  // namespace pv
