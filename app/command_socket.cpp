@@ -20,18 +20,6 @@ constexpr int kBacklog = 50;
 
 }  // namespace
 
-TCommandSocket::Descriptor::~Descriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-TCommandSocket::Descriptor& TCommandSocket::Descriptor::operator=(Descriptor&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
 TCommandSocket::TCommandSocket(const QByteArray& path, qint64 limit, int peerTimeoutMs, MessageHandler onMessage)
     : path_(path), limit_(limit), peerTimeoutMs_(peerTimeoutMs), onMessage_(std::move(onMessage)) {
   ::unlink(path_.constData());
@@ -39,7 +27,7 @@ TCommandSocket::TCommandSocket(const QByteArray& path, qint64 limit, int peerTim
   address.sun_family = AF_UNIX;
   if (path_.isEmpty() || path_.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return;
   std::memcpy(address.sun_path, path_.constData(), static_cast<size_t>(path_.size()));
-  Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (socket.Get() < 0) return;
   if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return;
   // Nobody can connect before listen(): the rights are the user's alone by then.
@@ -66,7 +54,7 @@ void TCommandSocket::Accept() {
       return;  // none waiting any more
     }
     Peer& peer = peers_[fd];
-    peer.socket = Descriptor(fd);
+    peer.socket = platform::UniqueFd(fd);
     peer.readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(peer.readable, &QSocketNotifier::activated, this, [this, fd] { Read(fd); });
     // A peer that never closes its end is dropped after a while.

@@ -3,6 +3,8 @@
 // watched by the event loop (no network module is loaded for it). The bytes
 // of a connection, at most a limit, make one message once the peer has
 // closed its end, the limit is reached, or the peer kept it open too long.
+#include "platform/unique_fd.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -32,21 +34,8 @@ class TCommandSocket : public QObject {
   bool IsListening() const { return listener_.Get() >= 0; }
 
  private:
-  // A descriptor closed with its owner.
-  class Descriptor {
-   public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor();
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept;
-    int Get() const { return fd_; }
-
-   private:
-    int fd_;
-  };
-
   struct Peer {
-    Descriptor socket;
+    platform::UniqueFd socket;
     QByteArray text;
     QSocketNotifier* readable = nullptr;  // children of the listener, deleted later
     QTimer* timeout = nullptr;
@@ -63,7 +52,7 @@ class TCommandSocket : public QObject {
   qint64 limit_;
   int peerTimeoutMs_;
   MessageHandler onMessage_;
-  Descriptor listener_;
+  platform::UniqueFd listener_;
   QSocketNotifier* acceptable_ = nullptr;
   std::unordered_map<int, Peer> peers_;
 };

@@ -30,8 +30,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>

@@ -4,6 +4,7 @@
 #include "app/command_socket.h"
 
 #include "platform/cp1251.h"
+#include "platform/unique_fd.h"
 
 #include <QFile>
 
@@ -28,20 +29,6 @@ bool IsPrivateFolder(const QByteArray& folder) {
   return ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
          (info.st_mode & 077) == 0;
 }
-
-class Socket {
- public:
-  Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -69,8 +56,8 @@ SendResult SendCommandMessage(const QString& socketPath, const std::string& mess
   if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return SendResult::Failed;
   std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
 
-  Socket socket;
-  if (socket.Get() < 0) return SendResult::Failed;
+  const platform::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket.IsOpen()) return SendResult::Failed;
   // A first instance that hangs must not hang this start as well.
   const timeval timeout{kPeerTimeoutMs / 1000, 0};
   ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);

@@ -3,6 +3,7 @@
 #include "platform/ascii_text.h"
 #include "platform/cp1251.h"
 #include "platform/number_format.h"
+#include "platform/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,21 +45,6 @@ std::string OneLine(std::string_view value) {
 std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
   while (!bytes.empty()) {
@@ -280,7 +266,7 @@ void IniFile::Save() const {
   }
 
   std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  FileDescriptor file(::mkstemp(temporary.data()));
+  UniqueFd file(::mkstemp(temporary.data()));
   if (file.Get() < 0) throw IniFileError(ErrnoText("cannot create a file beside", target));
   try {
     WriteAll(file.Get(), Text(), target);
@@ -293,8 +279,7 @@ void IniFile::Save() const {
     ::unlink(temporary.c_str());
     throw;
   }
-  FileDescriptor folder(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                               O_RDONLY | O_DIRECTORY));
+  UniqueFd folder(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY));
   if (folder.Get() >= 0) ::fsync(folder.Get());
 }
 

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/unique_fd.h"
+
 namespace polvex {
 
 namespace {
@@ -77,20 +79,6 @@ class TemporaryFile {
   std::string path_;
 };
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 int ReplaceFileWith(const std::string& utf8Path, std::span<const uint8_t> bytes) {
@@ -104,14 +92,14 @@ int ReplaceFileWith(const std::string& utf8Path, std::span<const uint8_t> bytes)
 }
 
 FileReadResult ReadWholeFile(const std::string& utf8Path, std::vector<uint8_t>& bytes) {
-  const Descriptor file(::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return FileReadResult::OpenFailed;
+  const platform::UniqueFd file(::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.IsOpen()) return FileReadResult::OpenFailed;
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileReadResult::OpenFailed;
+  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileReadResult::OpenFailed;
   bytes.assign(static_cast<size_t>(info.st_size), 0);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return FileReadResult::ReadFailed;
     done += static_cast<size_t>(n);

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
+
+#include "platform/unique_fd.h"
 
 namespace polvex {
 
@@ -23,18 +26,11 @@ class BufferedFile {
  public:
   static BufferedFile* Open(const char* name, const char* access) {
     if (!name || !access || std::strpbrk(access, "wa+")) return nullptr;
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    platform::UniqueFd fd(::open(name, O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(fd);
-      return nullptr;
-    }
-    return new BufferedFile(fd, static_cast<uint64_t>(info.st_size));
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    return new BufferedFile(std::move(fd), static_cast<uint64_t>(info.st_size));
   }
-  ~BufferedFile() { ::close(fd_); }
-  BufferedFile(const BufferedFile&) = delete;
-  BufferedFile& operator=(const BufferedFile&) = delete;
 
   // Up to `bytes` bytes from the position on; how many were read.
   size_t Read(char* out, size_t bytes) {
@@ -63,7 +59,7 @@ class BufferedFile {
   uint64_t Tell() const { return position_; }
 
  private:
-  BufferedFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  BufferedFile(platform::UniqueFd fd, uint64_t size) : fd_(std::move(fd)), size_(size) {}
 
   // The piece that starts at the position.
   bool Fill() {
@@ -71,7 +67,7 @@ class BufferedFile {
     const size_t wanted = static_cast<size_t>(std::min<uint64_t>(kPieceSize, size_ - position_));
     size_t got = 0;
     while (got < wanted) {
-      const ssize_t n = ::pread(fd_, piece_.get() + got, wanted - got, static_cast<off_t>(position_ + got));
+      const ssize_t n = ::pread(fd_.Get(), piece_.get() + got, wanted - got, static_cast<off_t>(position_ + got));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       got += static_cast<size_t>(n);
@@ -81,7 +77,7 @@ class BufferedFile {
     return got > 0;
   }
 
-  int fd_;
+  platform::UniqueFd fd_;
   uint64_t size_;
   uint64_t position_ = 0;
   std::unique_ptr<char[]> piece_;

@@ -87,10 +87,10 @@ void ReportStoreFailure(const char* text) {
 }
 
 // Opens the layer's store (read-only for copy-on-write, never created).
-TStoreFile OpenStore(const TGeometryStore& store, bool copyOnWrite) {
+platform::UniqueFd OpenStore(const TGeometryStore& store, bool copyOnWrite) {
   const std::optional<std::filesystem::path> path = platform::FindFileNoCase(platform::Cp1251ToUtf8(store.fileName));
   if (!path) return {};
-  return TStoreFile(::open(path->c_str(), (copyOnWrite ? O_RDONLY : O_RDWR) | O_CLOEXEC));
+  return platform::UniqueFd(::open(path->c_str(), (copyOnWrite ? O_RDONLY : O_RDWR) | O_CLOEXEC));
 }
 
 // The whole store mapped and its pages mapped in at once: a store not yet in
@@ -98,8 +98,8 @@ TStoreFile OpenStore(const TGeometryStore& store, bool copyOnWrite) {
 // for, and its records and vertices are then read in place.
 std::unique_ptr<TMappedFile> MapStore(const TGeometryStore& store) {
   struct stat info {};
-  if (!store.file.IsOpen() || ::fstat(store.file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  auto view = TMappedFile::Map(store.file.Descriptor(), static_cast<size_t>(info.st_size), store.copyOnWrite != 0);
+  if (!store.file.IsOpen() || ::fstat(store.file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  auto view = TMappedFile::Map(store.file.Get(), static_cast<size_t>(info.st_size), store.copyOnWrite != 0);
   if (view) view->MapInAhead();
   return view;
 }
@@ -135,7 +135,7 @@ void UnmapView(TLayer& layer) {
 
 void CloseMapping(TGeometryStore& store) {
   store.view.reset();
-  store.file = TStoreFile();
+  store.file = platform::UniqueFd();
 }
 
 // Reads every part's record into the part and points its vertices into the

@@ -1,23 +1,9 @@
 #include "kernel/model/geometry_store_state.h"
 
-
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace polvex {
-
-TStoreFile::~TStoreFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-TStoreFile& TStoreFile::operator=(TStoreFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
 
 std::unique_ptr<TMappedFile> TMappedFile::Map(int fd, size_t size, bool privateCopy) {
   if (fd < 0 || size == 0) return nullptr;

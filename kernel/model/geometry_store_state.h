@@ -6,25 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace polvex {
-
-// An open file descriptor, closed with its holder.
-class TStoreFile {
- public:
-  TStoreFile() = default;
-  explicit TStoreFile(int fd) : fd_(fd) {}
-  ~TStoreFile();
-  TStoreFile(TStoreFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  TStoreFile& operator=(TStoreFile&& other) noexcept;
-  TStoreFile(const TStoreFile&) = delete;
-  TStoreFile& operator=(const TStoreFile&) = delete;
-
-  bool IsOpen() const { return fd_ >= 0; }
-  int Descriptor() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
 
 // A whole file mapped into memory, unmapped with its holder. Private mappings
 // keep every change in the process; shared ones write changes to the file.
@@ -51,7 +35,7 @@ class TMappedFile {
 
 struct TGeometryStore {
   std::string fileName;  // Windows-1251, formed from the layer's file name
-  TStoreFile file;       // open while a mapping exists
+  platform::UniqueFd file;  // open while a mapping exists
   // The mapped view; parts whose vertices lie in it share it, so it stays valid
   // for as long as any of them holds on to it.
   std::shared_ptr<TMappedFile> view;
