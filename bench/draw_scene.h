@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/style_registry.h"
+#include "kernel/model/styles/style_registry.h"
 #include "platform/canvas.h"
 
 namespace bench {

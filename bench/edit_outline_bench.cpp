@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "kernel/view/edit_outline.h"
+#include "kernel/view/editing/edit_outline.h"
 
 namespace {
 

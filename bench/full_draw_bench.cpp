@@ -16,7 +16,7 @@
 
 #include "bench/draw_scene.h"
 #include "kernel/model/layer.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "platform/canvas.h"
 

@@ -19,9 +19,9 @@
 #include <unistd.h>
 
 #include "bench/ratio_reporter.h"
-#include "kernel/formats/byte_image.h"
-#include "kernel/formats/record_images.h"
-#include "kernel/model/geometry_store.h"
+#include "kernel/codecs/byte_image.h"
+#include "kernel/model/store/record_images.h"
+#include "kernel/model/store/geometry_store.h"
 #include "kernel/model/layer.h"
 
 namespace {

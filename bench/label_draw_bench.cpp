@@ -17,12 +17,12 @@
 
 #include "bench/draw_scene.h"
 #include "bench/ratio_reporter.h"
-#include "kernel/model/field_values.h"
-#include "kernel/model/labels.h"
+#include "kernel/model/objects/field_values.h"
+#include "kernel/model/drawing/labels.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_fields.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/model/text_draw.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/model/drawing/text_draw.h"
 #include "platform/canvas.h"
 #include "platform/gdi_font.h"
 

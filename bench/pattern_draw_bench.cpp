@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "kernel/model/pattern_raster.h"
-#include "kernel/model/pattern_sheets.h"
-#include "kernel/model/pen_pattern.h"
-#include "kernel/model/pen_period_table.h"
+#include "kernel/model/patterns/pattern_raster.h"
+#include "kernel/model/patterns/pattern_sheets.h"
+#include "kernel/model/patterns/pen_pattern.h"
+#include "kernel/model/patterns/pen_period_table.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "kernel/model/gpc_regions.h"
-#include "kernel/model/polygon_clip.h"
+#include "kernel/model/geometry/gpc_regions.h"
+#include "kernel/model/geometry/polygon_clip.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/object_reshape.h"
+#include "kernel/model/objects/object_reshape.h"
 #include "platform/canvas.h"
 
 namespace {

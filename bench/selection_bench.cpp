@@ -18,15 +18,15 @@
 
 #include "bench/draw_scene.h"
 #include "bench/ratio_reporter.h"
-#include "kernel/model/geometry.h"
-#include "kernel/model/hit_test.h"
+#include "kernel/model/geometry/geometry.h"
+#include "kernel/model/selection/hit_test.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/select_by_area.h"
-#include "kernel/model/select_by_point.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/model/selection/select_by_area.h"
+#include "kernel/model/selection/select_by_point.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
-#include "kernel/view/view_rects.h"
+#include "kernel/view/map_view/map_view_params.h"
+#include "kernel/view/drawing/view_rects.h"
 
 namespace {
 

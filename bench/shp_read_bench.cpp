@@ -15,7 +15,7 @@
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/shp_layer_opening.h"
+#include "kernel/view/layers/shp_layer_opening.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "kernel/model/dib_sample.h"
-#include "kernel/model/style_records.h"
-#include "kernel/model/symbol_picture.h"
+#include "kernel/model/patterns/dib_sample.h"
+#include "kernel/model/styles/style_records.h"
+#include "kernel/model/symbols/symbol_picture.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up, then starts the program (under xvfb-run when there is no display).
+# Sets everything up, builds only the program and what it loads, then starts
+# it (under xvfb-run when there is no display).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
+SETUP_TARGET=program "$top/scripts/setup.sh"
 program="$top/build/bin/tavrix"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a "$program" "$@"

@@ -5,6 +5,7 @@
 #   SETUP_SKIP_BUILD=1   install only
 #   SETUP_ASAN=1         build into build-asan/ with AddressSanitizer
 #   SETUP_EXTRA_PACKAGES more Debian packages to install when missing
+#   SETUP_TARGET=program build only what the program needs to run
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -61,4 +62,6 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${extra[@]}"
 fi
-cmake --build "$build_dir" -j"$(nproc)"
+targets=()
+[ -n "${SETUP_TARGET:-}" ] && targets=(--target "$SETUP_TARGET")
+cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"

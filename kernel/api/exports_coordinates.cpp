@@ -1,7 +1,7 @@
 // Exported functions: coordinates, extents, scale and zoom, the 3-D view.
 #include "kernel/api/export_guard.h"
-#include "kernel/view/view_rects.h"
-#include "kernel/view/zooming.h"
+#include "kernel/view/drawing/view_rects.h"
+#include "kernel/view/mouse/zooming.h"
 
 #include <cmath>
 

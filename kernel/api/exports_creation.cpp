@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "kernel/model/buffer_zone.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/object_reshape.h"
-#include "kernel/formats/picture_decode.h"
+#include "kernel/model/geometry/buffer_zone.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/objects/object_reshape.h"
+#include "kernel/codecs/picture_decode.h"
 #include "kernel/api/export_guard.h"
 
 using polvex::TLayer;

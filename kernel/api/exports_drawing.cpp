@@ -1,11 +1,11 @@
 // Exported functions: drawing the whole map, the host's drawing callbacks,
 // the drawing surface's styles, brush samples and special figures.
 #include "kernel/model/layer.h"
-#include "kernel/view/brush_sample.h"
-#include "kernel/view/canvas_styles.h"
+#include "kernel/view/drawing/brush_sample.h"
+#include "kernel/view/drawing/canvas_styles.h"
 #include "kernel/api/export_guard.h"
-#include "kernel/view/map_view_params.h"
-#include "kernel/view/special_figures.h"
+#include "kernel/view/map_view/map_view_params.h"
+#include "kernel/view/drawing/special_figures.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 

@@ -2,9 +2,9 @@
 // node editing, and the length of the line being drawn.
 #include "kernel/api/export_guard.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/node_editing.h"
-#include "kernel/model/object_grouping.h"
-#include "kernel/view/shape_creation.h"
+#include "kernel/model/selection/node_editing.h"
+#include "kernel/model/objects/object_grouping.h"
+#include "kernel/view/editing/shape_creation.h"
 
 using polvex::TLayer;
 using polvex::TMapView;

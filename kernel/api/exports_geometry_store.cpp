@@ -1,6 +1,6 @@
 // Exported functions: a layer's mapped geometry store.
 #include "kernel/api/export_guard.h"
-#include "kernel/model/geometry_store.h"
+#include "kernel/model/store/geometry_store.h"
 #include "kernel/model/layer.h"
 
 using polvex::TLayer;

@@ -1,8 +1,8 @@
 // Exported functions: polygons for boolean operations on areas.
 #include "kernel/api/export_guard.h"
-#include "kernel/model/gpc_regions.h"
+#include "kernel/model/geometry/gpc_regions.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/polygon_clip.h"
+#include "kernel/model/geometry/polygon_clip.h"
 
 using polvex::TLayer;
 using polvex::TMapView;

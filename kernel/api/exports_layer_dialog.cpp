@@ -1,6 +1,6 @@
 // Exported functions: the kernel's layer-properties dialog.
 #include "kernel/api/export_guard.h"
-#include "kernel/view/layer_properties_dialog.h"
+#include "kernel/view/dialog/layer_properties_dialog.h"
 
 using polvex::TMapView;
 using polvex::WithView;

@@ -1,7 +1,7 @@
 // Exported functions: layers written to files and shapefiles opened into layers.
 #include "kernel/api/export_guard.h"
-#include "kernel/view/layer_writing.h"
-#include "kernel/view/shp_layer_opening.h"
+#include "kernel/view/layers/layer_writing.h"
+#include "kernel/view/layers/shp_layer_opening.h"
 
 using polvex::TMapView;
 

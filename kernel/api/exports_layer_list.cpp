@@ -2,8 +2,8 @@
 // the current and the edit layer, ids.
 #include "kernel/model/layer.h"
 #include "kernel/api/export_guard.h"
-#include "kernel/view/layer_opening.h"
-#include "kernel/view/layer_moves.h"
+#include "kernel/view/layers/layer_opening.h"
+#include "kernel/view/editing/layer_moves.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 // the DICOM frame count.
 #include "kernel/model/layer.h"
 #include "kernel/api/export_guard.h"
-#include "kernel/model/layer_names.h"
-#include "kernel/model/user_ids.h"
-#include "kernel/model/view_param_update.h"
+#include "kernel/model/layer/layer_names.h"
+#include "kernel/model/objects/user_ids.h"
+#include "kernel/model/layer/view_param_update.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Exported functions: the whole map in the kernel's own file.
 #include "kernel/api/export_guard.h"
-#include "kernel/formats/map_bin_reader.h"
-#include "kernel/formats/map_bin_writer.h"
+#include "kernel/mapfile/map_bin_reader.h"
+#include "kernel/mapfile/map_bin_writer.h"
 
 using polvex::TMapView;
 using polvex::WithView;

@@ -3,10 +3,10 @@
 // and object anchors.
 #include "kernel/api/export_guard.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_anchors.h"
-#include "kernel/view/clip_layer.h"
-#include "kernel/view/map_selection.h"
-#include "kernel/view/object_moves.h"
+#include "kernel/model/layer/layer_anchors.h"
+#include "kernel/view/drawing/clip_layer.h"
+#include "kernel/view/layers/map_selection.h"
+#include "kernel/view/editing/object_moves.h"
 
 using polvex::OnLayer;
 using polvex::TLayer;

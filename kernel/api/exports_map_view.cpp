@@ -1,7 +1,7 @@
 // Exported functions: making and ending views, their options and host binding.
 #include "kernel/api/export_guard.h"
-#include "kernel/view/handler_records.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/view/map_view/handler_records.h"
+#include "kernel/view/map_view/map_view_params.h"
 
 using polvex::Guarded;
 using polvex::TMapView;

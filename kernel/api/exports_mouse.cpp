@@ -1,9 +1,9 @@
 // Exported functions: the mouse handlers called directly, the Esc key,
 // keyboard scrolling and the pointer position.
 #include "kernel/api/export_guard.h"
-#include "kernel/view/mouse_keys.h"
-#include "kernel/view/mouse_tool.h"
-#include "kernel/view/view_projection.h"
+#include "kernel/view/mouse/mouse_keys.h"
+#include "kernel/view/mouse/mouse_tool.h"
+#include "kernel/view/drawing/view_projection.h"
 
 #include <QObject>
 

@@ -1,13 +1,13 @@
 // Exported functions: object geometry and measures, the layer extent, attribute
 // fields and values, and user ids. Each checks the layer index and hands the
 // call to the layer; a bad index gives the function's failure value.
-#include "kernel/model/field_values.h"
+#include "kernel/model/objects/field_values.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_fields.h"
-#include "kernel/model/object_parts.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/objects/object_parts.h"
 #include "kernel/api/export_guard.h"
-#include "kernel/model/object_queries.h"
-#include "kernel/model/user_ids.h"
+#include "kernel/model/objects/object_queries.h"
+#include "kernel/model/objects/user_ids.h"
 
 #include <string_view>
 

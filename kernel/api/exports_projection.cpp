@@ -1,6 +1,6 @@
 // Exported functions: the view's map projection.
 #include "kernel/api/export_guard.h"
-#include "kernel/view/view_projection.h"
+#include "kernel/view/drawing/view_projection.h"
 
 using polvex::TMapView;
 using polvex::WithView;

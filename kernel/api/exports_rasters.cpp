@@ -1,6 +1,6 @@
 // Exported functions: a raster layer's reduction to 256 colours and its palette copy.
 #include "kernel/api/export_guard.h"
-#include "kernel/model/raster_palette.h"
+#include "kernel/model/rasters/raster_palette.h"
 
 using polvex::OnLayer;
 using polvex::TLayer;

@@ -1,7 +1,7 @@
 // Exported functions: a layer's styles by scale range.
 #include "kernel/api/export_guard.h"
 #include "kernel/api/symbol_args.h"
-#include "kernel/model/scale_thematic.h"
+#include "kernel/model/thematic/scale_thematic.h"
 
 using polvex::SymbolOf;
 using polvex::TLayer;

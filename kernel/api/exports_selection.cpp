@@ -2,11 +2,11 @@
 // layer index and hands the call to the layer's routines; a bad index gives
 // the function's failure value.
 #include "kernel/api/export_guard.h"
-#include "kernel/model/divide_line.h"
-#include "kernel/model/hit_test.h"
+#include "kernel/model/geometry/divide_line.h"
+#include "kernel/model/selection/hit_test.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/select_by_area.h"
-#include "kernel/model/selection.h"
+#include "kernel/model/selection/select_by_area.h"
+#include "kernel/model/selection/selection.h"
 
 using polvex::SelectionLockedTo;
 using polvex::OnLayer;

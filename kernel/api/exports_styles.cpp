@@ -2,7 +2,7 @@
 // styles, and the default selection styles.
 #include <cstring>
 
-#include "kernel/model/style_operations.h"
+#include "kernel/model/styles/style_operations.h"
 #include "kernel/api/export_guard.h"
 #include "kernel/api/symbol_args.h"
 

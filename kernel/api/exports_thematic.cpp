@@ -1,7 +1,7 @@
 // Exported functions: a layer's thematic classes and the class of each object.
 #include "kernel/api/export_guard.h"
 #include "kernel/api/symbol_args.h"
-#include "kernel/model/thematic_classes.h"
+#include "kernel/model/thematic/thematic_classes.h"
 
 using polvex::SymbolOf;
 using polvex::TLayer;

@@ -1,7 +1,7 @@
 // Exported functions: layers filled from the answers of a Web Feature Service.
 #include "kernel/api/export_guard.h"
-#include "kernel/view/layer_opening.h"
-#include "kernel/formats/wfs_reader.h"
+#include "kernel/view/layers/layer_opening.h"
+#include "kernel/layerfiles/wfs_reader.h"
 #include "kernel/model/layer.h"
 #include "platform/number_format.h"
 

@@ -1,6 +1,6 @@
 // Exported functions: single geometries exchanged with the host as WKB.
-#include "kernel/formats/wkb_geometry.h"
-#include "kernel/formats/wkb_objects.h"
+#include "kernel/layerfiles/wkb_geometry.h"
+#include "kernel/layerfiles/wkb_objects.h"
 #include "kernel/model/layer.h"
 #include "kernel/api/export_guard.h"
 #include "platform/message_box.h"

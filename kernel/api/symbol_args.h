@@ -2,7 +2,7 @@
 // A symbol as the exports receive it: a null name is an empty one.
 #include <string>
 
-#include "kernel/model/style_operations.h"
+#include "kernel/model/styles/style_operations.h"
 
 namespace polvex {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/model/boxed_optional.h"
-#include "kernel/model/geometry_types.h"
-#include "kernel/model/vertex_array.h"
+#include "kernel/model/objects/boxed_optional.h"
+#include "kernel/model/geometry/geometry_types.h"
+#include "kernel/model/objects/vertex_array.h"
 
 namespace polvex {
 

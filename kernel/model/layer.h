@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "kernel/model/feature.h"
-#include "kernel/model/geometry_types.h"
+#include "kernel/model/geometry/geometry_types.h"
 #include "kernel/model/layer_bounds_state.h"
 #include "kernel/model/layer_content_state.h"
 #include "kernel/model/layer_cursor_state.h"
-#include "kernel/model/layer_draw_context.h"
+#include "kernel/model/drawing/layer_draw_context.h"
 #include "kernel/model/layer_draw_state.h"
 #include "kernel/model/layer_hit_index_state.h"
 #include "kernel/model/layer_own_state.h"
 #include "kernel/model/layer_raster_state.h"
 #include "kernel/model/layer_source_state.h"
 #include "kernel/model/layer_style_state.h"
-#include "kernel/model/layer_view_param.h"
+#include "kernel/model/layer/layer_view_param.h"
 #include "kernel/model/node_edit_state.h"
 
 namespace polvex {

@@ -4,7 +4,7 @@
 // buffers).
 #include <cstdint>
 
-#include "kernel/model/geometry_types.h"
+#include "kernel/model/geometry/geometry_types.h"
 
 namespace polvex {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/model/feature.h"
-#include "kernel/model/geometry_store_state.h"
+#include "kernel/model/store/geometry_store_state.h"
 
 namespace polvex {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "kernel/model/tab_info.h"
+#include "kernel/model/layer/tab_info.h"
 
 namespace polvex {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "kernel/formats/ecw_view_handle.h"
-#include "kernel/model/geometry_types.h"
+#include "kernel/codecs/ecw_view_handle.h"
+#include "kernel/model/geometry/geometry_types.h"
 
 namespace polvex {
 

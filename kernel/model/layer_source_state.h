@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "kernel/model/proj_info.h"
-#include "kernel/model/tab_proj_record.h"
+#include "kernel/model/projection/proj_info.h"
+#include "kernel/model/projection/tab_proj_record.h"
 
 namespace polvex {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernel/model/scale_thematic_state.h"
-#include "kernel/model/style_records.h"
-#include "kernel/model/style_table.h"
+#include "kernel/model/thematic/scale_thematic_state.h"
+#include "kernel/model/styles/style_records.h"
+#include "kernel/model/styles/style_table.h"
 
 namespace polvex {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "kernel/model/feature.h"
-#include "kernel/model/geometry_types.h"
+#include "kernel/model/geometry/geometry_types.h"
 
 namespace polvex {
 

@@ -4,7 +4,7 @@
 // the cell is asked for. Any coordinate, NaN and infinities included, falls in
 // a cell: positions off the grid land in the nearest edge cell, and a box of
 // zero width or height has one column or row.
-#include "kernel/model/geometry_types.h"
+#include "kernel/model/geometry/geometry_types.h"
 #include "kernel/roads/int_pool.h"
 
 #include <cstdint>

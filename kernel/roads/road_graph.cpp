@@ -1,7 +1,7 @@
 // Building the road graph and reading it back.
 #include "kernel/roads/road_graph.h"
 
-#include "kernel/model/geometry.h"
+#include "kernel/model/geometry/geometry.h"
 #include "kernel/roads/road_scratch_file.h"
 #include "platform/message_box.h"
 

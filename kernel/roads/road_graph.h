@@ -6,7 +6,7 @@
 // first-in first-out label-correcting search cut by the target's label, and
 // labels every point with its least price from a start. Its five blocks
 // (roads, points, adjacency pool, grid, queue) can live in a scratch file.
-#include "kernel/model/geometry_types.h"
+#include "kernel/model/geometry/geometry_types.h"
 #include "kernel/roads/grid_index.h"
 #include "kernel/roads/int_pool.h"
 #include "kernel/roads/ring_queue.h"

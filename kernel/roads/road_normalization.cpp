@@ -1,11 +1,11 @@
 #include "kernel/roads/road_normalization.h"
 
 #include "kernel/model/feature.h"
-#include "kernel/model/geometry.h"
-#include "kernel/model/hit_index.h"
+#include "kernel/model/geometry/geometry.h"
+#include "kernel/model/selection/hit_index.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/object_copy.h"
-#include "kernel/model/part_boxes.h"
+#include "kernel/model/objects/object_copy.h"
+#include "kernel/model/objects/part_boxes.h"
 
 #include <algorithm>
 #include <cmath>

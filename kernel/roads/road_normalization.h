@@ -8,7 +8,7 @@
 // instead and nothing changes. Objects are addressed by their index in the
 // layer's list, which only grows while the normalisation runs. Splits send no
 // events.
-#include "kernel/model/geometry_types.h"
+#include "kernel/model/geometry/geometry_types.h"
 #include "kernel/roads/grid_index.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "kernel/model/field_values.h"
-#include "kernel/model/layer_fields.h"
+#include "kernel/model/objects/field_values.h"
+#include "kernel/model/objects/layer_fields.h"
 #include "kernel/roads/roads_from_layer.h"
 
-#include "kernel/model/geometry_objects.h"
+#include "kernel/model/geometry/geometry_objects.h"
 #include "kernel/model/layer.h"
 #include "kernel/roads/road_graph.h"
 #include "platform/number_format.h"

@@ -1,6 +1,6 @@
 #include "kernel/roads/search_arcs.h"
 
-#include "kernel/model/geometry_types.h"
+#include "kernel/model/geometry/geometry_types.h"
 #include "kernel/roads/int_pool.h"
 #include "kernel/roads/road_graph.h"
 

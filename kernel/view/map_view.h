@@ -4,8 +4,8 @@
 // event channel to the host and the binding to the host's widget.
 #include "kernel/include/polvex.h"
 #include "kernel/model/feature.h"
-#include "kernel/model/view_transform.h"
-#include "kernel/view/geometry_types.h"
+#include "kernel/model/geometry/view_transform.h"
+#include "kernel/view/map_view/geometry_types.h"
 #include "kernel/view/map_view_state.h"
 #include "platform/canvas.h"
 

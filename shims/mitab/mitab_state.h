@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/model/tab_proj_record.h"
+#include "kernel/model/projection/tab_proj_record.h"
 
 namespace mitab {
 

@@ -2,7 +2,7 @@
 
 #include "demo_host/generated_layers.h"
 #include "kernel/api/live_views.h"
-#include "kernel/view/mouse_tool.h"
+#include "kernel/view/mouse/mouse_tool.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #include "demo_host/generated_layers.h"
 
 #include "kernel/model/layer.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
 
 #include <memory>

@@ -2,10 +2,10 @@
 // writer: the sample map with every object and field type, the same with an
 // empty object slot, a map in a Gauss-Krueger zone, and a map without layers.
 //   make_mapbin_seeds <folder>
-#include "kernel/view/view_projection.h"
+#include "kernel/view/drawing/view_projection.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/kernel_formats/sample_map.h"
-#include "kernel/formats/map_bin_writer.h"
+#include "kernel/mapfile/map_bin_writer.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The kernel's own map files: any bytes read as a map file into a view
 // without a device, then everything the reader changed put back.
-#include "kernel/formats/map_bin_reader.h"
+#include "kernel/mapfile/map_bin_reader.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/view_projection.h"
+#include "kernel/view/drawing/view_projection.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "kernel/model/object_reshape.h"
+#include "kernel/model/objects/object_reshape.h"
 #include "kernel_model/draw_fixture.h"
 #include "platform/scoped_env.h"
 #include "support/message_log.h"

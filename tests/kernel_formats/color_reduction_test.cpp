@@ -1,7 +1,7 @@
 // Reduction to 256 colours: the colour cube's levels and indices, the 8-bit
 // rows, and the learned palette's acceptance, size and sample factors.
-#include "kernel/formats/color_cube.h"
-#include "kernel/formats/neuquant.h"
+#include "kernel/codecs/color_cube.h"
+#include "kernel/codecs/neuquant.h"
 
 #include <gtest/gtest.h>
 

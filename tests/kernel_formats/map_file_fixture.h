@@ -1,8 +1,8 @@
 #pragma once
 // Map files in a private folder, their bytes, and the messages a read or
 // write reported.
-#include "kernel/formats/map_bin_reader.h"
-#include "kernel/formats/map_bin_writer.h"
+#include "kernel/mapfile/map_bin_reader.h"
+#include "kernel/mapfile/map_bin_writer.h"
 #include "kernel_formats/sample_map.h"
 #include "support/byte_fields.h"
 #include "support/file_bytes.h"

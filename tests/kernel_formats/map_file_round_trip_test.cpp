@@ -3,8 +3,8 @@
 // reader changes on purpose (closed rings, no pictures, own styles, cut
 // names, kept view options) and the values' text forms.
 #include "kernel_formats/map_file_fixture.h"
-#include "kernel/model/layer_names.h"
-#include "kernel/model/style_modes.h"
+#include "kernel/model/layer/layer_names.h"
+#include "kernel/model/styles/style_modes.h"
 #include "platform/number_format.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Pictures of raster layers decoded from files and buffers: composed over
 // their first pixel, opaque, and null for bytes that are no picture.
-#include "kernel/formats/picture_hbitmap.h"
+#include "kernel/codecs/picture_hbitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Raster table headers read as text: the four header lines, the Type, File,
 // CoordSys and Units lines, the control points and their errors, the palette
 // copies preferred beside the raster, and the word splitting.
-#include "kernel/formats/raster_table_header.h"
+#include "kernel/layerfiles/raster_table_header.h"
 
 #include <gtest/gtest.h>
 

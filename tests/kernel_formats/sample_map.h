@@ -4,9 +4,9 @@
 // region with a hole, a ring stored unclosed, long names, and a layer in the
 // scale style mode. Built through the kernel's own internals.
 #include "kernel/model/layer.h"
-#include "kernel/model/style_modes.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/model/styles/style_modes.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
 
 #include <memory>

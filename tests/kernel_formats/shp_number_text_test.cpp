@@ -1,4 +1,4 @@
-#include "kernel/formats/shp_number_text.h"
+#include "kernel/codecs/shp_number_text.h"
 
 #include <gtest/gtest.h>
 

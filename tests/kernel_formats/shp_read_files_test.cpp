@@ -1,7 +1,7 @@
 // The buffered read-only file hooks read, seek and tell as stdio does over
 // the same file, across the pieces they read the file in, and refuse what a
 // reader must not do.
-#include "kernel/formats/shp_read_files.h"
+#include "kernel/codecs/shp_read_files.h"
 
 #include <gtest/gtest.h>
 

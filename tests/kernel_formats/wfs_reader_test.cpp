@@ -1,12 +1,12 @@
-#include "kernel/formats/wfs_reader.h"
+#include "kernel/layerfiles/wfs_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "kernel/formats/wfs_coordinates.h"
-#include "kernel/model/layer_fields.h"
+#include "kernel/layerfiles/wfs_coordinates.h"
+#include "kernel/model/objects/layer_fields.h"
 #include "kernel_model/layer_fixture.h"
 
 namespace polvex {

@@ -1,4 +1,4 @@
-#include "kernel/formats/xml_buffer.h"
+#include "kernel/codecs/xml_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-#include "kernel/model/brush_bitmap.h"
-#include "kernel/model/fill_pattern_layout.h"
+#include "kernel/model/patterns/brush_bitmap.h"
+#include "kernel/model/patterns/fill_pattern_layout.h"
 
 namespace polvex {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "kernel/model/colors.h"
-#include "kernel/model/style_records.h"
+#include "kernel/model/styles/colors.h"
+#include "kernel/model/styles/style_records.h"
 
 namespace polvex {
 namespace {

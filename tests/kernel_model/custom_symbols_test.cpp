@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/model/custom_symbols.h"
+#include "kernel/model/symbols/custom_symbols.h"
 #include "platform/cp1251.h"
 
 #include "support/current_folder.h"

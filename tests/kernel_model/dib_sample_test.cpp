@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "kernel/model/dib_sample.h"
+#include "kernel/model/patterns/dib_sample.h"
 #include "platform/bitmap.h"
 
 namespace polvex {

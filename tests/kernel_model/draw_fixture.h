@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/model/style_registry.h"
+#include "kernel/model/styles/style_registry.h"
 #include "layer_fixture.h"
 #include "platform/canvas.h"
 

@@ -3,7 +3,7 @@
 // rasteriser is handed only what the surface can hold.
 #include <gtest/gtest.h>
 
-#include "kernel/model/style_registry.h"
+#include "kernel/model/styles/style_registry.h"
 #include "draw_fixture.h"
 
 namespace polvex {

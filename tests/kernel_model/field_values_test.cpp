@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/model/field_values.h"
+#include "kernel/model/objects/field_values.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_fields.h"
+#include "kernel/model/objects/layer_fields.h"
 #include "layer_fixture.h"
 
 namespace polvex {

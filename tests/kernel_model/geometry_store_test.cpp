@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "kernel/formats/byte_image.h"
-#include "kernel/formats/record_images.h"
-#include "kernel/model/geometry_store.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/object_parts.h"
-#include "kernel/model/object_reshape.h"
-#include "kernel/model/part_boxes.h"
+#include "kernel/codecs/byte_image.h"
+#include "kernel/model/store/record_images.h"
+#include "kernel/model/store/geometry_store.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/objects/object_parts.h"
+#include "kernel/model/objects/object_reshape.h"
+#include "kernel/model/objects/part_boxes.h"
 #include "layer_fixture.h"
 
 namespace polvex {

@@ -1,5 +1,5 @@
-#include "kernel/model/geometry.h"
-#include "kernel/model/geometry_objects.h"
+#include "kernel/model/geometry/geometry.h"
+#include "kernel/model/geometry/geometry_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "kernel/model/grid_cells.h"
+#include "kernel/model/drawing/grid_cells.h"
 
 namespace polvex {
 namespace {

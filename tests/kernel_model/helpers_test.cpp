@@ -1,7 +1,7 @@
-#include "kernel/model/list_cycler.h"
-#include "kernel/model/object_copy.h"
-#include "kernel/model/small_helpers.h"
-#include "kernel/model/style_keys.h"
+#include "kernel/model/layer/list_cycler.h"
+#include "kernel/model/objects/object_copy.h"
+#include "kernel/model/layer/small_helpers.h"
+#include "kernel/model/styles/style_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kernel/api/live_views.h"
-#include "kernel/model/field_values.h"
-#include "kernel/model/layer_fields.h"
+#include "kernel/model/objects/field_values.h"
+#include "kernel/model/objects/layer_fields.h"
 #include "kernel_view/square_map_fixture.h"
 
 namespace polvex {

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "kernel/model/label_placement.h"
-#include "kernel/model/placed_labels.h"
+#include "kernel/model/drawing/label_placement.h"
+#include "kernel/model/drawing/placed_labels.h"
 
 namespace polvex {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "kernel/model/field_values.h"
-#include "kernel/model/labels.h"
-#include "kernel/model/layer_fields.h"
-#include "kernel/model/layer_names.h"
-#include "kernel/model/text_draw.h"
+#include "kernel/model/objects/field_values.h"
+#include "kernel/model/drawing/labels.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/layer/layer_names.h"
+#include "kernel/model/drawing/text_draw.h"
 #include "platform/cp1251.h"
 #include "text_recording_canvas.h"
 

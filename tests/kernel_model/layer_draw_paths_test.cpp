@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kernel/model/style_registry.h"
+#include "kernel/model/styles/style_registry.h"
 #include "draw_fixture.h"
 
 namespace polvex {

@@ -6,9 +6,9 @@
 #include <numbers>
 
 #include "draw_fixture.h"
-#include "kernel/model/colors.h"
-#include "kernel/model/layer_anchors.h"
-#include "kernel/model/style_registry.h"
+#include "kernel/model/styles/colors.h"
+#include "kernel/model/layer/layer_anchors.h"
+#include "kernel/model/styles/style_registry.h"
 
 namespace polvex {
 namespace {

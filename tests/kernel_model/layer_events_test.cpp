@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/model/node_editing.h"
+#include "kernel/model/selection/node_editing.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/view/map_view/map_view_params.h"
 #include "kernel_view/event_recorder.h"
 #include "layer_fixture.h"
 #include "platform/cp1251.h"

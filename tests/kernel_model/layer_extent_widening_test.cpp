@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kernel/model/layer_extent_widening.h"
+#include "kernel/model/layer/layer_extent_widening.h"
 #include "layer_fixture.h"
 
 namespace polvex {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/model/field_values.h"
+#include "kernel/model/objects/field_values.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_fields.h"
+#include "kernel/model/objects/layer_fields.h"
 #include "layer_fixture.h"
 #include "platform/number_format.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/style_registry.h"
+#include "kernel/model/styles/style_registry.h"
 
 namespace polvex::testing {
 

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/object_parts.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/model/objects/object_parts.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
 
 namespace polvex {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_names.h"
-#include "kernel/model/style_registry.h"
+#include "kernel/model/layer/layer_names.h"
+#include "kernel/model/styles/style_registry.h"
 #include "layer_fixture.h"
 
 namespace polvex {

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "draw_fixture.h"
-#include "kernel/model/layer_special_figures.h"
-#include "kernel/model/style_registry.h"
+#include "kernel/model/patterns/layer_special_figures.h"
+#include "kernel/model/styles/style_registry.h"
 
 namespace polvex {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_projection.h"
+#include "kernel/model/projection/layer_projection.h"
 #include "layer_fixture.h"
 
 namespace polvex {

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/model/buffer_zone.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/object_reshape.h"
-#include "kernel/formats/picture_decode.h"
-#include "kernel/model/style_registry.h"
+#include "kernel/model/geometry/buffer_zone.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/objects/object_reshape.h"
+#include "kernel/codecs/picture_decode.h"
+#include "kernel/model/styles/style_registry.h"
 #include "layer_fixture.h"
 
 namespace polvex {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/object_parts.h"
-#include "kernel/model/object_queries.h"
+#include "kernel/model/objects/object_parts.h"
+#include "kernel/model/objects/object_queries.h"
 #include "layer_fixture.h"
 
 // Points compare by value (the C record has no operator of its own).

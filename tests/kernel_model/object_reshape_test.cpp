@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "kernel/model/buffer_zone.h"
-#include "kernel/model/line_offset.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/object_parts.h"
-#include "kernel/model/object_reshape.h"
+#include "kernel/model/geometry/buffer_zone.h"
+#include "kernel/model/geometry/line_offset.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/objects/object_parts.h"
+#include "kernel/model/objects/object_reshape.h"
 #include "layer_fixture.h"
 
 namespace polvex {

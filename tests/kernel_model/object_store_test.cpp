@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/object_walks.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/model/user_ids.h"
+#include "kernel/model/objects/object_walks.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/model/objects/user_ids.h"
 #include "layer_fixture.h"
 
 namespace polvex {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "kernel/model/pattern_raster.h"
+#include "kernel/model/patterns/pattern_raster.h"
 
 namespace polvex {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/model/pen_style_layout.h"
+#include "kernel/model/patterns/pen_style_layout.h"
 
 namespace polvex::testing {
 

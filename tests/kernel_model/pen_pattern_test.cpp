@@ -2,9 +2,9 @@
 // decorations and the scaling to the pen width.
 #include <gtest/gtest.h>
 
-#include "kernel/model/pen_pattern.h"
-#include "kernel/model/pen_pattern_scaling.h"
-#include "kernel/model/pen_period_table.h"
+#include "kernel/model/patterns/pen_pattern.h"
+#include "kernel/model/patterns/pen_pattern_scaling.h"
+#include "kernel/model/patterns/pen_period_table.h"
 #include "pattern_sheet_fixture.h"
 
 namespace polvex {

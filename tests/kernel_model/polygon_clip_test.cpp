@@ -5,11 +5,11 @@
 #include <span>
 #include <vector>
 
-#include "kernel/model/gpc_regions.h"
-#include "kernel/model/layer_fields.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/object_parts.h"
-#include "kernel/model/polygon_clip.h"
+#include "kernel/model/geometry/gpc_regions.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/objects/object_parts.h"
+#include "kernel/model/geometry/polygon_clip.h"
 #include "layer_fixture.h"
 
 namespace polvex {

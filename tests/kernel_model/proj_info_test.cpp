@@ -1,4 +1,4 @@
-#include "kernel/model/proj_info.h"
+#include "kernel/model/projection/proj_info.h"
 
 #include <gtest/gtest.h>
 

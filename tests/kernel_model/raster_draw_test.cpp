@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "draw_fixture.h"
-#include "kernel/model/object_reshape.h"
-#include "kernel/model/picture_stretch.h"
+#include "kernel/model/objects/object_reshape.h"
+#include "kernel/model/rasters/picture_stretch.h"
 #include "platform/number_format.h"
 
 namespace polvex::testing {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
-#include "kernel/model/object_reshape.h"
-#include "kernel/model/raster_georef.h"
-#include "kernel/model/raster_palette.h"
+#include "kernel/model/objects/object_reshape.h"
+#include "kernel/model/rasters/raster_georef.h"
+#include "kernel/model/rasters/raster_palette.h"
 #include "support/current_folder.h"
 #include "support/message_log.h"
 

@@ -1,5 +1,5 @@
-#include "kernel/model/layer_view_param.h"
-#include "kernel/formats/record_images.h"
+#include "kernel/model/layer/layer_view_param.h"
+#include "kernel/model/store/record_images.h"
 #include "support/byte_fields.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "kernel/model/scale_thematic.h"
-#include "kernel/model/small_helpers.h"
-#include "kernel/model/style_modes.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/model/view_param_update.h"
+#include "kernel/model/thematic/scale_thematic.h"
+#include "kernel/model/layer/small_helpers.h"
+#include "kernel/model/styles/style_modes.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/model/layer/view_param_update.h"
 #include "style_mode_fixture.h"
 
 namespace polvex {

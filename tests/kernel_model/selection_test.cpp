@@ -5,20 +5,20 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/model/node_editing.h"
-#include "kernel/model/divide_line.h"
-#include "kernel/model/hit_test.h"
-#include "kernel/model/labels.h"
+#include "kernel/model/selection/node_editing.h"
+#include "kernel/model/geometry/divide_line.h"
+#include "kernel/model/selection/hit_test.h"
+#include "kernel/model/drawing/labels.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/object_parts.h"
-#include "kernel/model/select_by_area.h"
-#include "kernel/model/select_by_point.h"
-#include "kernel/model/selection.h"
-#include "kernel/model/selection_markers.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/objects/object_parts.h"
+#include "kernel/model/selection/select_by_area.h"
+#include "kernel/model/selection/select_by_point.h"
+#include "kernel/model/selection/selection.h"
+#include "kernel/model/selection/selection_markers.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/view/map_view/map_view_params.h"
 
 static bool operator==(const TPointD& a, const TPointD& b) { return a.x == b.x && a.y == b.y; }
 

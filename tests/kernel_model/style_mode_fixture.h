@@ -4,7 +4,7 @@
 // modes, thematic classes and scale ranges.
 #include <gtest/gtest.h>
 
-#include "kernel/model/style_registry.h"
+#include "kernel/model/styles/style_registry.h"
 #include "draw_fixture.h"
 
 namespace polvex::testing {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "kernel/model/style_modes.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/model/thematic_classes.h"
-#include "kernel/model/view_param_update.h"
+#include "kernel/model/styles/style_modes.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/model/thematic/thematic_classes.h"
+#include "kernel/model/layer/view_param_update.h"
 #include "style_mode_fixture.h"
 
 namespace polvex {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "draw_fixture.h"
-#include "kernel/model/style_operations.h"
-#include "kernel/model/style_registry.h"
+#include "kernel/model/styles/style_operations.h"
+#include "kernel/model/styles/style_registry.h"
 
 namespace polvex {
 namespace {

@@ -4,10 +4,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "kernel/model/colors.h"
-#include "kernel/model/layer_style_tables.h"
-#include "kernel/model/style_keys.h"
-#include "kernel/model/style_registry.h"
+#include "kernel/model/styles/colors.h"
+#include "kernel/model/styles/layer_style_tables.h"
+#include "kernel/model/styles/style_keys.h"
+#include "kernel/model/styles/style_registry.h"
 #include "layer_fixture.h"
 
 namespace polvex {

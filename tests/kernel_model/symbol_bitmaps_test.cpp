@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "kernel/model/symbol_bitmaps.h"
+#include "kernel/model/symbols/symbol_bitmaps.h"
 #include "symbol_sheet_fixture.h"
 
 namespace polvex {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "kernel/model/layer_style_tables.h"
-#include "kernel/model/style_records.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/model/symbol_picture.h"
-#include "kernel/view/assoc_bitmaps.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/model/styles/layer_style_tables.h"
+#include "kernel/model/styles/style_records.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/model/symbols/symbol_picture.h"
+#include "kernel/view/drawing/assoc_bitmaps.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/view/map_view/map_view_params.h"
 #include "layer_fixture.h"
 #include "support/message_log.h"
 #include "symbol_sheet_fixture.h"

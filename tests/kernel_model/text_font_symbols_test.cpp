@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "kernel/model/font_symbols.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/model/symbol_charset.h"
-#include "kernel/model/text_draw.h"
+#include "kernel/model/symbols/font_symbols.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/model/symbols/symbol_charset.h"
+#include "kernel/model/drawing/text_draw.h"
 #include "text_recording_canvas.h"
 
 namespace polvex {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "kernel/model/style_modes.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/model/thematic_classes.h"
+#include "kernel/model/styles/style_modes.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/model/thematic/thematic_classes.h"
 #include "style_mode_fixture.h"
 
 namespace polvex {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/model/field_values.h"
+#include "kernel/model/objects/field_values.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_fields.h"
-#include "kernel/model/user_ids.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/objects/user_ids.h"
 #include "layer_fixture.h"
 
 namespace polvex {

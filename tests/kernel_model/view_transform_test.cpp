@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "kernel/model/view_transform.h"
+#include "kernel/model/geometry/view_transform.h"
 
 namespace polvex {
 namespace {

@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QSet>
 
-#include "kernel/model/fill_pattern_layout.h"
-#include "kernel/model/pen_style_layout.h"
-#include "kernel/view/resource_bitmaps.h"
+#include "kernel/model/patterns/fill_pattern_layout.h"
+#include "kernel/model/patterns/pen_style_layout.h"
+#include "kernel/view/drawing/resource_bitmaps.h"
 #include "tools/kernel_bitmaps/kernel_bitmap_art.h"
 
 namespace polvex {

@@ -9,11 +9,11 @@
 
 #include <vector>
 
-#include "kernel/model/brush_bitmap.h"
-#include "kernel/model/pattern_raster.h"
-#include "kernel/model/pattern_sheets.h"
-#include "kernel/model/pen_pattern.h"
-#include "kernel/view/resource_bitmaps.h"
+#include "kernel/model/patterns/brush_bitmap.h"
+#include "kernel/model/patterns/pattern_raster.h"
+#include "kernel/model/patterns/pattern_sheets.h"
+#include "kernel/model/patterns/pen_pattern.h"
+#include "kernel/view/drawing/resource_bitmaps.h"
 
 namespace polvex {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <QImage>
 
-#include "kernel/model/style_records.h"
-#include "kernel/model/symbol_picture.h"
+#include "kernel/model/styles/style_records.h"
+#include "kernel/model/symbols/symbol_picture.h"
 
 namespace polvex {
 namespace {

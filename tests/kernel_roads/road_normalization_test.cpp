@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "kernel/model/field_values.h"
+#include "kernel/model/objects/field_values.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_fields.h"
-#include "kernel/model/part_boxes.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/objects/part_boxes.h"
 #include "kernel/roads/road_normalization.h"
 
 #include <memory>

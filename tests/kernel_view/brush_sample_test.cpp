@@ -1,4 +1,4 @@
-#include "kernel/view/brush_sample.h"
+#include "kernel/view/drawing/brush_sample.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The view transform, the scale rules and the zoom and fitting functions,
 // with the values a host sees.
 #include "kernel/model/layer.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
-#include "kernel/view/view_rects.h"
-#include "kernel/view/zooming.h"
+#include "kernel/view/map_view/map_view_params.h"
+#include "kernel/view/drawing/view_rects.h"
+#include "kernel/view/mouse/zooming.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
 

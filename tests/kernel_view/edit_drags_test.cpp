@@ -2,13 +2,13 @@
 // host widget: moving, scaling by a marker under the edit restrictions, the
 // Alt-drag into an enclosing region, and node editing with its deletions.
 #include "kernel/model/layer.h"
-#include "kernel/model/node_editing.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/object_parts.h"
-#include "kernel/model/selection.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/view/map_view_params.h"
-#include "kernel/view/mouse_modes.h"
+#include "kernel/model/selection/node_editing.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/objects/object_parts.h"
+#include "kernel/model/selection/selection.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/view/map_view/map_view_params.h"
+#include "kernel/view/mouse/mouse_modes.h"
 #include "kernel_view/mouse_events.h"
 #include "kernel_view/square_map_fixture.h"
 

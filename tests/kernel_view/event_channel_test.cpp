@@ -1,6 +1,6 @@
 #include "kernel/view/map_view.h"
-#include "kernel/model/view_services.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/model/layer/view_services.h"
+#include "kernel/view/map_view/map_view_params.h"
 #include "kernel_view/event_recorder.h"
 #include "platform/cp1251.h"
 #include "platform/scoped_env.h"

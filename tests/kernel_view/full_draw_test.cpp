@@ -1,7 +1,7 @@
 // Drawing the whole map: off-screen sizing, render and blit, the events a host
 // sees, panning, transparent layers, CopyScreen and the busy cursor.
-#include "kernel/view/map_view_params.h"
-#include "kernel/view/overlay_blend.h"
+#include "kernel/view/map_view/map_view_params.h"
+#include "kernel/view/drawing/overlay_blend.h"
 #include "kernel_view/square_map_fixture.h"
 
 #include <gtest/gtest.h>

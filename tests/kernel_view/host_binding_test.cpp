@@ -1,6 +1,6 @@
-#include "kernel/view/handler_records.h"
+#include "kernel/view/map_view/handler_records.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/view/map_view/map_view_params.h"
 #include "kernel_view/counting_host.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The layer-properties dialog driven the way a user drives it: events queued
 // for its grid before it opens run inside its modal loop, then it closes itself.
 #include "kernel/model/layer.h"
-#include "kernel/view/layer_opening.h"
-#include "kernel/view/layer_properties_dialog.h"
-#include "kernel/view/layer_properties_grid.h"
+#include "kernel/view/layers/layer_opening.h"
+#include "kernel/view/dialog/layer_properties_dialog.h"
+#include "kernel/view/dialog/layer_properties_grid.h"
 #include "kernel/view/map_view.h"
 #include "kernel_model/layer_fixture.h"
 #include "kernel_view/square_map_fixture.h"

@@ -3,12 +3,12 @@
 // rectangle, clicks that turn into pans, and the end of node editing when a
 // click or a move to another layer takes its object away.
 #include "kernel/model/layer.h"
-#include "kernel/model/node_editing.h"
-#include "kernel/model/selection.h"
-#include "kernel/view/map_selection.h"
-#include "kernel/view/map_view_params.h"
-#include "kernel/view/mouse_modes.h"
-#include "kernel/view/object_moves.h"
+#include "kernel/model/selection/node_editing.h"
+#include "kernel/model/selection/selection.h"
+#include "kernel/view/layers/map_selection.h"
+#include "kernel/view/map_view/map_view_params.h"
+#include "kernel/view/mouse/mouse_modes.h"
+#include "kernel/view/editing/object_moves.h"
 #include "kernel_view/mouse_events.h"
 #include "kernel_view/square_map_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/view/map_view/map_view_params.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
 #include "platform/cp1251.h"

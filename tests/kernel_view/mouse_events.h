@@ -2,7 +2,7 @@
 // Mouse events sent to a host widget as a user would make them, and the
 // view options changed between them.
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/view/map_view/map_view_params.h"
 
 #include <QApplication>
 #include <QMouseEvent>

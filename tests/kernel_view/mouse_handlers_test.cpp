@@ -1,12 +1,12 @@
 // The view's mouse handlers driven by Qt events sent to the host widget:
 // click and rectangle zoom, panning, the wheel, Esc, the missed release and
 // measuring a line built by clicks.
-#include "kernel/view/handler_records.h"
-#include "kernel/view/map_view_params.h"
-#include "kernel/view/mouse_keys.h"
-#include "kernel/view/mouse_modes.h"
-#include "kernel/view/mouse_tool.h"
-#include "kernel/view/view_rects.h"
+#include "kernel/view/map_view/handler_records.h"
+#include "kernel/view/map_view/map_view_params.h"
+#include "kernel/view/mouse/mouse_keys.h"
+#include "kernel/view/mouse/mouse_modes.h"
+#include "kernel/view/mouse/mouse_tool.h"
+#include "kernel/view/drawing/view_rects.h"
 #include "kernel_view/mouse_events.h"
 #include "kernel_view/square_map_fixture.h"
 

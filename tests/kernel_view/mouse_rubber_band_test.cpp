@@ -1,5 +1,5 @@
 // The dots of rubber bands and their inversion on an image.
-#include "kernel/view/rubber_band.h"
+#include "kernel/view/mouse/rubber_band.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Raster layers in a view: DICOM pictures through the stand-in library (grey
 // frames as picture rows, the frame count, layers made of them), the palette
 // copies the view's RasterPalette asks for, and the view's imaging-library flag.
-#include "kernel/formats/dicom_frame.h"
+#include "kernel/codecs/dicom_frame.h"
 #include "kernel/model/layer.h"
-#include "kernel/view/format_libraries.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/view/layers/format_libraries.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/view/map_view/map_view_params.h"
 #include "support/message_log.h"
 
 #include <gtest/gtest.h>

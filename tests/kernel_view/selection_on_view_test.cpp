@@ -1,16 +1,16 @@
 // A layer's selection as the view uses it: user ids in selection order,
 // fitting the view to the selection, deleting it with its events, and the
 // selection look with its markers in a drawn picture.
-#include "kernel/model/node_editing.h"
+#include "kernel/model/selection/node_editing.h"
 #include "kernel/model/layer.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/selection.h"
-#include "kernel/model/user_ids.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/selection/selection.h"
+#include "kernel/model/objects/user_ids.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
-#include "kernel/view/view_rects.h"
-#include "kernel/view/zooming.h"
+#include "kernel/view/map_view/map_view_params.h"
+#include "kernel/view/drawing/view_rects.h"
+#include "kernel/view/mouse/zooming.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"
 

@@ -3,12 +3,12 @@
 // ellipses and arcs with their corner constraints, freehand lines, and the
 // creation guarded against a host that changes the edit layer meanwhile.
 #include "kernel/model/layer.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/shape_creation.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/objects/shape_creation.h"
 #include "platform/cp1251.h"
-#include "kernel/view/map_view_params.h"
-#include "kernel/view/mouse_modes.h"
-#include "kernel/view/shape_creation.h"
+#include "kernel/view/map_view/map_view_params.h"
+#include "kernel/view/mouse/mouse_modes.h"
+#include "kernel/view/editing/shape_creation.h"
 #include "kernel_view/mouse_events.h"
 #include "kernel_view/square_map_fixture.h"
 

@@ -1,10 +1,10 @@
 // Shapefiles and dBASE tables read into layers and layers written as shapefiles.
-#include "kernel/formats/shp_writer.h"
-#include "kernel/model/layer_fields.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/view/layer_writing.h"
-#include "kernel/view/shp_layer_opening.h"
-#include "kernel/view/view_projection.h"
+#include "kernel/layerfiles/shp_writer.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/view/layers/layer_writing.h"
+#include "kernel/view/layers/shp_layer_opening.h"
+#include "kernel/view/drawing/view_projection.h"
 #include "kernel_view/table_view_fixture.h"
 #include "platform/number_format.h"
 

@@ -3,10 +3,10 @@
 // pixels per unit (window pixel (x, y) is map point (x / 2, 50 - y / 2)), on a
 // white background, with layers of filled squares.
 #include "kernel/model/layer.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/map_view_params.h"
+#include "kernel/view/map_view/map_view_params.h"
 #include "kernel_model/draw_fixture.h"
 #include "kernel_view/counting_host.h"
 #include "kernel_view/event_recorder.h"

@@ -1,8 +1,8 @@
 // The table reader and writer against a small stand-in of the table calls, for
 // what GDAL never produces: unclosed rings, arcs, refused features.
-#include "kernel/formats/tab_reader.h"
-#include "kernel/formats/tab_writer.h"
-#include "kernel/model/object_creation.h"
+#include "kernel/layerfiles/tab_reader.h"
+#include "kernel/layerfiles/tab_writer.h"
+#include "kernel/model/objects/object_creation.h"
 #include "kernel_view/table_view_fixture.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 // MapInfo tables read into layers through the table library: projections from
 // .TAB and .MIF, objects with parts, styles, texts and values, the field limit.
-#include "kernel/formats/tab_projection.h"
-#include "kernel/model/layer_projection.h"
-#include "kernel/model/style_records.h"
-#include "kernel/model/style_registry.h"
+#include "kernel/layerfiles/tab_projection.h"
+#include "kernel/model/projection/layer_projection.h"
+#include "kernel/model/styles/style_records.h"
+#include "kernel/model/styles/style_registry.h"
 #include "kernel_view/table_view_fixture.h"
 #include "platform/scoped_env.h"
 

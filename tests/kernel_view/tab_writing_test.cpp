@@ -1,17 +1,17 @@
 // Layers written as MapInfo tables and read back with our reader and ogrinfo:
 // object kinds, field declarations, default styles, coordinates that survive
 // the write, and the failures a write reports.
-#include "kernel/formats/record_images.h"
-#include "kernel/formats/tab_reader.h"
-#include "kernel/formats/tab_text_escape.h"
-#include "kernel/formats/tab_writer.h"
-#include "kernel/model/geometry_store.h"
-#include "kernel/model/layer_fields.h"
-#include "kernel/model/layer_projection.h"
-#include "kernel/model/object_creation.h"
-#include "kernel/model/part_boxes.h"
-#include "kernel/model/style_registry.h"
-#include "kernel/view/layer_writing.h"
+#include "kernel/model/store/record_images.h"
+#include "kernel/layerfiles/tab_reader.h"
+#include "kernel/codecs/tab_text_escape.h"
+#include "kernel/layerfiles/tab_writer.h"
+#include "kernel/model/store/geometry_store.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/projection/layer_projection.h"
+#include "kernel/model/objects/object_creation.h"
+#include "kernel/model/objects/part_boxes.h"
+#include "kernel/model/styles/style_registry.h"
+#include "kernel/view/layers/layer_writing.h"
 #include "kernel_view/table_view_fixture.h"
 #include "platform/scoped_env.h"
 

@@ -2,7 +2,7 @@
 // A view whose error reports are logged message boxes, for the table and
 // shapefile tests, and the paths of the table fixtures.
 #include "kernel/model/layer.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "kernel_view/counting_host.h"
 #include "platform/cp1251.h"

@@ -2,10 +2,10 @@
 // it, the refusals, the best zone for the layers, the drop with the last
 // layer, and map points in geographic coordinates.
 #include "kernel/model/layer.h"
-#include "kernel/model/layer_projection.h"
-#include "kernel/view/layer_opening.h"
+#include "kernel/model/projection/layer_projection.h"
+#include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
-#include "kernel/view/view_projection.h"
+#include "kernel/view/drawing/view_projection.h"
 
 #include <gtest/gtest.h>
 

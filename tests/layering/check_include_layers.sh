@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header from a layer above its own.
-# Layers, lowest first: platform < kernel < webmap < app, and inside the
-# kernel model < view < api (only api includes from kernel/api/).
+# Layers, lowest first: platform < kernel < webmap < app. Inside the kernel
+# each folder has its place (kernel_order below, lowest first) and includes
+# only from its own folder and those before it; a kernel folder that has no
+# place is an error of its own.
 # Prints each wrong-way include as  <file>:<line>: includes <header>
 # Usage: check_include_layers.sh <source root>
 set -euo pipefail
 root=${1:?usage: check_include_layers.sh <source root>}
 cd "$root"
 
+# The kernel's folders, lowest first; files directly in kernel/ come last.
+kernel_order="
+kernel/include
+kernel/resources
+kernel/codecs
+kernel/model
+kernel/roads
+kernel/layerfiles
+kernel/view
+kernel/mapfile
+kernel/api
+"
+
 # "<folder of the including file> <folder it may not include from>"
 forbidden="
-kernel/model kernel/view
-kernel/model kernel/api
-kernel/view kernel/api
-kernel/formats kernel/api
-kernel/roads kernel/api
-kernel/resources kernel/api
-kernel/include kernel/api
 kernel webmap
 kernel app
 webmap app
@@ -33,7 +41,7 @@ done
 [ ${#folders[@]} -gt 0 ] || { echo "no source folders under $root" >&2; exit 2; }
 
 find "${folders[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cpp' \) | sort |
-awk -v forbidden="$forbidden" '
+awk -v forbidden="$forbidden" -v kernel_order="$kernel_order" '
   # "a/b/../c.h" -> "a/c.h"
   function normalise(path,    parts, n, i, out, k) {
     n = split(path, parts, "/"); k = 0
@@ -55,7 +63,17 @@ awk -v forbidden="$forbidden" '
     return (beside in sources) ? beside : ""
   }
   function under(path, folder) { return index(path, folder "/") == 1 }
+  # The place of a kernel file: the rank of its folder, the root after every folder,
+  # -1 for a folder that has none.
+  function kernel_rank(path,    parts, n) {
+    n = split(path, parts, "/")
+    if (n == 2) return kernel_folders + 1
+    return ((parts[1] "/" parts[2]) in rank) ? rank[parts[1] "/" parts[2]] : -1
+  }
   BEGIN {
+    kernel_folders = split(kernel_order, names, "\n"); k = 0
+    for (i = 1; i <= kernel_folders; i++) if (names[i] != "") rank[names[i]] = ++k
+    kernel_folders = k
     rules = split(forbidden, lines, "\n"); n = 0
     for (i = 1; i <= rules; i++)
       if (split(lines[i], pair, " ") == 2) { from[++n] = pair[1]; to[n] = pair[2] }
@@ -65,6 +83,13 @@ awk -v forbidden="$forbidden" '
     bad = 0
     for (f = 1; f <= files; f++) {
       file = order[f]; line = 0
+      own = under(file, "kernel") ? kernel_rank(file) : 0
+      if (own < 0) {
+        split(file, parts, "/")
+        printf "%s: kernel/%s has no place in the kernel order\n", file, parts[2]
+        bad = 1
+        continue
+      }
       while ((getline text < file) > 0) {
         line++
         if (text !~ /^[ \t]*#[ \t]*include[ \t]*["<]/) continue
@@ -73,6 +98,11 @@ awk -v forbidden="$forbidden" '
         sub(/[">].*$/, "", name)
         header = resolve(file, name)
         if (header == "") continue
+        if (under(file, "kernel") && under(header, "kernel") && kernel_rank(header) > own) {
+          printf "%s:%d: includes %s\n", file, line, header
+          bad = 1
+          continue
+        }
         for (r = 1; r <= n; r++)
           if (under(file, from[r]) && under(header, to[r])) {
             printf "%s:%d: includes %s\n", file, line, header
@@ -83,7 +113,7 @@ awk -v forbidden="$forbidden" '
       close(file)
     }
     if (bad) {
-      print "These includes point up the layers (platform < kernel < webmap < app; model < view < api)." > "/dev/stderr"
+      print "These includes point up the layers (platform < kernel < webmap < app; inside the kernel, docs/layout.md)." > "/dev/stderr"
       exit 1
     }
   }'

@@ -8,28 +8,52 @@ trap 'rm -rf "$tree"' EXIT
 
 # "<file> <include line>" — one include per file, each a case of its own.
 cases='
-kernel/model/layer.h                 #include "kernel/include/polvex.h"
-kernel/model/up_to_view.cpp          #include "kernel/view/map_view.h"
-kernel/model/up_to_api_relative.cpp  #include "../api/export_guard.h"
-kernel/model/same_folder.cpp         #include "layer.h"
-kernel/view/map_view.h               #include "kernel/model/layer.h"
-kernel/view/up_to_api.cpp            #  include <kernel/api/export_guard.h>
-kernel/api/export_guard.h            #include "kernel/view/map_view.h"
-kernel/formats/up_to_webmap.cpp      #include "webmap/params.h"
-kernel/roads/up_to_app.cpp           #include "app/main_window.h"
-webmap/params.h                      #include "polvex.h"
-webmap/up_to_app.cpp                 #include "app/main_window.h"
-webmap/commented_out.cpp             // #include "app/main_window.h"
-app/main_window.h                    #include "webmap/params.h"
-platform/up_to_kernel.h              #include "polvex.h"
-platform/up_to_shims.cpp             #include "shims/stand_in.h"
-platform/system_header.cpp           #include <QString>
+kernel/model/layer.h                      #include "kernel/include/polvex.h"
+kernel/model/up_to_view.cpp               #include "kernel/view/map_view.h"
+kernel/model/up_to_api_relative.cpp       #include "../api/export_guard.h"
+kernel/model/same_folder.cpp              #include "layer.h"
+kernel/model/styles/up_to_view.cpp        #include "kernel/view/map_view.h"
+kernel/model/styles/other_topic.cpp       #include "kernel/model/geometry/geometry.h"
+kernel/model/up_to_roads.cpp              #include "kernel/roads/road_graph.h"
+kernel/model/up_to_layer_files.cpp        #include "kernel/layerfiles/shp_reader.h"
+kernel/codecs/up_to_model.cpp             #include "kernel/model/layer.h"
+kernel/codecs/up_to_webmap.cpp            #include "webmap/params.h"
+kernel/codecs/down_to_include.cpp         #include "kernel/include/polvex.h"
+kernel/roads/up_to_layer_files.cpp        #include "kernel/layerfiles/shp_reader.h"
+kernel/roads/up_to_app.cpp                #include "app/main_window.h"
+kernel/layerfiles/shp_reader.h            #include "kernel/model/layer.h"
+kernel/layerfiles/up_to_view.cpp          #include "kernel/view/map_view.h"
+kernel/view/map_view.h                    #include "kernel/model/layer.h"
+kernel/view/layer_writing.cpp             #include "kernel/layerfiles/shp_reader.h"
+kernel/view/up_to_map_file.cpp            #include "kernel/mapfile/map_bin_reader.h"
+kernel/view/up_to_api.cpp                 #  include <kernel/api/export_guard.h>
+kernel/mapfile/map_bin_reader.h           #include "kernel/view/map_view.h"
+kernel/mapfile/up_to_api.cpp              #include "kernel/api/export_guard.h"
+kernel/api/export_guard.h                 #include "kernel/mapfile/map_bin_reader.h"
+kernel/library_entry.cpp                  #include "kernel/api/export_guard.h"
+kernel/formats/up_to_nowhere.cpp          #include "kernel/include/polvex.h"
+webmap/params.h                           #include "polvex.h"
+webmap/up_to_app.cpp                      #include "app/main_window.h"
+webmap/commented_out.cpp                  // #include "app/main_window.h"
+app/main_window.h                         #include "webmap/params.h"
+platform/up_to_kernel.h                   #include "polvex.h"
+platform/up_to_shims.cpp                  #include "shims/stand_in.h"
+platform/system_header.cpp                #include <QString>
 '
-expected='kernel/formats/up_to_webmap.cpp:1: includes webmap/params.h
+expected='kernel/codecs/up_to_model.cpp:1: includes kernel/model/layer.h
+kernel/codecs/up_to_webmap.cpp:1: includes webmap/params.h
+kernel/formats/up_to_nowhere.cpp: kernel/formats has no place in the kernel order
+kernel/layerfiles/up_to_view.cpp:1: includes kernel/view/map_view.h
+kernel/mapfile/up_to_api.cpp:1: includes kernel/api/export_guard.h
+kernel/model/styles/up_to_view.cpp:1: includes kernel/view/map_view.h
 kernel/model/up_to_api_relative.cpp:1: includes kernel/api/export_guard.h
+kernel/model/up_to_layer_files.cpp:1: includes kernel/layerfiles/shp_reader.h
+kernel/model/up_to_roads.cpp:1: includes kernel/roads/road_graph.h
 kernel/model/up_to_view.cpp:1: includes kernel/view/map_view.h
 kernel/roads/up_to_app.cpp:1: includes app/main_window.h
+kernel/roads/up_to_layer_files.cpp:1: includes kernel/layerfiles/shp_reader.h
 kernel/view/up_to_api.cpp:1: includes kernel/api/export_guard.h
+kernel/view/up_to_map_file.cpp:1: includes kernel/mapfile/map_bin_reader.h
 platform/up_to_kernel.h:1: includes kernel/include/polvex.h
 platform/up_to_shims.cpp:1: includes shims/stand_in.h
 webmap/up_to_app.cpp:1: includes app/main_window.h'

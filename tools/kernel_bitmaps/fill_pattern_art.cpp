@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kernel/model/fill_pattern_layout.h"
+#include "kernel/model/patterns/fill_pattern_layout.h"
 #include "tools/kernel_bitmaps/kernel_bitmap_art.h"
 
 namespace kernel_bitmaps {

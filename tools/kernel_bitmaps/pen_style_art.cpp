@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/model/pen_period_table.h"
-#include "kernel/model/pen_style_layout.h"
+#include "kernel/model/patterns/pen_period_table.h"
+#include "kernel/model/patterns/pen_style_layout.h"
 #include "tools/kernel_bitmaps/kernel_bitmap_art.h"
 
 namespace kernel_bitmaps {

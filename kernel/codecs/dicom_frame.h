@@ -1,0 +1,19 @@
+#pragma once
+// One frame of a grey-scale DICOM file as a picture, through the bound DICOM
+// library: the grey values spread over the whole range by the smallest and
+// largest value of the frame.
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+
+#include "kernel/codecs/dicom_calls.h"
+
+namespace polvex {
+
+// A 32-bit opaque picture; null when the library lacks a call, the file cannot
+// be read, the image is not grey-scale, or the frame does not exist.
+// utf8Path is the file's name on the file system.
+QImage LoadDicomFrame(const DicomCalls& dicom, const std::string& utf8Path, int32_t frame);
+
+}  // namespace polvex

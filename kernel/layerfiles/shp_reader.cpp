@@ -1,0 +1,241 @@
+// Shapes and records of a shapefile, and the records of a dBASE table, read
+// into a layer's objects. Files are opened read-only.
+#include "kernel/layerfiles/shp_reader.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kernel/codecs/file_field_indices.h"
+#include "kernel/model/layer/file_names.h"
+#include "kernel/codecs/shp_calls.h"
+#include "kernel/codecs/shp_number_text.h"
+#include "kernel/codecs/shp_read_files.h"
+#include "kernel/model/layer/format_services.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/styles/layer_style_tables.h"
+#include "kernel/model/objects/part_boxes.h"
+#include "kernel/model/styles/style_registry.h"
+#include "platform/cp1251.h"
+#include "platform/number_format.h"
+
+namespace polvex {
+
+namespace {
+
+// Closes what was opened when the reading ends, however it ends.
+struct ShpFiles {
+  const ShapelibCalls& calls;
+  SHPHandle shp = nullptr;
+  DBFHandle dbf = nullptr;
+  ~ShpFiles() {
+    if (dbf) calls.DBFClose(dbf);
+    if (shp) calls.SHPClose(shp);
+  }
+};
+
+struct ShapeGuard {
+  const ShapelibCalls& calls;
+  SHPObject* shape;
+  ~ShapeGuard() {
+    if (shape) calls.SHPDestroyObject(shape);
+  }
+};
+
+// Which .dbf field each layer field reads, and the layer field's type.
+struct FieldSource {
+  int32_t index;
+  int32_t layerType;
+};
+
+std::vector<FieldSource> FieldSources(const TLayer& layer, const ShapelibCalls& calls, DBFHandle dbf) {
+  std::vector<FieldSource> sources;
+  if (!dbf) return sources;
+  const int count = calls.DBFGetFieldCount(dbf);
+  for (const int32_t index : FileFieldIndices(ViewFieldSelection(layer.View()), count)) {
+    if (sources.size() == layer.Content().fields.size()) break;
+    sources.push_back({index, layer.Content().fields[sources.size()].type});
+  }
+  return sources;
+}
+
+std::vector<std::string> RecordValues(const ShapelibCalls& calls, DBFHandle dbf, int record,
+                                      const std::vector<FieldSource>& sources, size_t fieldCount) {
+  std::vector<std::string> values(fieldCount);
+  if (!dbf || record >= calls.DBFGetRecordCount(dbf)) return values;
+  const char separator = platform::DecimalSeparator();
+  for (size_t j = 0; j < sources.size(); ++j) {
+    const FieldSource& s = sources[j];
+    switch (s.layerType) {
+      case 2:
+        values[j] = std::to_string(calls.DBFReadIntegerAttribute(dbf, record, s.index));
+        break;
+      case 1:
+        if (const char* text = calls.DBFReadStringAttribute(dbf, record, s.index)) values[j] = text;
+        break;
+      case 4:
+      case 5:
+        // The field's text, its blanks trimmed by the library.
+        values[j] = DbfNumberText(calls.DBFReadStringAttribute(dbf, record, s.index), separator);
+        break;
+      default:
+        break;
+    }
+  }
+  return values;
+}
+
+int32_t ObjectTypeOfShape(int shapeType) {
+  switch (shapeType) {
+    case SHPT_POINT:
+      return FT_SYMBOL;
+    case SHPT_ARC:
+      return FT_POLYLINE;
+    case SHPT_POLYGON:
+      return FT_REGION;
+    case SHPT_MULTIPOINT:
+      return FT_MULTIPOINT;
+    default:
+      return FT_NONE;
+  }
+}
+
+bool Meets(const SHPObject& shape, const TRectD& r) {
+  return shape.dfXMin <= r.xmax && shape.dfXMax >= r.xmin && shape.dfYMin <= r.ymax && shape.dfYMax >= r.ymin;
+}
+
+void ReadShapeParts(TLayer& layer, const SHPObject& shape, TFeatureM& object) {
+  const int parts = std::max(1, shape.nParts);
+  object.parts.resize(static_cast<size_t>(parts));
+  for (int k = 0; k < parts; ++k) {
+    const int start = shape.nParts > 0 ? shape.panPartStart[k] : 0;
+    const int end = std::min(k + 1 < shape.nParts ? shape.panPartStart[k + 1] : shape.nVertices, shape.nVertices);
+    std::vector<TPointD> points(static_cast<size_t>(std::max(0, end - start)));
+    TRectD box = EmptyRectD();
+    const double* xs = shape.padfX + start;
+    const double* ys = shape.padfY + start;
+    for (size_t i = 0; i < points.size(); ++i) {
+      points[i] = {xs[i], ys[i]};
+      box.xmin = std::min(box.xmin, xs[i]);
+      box.xmax = std::max(box.xmax, xs[i]);
+      box.ymin = std::min(box.ymin, ys[i]);
+      box.ymax = std::max(box.ymax, ys[i]);
+    }
+    TPartM& part = object.parts[k];
+    part.points = std::move(points);
+    part.box = box;
+    layer.Bounds().partBox = box;
+  }
+}
+
+void ApplyDefaultStyles(TLayer& layer, TFeatureM& object) {
+  object.pen = layer.Styles().drawPen;
+  object.penBmp = GetPenBmpId(layer, object.pen);
+  if (IsAreaType(object.type)) {
+    object.brush = layer.Styles().drawBrush;
+    object.brushBmp = GetBrushBmpId(layer, object.brush);
+    object.selPen = layer.Styles().areaSelPen;
+  }
+  if (object.type == FT_SYMBOL) {
+    object.type = layer.Styles().drawSymbKind;
+    object.symb = layer.Styles().defSymb;
+    object.symbBmp = GetSymbBmpId(layer, object.symb);
+    object.selSymb = layer.Styles().defSelSymb;
+    const TRectD box = GetSymbolRect(layer, object);
+    if (!object.parts.empty()) object.parts.front().box = box;
+    object.box = box;
+    WidenRectD(layer.Bounds().extent, box);
+  }
+}
+
+void ReadShape(TLayer& layer, const SHPObject& shape, std::vector<std::string> values) {
+  auto object = std::make_unique<TFeatureM>();
+  layer.InitNewFeature(*object);
+  object->type = ObjectTypeOfShape(shape.nSHPType);
+  object->uiId = shape.nShapeId;
+  ReadShapeParts(layer, shape, *object);
+  UpdateMaxParts(layer, object->partCount());
+  TRectD box = EmptyRectD();
+  for (const TPartM& part : object->parts) WidenRectD(box, part.box);
+  if (object->type == FT_SYMBOL) {
+    UpdateMaxVertices(layer, 5);
+  } else {
+    UpdateMaxVertices(layer, object->vertexCount());
+    object->box = box;
+  }
+  WidenRectD(layer.Bounds().extent, box);
+  ApplyDefaultStyles(layer, *object);
+  object->values = std::move(values);
+  layer.AppendObject(std::move(object));
+}
+
+}  // namespace
+
+int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
+  if (!calls || !calls->CanRead()) return 0;
+  ShpFiles files{*calls};
+  files.shp = OpenShpForReading(*calls, platform::Cp1251ToUtf8(layer.Source().name));
+  if (!files.shp) return 0;
+  files.dbf = OpenDbfForReading(*calls, platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")));
+  const bool filtered = filter.xmin < filter.xmax && filter.ymin < filter.ymax;
+  const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
+  int count = 0;
+  int fileType = 0;
+  calls->SHPGetInfo(files.shp, &count, &fileType, nullptr, nullptr);
+  if (!reuse) {
+    layer.Bounds().maxVertexCount = 0;
+    layer.Bounds().maxPartCount = 0;
+  }
+  layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) {
+    ShapeGuard shape{*calls, calls->SHPReadObject(files.shp, i)};
+    if (!shape.shape || shape.shape->nSHPType <= 0 || shape.shape->nSHPType > SHPT_POLYGON) continue;
+    if (filtered && !Meets(*shape.shape, filter)) continue;
+    ReadShape(layer, *shape.shape, RecordValues(*calls, files.dbf, i, sources, layer.Content().fields.size()));
+  }
+  const TRectD& e = layer.Bounds().extent;
+  if (e.xmin >= e.xmax || e.ymin >= e.ymax) layer.Bounds().extentEmpty = 1;
+  return 1;
+}
+
+int ReadDbfAttributes(TLayer& layer) {
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
+  if (!calls || !calls->CanRead()) return 0;
+  ShpFiles files{*calls};
+  files.dbf = OpenDbfForReading(*calls, platform::Cp1251ToUtf8(layer.Source().name));
+  if (!files.dbf) return 0;
+  const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
+  const int count = calls->DBFGetRecordCount(files.dbf);
+  layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) {
+    auto object = std::make_unique<TFeatureM>();
+    layer.InitNewFeature(*object);
+    UpdateMaxParts(layer, 0);
+    UpdateMaxVertices(layer, 0);
+    object->values = RecordValues(*calls, files.dbf, i, sources, layer.Content().fields.size());
+    layer.AppendObject(std::move(object));
+  }
+  layer.Bounds().extentEmpty = 1;
+  return 1;
+}
+
+void ReadDbfFieldDefs(TLayer& layer) {
+  std::vector<field_DB_struct> fields;
+  const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
+  if (calls && calls->CanRead()) {
+    ShpFiles files{*calls};
+    files.dbf = OpenDbfForReading(*calls, platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")));
+    const int count = files.dbf ? calls->DBFGetFieldCount(files.dbf) : 0;
+    for (int i = 0; i < count; ++i) {
+      char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+      int width = 0, decimals = 0;
+      const DBFFieldType type = calls->DBFGetFieldInfo(files.dbf, i, name, &width, &decimals);
+      fields.push_back(DbfFieldDef(name, type, width, decimals));
+    }
+  }
+  AdoptFileFieldDefs(layer, fields, ViewFieldSelection(layer.View()));
+}
+
+}  // namespace polvex

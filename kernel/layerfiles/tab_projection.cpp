@@ -1,0 +1,87 @@
+// The MapInfo projection record of a layer and its source projection.
+#include "kernel/layerfiles/tab_projection.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "kernel/model/layer.h"
+#include "platform/cp1251.h"
+#include "platform/message_box.h"
+
+namespace polvex {
+
+namespace {
+
+// Whether the CoordSys text starts with the words Earth and Projection.
+bool IsEarthProjection(const char* coordSys) {
+  if (!coordSys) return false;
+  std::string_view text(coordSys);
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return false;
+  text.remove_prefix(start);
+  if (text.substr(0, 6) != "Earth ") return false;
+  text.remove_prefix(6);
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  return text.substr(0, 10) == "Projection";
+}
+
+}  // namespace
+
+void ReadTabProjInfo(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handle table) {
+  if (layer.Source().isMif && !IsEarthProjection(mitab.get_mif_coordsys(table))) return;
+  const void* record = mitab.get_projinfo(table);
+  if (record) std::memcpy(&layer.Source().tabProj, record, sizeof layer.Source().tabProj);
+}
+
+void TabProjToProjInfo(TLayer& layer) {
+  const TTabProjRecord& r = layer.Source().tabProj;
+  auto proj = std::make_unique<TProjInfo>();
+  proj->unitSize = 1.0;
+  proj->unitCode = r.unitsId;
+  proj->type = r.projId;
+  proj->ellipsoid = r.ellipsoidId;
+  if (proj->type == PROJ_TMERC) {
+    proj->lon0 = r.projParams[0];
+    proj->x0 = r.projParams[3];
+    if (proj->ellipsoid == ELLPS_KRASOVSKY) {
+      proj->zone = GaussKrugerZoneOf(proj->lon0);
+      GaussKrugerZoneParams(proj->zone, proj->lon0, proj->x0);
+    } else if (proj->ellipsoid == ELLPS_WGS84) {
+      proj->zone = UTMZoneOf(proj->lon0);
+      UTMZoneParams(proj->zone, proj->lon0, proj->x0);
+    } else {
+      layer.ShowError(platform::Utf8ToCp1251("Поддерживаются только эллипсоиды Крассовского и WGS84"),
+                      platform::Utf8ToCp1251("Ошибка проекции"), platform::MB_OK);
+    }
+  }
+  if (proj->type != PROJ_PLAIN) InitProjHandle(*proj);
+  if (proj->type == PROJ_PLAIN || proj->type == PROJ_TMERC) proj->unitSize = UnitToKm(proj->unitCode);
+  layer.Source().srcProj = std::move(proj);
+}
+
+void ProjInfoToTabProj(TLayer& layer, const TProjInfo* proj) {
+  TTabProjRecord& r = layer.Source().tabProj;
+  const TProjInfo empty;
+  const TProjInfo& p = proj ? *proj : empty;
+  r.unitsId = static_cast<uint8_t>(p.unitCode);
+  std::memset(r.projParams, 0, sizeof r.projParams);
+  std::memset(r.datumShift, 0, sizeof r.datumShift);
+  std::memset(r.datumParams, 0, sizeof r.datumParams);
+  r.projId = static_cast<uint8_t>(p.type);
+  r.ellipsoidId = static_cast<uint8_t>(p.ellipsoid);
+  r.affineFlag = 0;
+  if (p.ellipsoid == ELLPS_KRASOVSKY) {
+    const double shifts[3] = {24, -123, -94};
+    const double params[5] = {-0.02, 0.25, 0.13, 1.1, 0};
+    std::memcpy(r.datumShift, shifts, sizeof shifts);
+    std::memcpy(r.datumParams, params, sizeof params);
+  }
+  if (p.type == PROJ_TMERC) {
+    r.projParams[0] = p.lon0;
+    r.projParams[3] = p.x0;
+    r.projParams[2] = p.ellipsoid == ELLPS_KRASOVSKY ? 1.0 : 0.9996;
+  }
+}
+
+}  // namespace polvex

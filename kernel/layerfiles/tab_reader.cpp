@@ -1,0 +1,185 @@
+// MapInfo tables read into layers: projection, fields, and every feature as an
+// object with its parts, styles, text and values.
+#include "kernel/layerfiles/tab_reader.h"
+
+#include "kernel/codecs/file_field_indices.h"
+#include "kernel/layerfiles/tab_projection.h"
+#include "kernel/codecs/tab_text_escape.h"
+#include "kernel/model/styles/colors.h"
+#include "kernel/model/layer/format_services.h"
+#include "kernel/model/drawing/labels.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/objects/part_boxes.h"
+#include "kernel/model/styles/style_records.h"
+#include "kernel/model/styles/style_registry.h"
+#include "platform/cp1251.h"
+#include "platform/message_box.h"
+
+namespace polvex {
+
+namespace {
+
+constexpr int32_t kMaxTabFields = 256;
+
+uint32_t WinColor(int mapInfoColor) { return SwapRedBlue(static_cast<uint32_t>(mapInfoColor)); }
+
+std::string TextOf(const char* text) { return text ? text : ""; }
+
+std::vector<field_DB_struct> TableFields(const MitabCalls& mitab, MitabCalls::Handle table) {
+  std::vector<field_DB_struct> fields(static_cast<size_t>(std::max(0, mitab.get_field_count(table))));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const int n = static_cast<int>(i);
+    field_DB_struct& f = fields[i];
+    f.name = TextOf(mitab.get_field_name(table, n));
+    f.type = mitab.get_field_type(table, n);
+    if (f.type == 1 || f.type == 4) f.width = mitab.get_field_width(table, n);
+    if (f.type == 4) f.decimals = mitab.get_field_precision(table, n);
+  }
+  return fields;
+}
+
+// The parts of a feature with their boxes; area rings closed.
+void ReadParts(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object) {
+  const int parts = mitab.get_parts(feature);
+  object.parts.resize(static_cast<size_t>(std::max(0, parts)));
+  for (int p = 0; p < parts; ++p) {
+    TPartM& part = object.parts[p];
+    const int count = std::max(0, mitab.get_vertex_count(feature, p));
+    part.hole = mitab.is_interior_ring(feature, p) ? 1 : 0;
+    part.points.resize(static_cast<size_t>(count));
+    layer.Bounds().partBox = EmptyRectD();
+    for (int v = 0; v < count; ++v) {
+      TPointD& pt = part.points[v];
+      pt = {mitab.get_vertex_x(feature, p, v), mitab.get_vertex_y(feature, p, v)};
+      WidenRectD(layer.Bounds().partBox, pt.x, pt.y);
+    }
+    if (IsAreaType(object.type) && count > 0 &&
+        (part.points.back().x != part.points.front().x || part.points.back().y != part.points.front().y))
+      part.points.push_back(part.points.front());
+    part.box = layer.Bounds().partBox;
+  }
+}
+
+void ReadText(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object) {
+  TTextM text;
+  SetStringsFromEscapedText(text.lines, TextOf(mitab.get_text(feature)));
+  text.fontName = TextOf(mitab.get_font(feature));
+  text.style = static_cast<uint32_t>(mitab.get_font_style(feature));
+  text.angle = mitab.get_text_angle(feature);
+  text.height = mitab.get_text_height(feature);
+  text.width = mitab.get_text_width(feature);
+  text.color = WinColor(mitab.get_text_fgcolor(feature));
+  text.bgColor = WinColor(mitab.get_text_bgcolor(feature));
+  text.justification = mitab.get_text_justification(feature);
+  text.spacing = mitab.get_text_spacing(feature);
+  text.lineType = mitab.get_text_linetype(feature);
+  text.transparent = mitab.get_brush_transparent(feature);
+  if (!object.parts.empty() && !object.parts.back().points.empty()) {
+    const TPointD last = object.parts.back().points.back();
+    WidenRectD(layer.Bounds().extent, last.x + text.width, last.y + text.height);
+    WidenRectD(layer.Bounds().partBox, last.x + text.width, last.y + text.height);
+    object.parts.back().box = layer.Bounds().partBox;
+    object.box = layer.Bounds().partBox;
+  }
+  object.text = std::move(text);
+}
+
+void ReadSymbol(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object) {
+  const std::string font = object.type == FT_SYMBOL ? kMapInfoSymbolSetName : TextOf(mitab.get_font(feature));
+  const uint32_t style = static_cast<uint32_t>(mitab.get_font_style(feature));
+  object.symbolAngle = object.type == FT_FONT_SYMBOL ? mitab.get_symbol_angle(feature) : 0.0;
+  object.symb = AddSymb(layer, font, style, mitab.get_symbol_no(feature), mitab.get_symbol_size(feature),
+                              WinColor(mitab.get_symbol_color(feature)));
+  object.symbBmp = GetSymbBmpId(layer, object.symb);
+  object.selSymb = layer.Styles().defSelSymb;
+  if (!object.parts.empty()) object.box = object.parts.front().box;
+}
+
+void ReadStyles(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object) {
+  object.pen = AddPen(layer, WinColor(mitab.get_pen_color(feature)),
+                            static_cast<uint32_t>(mitab.get_pen_pattern(feature)), mitab.get_pen_width(feature));
+  object.penBmp = GetPenBmpId(layer, object.pen);
+  if (IsAreaType(object.type)) {
+    object.brush = AddBrush(layer, WinColor(mitab.get_brush_fgcolor(feature)),
+                                  WinColor(mitab.get_brush_bgcolor(feature)),
+                                  BrushPatternToStyle(mitab.get_brush_pattern(feature)),
+                                  mitab.get_brush_transparent(feature));
+    object.brushBmp = GetBrushBmpId(layer, object.brush);
+    object.selPen = layer.Styles().areaSelPen;
+  }
+  if (object.type == FT_TEXT) ReadText(layer, mitab, feature, object);
+  if (IsPointType(object.type) || object.type == FT_MULTIPOINT) ReadSymbol(layer, mitab, feature, object);
+}
+
+void ReadObject(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature,
+                const std::vector<int32_t>& fieldIndices) {
+  auto object = std::make_unique<TFeatureM>();
+  layer.InitNewFeature(*object);
+  object->type = mitab.get_type(feature);
+  if (object->type > 0) ReadParts(layer, mitab, feature, *object);
+  UpdateMaxParts(layer, object->partCount());
+  TRectD box = EmptyRectD();
+  for (const TPartM& part : object->parts) WidenRectD(box, part.box);
+  if (object->type >= FT_POLYLINE && object->type <= FT_ELLIPSE) {
+    UpdateMaxVertices(layer, object->vertexCount());
+    object->box = box;
+  } else if (object->type > 0) {
+    UpdateMaxVertices(layer, 5);
+  }
+  if (!object->parts.empty()) WidenRectD(layer.Bounds().extent, box);
+  ReadStyles(layer, mitab, feature, *object);
+  object->values.reserve(fieldIndices.size());
+  for (const int32_t index : fieldIndices) object->values.push_back(TextOf(mitab.get_field_as_string(feature, index)));
+  layer.AppendObject(std::move(object));
+}
+
+// Closes the table when the reading ends, however it ends.
+struct OpenTable {
+  const MitabCalls& mitab;
+  MitabCalls::Handle handle;
+  ~OpenTable() {
+    if (handle) mitab.close(handle);
+  }
+};
+
+}  // namespace
+
+int32_t ReadTabObjects(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handle table,
+                       const std::vector<int32_t>& fieldIndices) {
+  if (GetFieldCount(layer) > kMaxTabFields) {
+    platform::ShowMessageBox(QStringLiteral("Error"),
+                             QString::fromUtf8("Кол-во атрибутивных полей не должно превышать 256"));
+    return 0;
+  }
+  layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, mitab.get_feature_count(table))));
+  layer.Bounds().maxVertexCount = 0;
+  layer.Bounds().maxPartCount = 0;
+  for (int id = mitab.next_feature_id(table, -1); id != -1; id = mitab.next_feature_id(table, id)) {
+    MitabCalls::Feature feature = mitab.read_feature(table, id);
+    if (!feature) continue;
+    ReadObject(layer, mitab, feature, fieldIndices);
+    mitab.destroy_feature(feature);
+  }
+  CalcLabelSizes(layer);
+  ReadLabelPos(layer);
+  return static_cast<int32_t>(layer.Content().objects.size());
+}
+
+bool ReadTabLayer(TLayer& layer) {
+  const MitabCalls* mitab = ViewMitabCalls(layer.View());
+  if (!mitab || !mitab->Complete()) return false;
+  OpenTable table{*mitab, mitab->open(layer.Source().name)};
+  if (!table.handle) return false;
+  ReadTabProjInfo(layer, *mitab, table.handle);
+  TabProjToProjInfo(layer);
+  const std::vector<field_DB_struct> fileFields = TableFields(*mitab, table.handle);
+  const std::vector<int32_t>* selection = ViewFieldSelection(layer.View());
+  AdoptFileFieldDefs(layer, fileFields, selection);
+  layer.Cursor().cursor = 0;
+  ReadTabObjects(layer, *mitab, table.handle,
+                 FileFieldIndices(selection, static_cast<int32_t>(fileFields.size())));
+  return true;
+}
+
+}  // namespace polvex

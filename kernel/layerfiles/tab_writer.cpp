@@ -1,0 +1,216 @@
+// A layer written as a MapInfo table: projection, fields, and every object as
+// a feature with its parts, styles, text and values.
+#include "kernel/layerfiles/tab_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/codecs/tab_calls.h"
+#include "kernel/layerfiles/tab_projection.h"
+#include "kernel/codecs/tab_text_escape.h"
+#include "kernel/layerfiles/written_coordinates.h"
+#include "kernel/model/styles/colors.h"
+#include "kernel/model/layer/format_services.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/styles/style_records.h"
+#include "kernel/model/styles/style_registry.h"
+#include "platform/cp1251.h"
+#include "platform/message_box.h"
+#include "platform/number_format.h"
+
+namespace polvex {
+
+namespace {
+
+constexpr int32_t kCharField = 1;
+constexpr int32_t kDecimalField = 4;
+constexpr int32_t kFloatField = 5;
+
+int RgbOf(uint32_t windowsColor) { return static_cast<int>(SwapRedBlue(windowsColor)); }
+
+int32_t TableType(int32_t type) {
+  if (type == FT_ARC) return FT_POLYLINE;
+  if (type == FT_RECTANGLE || type == FT_ELLIPSE) return FT_REGION;
+  if (type > FT_MULTIPOINT) return FT_NONE;
+  return type;
+}
+
+int32_t DeclaredWidth(const field_DB_struct& f) {
+  if (f.type == kCharField) return std::min(f.width, 254);
+  if (f.type == kDecimalField) return std::min(f.width, 20);
+  return 0;
+}
+
+// The table's bounds: around every written coordinate with room on each side,
+// never empty.
+TRectD PaddedBounds(const TRectD& box) {
+  if (box.xmin > box.xmax || box.ymin > box.ymax) return {0, 0, 1, 1};
+  const double pad = std::max({box.xmax - box.xmin, box.ymax - box.ymin, 1.0}) * 0.01;
+  return {box.xmin - pad, box.ymin - pad, box.xmax + pad, box.ymax + pad};
+}
+
+std::optional<double> NumberOf(const std::string& value) {
+  std::optional<double> number = platform::TryStrToFloat(value, '.');
+  return number ? number : platform::TryStrToFloat(value);
+}
+
+class TabWriter {
+ public:
+  TabWriter(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handle table)
+      : layer_(layer), mitab_(mitab), table_(table) {}
+
+  bool AddFields() {
+    for (field_DB_struct& f : layer_.Content().fields) {
+      if (f.type != kDecimalField) f.decimals = 0;
+      if (f.type != kCharField && f.type != kDecimalField) f.width = 0;
+      if (mitab_.add_field(table_, f.name.c_str(), f.type, DeclaredWidth(f), f.decimals, 0, 0) < 0) {
+        Report("Error on Writing Field " + f.name);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void WriteObject(const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
+    const int32_t type = TableType(object.type);
+    MitabCalls::Feature feature = mitab_.create_feature(table_, type);
+    if (!feature) {
+      Report("Error on Writing Feature " + std::to_string(object.id));
+      return;
+    }
+    SetPoints(feature, object, type, parts);
+    SetStyles(feature, object, type);
+    SetValues(feature, object);
+    if (!mitab_.write_feature(table_, feature)) Report("Error on Writing Feature " + std::to_string(object.id));
+    mitab_.destroy_feature(feature);
+  }
+
+  bool Ok() const { return ok_; }
+
+  void Report(const std::string& text) {
+    layer_.ShowError(text, "Error", platform::MB_OK);
+    ok_ = false;
+  }
+
+ private:
+  void SetPoints(MitabCalls::Feature feature, const TFeatureM& object, int32_t type,
+                 const std::vector<std::vector<TPointD>>& parts) {
+    for (size_t p = 0; p < parts.size(); ++p) {
+      std::vector<double> x, y;
+      x.reserve(parts[p].size());
+      y.reserve(parts[p].size());
+      for (const TPointD& pt : parts[p]) {
+        x.push_back(pt.x);
+        y.push_back(pt.y);
+      }
+      int part = static_cast<int>(p);
+      if (type == FT_REGION && !object.parts[p].hole) part = -part;
+      mitab_.set_points(feature, part, static_cast<int>(x.size()), x.data(), y.data());
+    }
+  }
+
+  void SetStyles(MitabCalls::Feature feature, const TFeatureM& object, int32_t type) {
+    if (const TIdPen* pen = FindPen(layer_, object.pen))
+      mitab_.set_pen(feature, pen->width, static_cast<int>(pen->pattern), RgbOf(pen->color));
+    else
+      mitab_.set_pen(feature, 1, 0, 0);
+    if (type == FT_REGION) {
+      if (const TIdBrush* brush = FindBrush(layer_, object.brush))
+        mitab_.set_brush(feature, RgbOf(brush->foreColor), RgbOf(brush->backColor), BrushStyleToPattern(brush->style),
+                         brush->transparent);
+      else
+        mitab_.set_brush(feature, 0xFFFFFF, 0xFFFFFF, 2, 0);
+    }
+    if (type == FT_TEXT && object.text) SetText(feature, *object.text);
+    if (IsPointType(type)) SetSymbol(feature, object, type);
+  }
+
+  void SetText(MitabCalls::Feature feature, const TTextM& text) {
+    mitab_.set_font_style(feature, static_cast<int>(text.style));
+    mitab_.set_font(feature, text.fontName.c_str());
+    mitab_.set_text_display(feature, text.angle, text.height, text.width, RgbOf(text.color), RgbOf(text.bgColor),
+                            text.justification, text.spacing, text.lineType);
+    mitab_.set_text(feature, GetEscapedTextFromStrings(text.lines).c_str());
+  }
+
+  void SetSymbol(MitabCalls::Feature feature, const TFeatureM& object, int32_t type) {
+    const TIdSymb* symbol = FindSymb(layer_, object.symb);
+    if (!symbol) {
+      mitab_.set_font(feature, "Arial");
+      mitab_.set_symbol(feature, 48, 12, 0);
+      return;
+    }
+    mitab_.set_font(feature, symbol->name.c_str());
+    mitab_.set_font_style(feature, static_cast<int>(symbol->style));
+    if (type == FT_FONT_SYMBOL && object.symbolAngle != 0) mitab_.set_symbol_angle(feature, object.symbolAngle);
+    mitab_.set_symbol(feature, symbol->number, symbol->size, RgbOf(symbol->color));
+  }
+
+  void SetValues(MitabCalls::Feature feature, const TFeatureM& object) {
+    for (size_t j = 0; j < layer_.Content().fields.size(); ++j) {
+      const field_DB_struct& f = layer_.Content().fields[j];
+      std::string value = j < object.values.size() ? object.values[j] : std::string();
+      if (!value.empty() && f.type == kCharField) value.resize(std::min<size_t>(value.size(), DeclaredWidth(f)));
+      if (!value.empty() && (f.type == kDecimalField || f.type == kFloatField)) value = NumberText(value, f);
+      mitab_.set_field(feature, static_cast<int>(j), value.c_str());
+    }
+  }
+
+  // A Decimal or Float value as the table reads it ('.' as separator); empty,
+  // after a report, when it is no number or a Decimal that does not fit its field.
+  std::string NumberText(const std::string& value, const field_DB_struct& f) {
+    const std::optional<double> number = NumberOf(value);
+    std::string text;
+    if (number && f.type == kFloatField) text = platform::FloatToStr(*number, '.');
+    if (number && f.type == kDecimalField) {
+      text = platform::FloatToStrFixed(*number, std::max(0, f.decimals), '.');
+      if (static_cast<int32_t>(text.size()) > DeclaredWidth(f)) text.clear();
+    }
+    if (text.empty()) Report("Value " + value + " does not fit field " + f.name);
+    return text;
+  }
+
+  TLayer& layer_;
+  const MitabCalls& mitab_;
+  MitabCalls::Handle table_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+int WriteToTabFile(TLayer& layer, std::string_view fileName) {
+  const MitabCalls* mitab = ViewMitabCalls(layer.View());
+  if (!mitab || !mitab->Complete()) return 0;
+  return WriteToTabFile(layer, *mitab, fileName);
+}
+
+int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view fileName) {
+  const MitabCalls* mitab = &calls;
+  const std::string name = fileName.empty() ? std::string(layer.Source().name) : std::string(fileName);
+  // Geometry held copy-on-write is written as the layer holds it, with the
+  // edits made since it was mapped; mapping it again first would lose them.
+  const TWrittenCoordinates written = WrittenCoordinates(layer);
+  const TRectD bounds = PaddedBounds(written.bounds);
+  MitabCalls::Handle table = mitab->create(name.c_str(), "tab", "", bounds.ymax, bounds.ymin, bounds.xmax, bounds.xmin);
+  if (!table) {
+    layer.ShowError(platform::Utf8ToCp1251("Не могу сохранить файл. Возможно файл с таким именем существует и кем-то "
+                                           "открыт."),
+                    "Error", platform::MB_OK);
+    return 0;
+  }
+  ProjInfoToTabProj(layer, written.proj);
+  if (mitab->set_projinfo(table, &layer.Source().tabProj) != 0) layer.ShowError("Error on Writing Proj", "Error", platform::MB_OK);
+  if (layer.Param().labelOffsetsChanged) WriteLabelPos(layer);
+  TabWriter writer(layer, *mitab, table);
+  if (writer.AddFields())
+    for (size_t i = 0; i < layer.Content().objects.size(); ++i) writer.WriteObject(*layer.Content().objects[i], written.parts[i]);
+  mitab->close(table);
+  if (mitab->getlasterrorno && mitab->getlasterrorno() != 0) writer.Report("Error on Writing File " + name);
+  return writer.Ok() ? 1 : 0;
+}
+
+}  // namespace polvex

@@ -1,0 +1,35 @@
+#pragma once
+// Where a label goes: its corner from the anchor and the position bits, and
+// its quadrilateral on screen.
+#include <QPoint>
+
+#include <array>
+#include <cstdint>
+
+#include "kernel/model/geometry/geometry_types.h"
+
+namespace polvex {
+
+// Label position bits.
+inline constexpr uint32_t kLabelRight = 1;
+inline constexpr uint32_t kLabelLeft = 2;
+inline constexpr uint32_t kLabelAbove = 4;
+inline constexpr uint32_t kLabelBelow = 8;
+
+// A placed label: the corners in pixels, from the text's top left corner
+// clockwise on screen before turning, and their bounding rectangle.
+struct TLabelQuad {
+  std::array<QPoint, 4> corners;
+  TRectI bounds;
+};
+
+// The offset from the anchor to the label's top left corner for a label cx by
+// cy pixels, gap pixels away on the sides the bits name (centred on the other
+// axis), turned by angle radians (counter-clockwise on screen).
+QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle);
+
+// The label's quadrilateral with its top left corner at (px, py), turned about
+// that corner by angle radians counter-clockwise on screen.
+TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle);
+
+}  // namespace polvex

@@ -1,0 +1,178 @@
+// Labels: the value of one field written beside each object, placed by the
+// layer's position bits, turned along lines, kept from overlapping.
+#include "kernel/model/objects/field_values.h"
+#include "kernel/model/drawing/labels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "kernel/model/drawing/label_placement.h"
+#include "kernel/model/layer/layer_anchors.h"
+#include "kernel/model/objects/layer_fields.h"
+#include "kernel/model/drawing/placed_labels.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/layer/small_helpers.h"
+#include "kernel/model/drawing/text_draw.h"
+#include "platform/canvas.h"
+#include "platform/cp1251.h"
+#include "platform/number_format.h"
+
+namespace polvex {
+
+namespace {
+
+constexpr int kFarPixels = 1 << 24;
+
+using platform::TruncToInt;
+
+struct TLabelLook {
+  bool halo;
+  bool capitals;
+};
+
+// The label font, colour and brush on the canvas.
+TLabelLook SetupLabelCanvas(TLayer& layer) {
+  platform::Canvas& canvas = *layer.DrawContext().canvas;
+  platform::GdiFont& font = canvas.Font();
+  font.height = PointsToFontHeight(layer.Param().labelFontSize);
+  font.name = platform::FromCp1251(layer.Source().labelFontName);
+  font.color = layer.Param().labelColor;
+  font.style = layer.Param().labelFontStyle & kFontStyleMask;
+  font.angle = 0;
+  platform::GdiBrush& brush = canvas.Brush();
+  brush.pattern = QImage();
+  brush.color = layer.Param().labelBgColor;
+  const bool box = layer.Param().labelBox != 0 && (layer.Param().labelFontStyle & kLabelBoxBit) != 0;
+  brush.style = box ? platform::BrushStyle::Solid : platform::BrushStyle::Clear;
+  layer.Styles().lastBrushBmp = -1;
+  return {(layer.Param().labelFontStyle & kLabelHaloBit) != 0, (layer.Param().labelFontStyle & kLabelCapitalsBit) != 0};
+}
+
+// The label's text, upper-cased when asked; false when there is none.
+bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QString& text) {
+  if (layer.Param().labelField < 0 || layer.Param().labelField >= GetFieldCount(layer)) return false;
+  text = platform::FromCp1251(GetFieldValue(layer, object, layer.Param().labelField));
+  if (text.isEmpty()) return false;
+  if (capitals) text = text.toUpper();
+  return true;
+}
+
+}  // namespace
+
+QStringList SetStringsFromEscapedText(const QString& text) { return text.split(QStringLiteral("\\n")); }
+
+void DrawLabels(TLayer& layer) {
+  if (layer.Raster().isRaster || layer.Param().labelsOn == 0 || !layer.DrawContext().canvas) return;
+  double lower = layer.Param().labelScaleMin, upper = layer.Param().labelScaleMax;
+  if (layer.DrawContext().scaleAsWidth) {
+    lower = InvertScale(lower, layer.DrawContext().surfaceWidth);
+    upper = InvertScale(upper, layer.DrawContext().surfaceWidth);
+  }
+  const double k = layer.DrawContext().transform.k;
+  if (!(lower <= k && k <= upper)) return;
+  layer.PrepareDraw();
+  platform::Canvas& canvas = *layer.DrawContext().canvas;
+  const TLabelLook look = SetupLabelCanvas(layer);
+  const bool checkOverlaps = layer.Param().labelsOverlap == 0;
+  const bool multiLine = layer.Param().multiLineLabels != 0;
+  PlacedLabels placed;
+  const platform::TColorRef textColor = layer.Param().labelColor, haloColor = layer.Param().labelBgColor;
+
+  for (layer.Cursor().cursor = 0; layer.Cursor().cursor < static_cast<int32_t>(layer.Content().objects.size()); ++layer.Cursor().cursor) {
+    const TFeatureM& object = *layer.Content().objects[static_cast<size_t>(layer.Cursor().cursor)];
+    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, layer.Drawing().drawPass.extent)) continue;
+    QString text;
+    if (!LabelTextOf(layer, object, look.capitals, text)) continue;
+    if (layer.Param().hideZeroLabels != 0 && text == QStringLiteral("0")) continue;
+
+    int32_t px = 0, py = 0;
+    double angle = 0;
+    GetFeaDrawPoint(layer, object, px, py, angle);
+    const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.Param().labelsAlongLines != 0;
+    if (!alongLine) angle = 0;
+    px = TruncToInt(px + layer.Drawing().drawPass.transform.ToPixelLength(object.labelDx));
+    py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.labelDy));
+
+    QStringList lines;
+    int cx = 0, cy = 0;
+    if (multiLine) {
+      lines = SetStringsFromEscapedText(text);
+      for (const QString& line : lines) {
+        cx = std::max(cx, canvas.TextWidth(line));
+        cy += canvas.TextHeight(line);
+      }
+    } else {
+      cx = canvas.TextWidth(text);
+      cy = canvas.TextHeight(text);
+    }
+    const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
+    px = TruncToInt(static_cast<double>(px) + offset.x());
+    py = TruncToInt(static_cast<double>(py) + offset.y());
+    // A label pushed this far by its offset can never be seen; its corners would not fit the pixel range.
+    if (std::abs(px) > kFarPixels || std::abs(py) > kFarPixels) continue;
+
+    if (checkOverlaps) {
+      TLabelQuad quad = BuildLabelQuad(px, py, cx, cy, angle);
+      if (placed.Collides(quad)) continue;
+      placed.Add(quad);
+    }
+
+    if (multiLine) {
+      const int lineHeight = cy / static_cast<int>(lines.size());
+      for (int i = 0; i < lines.size(); ++i) {
+        const int y = TruncToInt(py + static_cast<double>(i) * lineHeight);
+        if (look.halo) DrawHaloText(canvas, lines[i], px, y, textColor, haloColor);
+        else WriteText(canvas, px, y, lines[i]);
+      }
+    } else if (angle == 0) {
+      if (look.halo) DrawHaloText(canvas, text, px, py, textColor, haloColor);
+      else WriteText(canvas, px, py, text);
+    } else {
+      const int degrees = TruncToInt(angle * 180 / std::numbers::pi);
+      const QString face = canvas.Font().name;
+      const int height = std::abs(canvas.Font().height);
+      if (look.halo)
+        DrawRotatedHaloText(canvas, px, py, layer.Param().labelCharset, layer.Param().labelFontStyle, haloColor, textColor, degrees,
+                            face, height, text);
+      else
+        DrawRotatedText(canvas, px, py, layer.Param().labelCharset, layer.Param().labelFontStyle, degrees, face, height, text);
+    }
+  }
+}
+
+void CalcLabelSizes(TLayer& layer) {
+  if (!layer.DrawContext().canvas) return;
+  platform::Canvas& canvas = *layer.DrawContext().canvas;
+  const TLabelLook look = SetupLabelCanvas(layer);
+  for (const auto& object : layer.Content().objects) {
+    object->labelHalfWidth = 0;
+    object->labelHalfHeight = 0;
+    QString text;
+    if (object->type == FT_NONE || !LabelTextOf(layer, *object, look.capitals, text)) continue;
+    object->labelHalfWidth = canvas.TextWidth(text) >> 1;
+    object->labelHalfHeight = canvas.TextHeight(text) >> 1;
+  }
+}
+
+void GetLabelAnchor(const TLayer& layer, const TFeatureM& object, double& x, double& y) {
+  double angle = 0;
+  x = 0;
+  y = 0;
+  GetFeaCenter(layer, object, x, y, angle);
+  x += object.labelDx;
+  y += object.labelDy;
+}
+
+TRectD GetLabelRect(const TLayer& layer, const TFeatureM& object) {
+  double x = 0, y = 0;
+  GetLabelAnchor(layer, object, x, y);
+  // Without a scale there is no pixel size: the rectangle shrinks to its centre.
+  const TViewTransform& t = layer.DrawContext().transform;
+  const double halfWidth = t.k > 0 ? t.ToMapLength(object.labelHalfWidth) : 0.0;
+  const double halfHeight = t.k > 0 ? t.ToMapLength(object.labelHalfHeight) : 0.0;
+  return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
+}
+
+}  // namespace polvex

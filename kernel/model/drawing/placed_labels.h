@@ -1,0 +1,35 @@
+#pragma once
+// The labels already placed in one layer pass, and whether a new one would
+// overlap any of them. A grid over the screen finds the few placed labels
+// near a new one, so a pass with many labels stays linear.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "kernel/model/drawing/label_placement.h"
+
+namespace polvex {
+
+// Whether two labels overlap: their bounding rectangles meet (touching counts)
+// and an edge of one crosses an edge of the other, or one lies wholly inside
+// the other.
+bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b);
+
+class PlacedLabels {
+ public:
+  bool Collides(const TLabelQuad& label);
+  void Add(const TLabelQuad& label);
+
+ private:
+  template <typename Visit>
+  void ForEachCell(const TRectI& bounds, Visit&& visit) const;
+  bool Oversized(const TRectI& bounds) const;
+
+  std::vector<TLabelQuad> labels_;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+  std::vector<uint32_t> oversized_;  // labels spanning too many cells to file, checked always
+  std::vector<uint32_t> seen_;       // per label: the query that last looked at it
+  uint32_t query_ = 0;
+};
+
+}  // namespace polvex

@@ -1,0 +1,43 @@
+// The layer extent: read, set, widened and recomputed from the objects. Every
+// change recomputes the empty flag and the view's map extent.
+#include "kernel/model/layer.h"
+#include "kernel/model/objects/part_boxes.h"
+#include "kernel/model/layer/view_services.h"
+
+namespace polvex {
+
+void TLayer::AfterExtentChange() {
+  // Zero width or zero height counts as empty.
+  extentEmpty = (extent.xmin < extent.xmax && extent.ymin < extent.ymax) ? 0 : 1;
+  RecalcViewMapExtent(view);
+}
+
+TRectD TLayer::GetExtentRect() const { return extentEmpty ? TRectD{0, 0, 0, 0} : extent; }
+
+void TLayer::GetLayExtent(double& xmin, double& ymin, double& xmax, double& ymax) const {
+  const TRectD box = GetExtentRect();
+  xmin = box.xmin;
+  ymin = box.ymin;
+  xmax = box.xmax;
+  ymax = box.ymax;
+}
+
+void TLayer::SetLayExtent(double xmin, double ymin, double xmax, double ymax) {
+  SetLayExtentAdv(xmin, ymin, xmax, ymax, 1);
+}
+
+void TLayer::SetLayExtentAdv(double xmin, double ymin, double xmax, double ymax, int extend) {
+  const TRectD box{xmin, ymin, xmax, ymax};
+  if (extentEmpty || !extend)
+    extent = box;
+  else
+    WidenRectD(extent, box);
+  AfterExtentChange();
+}
+
+void TLayer::ReCalcLayExtent() {
+  extent = GetRectObjList(objects);
+  AfterExtentChange();
+}
+
+}  // namespace polvex

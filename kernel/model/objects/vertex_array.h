@@ -1,0 +1,195 @@
+#pragma once
+// The vertices of one part: either an array of the part's own or a window onto
+// vertices that live elsewhere (a mapped geometry store), kept alive by a shared
+// owner. It reads and writes like std::vector<TPointD>. Writing a vertex in
+// place writes through the window; every operation that changes the count, and
+// every assignment, first gives the part an array of its own, so the borrowed
+// memory is never resized or freed through a part. Copies always own.
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "kernel/model/geometry/geometry_types.h"
+
+namespace polvex {
+
+class TVertexArray {
+ public:
+  using value_type = TPointD;
+  using size_type = size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = TPointD&;
+  using const_reference = const TPointD&;
+  using pointer = TPointD*;
+  using const_pointer = const TPointD*;
+  using iterator = TPointD*;
+  using const_iterator = const TPointD*;
+
+  TVertexArray() = default;
+  TVertexArray(std::vector<TPointD> points) : own_(std::move(points)) {}
+  TVertexArray(std::initializer_list<TPointD> points) : own_(points) {}
+  template <class It>
+  TVertexArray(It first, It last) : own_(first, last) {}
+  explicit TVertexArray(size_t n, const TPointD& value = {}) : own_(n, value) {}
+
+  TVertexArray(const TVertexArray& other) : own_(other.begin(), other.end()) {}
+  TVertexArray(TVertexArray&& other) noexcept = default;
+  TVertexArray& operator=(const TVertexArray& other) {
+    if (this != &other) Own(std::vector<TPointD>(other.begin(), other.end()));
+    return *this;
+  }
+  TVertexArray& operator=(TVertexArray&& other) noexcept = default;
+  TVertexArray& operator=(std::vector<TPointD> points) {
+    Own(std::move(points));
+    return *this;
+  }
+  TVertexArray& operator=(std::initializer_list<TPointD> points) {
+    Own(std::vector<TPointD>(points));
+    return *this;
+  }
+
+  // A window onto count vertices at first, which `keeper` keeps valid.
+  static TVertexArray Borrowed(TPointD* first, size_t count, std::shared_ptr<const void> keeper) {
+    TVertexArray a;
+    a.borrowed_ = first;
+    a.borrowedCount_ = count;
+    a.keeper_ = std::move(keeper);
+    return a;
+  }
+  // Whether the vertices are a window onto memory the part does not own.
+  bool IsBorrowed() const { return keeper_ != nullptr; }
+  // The owner that keeps a window valid (null for an own array).
+  const void* Keeper() const { return keeper_.get(); }
+
+  size_t size() const { return keeper_ ? borrowedCount_ : own_.size(); }
+  bool empty() const { return size() == 0; }
+  TPointD* data() { return keeper_ ? borrowed_ : own_.data(); }
+  const TPointD* data() const { return keeper_ ? borrowed_ : own_.data(); }
+  iterator begin() { return data(); }
+  iterator end() { return data() + size(); }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + size(); }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+  auto rbegin() { return std::reverse_iterator<iterator>(end()); }
+  auto rend() { return std::reverse_iterator<iterator>(begin()); }
+  auto rbegin() const { return std::reverse_iterator<const_iterator>(end()); }
+  auto rend() const { return std::reverse_iterator<const_iterator>(begin()); }
+
+  TPointD& operator[](size_t i) { return data()[i]; }
+  const TPointD& operator[](size_t i) const { return data()[i]; }
+  TPointD& at(size_t i) {
+    CheckIndex(i);
+    return data()[i];
+  }
+  const TPointD& at(size_t i) const {
+    CheckIndex(i);
+    return data()[i];
+  }
+  TPointD& front() { return data()[0]; }
+  const TPointD& front() const { return data()[0]; }
+  TPointD& back() { return data()[size() - 1]; }
+  const TPointD& back() const { return data()[size() - 1]; }
+
+  // Count-changing operations: on a window they first copy it into an own array.
+  void push_back(TPointD p) { Owned().push_back(p); }
+  template <class... Args>
+  TPointD& emplace_back(Args&&... args) {
+    return Owned().emplace_back(std::forward<Args>(args)...);
+  }
+  void pop_back() { Owned().pop_back(); }
+  void resize(size_t n) { Owned().resize(n); }
+  void resize(size_t n, TPointD value) { Owned().resize(n, value); }
+  void reserve(size_t n) { Owned().reserve(n); }
+  void clear() { Own({}); }
+  void shrink_to_fit() { Owned().shrink_to_fit(); }
+  size_t capacity() const { return keeper_ ? borrowedCount_ : own_.capacity(); }
+  void assign(size_t n, const TPointD& value) { Own(std::vector<TPointD>(n, value)); }
+  template <class It>
+  void assign(It first, It last) {
+    Own(std::vector<TPointD>(first, last));
+  }
+  void assign(std::initializer_list<TPointD> points) { Own(std::vector<TPointD>(points)); }
+  iterator insert(const_iterator pos, TPointD p) {
+    const auto at = pos - begin();
+    return ToPointer(Owned().insert(Owned().begin() + at, p));
+  }
+  iterator insert(const_iterator pos, size_t n, TPointD p) {
+    const auto at = pos - begin();
+    return ToPointer(Owned().insert(Owned().begin() + at, n, p));
+  }
+  template <class It>
+  iterator insert(const_iterator pos, It first, It last) {
+    const auto at = pos - begin();
+    return ToPointer(Owned().insert(Owned().begin() + at, first, last));
+  }
+  iterator insert(const_iterator pos, std::initializer_list<TPointD> points) {
+    return insert(pos, points.begin(), points.end());
+  }
+  iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+  iterator erase(const_iterator first, const_iterator last) {
+    const auto from = first - begin();
+    const auto to = last - begin();
+    std::vector<TPointD>& own = Owned();
+    return ToPointer(own.erase(own.begin() + from, own.begin() + to));
+  }
+  void swap(TVertexArray& other) noexcept {
+    own_.swap(other.own_);
+    std::swap(borrowed_, other.borrowed_);
+    std::swap(borrowedCount_, other.borrowedCount_);
+    keeper_.swap(other.keeper_);
+  }
+
+  // A copy for code that needs a vector of its own: asked for by name, so that
+  // no vertices are copied by accident (read them in place through the span).
+  explicit operator std::vector<TPointD>() const { return std::vector<TPointD>(begin(), end()); }
+  operator std::span<TPointD>() { return {data(), size()}; }
+  operator std::span<const TPointD>() const { return {data(), size()}; }
+
+  friend bool operator==(const TVertexArray& a, const TVertexArray& b) { return SameVertices(a, b.begin(), b.size()); }
+  friend bool operator==(const TVertexArray& a, const std::vector<TPointD>& b) {
+    return SameVertices(a, b.data(), b.size());
+  }
+
+ private:
+  static bool SameVertices(const TVertexArray& a, const TPointD* b, size_t n) {
+    return a.size() == n && std::equal(a.begin(), a.end(), b, [](const TPointD& p, const TPointD& q) {
+             return p.x == q.x && p.y == q.y;
+           });
+  }
+  void CheckIndex(size_t i) const {
+    if (i >= size()) throw std::out_of_range("vertex index");
+  }
+  void Own(std::vector<TPointD> points) {
+    own_ = std::move(points);
+    Release();
+  }
+  // The own array, made from the window first when there is one.
+  std::vector<TPointD>& Owned() {
+    if (keeper_) {
+      own_.assign(borrowed_, borrowed_ + borrowedCount_);
+      Release();
+    }
+    return own_;
+  }
+  void Release() {
+    borrowed_ = nullptr;
+    borrowedCount_ = 0;
+    keeper_.reset();
+  }
+  TPointD* ToPointer(std::vector<TPointD>::iterator it) { return own_.data() + (it - own_.begin()); }
+
+  std::vector<TPointD> own_;
+  TPointD* borrowed_ = nullptr;
+  size_t borrowedCount_ = 0;
+  std::shared_ptr<const void> keeper_;
+};
+
+inline void swap(TVertexArray& a, TVertexArray& b) noexcept { a.swap(b); }
+
+}  // namespace polvex

@@ -1,0 +1,215 @@
+#include "kernel/model/projection/proj_info.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "kernel/codecs/byte_image.h"
+
+namespace polvex {
+
+std::array<uint8_t, kProjInfoImageSize> ProjInfoImage(const TProjInfo& p) {
+  std::array<uint8_t, kProjInfoImageSize> image{};
+  PutF64(image, 0, p.unitSize);
+  PutI32(image, 8, p.type);
+  PutF64(image, 16, p.lon0);
+  PutF64(image, 24, p.x0);
+  PutI32(image, 32, p.ellipsoid);
+  PutI32(image, 36, p.unitCode);
+  PutI32(image, 40, p.zone);
+  // 44: the handle slot, meaningless in a file.
+  return image;
+}
+
+TProjInfo ReadProjInfoImage(std::span<const uint8_t, kProjInfoImageSize> image) {
+  TProjInfo p;
+  p.unitSize = GetF64(image, 0);
+  p.type = GetI32(image, 8);
+  p.lon0 = GetF64(image, 16);
+  p.x0 = GetF64(image, 24);
+  p.ellipsoid = GetI32(image, 32);
+  p.unitCode = GetI32(image, 36);
+  p.zone = GetI32(image, 40);
+  return p;
+}
+
+void FreeProjHandle(TProjInfo& p) { p.handle.reset(); }
+
+void CopyProjInfo(TProjInfo& target, const TProjInfo& source) {
+  if (&target == &source) return;
+  target.unitSize = source.unitSize;
+  target.type = source.type;
+  target.lon0 = source.lon0;
+  target.x0 = source.x0;
+  target.ellipsoid = source.ellipsoid;
+  target.unitCode = source.unitCode;
+  target.zone = source.zone;
+  target.handle.reset();
+}
+
+TProjInfo CloneProjInfo(const TProjInfo& source) {
+  TProjInfo copy;
+  CopyProjInfo(copy, source);
+  if (copy.type != PROJ_PLAIN) InitProjHandle(copy);
+  return copy;
+}
+
+std::string FormatProjNumber(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Proj4Definition(const TProjInfo& p) {
+  std::string proj;
+  if (p.type == PROJ_LONGLAT) {
+    proj = "longlat";
+  } else if (p.type == PROJ_TMERC) {
+    if (p.ellipsoid == ELLPS_KRASOVSKY)
+      proj = "tmerc";
+    else if (p.ellipsoid == ELLPS_WGS84)
+      proj = "utm";
+  } else {
+    return {};
+  }
+  std::string ellps;
+  if (p.ellipsoid == ELLPS_KRASOVSKY)
+    ellps = "krass";
+  else if (p.ellipsoid == ELLPS_WGS84)
+    ellps = "WGS84";
+  else if (p.ellipsoid == ELLPS_INTERNATIONAL)
+    ellps = "intl";
+  std::string definition = "+proj=" + proj + " +ellps=" + ellps + " +units=" + UnitName(p.unitCode);
+  if (ellps == "krass") {
+    definition += " +lat_0=0 +lon_0=" + FormatProjNumber(p.lon0) + " +k=1.0 +x_0=" + FormatProjNumber(p.x0) +
+                  " +y_0=0";
+  } else if (ellps == "WGS84") {
+    definition += " +zone=" + std::to_string(p.zone) + " +datum=WGS84";
+  }
+  definition += " +no_defs no_defs <>";
+  return definition;
+}
+
+ProjHandle* CreateProj4Handle(TProjInfo& p) {
+  p.handle.reset();
+  const std::string definition = Proj4Definition(p);
+  if (definition.empty()) return nullptr;
+  p.handle.reset(pj_init_plus(definition.c_str()));
+  return p.handle.get();
+}
+
+void InitProjHandle(TProjInfo& p) { CreateProj4Handle(p); }
+
+int SameProj(const TProjInfo& a, const TProjInfo& b) {
+  if (a.type != b.type) return 0;
+  if (a.type == PROJ_PLAIN) return a.unitSize == b.unitSize ? 1 : 0;
+  if (a.type == PROJ_TMERC) {
+    // Zone and unit alone do not decide: Gauss-Krueger and UTM share zone numbers,
+    // and tables give the same zone with different false eastings.
+    return (a.zone == b.zone && a.unitCode == b.unitCode && a.ellipsoid == b.ellipsoid && a.lon0 == b.lon0 &&
+            a.x0 == b.x0)
+               ? 1
+               : 0;
+  }
+  return 1;
+}
+
+const char* UnitName(int32_t unitCode) {
+  switch (unitCode) {
+    case 0: return "ml";
+    case 1: return "km";
+    case 2: return "in";
+    case 3: return "ft";
+    case 4: return "yd";
+    case 5: return "mm";
+    case 6: return "cm";
+    default: return "m";
+  }
+}
+
+double UnitToKm(int32_t unitCode) {
+  switch (unitCode) {
+    case 0: return 1.6093;
+    case 1: return 1.0;
+    case 2: return 2.54e-5;
+    case 3: return 0.0003048;
+    case 4: return 0.0009144;
+    case 5: return 1e-6;
+    case 6: return 1e-5;
+    default: return 0.001;
+  }
+}
+
+void GaussKrugerZoneParams(int32_t zone, double& lon0, double& x0) {
+  lon0 = 6.0 * zone - 3.0;
+  x0 = zone * 1000000.0 + 500000.0;
+}
+
+int32_t GaussKrugerZoneOf(double lon) { return static_cast<int32_t>(std::trunc((lon - 3.0) / 6.0 + 1.5)); }
+
+void UTMZoneParams(int32_t zone, double& lon0, double& x0) {
+  lon0 = 6.0 * zone - 183.0;
+  x0 = 500000.0;
+}
+
+int32_t UTMZoneOf(double lon) { return static_cast<int32_t>(std::trunc((lon + 177.0) / 6.0 + 1.5)); }
+
+TProjInfo MakeProjInfoOfKind(int32_t kind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj,
+                             bool forLayer) {
+  TProjInfo p;
+  if (kind == 0) {
+    if (viewProj) return CloneProjInfo(*viewProj);
+    kind = 2;
+  }
+  p.unitCode = unitCode;
+  p.zone = zone;
+  p.unitSize = (forLayer && unitCode == kUnitDegrees) ? 1.0 : UnitToKm(unitCode);
+  switch (kind) {
+    case 3:
+      p.ellipsoid = ELLPS_KRASOVSKY;
+      if (unitCode == kUnitDegrees) {
+        p.type = PROJ_LONGLAT;
+      } else {
+        p.type = PROJ_TMERC;
+        GaussKrugerZoneParams(zone, p.lon0, p.x0);
+      }
+      break;
+    case 4:
+      p.ellipsoid = ELLPS_WGS84;
+      if (unitCode == kUnitDegrees) {
+        p.type = PROJ_LONGLAT;
+      } else {
+        p.type = PROJ_TMERC;
+        UTMZoneParams(zone, p.lon0, p.x0);
+      }
+      break;
+    case 5:
+      p.type = PROJ_LONGLAT;
+      p.ellipsoid = ELLPS_INTERNATIONAL;
+      // The units code says degrees; a layer keeps the factor of the units asked.
+      p.unitCode = kUnitDegrees;
+      if (!forLayer) p.unitSize = UnitToKm(kUnitDegrees);
+      break;
+    default:
+      p.type = PROJ_PLAIN;
+      break;
+  }
+  if (p.type != PROJ_PLAIN) InitProjHandle(p);
+  return p;
+}
+
+int32_t ProjKindOf(const TProjInfo& p, int32_t& zone) {
+  zone = 0;
+  if (p.type == PROJ_PLAIN) return 2;
+  if (p.ellipsoid == ELLPS_INTERNATIONAL) return 5;
+  if (p.ellipsoid == ELLPS_KRASOVSKY) {
+    zone = p.unitCode == kUnitDegrees ? 0 : GaussKrugerZoneOf(p.lon0);
+    return 3;
+  }
+  if (p.ellipsoid == ELLPS_WGS84) {
+    zone = p.unitCode == kUnitDegrees ? 0 : p.zone;
+    return 4;
+  }
+  return 1;
+}
+
+}  // namespace polvex

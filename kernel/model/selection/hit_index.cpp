@@ -1,0 +1,93 @@
+#include "kernel/model/selection/hit_index.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "kernel/model/layer.h"
+
+namespace polvex {
+
+namespace {
+
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// The largest float not above v (v itself when it is NaN).
+float FloatAtOrBelow(double v) {
+  if (std::isnan(v)) return static_cast<float>(v);
+  if (v <= -kFloatMax) return -kInfinity;
+  if (v >= kFloatMax) return kFloatMax;
+  const float f = static_cast<float>(v);
+  return f > v ? std::nextafter(f, -kInfinity) : f;
+}
+
+// The smallest float not below v (v itself when it is NaN).
+float FloatAtOrAbove(double v) {
+  if (std::isnan(v)) return static_cast<float>(v);
+  if (v >= kFloatMax) return kInfinity;
+  if (v <= -kFloatMax) return -kFloatMax;
+  const float f = static_cast<float>(v);
+  return f < v ? std::nextafter(f, kInfinity) : f;
+}
+
+THitIndexEntry EntryOf(const TFeatureM& object) {
+  const TRectD& b = object.box;
+  const uint32_t slot = object.state != 0 ? kHiddenSlot : TypeSlot(object.type);
+  return {FloatAtOrBelow(b.xmin), FloatAtOrBelow(b.ymin), FloatAtOrAbove(b.xmax), FloatAtOrAbove(b.ymax),
+          static_cast<uint8_t>(slot)};
+}
+
+bool SameEntry(const THitIndexEntry& a, const THitIndexEntry& b) {
+  auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  return a.slot == b.slot && bits(a.xmin) == bits(b.xmin) && bits(a.ymin) == bits(b.ymin) &&
+         bits(a.xmax) == bits(b.xmax) && bits(a.ymax) == bits(b.ymax);
+}
+
+bool MadeFrom(const TLayerHitIndexState& state, const TObjectList& objects) {
+  return state.hitIndex.size() == objects.size() && state.hitIndexList == objects.data();
+}
+
+void Drop(TLayerHitIndexState& state) {
+  state.hitIndex.clear();
+  state.hitIndexCurrent = false;
+  state.hitIndexList = nullptr;
+  state.plainVisits = 0;
+}
+
+void Make(TLayerHitIndexState& state, const TObjectList& objects) {
+  state.hitIndex.clear();
+  state.hitIndex.reserve(objects.size());
+  for (const auto& object : objects) state.hitIndex.push_back(EntryOf(*object));
+  state.hitIndexCurrent = true;
+  state.hitIndexList = objects.data();
+}
+
+}  // namespace
+
+void NoteObjectsChanged(TLayer& layer) { Drop(layer.HitIndex()); }
+
+const THitIndexEntry* UsableHitIndex(TLayer& layer) {
+  TLayerHitIndexState& state = layer.HitIndex();
+  const TObjectList& objects = layer.Content().objects;
+  if (state.hitIndexCurrent && MadeFrom(state, objects)) return state.hitIndex.data();
+  // A list that changed under a current index was changed unnoted: start over.
+  if (state.hitIndexCurrent) Drop(state);
+  if (objects.empty() || state.plainVisits < objects.size()) return nullptr;
+  Make(state, objects);
+  return state.hitIndex.data();
+}
+
+void CountPlainVisits(TLayer& layer, size_t visited) { layer.HitIndex().plainVisits += visited; }
+
+bool HitIndexMatchesObjects(const TLayer& layer) {
+  const TLayerHitIndexState& state = layer.HitIndex();
+  if (!state.hitIndexCurrent) return true;
+  const TObjectList& objects = layer.Content().objects;
+  if (!MadeFrom(state, objects)) return false;
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (!SameEntry(state.hitIndex[i], EntryOf(*objects[i]))) return false;
+  return true;
+}
+
+}  // namespace polvex

@@ -1,0 +1,137 @@
+#include "kernel/model/selection/select_by_area.h"
+
+#include <vector>
+
+#include "kernel/model/geometry/geometry.h"
+#include "kernel/model/selection/hit_test.h"
+#include "kernel/model/layer.h"
+#include "kernel/model/selection/selection.h"
+#include "kernel/model/layer/view_services.h"
+
+namespace polvex {
+
+namespace {
+
+constexpr double kLeastShare = 0.2;
+
+// Clears the selection unless adding; 1 when that removed something.
+int StartSelecting(TLayer& layer, int add) { return add ? 0 : layer.ClearSelection(); }
+
+// More than the least share of the box lies in the rectangle; a box of no area only has to touch it.
+bool CoveredEnough(const TRectD& box, const TRectD& rect) {
+  if (!RectsMeet(box, rect)) return false;
+  const double area = RectAreaD(box);
+  if (area == 0.0) return true;
+  TRectD common;
+  IntersectRectD(common, box, rect);
+  return RectAreaD(common) / area > kLeastShare;
+}
+
+bool SomePartBoxMeets(const TFeatureM& object, const TRectD& rect) {
+  for (const TPartM& part : object.parts)
+    if (RectsMeet(part.box, rect)) return true;
+  return false;
+}
+
+bool LineMeetsRing(const TFeatureM& object, const TRectD& ringBox, const std::vector<TPointD>& ring) {
+  const int n = static_cast<int>(ring.size());
+  for (const TPartM& part : object.parts) {
+    if (!RectsMeet(part.box, ringBox)) continue;
+    for (int32_t i = 0; i + 1 < part.count(); ++i)
+      if (PointInRing(part.points[i], ring.data(), n) ||
+          SegCrossesRing(part.points[i], part.points[i + 1], ring.data(), n))
+        return true;
+  }
+  return false;
+}
+
+bool AreaMeetsRing(const TFeatureM& object, const TRectD& ringBox, const std::vector<TPointD>& ring) {
+  const int n = static_cast<int>(ring.size());
+  for (const TPartM& part : object.parts)
+    if (RectsMeet(part.box, ringBox) && PolygonRelation(part.points.data(), part.count(), ring.data(), n) != 0)
+      return true;
+  return false;
+}
+
+bool MeetsRing(const TFeatureM& object, const TRectD& ringBox, const std::vector<TPointD>& ring) {
+  switch (object.type) {
+    case FT_SYMBOL:
+    case FT_FONT_SYMBOL:
+    case FT_BITMAP_SYMBOL:
+    case FT_PICTURE:
+      return true;
+    case FT_TEXT:
+    case FT_POLYLINE:
+    case FT_ARC:
+      return LineMeetsRing(object, ringBox, ring);
+    case FT_REGION:
+    case FT_RECTANGLE:
+    case FT_ELLIPSE:
+      return AreaMeetsRing(object, ringBox, ring);
+    default:
+      return false;
+  }
+}
+
+int SelectByRing(TLayer& layer, int add, const std::vector<TPointD>& ring) {
+  TRectD ringBox = EmptyRectD();
+  for (const TPointD& p : ring) WidenRectD(ringBox, p.x, p.y);
+  int result = StartSelecting(layer, add);
+  for (const auto& object : layer.Content().objects)
+    if (RectsMeet(object->box, ringBox) && MeetsRing(*object, ringBox, ring)) result = ToggleSelObj(layer, *object, add);
+  return result;
+}
+
+}  // namespace
+
+int SelObjByRect(TLayer& layer, int add, const TRectD& rect) {
+  if (layer.IsRastr()) return 0;
+  int result = StartSelecting(layer, add);
+  for (const auto& object : layer.Content().objects) {
+    if (object->state != 0 || !RectsMeet(object->box, rect)) continue;
+    bool chosen = false;
+    if (RectAreaD(object->box) == 0.0 || object->partCount() < 2) {
+      chosen = CoveredEnough(object->box, rect);
+    } else {
+      for (const TPartM& part : object->parts)
+        if (CoveredEnough(part.box, rect)) chosen = true;
+    }
+    if (chosen) result = ToggleSelObj(layer, *object, add);
+  }
+  return result;
+}
+
+int SelObjByDragRect(TLayer& layer, int add) {
+  if (layer.IsRastr() || (layer.Param().interaction & kRubberSelect) == 0) return 0;
+  TRectD rect;
+  if (!ViewRubberRectOnMap(layer.View(), rect)) return 0;
+  TViewBusyCursor busy(layer.View());
+  return SelObjByRect(layer, add, rect);
+}
+
+int SelFeaByRect(TLayer& layer, int add, const TRectD& rect) {
+  if (layer.IsRastr()) return 0;
+  int result = StartSelecting(layer, add);
+  for (const auto& object : layer.Content().objects) {
+    if (!RectsMeet(object->box, rect)) continue;
+    if (object->type >= FT_TEXT && object->partCount() >= 2 && !SomePartBoxMeets(*object, rect)) continue;
+    result = ToggleSelObj(layer, *object, add);
+  }
+  return result;
+}
+
+int SelObjByRectStrict(TLayer& layer, int add, const TRectD& rect) {
+  if (layer.IsRastr()) return 0;
+  return SelectByRing(layer, add,
+                      {{rect.xmin, rect.ymin}, {rect.xmax, rect.ymin}, {rect.xmax, rect.ymax},
+                       {rect.xmin, rect.ymax}, {rect.xmin, rect.ymin}});
+}
+
+int SelObjByPolygon(TLayer& layer, const TPointD* points, int32_t count, int add) {
+  if (layer.IsRastr() || !points || count < 1) return 0;
+  std::vector<TPointD> ring(points, points + count);
+  ring.back() = ring.front();
+  return SelectByRing(layer, add, ring);
+}
+
+}  // namespace polvex
