@@ -130,7 +130,8 @@ void TMap::BuildFrame() {
 }
 
 void TMap::PlaceClosePanel() {
-  pClose_->move(width() - pRight_->width() * pRight_->isVisibleTo(this) - pClose_->width(), 0);
+  const int rightLine = pRight_->isVisibleTo(this) ? pRight_->width() : 0;
+  pClose_->move(width() - rightLine - pClose_->width(), 0);
   pClose_->raise();
 }
 
