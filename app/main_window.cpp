@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/status_window.h"
 #include "app/cache_preload_window.h"
+#include "app/focus_on_enter.h"
 
 #include "app/application_layers.h"
 #include "app/ignore_list.h"
@@ -193,7 +194,9 @@ void TfrmMain::BuildPanels() {
   lbMaps = new QListWidget(pRight);
   lbMaps->setObjectName(QStringLiteral("lbMaps"));
   rightLayout->addWidget(lbMaps);
-  pmMapsList = MakeMapsListMenu(lbMaps, [this](int mapId) { mDontLoadClick(mapId); });
+  pmMapsList = MakeMapsListMenu(lbMaps, {[this](int mapId) { mShowDirClick(mapId); },
+                                          [this](int mapId) { mDontLoadClick(mapId); }});
+  TakeFocusOnEnter(lbMaps);
   pRight->setFixedWidth(220);
   pRight->setVisible(false);
   middleLayout->addWidget(pRight);

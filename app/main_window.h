@@ -172,6 +172,8 @@ class TfrmMain : public QMainWindow {
   void FreeSearchWindows();
   // The map folder of the id is left out at the next start.
   void mDontLoadClick(int mapId);
+  // The map folder of the id opens in the desktop's file manager.
+  void mShowDirClick(int mapId);
   void OnMapMouseMove(double x, double y);
   void RestoreApplicationWindow();
   void CreateStatusWindow();

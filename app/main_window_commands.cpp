@@ -13,6 +13,7 @@
 #include "platform/number_format.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/map_params.h"
+#include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/catalog/map_source_kind.h"
 #include "webmap/converters.h"
 #include "webmap/globals.h"
@@ -20,11 +21,13 @@
 #include "webmap/projection/coord_convert.h"
 #include "webmap/projection/projection_kinds.h"
 #include "webmap/tiles/wms_layer.h"
+#include "webmap/util/shell_open.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +52,6 @@ constexpr int kTagShowAll = 5;
 constexpr int kTagInfo = 6;
 constexpr int kTagDistance = 7;
 constexpr int kTagReload = 8;
-constexpr int kModeZoomRect = 1;
 
 constexpr int kMeasurePanel = 3;
 constexpr int kUpdateModePanel = 4;
@@ -80,7 +82,7 @@ int ModeOfTag(int tag) {
     case kTagSelect: return kModeSelect;
     case kTagZoom: return kModeZoomRect;
     case kTagInfo: return kModeInfo;
-    default: return kModeMove;
+    default: return kModePan;
   }
 }
 
@@ -215,9 +217,10 @@ void TfrmMain::aGISToolsExecute(int tag) {
       mapsManager_->SetModeAll(kModeDistance);
       break;
     default:
-      sbMain->SetPanelText(kMeasurePanel, QString());
       if (mapsManager_->Measuring()) mapsManager_->SetMeasuring(false);
       mapsManager_->SetModeAll(static_cast<uint8_t>(ModeOfTag(tag)));
+      // Cleared last: ending a measured line reports its length once more.
+      sbMain->SetPanelText(kMeasurePanel, QString());
       break;
   }
   mainMap_->UpdateCursor();
@@ -296,6 +299,11 @@ void TfrmMain::mMapListInPanelClick(bool checked) {
   else
     cbMaps->setCurrentIndex(lbMaps->currentRow());
   if (params_) params_->UsePanelMapsList = checked;
+}
+
+void TfrmMain::mShowDirClick(int mapId) {
+  if (!catalog_ || catalog_->IndexOfId(mapId) < 0) return;
+  ShellOpen(QFile::decodeName(catalog_->GetMapById(mapId).Folder.c_str()));
 }
 
 void TfrmMain::miClearCacheClick() {

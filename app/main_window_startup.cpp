@@ -225,6 +225,7 @@ void TfrmMain::CreateMainMap() {
     mainMap_->DistanceBox = false;
     mainMap_->ClearOnMeasure = true;
     mainMap_->WebMap()->SetHeaderUpdate(params_->AutoUpdate);
+    mainMap_->SetFrameVisible(false);  // the one window fills the map panel
     mapsManager_->Add(std::move(map));  // the manager owns the window
     mainMap_->SetLabelsVisible(true);
     if (WMSCacheManager) {

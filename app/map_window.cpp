@@ -11,8 +11,11 @@
 #include "platform/shift_state.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -51,16 +54,17 @@ void TMapPaintBox::enterEvent(QEnterEvent*) { emit Entered(); }
 void TMapPaintBox::leaveEvent(QEvent*) { emit Left(); }
 
 TMap::TMap(QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint), pMap_(new QWidget(this)), pbMap_(new TMapPaintBox(pMap_)) {
+    : QWidget(parent, Qt::FramelessWindowHint),
+      pMap_(new QWidget(this)),
+      pbMap_(new TMapPaintBox(pMap_)),
+      iLogo_(new QLabel(pMap_)),
+      pClose_(new QWidget(this)),
+      pRight_(new QWidget(this)),
+      pBotttom_(new QWidget(this)) {
   setAutoFillBackground(true);
   setPalette(QPalette(Qt::white));
   setFocusPolicy(Qt::ClickFocus);
-  auto* formLayout = new QVBoxLayout(this);
-  formLayout->setContentsMargins(0, 0, 0, 0);
-  formLayout->addWidget(pMap_);
-  auto* panelLayout = new QVBoxLayout(pMap_);
-  panelLayout->setContentsMargins(0, 0, 0, 0);
-  panelLayout->addWidget(pbMap_);
+  BuildFrame();
   pbMap_->SetLabels(&labels_, &labelsVisible_);
 
   tUpdateMap_.setSingleShot(true);
@@ -69,6 +73,9 @@ TMap::TMap(QWidget* parent)
   tUpdateMapOnScroll_.setSingleShot(true);
   tUpdateMapOnScroll_.setInterval(kUpdateMapOnScrollInterval);
   connect(&tUpdateMapOnScroll_, &QTimer::timeout, this, [this] { SnapScale(0); });
+  tMapHint_.setSingleShot(true);
+  tMapHint_.setInterval(kMapHintInterval);
+  connect(&tMapHint_, &QTimer::timeout, this, &TMap::tMapHintTimer);
 
   connect(pbMap_, &TMapPaintBox::Pressed, this, &TMap::pbMapMouseDown);
   connect(pbMap_, &TMapPaintBox::Moved, this, &TMap::pbMapMouseMove);
@@ -78,10 +85,73 @@ TMap::TMap(QWidget* parent)
   connect(pbMap_, &TMapPaintBox::Left, this, &TMap::pbMapMouseLeave);
 }
 
+void TMap::BuildFrame() {
+  pMap_->setObjectName(QStringLiteral("pMap"));
+  pbMap_->setObjectName(QStringLiteral("pbMap"));
+  auto* panelLayout = new QVBoxLayout(pMap_);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  panelLayout->addWidget(pbMap_);
+  // The picture of a map's maker; no map has one, so it is never shown.
+  iLogo_->setObjectName(QStringLiteral("iLogo"));
+  iLogo_->hide();
+
+  // One-pixel black lines along the right and the bottom edge.
+  for (QWidget* line : {pRight_, pBotttom_}) {
+    line->setAutoFillBackground(true);
+    line->setPalette(QPalette(Qt::black));
+  }
+  pRight_->setObjectName(QStringLiteral("pRight"));
+  pRight_->setFixedWidth(1);
+  pBotttom_->setObjectName(QStringLiteral("pBotttom"));
+  pBotttom_->setFixedHeight(1);
+  auto* rowLayout = new QHBoxLayout;
+  rowLayout->setSpacing(0);
+  rowLayout->addWidget(pMap_, 1);
+  rowLayout->addWidget(pRight_);
+  auto* formLayout = new QVBoxLayout(this);
+  formLayout->setContentsMargins(0, 0, 0, 0);
+  formLayout->setSpacing(0);
+  formLayout->addLayout(rowLayout, 1);
+  formLayout->addWidget(pBotttom_);
+
+  // The close button sits over the map's top-right corner.
+  pClose_->setObjectName(QStringLiteral("pClose"));
+  auto* closeLayout = new QHBoxLayout(pClose_);
+  closeLayout->setContentsMargins(0, 0, 0, 0);
+  auto* bClose = new QToolButton(pClose_);
+  bClose->setObjectName(QStringLiteral("bClose"));
+  bClose->setText(QStringLiteral("X"));
+  bClose->setToolTip(QStringLiteral("Закрыть"));
+  bClose->setAutoRaise(true);
+  closeLayout->addWidget(bClose);
+  connect(bClose, &QToolButton::clicked, this, &TMap::bCloseClick);
+  pClose_->adjustSize();
+  PlaceClosePanel();
+}
+
+void TMap::PlaceClosePanel() {
+  const int rightLine = pRight_->isVisibleTo(this) ? pRight_->width() : 0;
+  pClose_->move(width() - rightLine - pClose_->width(), 0);
+  pClose_->raise();
+}
+
+void TMap::SetFrameVisible(bool visible) {
+  pClose_->setVisible(visible);
+  pRight_->setVisible(visible);
+  pBotttom_->setVisible(visible);
+  PlaceClosePanel();
+}
+
+void TMap::bCloseClick() {
+  hide();
+  close();
+}
+
 TMap::~TMap() {
   ready_ = false;
   tUpdateMap_.stop();
   tUpdateMapOnScroll_.stop();
+  tMapHint_.stop();
   // Freed from elsewhere (its parent, a close): the manager lets go of it.
   if (manager_) manager_->Remove(this).release();
   // The tiled layer stops its threads before the layers and the view go.
@@ -110,6 +180,7 @@ void TMap::WithoutScrollSnap(const std::function<void()>& operation) {
 }
 
 void TMap::InitMapView() {
+  ResetHint();
   lastPos_ = pressPos_ = QPoint(-1, -1);
   ready_ = false;
   FocusOnEnter = false;
@@ -123,7 +194,7 @@ void TMap::InitMapView() {
   MapInit(view_);
 
   ReadParam();
-  param_.Mode = kModeMove;
+  param_.Mode = kModeSelectOrPan;
   param_.SelectFlags = 1;
   param_.KeepViewOnResize = 0;
   param_.InfoSetsCurrent = -1;
@@ -302,6 +373,8 @@ void TMap::HandleKernelEvent(int32_t code, intptr_t param) {
       }
       break;
     case EV_SELECTION_CHANGED:
+      if (manager && tileLayer_ && GetCurrentLay(view_) == tileLayer_->Index() && MouseMode() == kModeInfo)
+        manager->FeatureInfo(this);
       if (manager) call(manager->OnSelectionChanged);
       break;
     case EV_CURRENT_LAYER_CHANGED:
@@ -344,12 +417,14 @@ void TMap::wheelEvent(QWheelEvent* event) {
 
 void TMap::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  PlaceClosePanel();
   if (!ready_) return;
   FullReDraw(view_);
   tUpdateMap_.start();
 }
 
 void TMap::closeEvent(QCloseEvent* event) {
+  tMapHint_.stop();
   try {
     if (OnClose) OnClose(this);
   } catch (...) {

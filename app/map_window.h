@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pv {
@@ -62,6 +63,7 @@ class TMap : public QWidget {
  public:
   static constexpr int kUpdateMapInterval = 150;       // ms after a resize
   static constexpr int kUpdateMapOnScrollInterval = 250;  // ms after the last scale change
+  static constexpr int kMapHintInterval = 200;         // ms the pointer rests before a hint is asked for
 
   explicit TMap(QWidget* parent = nullptr);
   // Frees the layers, then the kernel view.
@@ -137,6 +139,9 @@ class TMap : public QWidget {
   void ClearDistance();
   void SetLabelsVisible(bool on);
   void AddLabel(const QString& text);
+  // The close button's panel and the right and bottom frame lines; a window
+  // that fills its host alone goes without them.
+  void SetFrameVisible(bool visible);
 
   // The texts of the distance tool for the length of the line being drawn.
   void UpdateDistanceText(double length);
@@ -153,6 +158,10 @@ class TMap : public QWidget {
   // fill, the button (0 left, 1 right, 2 middle, 255 double click) and the
   // pressed point in map units.
   std::function<void(TMap* map, int x, QStringList& popup, int button, int y, double mapX, double mapY)> OnMapClick;
+  // The source of feature information about the tile under the pointer:
+  // gets the pointer's position inside the tile's box and the box's size in
+  // window pixels, gives the lines of the answer (none: nothing to show).
+  std::function<std::optional<QStringList>(int i, int j, int width, int height)> FeatureInfoSource;
   // From the tiled layer.
   std::function<void()> OnLoadingStarted;
   std::function<void()> OnAllLoaded;
@@ -187,7 +196,14 @@ class TMap : public QWidget {
   void pbMapMouseLeave();
   void pbMapClick();
   void pbMapDblClick();
+  void bCloseClick();
   void FireMapClick();
+  // The hint of the manager's provider for the point under the resting pointer.
+  void tMapHintTimer();
+  void RestartHintTimer();
+  void ResetHint();
+  void BuildFrame();
+  void PlaceClosePanel();
   bool DistanceToolOn() const;
   void ReadParam();
   void WriteParam();
@@ -202,8 +218,16 @@ class TMap : public QWidget {
 
   QWidget* pMap_;
   TMapPaintBox* pbMap_;
+  QWidget* iLogo_;
+  QWidget* pClose_;
+  QWidget* pRight_;
+  QWidget* pBotttom_;
   QTimer tUpdateMap_;
   QTimer tUpdateMapOnScroll_;
+  QTimer tMapHint_;
+  // Where the pointer rested when the hint now shown was asked for.
+  QPoint hintPos_{-1, -1};
+  bool hintShown_ = false;
 
   bool dragging_ = false;
   bool ready_ = false;

@@ -76,11 +76,13 @@ void TMapsManager::SetMeasuring(bool on) {
       if (map->ClearOnMeasure) map->ClearDistance();
     } else {
       if (distance) distance->SetParam(kParamVisible, 0);
+      // The line being drawn ends first: its last length report would fill
+      // the texts again.
+      EscKey(map->View());
       map->TotalText.clear();
       map->PartText.clear();
       map->Distance = 0;
       map->LastLon = map->LastLat = 0;
-      EscKey(map->View());
     }
   }
   for (const std::unique_ptr<TMap>& map : maps_) FullReDraw(map->View());

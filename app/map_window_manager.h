@@ -4,7 +4,9 @@
 // all of them, and the handlers through which their events reach the program.
 #include "polvex.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -15,6 +17,13 @@
 namespace pv {
 
 class TMap;
+
+// A hint that a provider gives for a map point: its lines, and where it shows
+// in the window's pixels (-1, -1: at the pointer).
+struct TMapHint {
+  QStringList texts;
+  QPoint position{-1, -1};
+};
 
 class TMapsManager {
  public:
@@ -43,6 +52,10 @@ class TMapsManager {
   void SetMeasuring(bool on);
   bool Measuring() const { return measuring_; }
   void SetModeAll(uint8_t mode);
+  // In the information mode with the tile layer current: when exactly one
+  // tile is selected, asks the window's feature-information source about the
+  // pointer's place in that tile and hands the answer to OnFeatureInfo.
+  void FeatureInfo(TMap* map);
 
   // Handlers; each is called only when set.
   std::function<void(TMap* map)> OnMapClosed;
@@ -55,8 +68,17 @@ class TMapsManager {
   MapEvent OnNodeEdit;             // EV_NODE_EDIT
   MapEvent OnMeasure;              // EV_MEASURE_LENGTH
   std::function<void(int mapIndex)> OnLevelChanged;
-  // Longitude and latitude of a left click in place in the select or info mode.
+  // Longitude and latitude of a left click in place in the select mode or a
+  // new window's select-or-pan mode.
   std::function<void(double lon, double lat)> OnMapPoint;
+  // The lines of a feature-information answer.
+  std::function<void(const QStringList& lines)> OnFeatureInfo;
+  // The hint for the map point (map units) under the resting pointer of a
+  // window; true when one is to be shown.
+  std::function<bool(int mapIndex, double x, double y, TMapHint& hint)> OnGetHint;
+  // Fills the list a click hands to the window's OnMapClick: the window, the
+  // list, the clicked point in map units and in window pixels.
+  std::function<void(int mapIndex, QStringList& list, double x, double y, QPoint click)> OnGetPopupList;
 
  private:
   void MapClosed(TMap* map);

@@ -40,11 +40,13 @@ void TMap::pbMapMouseDown(QMouseEvent* event) {
   }
   lastButton_ = KernelButton(event->button());
   if (!hasFocus()) setFocus();
+  hintPos_ = QPoint(-1, -1);
   if (DistanceToolOn() && event->button() == Qt::LeftButton) ClearDistance();
 }
 
 void TMap::pbMapMouseMove(QMouseEvent* event) {
   lastPos_ = event->position().toPoint();
+  RestartHintTimer();
   if (!OnMapMouseMove || !view_ || !entry_) return;
   double x = 0, y = 0;
   WindowToMapXY(view_, &x, &y, lastPos_.x(), lastPos_.y());
@@ -72,7 +74,7 @@ void TMap::pbMapMouseUp(QMouseEvent* event) {
     return;
   }
   const int mode = MouseMode();
-  if ((mode == kModeMove || mode == kModeSelect) && manager_ && manager_->OnMapPoint && entry_) {
+  if ((mode == kModeSelectOrPan || mode == kModeSelect) && manager_ && manager_->OnMapPoint && entry_) {
     double x = 0, y = 0;
     WindowToMapXY(view_, &x, &y, pressPos_.x(), pressPos_.y());
     ConvertCoords(entry_->ProjKind(), pkGeographic, x, y);
@@ -93,6 +95,8 @@ void TMap::pbMapMouseEnter() {
 }
 
 void TMap::pbMapMouseLeave() {
+  tMapHint_.stop();
+  ResetHint();
   // Drawings of the distance tool over the map go with the pointer.
   if (DistanceToolOn() && view_) FullDraw(view_);
   // A right-button drag ends here: the release goes through the kernel too.
@@ -129,6 +133,7 @@ void TMap::FireMapClick() {
   double x = 0, y = 0;
   WindowToMapXY(view_, &x, &y, pressPos_.x(), pressPos_.y());
   QStringList popup;
+  if (manager_ && manager_->OnGetPopupList) manager_->OnGetPopupList(manager_->IndexOf(this), popup, x, y, pressPos_);
   OnMapClick(this, pressPos_.x(), popup, lastButton_, pressPos_.y(), x, y);
 }
 
@@ -141,8 +146,11 @@ void TMap::UpdateDistanceText(double length) {
       part = length / 1000;
       total = (GetLengthPartiallyCreatedObj(view_) + length) / 1000;
     } else {
+      // Where the pointer is now: the kernel reports the length from its own
+      // move handler, before the window's handler hears of that move.
+      int32_t px = 0, py = 0;
       double lon = 0, lat = 0;
-      WindowToMapXY(view_, &lon, &lat, lastPos_.x(), lastPos_.y());
+      GetMousePos(view_, &px, &py, &lon, &lat);
       ConvertCoords(entry_->ProjKind(), pkGeographic, lon, lat);
       if (LastLon != 0 || LastLat != 0) part = GeodesicDistance(LastLon, LastLat, lon, lat) / 1000;
       total = Distance / 1000 + part;

@@ -91,6 +91,9 @@ void TMap::SwitchMap(int mapId) {
   else
     SetView(level, true, x, y);
 
+  // The old map's attribution and logo go with it.
+  labels_.clear();
+  iLogo_->hide();
   pbMap_->update();
   if (failure) std::rethrow_exception(failure);
 }

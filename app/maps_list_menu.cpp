@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QMenu>
 
+#include <utility>
+
 namespace pv {
 
 namespace {
@@ -17,24 +19,32 @@ int SelectedMapId(const QListWidget* list) {
   return item ? item->data(Qt::UserRole).toInt() : 0;
 }
 
-}  // namespace
+bool IsMapFolder(int mapId) { return mapId >= kFirstFolderId && mapId <= kLastFolderId; }
 
-QMenu* MakeMapsListMenu(QListWidget* list, std::function<void(int mapId)> dontLoad) {
-  auto* menu = new QMenu(list);
-  menu->setObjectName(QStringLiteral("pmMapsList"));
-  QAction* mDontLoad = menu->addAction(QStringLiteral("Не добавлять при след.загрузке"));
-  mDontLoad->setObjectName(QStringLiteral("mDontLoad"));
-  const auto enable = [list, mDontLoad] {
+// An item that runs the command with the selected map folder's id and is
+// enabled only while a map folder is selected.
+void AddFolderItem(QMenu* menu, QListWidget* list, const char* name, const QString& caption,
+                   std::function<void(int mapId)> command) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(QString::fromLatin1(name));
+  const auto enable = [list, item] { item->setEnabled(IsMapFolder(SelectedMapId(list))); };
+  QObject::connect(menu, &QMenu::aboutToShow, item, enable);
+  QObject::connect(list, &QListWidget::currentItemChanged, item, enable);
+  QObject::connect(item, &QAction::triggered, item, [list, command = std::move(command)] {
     const int id = SelectedMapId(list);
-    mDontLoad->setEnabled(id >= kFirstFolderId && id <= kLastFolderId);
-  };
-  QObject::connect(menu, &QMenu::aboutToShow, menu, enable);
-  QObject::connect(list, &QListWidget::currentItemChanged, menu, enable);
-  QObject::connect(mDontLoad, &QAction::triggered, menu, [list, dontLoad = std::move(dontLoad)] {
-    const int id = SelectedMapId(list);
-    if (id >= kFirstFolderId && id <= kLastFolderId) dontLoad(id);
+    if (IsMapFolder(id) && command) command(id);
   });
   enable();
+}
+
+}  // namespace
+
+QMenu* MakeMapsListMenu(QListWidget* list, TMapsListCommands commands) {
+  auto* menu = new QMenu(list);
+  menu->setObjectName(QStringLiteral("pmMapsList"));
+  AddFolderItem(menu, list, "mShowDir", QStringLiteral("Открыть папку"), std::move(commands.showDir));
+  AddFolderItem(menu, list, "mDontLoad", QStringLiteral("Не добавлять при след.загрузке"),
+                std::move(commands.dontLoad));
   list->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(list, &QWidget::customContextMenuRequested, menu,
                    [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });

@@ -8,8 +8,13 @@ class QMenu;
 
 namespace pv {
 
-// The item "Не добавлять при след.загрузке" calls dontLoad with the selected
-// entry's map id. The menu belongs to the list.
-QMenu* MakeMapsListMenu(QListWidget* list, std::function<void(int mapId)> dontLoad);
+// What the items do with the selected entry's map id.
+struct TMapsListCommands {
+  std::function<void(int mapId)> showDir;   // "Открыть папку"
+  std::function<void(int mapId)> dontLoad;  // "Не добавлять при след.загрузке"
+};
+
+// The menu belongs to the list.
+QMenu* MakeMapsListMenu(QListWidget* list, TMapsListCommands commands);
 
 }  // namespace pv

@@ -17,7 +17,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libpugixml-dev libpcre2-dev
   libqrencode-dev libdcmtk-dev libfreexl-dev libzip-dev
   cmake g++ pkgconf ninja-build ccache git
-  libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev xvfb xauth locales
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev xvfb xauth libxtst-dev libxfixes-dev locales
   fonts-dejavu-core fonts-liberation2 gdal-bin dcmtk zbar-tools python3-xlwt python3-openpyxl
 )
 read -r -a extra_packages <<<"${SETUP_EXTRA_PACKAGES:-}"

@@ -1,6 +1,7 @@
 // The main window's tool buttons, base-map lists and administrator commands
 // on a started window with the built-in maps.
 #include "app/main_window.h"
+#include "map_window_test_support.h"
 
 #include "app/map_cursors.h"
 #include "app/map_window.h"
@@ -37,6 +38,7 @@
 
 namespace {
 
+using map_window_test::SendMouse;
 using pv::test::RunUntil;
 
 constexpr int kTagSelect = 0, kTagMove = 1, kTagZoom = 2, kTagZoomIn = 3, kTagZoomOut = 4, kTagInfo = 6,
@@ -158,7 +160,7 @@ TEST_F(MainWindowCommandsTest, TheDistanceToolMeasuresUntilAnotherToolIsChosen) 
     int mode;
   };
   for (const Case& c : {Case{kTagSelect, pv::kModeSelect}, {kTagZoom, 1}, {kTagInfo, pv::kModeInfo},
-                        {kTagMove, pv::kModeMove}}) {
+                        {kTagMove, pv::kModePan}}) {
     window.StatusBar()->SetPanelText(3, "old");
     window.ToolAction(kTagDistance)->trigger();
     EXPECT_TRUE(pv::MapsManager->Measuring()) << c.tag;
@@ -183,6 +185,67 @@ TEST_F(MainWindowCommandsTest, TheDistanceToolMeasuresUntilAnotherToolIsChosen) 
     EXPECT_TRUE(window.ToolAction(c.tag)->isChecked()) << c.tag;
     EXPECT_FALSE(window.ToolAction(kTagDistance)->isChecked()) << c.tag;
     EXPECT_EQ(window.StatusBar()->PanelText(3), QString()) << c.tag;
+  }
+}
+
+int SelectedObjects(PvMapView* view) {
+  int selected = 0;
+  for (int32_t index = 0; index < GetAmountLays(view); ++index) selected += GetSizeSelectObjects(view, index);
+  return selected;
+}
+
+// "Двигать", the state after start-up, pans from the first pixel of a left
+// drag with the moving hand; it never selects.
+TEST_F(MainWindowCommandsTest, TheMoveToolPansAtOnceWithTheHandAndSelectsNothing) {
+  pv::TfrmMain window(nullptr, nullptr);
+  Start(window);
+  pv::TMap* map = window.MainMap();
+  PvMapView* view = map->View();
+  EXPECT_TRUE(window.ToolAction(kTagMove)->isChecked());
+  EXPECT_EQ(map->MouseMode(), pv::kModePan);
+  EXPECT_EQ(map->PaintBox()->cursor().pixmap().toImage(), pv::MapCursor(pv::kCursorMoveHand).pixmap().toImage());
+
+  // Something to select under the whole window.
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  GetMapRect(view, &xmin, &ymin, &xmax, &ymax);
+  const int32_t layer = CreateLay(view, "under", xmin, ymin, xmax, ymax, 0, 0, 0, nullptr, 0);
+  ASSERT_GE(layer, 0);
+  const TPointD corners[] = {{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}};
+  ASSERT_GE(CreateObj(view, layer, corners, 4, 1 << 7), 0);
+  ClearSelection(view);
+
+  TMapViewParam param{};
+  GetMapViewParam(view, &param);
+  const double centreX = param.CenterX, centreY = param.CenterY, scale = param.Scale;
+  QWidget* box = map->PaintBox();
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {200, 200});
+  SendMouse(box, QEvent::MouseMove, Qt::LeftButton, {205, 200});
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {205, 200});
+  GetMapViewParam(view, &param);
+  EXPECT_NEAR(param.CenterX, centreX - 5 / scale, 0.5 / scale) << "the map follows the pointer 5 pixels right";
+  EXPECT_NEAR(param.CenterY, centreY, 0.5 / scale);
+  EXPECT_EQ(SelectedObjects(view), 0);
+}
+
+// The line being measured ends when another tool is chosen; its last length
+// report must not bring the texts back.
+TEST_F(MainWindowCommandsTest, LeavingTheDistanceToolClearsTheMeasuredText) {
+  pv::TfrmMain window(nullptr, nullptr);
+  Start(window);
+  pv::TMap* map = window.MainMap();
+  QWidget* box = map->PaintBox();
+  for (const int tag : {kTagMove, kTagSelect}) {
+    window.ToolAction(kTagDistance)->trigger();
+    for (const QPoint at : {QPoint(200, 200), QPoint(300, 200)}) {
+      SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, at);
+      SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+    }
+    SendMouse(box, QEvent::MouseMove, Qt::NoButton, {300, 300});
+    ASSERT_TRUE(window.StatusBar()->PanelText(3).startsWith(QStringLiteral("Всего: "))) << tag;
+    window.ToolAction(tag)->trigger();
+    EXPECT_EQ(window.StatusBar()->PanelText(3), QString()) << tag;
+    EXPECT_TRUE(map->TotalText.isEmpty()) << tag;
+    EXPECT_TRUE(map->PartText.isEmpty()) << tag;
   }
 }
 

@@ -2,6 +2,8 @@
 // the base-map lists from it.
 #include "app/main_window.h"
 
+#include "app/map_window.h"
+
 #include "app/program_termination.h"
 #include "app/user_config.h"
 #include "platform/ini_file.h"
@@ -17,10 +19,14 @@
 #include <QApplication>
 #include <QTimer>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMenu>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -116,6 +122,72 @@ void DontLoadAtNextStart(int mapId) {
     if (panel->item(row)->data(Qt::UserRole).toInt() == mapId) panel->setCurrentRow(row);
   EXPECT_TRUE(dontLoad->isEnabled());
   dontLoad->trigger();
+}
+
+// Opens of local folders caught instead of a file manager.
+class FolderCatcher : public QObject {
+  Q_OBJECT
+ public:
+  FolderCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+  ~FolderCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  QList<QUrl> opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
+
+TEST_F(MainWindowMapsTest, TheListsMenuOpensOnlyAMapFoldersOwnFolder) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  auto* panel = window.findChild<QListWidget*>("lbMaps");
+  auto* showDir = window.findChild<QAction*>("mShowDir");
+  auto* dontLoad = window.findChild<QAction*>("mDontLoad");
+  ASSERT_TRUE(panel && showDir && dontLoad);
+  auto* menu = qobject_cast<QMenu*>(showDir->parent());
+  ASSERT_TRUE(menu);
+  QStringList captions;
+  for (const QAction* item : menu->actions()) captions << item->text();
+  EXPECT_EQ(captions, (QStringList{"Открыть папку", "Не добавлять при след.загрузке"}));
+
+  FolderCatcher catcher;
+  panel->setCurrentRow(0);  // a built-in map has no folder
+  EXPECT_FALSE(showDir->isEnabled());
+  EXPECT_FALSE(dontLoad->isEnabled());
+  showDir->trigger();
+  EXPECT_TRUE(catcher.opened.isEmpty());
+
+  for (int row = 0; row < panel->count(); ++row)
+    if (panel->item(row)->text() == QStringLiteral("Gamma")) panel->setCurrentRow(row);
+  ASSERT_EQ(panel->currentItem()->text(), QStringLiteral("Gamma"));
+  EXPECT_TRUE(showDir->isEnabled());
+  EXPECT_TRUE(dontLoad->isEnabled());
+  showDir->trigger();
+  ASSERT_EQ(catcher.opened.size(), 1);
+  const QUrl& opened = catcher.opened[0];
+  ASSERT_TRUE(opened.isLocalFile()) << opened.toString().toStdString();
+  const QFileInfo folder(opened.toLocalFile());
+  EXPECT_TRUE(folder.isDir()) << opened.toString().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath() + QStringLiteral("/params.txt")));
+  EXPECT_TRUE(folder.canonicalFilePath().startsWith(QDir(program_.path()).canonicalPath() + QStringLiteral("/maps/")));
+  EXPECT_EQ(folder.fileName(), QStringLiteral("Gamma"));
+}
+
+TEST_F(MainWindowMapsTest, ThePointerMovingIntoTheListGivesItTheFocus) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(pv::test::RunUntil([&] { return window.isActiveWindow(); }));
+  window.findChild<QAction*>("mMapListInPanel")->trigger();
+  auto* panel = window.findChild<QListWidget*>("lbMaps");
+  auto* maps = window.findChild<QComboBox*>("cbMaps");
+  ASSERT_TRUE(panel && maps && panel->isVisible());
+  window.MainMap()->setFocus();
+  ASSERT_FALSE(panel->hasFocus());
+
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), panel->mapToGlobal(QPointF(5, 5)));
+  QCoreApplication::sendEvent(panel, &enter);
+  EXPECT_TRUE(panel->hasFocus());
 }
 
 QStringList ListedTitles() {
@@ -224,3 +296,5 @@ TEST_F(MainWindowMapsTest, AStartOnASavedMapFetchesOnlyTheSavedLevelsTiles) {
 }
 
 }  // namespace
+
+#include "main_window_maps_test.moc"

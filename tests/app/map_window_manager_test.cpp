@@ -3,9 +3,14 @@
 #include "map_window_test_support.h"
 
 #include "webmap/exceptions.h"
+#include "app/map_window_modes.h"
 #include "webmap/layer/map_layer.h"
 
 #include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <map>
@@ -15,6 +20,7 @@
 namespace {
 
 using map_window_test::MapWindowFixture;
+using map_window_test::SendMouse;
 
 class MapWindowManagerTest : public ::testing::Test, public MapWindowFixture {
  protected:
@@ -130,6 +136,103 @@ TEST_F(MapWindowManagerTest, ClosedWindowLeavesTheListAndTheRestFillTheHost) {
   EXPECT_EQ(second->geometry(), QRect(0, 0, 400, 300));
   map_window_test::WaitFor([&] { return watched.isNull(); }, 1000);
   EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(MapWindowManagerTest, TheCloseButtonHidesTheWindowAndTheManagerLetsItGo) {
+  pv::TMap* first = AddMap();
+  pv::TMap* second = AddMap();
+  std::vector<pv::TMap*> closed;
+  manager_.OnMapClosed = [&](pv::TMap* map) {
+    EXPECT_TRUE(map->isHidden()) << "hidden before it closes";
+    closed.push_back(map);
+  };
+  QPointer<pv::TMap> watched(second);
+  auto* button = second->findChild<QToolButton*>("bClose");
+  ASSERT_TRUE(button);
+  button->click();
+  EXPECT_EQ(closed, std::vector<pv::TMap*>{second});
+  EXPECT_EQ(manager_.Count(), 1);
+  EXPECT_EQ(first->geometry(), QRect(0, 0, 400, 300));
+  EXPECT_TRUE(map_window_test::WaitFor([&] { return watched.isNull(); }));
+}
+
+TEST_F(MapWindowManagerTest, TheProvidersListFillsThePopupOfAClick) {
+  AddMap();
+  pv::TMap* map = AddMap();
+  struct Asked {
+    int index;
+    double x, y;
+    QPoint click;
+  };
+  std::vector<Asked> asked;
+  manager_.OnGetPopupList = [&](int index, QStringList& list, double x, double y, QPoint click) {
+    asked.push_back({index, x, y, click});
+    list << QStringLiteral("Объект 1") << QStringLiteral("Объект 2");
+  };
+  QStringList handed;
+  map->OnMapClick = [&](pv::TMap*, int, QStringList& popup, int, int, double, double) { handed = popup; };
+  double x = 0, y = 0;
+  WindowToMapXY(map->View(), &x, &y, 60, 40);
+  SendMouse(map->PaintBox(), QEvent::MouseButtonPress, Qt::RightButton, {60, 40});
+  SendMouse(map->PaintBox(), QEvent::MouseButtonRelease, Qt::RightButton, {60, 40});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].index, 1);
+  EXPECT_DOUBLE_EQ(asked[0].x, x);
+  EXPECT_DOUBLE_EQ(asked[0].y, y);
+  EXPECT_EQ(asked[0].click, QPoint(60, 40));
+  EXPECT_EQ(handed, (QStringList{"Объект 1", "Объект 2"}));
+}
+
+// A tile of the tile layer covering window pixels (100, 50) to (300, 250).
+int32_t AddTile(pv::TMap& map) {
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  WindowToMapXY(map.View(), &xmin, &ymax, 100, 50);
+  WindowToMapXY(map.View(), &xmax, &ymin, 300, 250);
+  const TPointD corners[] = {{xmin, ymin}, {xmin, ymax}, {xmax, ymax}, {xmax, ymin}};
+  return CreateObj(map.View(), map.TileLayer()->Index(), corners, 4, 1 << 7);
+}
+
+TEST_F(MapWindowManagerTest, TheInformationToolAsksAboutThePointerInTheSelectedTile) {
+  pv::TMap* map = AddMap();
+  ASSERT_GE(AddTile(*map), 0);
+  struct Asked {
+    int i, j, width, height;
+  };
+  std::vector<Asked> asked;
+  map->FeatureInfoSource = [&](int i, int j, int width, int height) -> std::optional<QStringList> {
+    asked.push_back({i, j, width, height});
+    return QStringList{QStringLiteral("Улица"), QStringLiteral("Дом 5")};
+  };
+  std::vector<QStringList> answers;
+  manager_.OnFeatureInfo = [&](const QStringList& lines) { answers.push_back(lines); };
+  const auto click = [&](QPoint at) {
+    SendMouse(map->PaintBox(), QEvent::MouseMove, Qt::NoButton, at);
+    SendMouse(map->PaintBox(), QEvent::MouseButtonPress, Qt::LeftButton, at);
+    SendMouse(map->PaintBox(), QEvent::MouseButtonRelease, Qt::LeftButton, at);
+  };
+
+  manager_.SetModeAll(pv::kModeSelect);  // selecting is not asking
+  click({150, 120});
+  EXPECT_TRUE(asked.empty());
+
+  ClearSelection(map->View());
+  manager_.SetModeAll(pv::kModeInfo);
+  click({150, 120});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].i, 50);
+  EXPECT_EQ(asked[0].j, 70);
+  EXPECT_NEAR(asked[0].width, 200, 1);
+  EXPECT_NEAR(asked[0].height, 200, 1);
+  EXPECT_EQ(answers, (std::vector<QStringList>{{"Улица", "Дом 5"}}));
+
+  // Without a source nothing is asked; an empty answer reaches nobody.
+  map->FeatureInfoSource = nullptr;
+  ClearSelection(map->View());
+  click({160, 130});
+  map->FeatureInfoSource = [&](int, int, int, int) -> std::optional<QStringList> { return std::nullopt; };
+  ClearSelection(map->View());
+  click({170, 140});
+  EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST_F(MapWindowManagerTest, DistanceToolShowsTheLayerAndSwitchingOffClearsTheMeasure) {

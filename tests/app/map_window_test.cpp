@@ -19,6 +19,8 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -32,6 +34,7 @@ namespace {
 
 using map_window_test::KernelScale;
 using map_window_test::MapWindowFixture;
+using map_window_test::SendMouse;
 using map_window_test::WaitFor;
 
 class MapWindowTest : public ::testing::Test, public MapWindowFixture {
@@ -46,12 +49,6 @@ class MapWindowTest : public ::testing::Test, public MapWindowFixture {
     pv::LevelWnd = receiver_->Handle();
   }
   void TearDown() override { pv::LevelWnd = platform::WindowHandle::None; }
-
-  static void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
-  }
 
   // A fresh start at level 0 with nothing announced and no refresh pending.
   void SetView(pv::TMap* map) {
@@ -69,7 +66,7 @@ TEST_F(MapWindowTest, NewViewGetsTheWindowsOptionsAndTheMapsLevels) {
   EXPECT_FALSE(map->Ready());
   TMapViewParam param{};
   GetMapViewParam(map->View(), &param);
-  EXPECT_EQ(param.Mode, 16);
+  EXPECT_EQ(param.Mode, pv::kModeSelectOrPan);
   EXPECT_EQ(param.SelectFlags, 1u);
   EXPECT_FLOAT_EQ(param.HideSizeFactor, 1.5f);
   EXPECT_NE(param.FixedExtent, 0);
@@ -427,6 +424,112 @@ TEST_F(MapWindowTest, MeasuredLengthBecomesTheDistanceTextsOnlyInTheDistanceMode
                                 QString::fromStdString(pv::FormatGroupedNumber((drawn + 1500.0) / 1000)) +
                                 QStringLiteral(" км"));
   EXPECT_EQ(map->PartText, QStringLiteral("Часть: 1,5 км"));
+}
+
+// The kernel reports the length from its own move handler, before the
+// window hears of the move: the part must still end where the pointer is.
+TEST_F(MapWindowTest, TheDistanceTextMeasuresToWhereThePointerIs) {
+  // The whole Mercator world, 1024 pixels wide at level 0.
+  entry_.SetProjKind(1);
+  entry_.Xmax = entry_.Ymax = 1;
+  entry_.StartResolution = 1.0 / 1024;
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  map->CreateDistanceLayer();
+  manager_.SetMeasuring(true);
+  manager_.SetModeAll(pv::kModeDistance);
+  const auto degrees = [&](QPoint at) {
+    double lon = 0, lat = 0;
+    WindowToMapXY(map->View(), &lon, &lat, at.x(), at.y());
+    pv::ConvertCoords(1, pv::pkGeographic, lon, lat);
+    return std::pair{lon, lat};
+  };
+  const auto kmText = [&](QPoint from, QPoint to) {
+    const auto [lon1, lat1] = degrees(from);
+    const auto [lon2, lat2] = degrees(to);
+    return QString::fromStdString(pv::FormatGroupedNumber(pv::GeodesicDistance(lon1, lat1, lon2, lat2) / 1000));
+  };
+  const QPoint start{100, 100};
+  SendMouse(box, QEvent::MouseButtonPress, Qt::LeftButton, start);
+  SendMouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, start);
+  for (const QPoint at : {QPoint(350, 100), QPoint(100, 250), QPoint(101, 100)}) {
+    SendMouse(box, QEvent::MouseMove, Qt::NoButton, at);
+    ASSERT_NE(kmText(start, at), QStringLiteral("0")) << at.x() << "," << at.y();
+    EXPECT_EQ(map->PartText, QStringLiteral("Часть: ") + kmText(start, at) + QStringLiteral(" км"))
+        << at.x() << "," << at.y();
+    EXPECT_EQ(map->TotalText, QStringLiteral("Всего: ") + kmText(start, at) + QStringLiteral(" км"))
+        << at.x() << "," << at.y();
+  }
+}
+
+TEST_F(MapWindowTest, TheCloseButtonAndTheFrameLinesCanBeHidden) {
+  pv::TMap* map = AddMap();
+  auto* close = map->findChild<QToolButton*>("bClose");
+  auto* closePanel = map->findChild<QWidget*>("pClose");
+  auto* right = map->findChild<QWidget*>("pRight");
+  auto* bottom = map->findChild<QWidget*>("pBotttom");
+  auto* logo = map->findChild<QWidget*>("iLogo");
+  ASSERT_TRUE(close && closePanel && right && bottom && logo);
+  EXPECT_EQ(close->text(), QStringLiteral("X"));
+  EXPECT_EQ(close->toolTip(), QStringLiteral("Закрыть"));
+  EXPECT_TRUE(logo->isHidden());
+
+  // One black pixel along the right and the bottom edge; the button in the
+  // top-right corner, left of the right line.
+  const QImage shot = map->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(map->width() - 1, map->height() / 2), QColor(Qt::black));
+  EXPECT_EQ(shot.pixelColor(map->width() / 2, map->height() - 1), QColor(Qt::black));
+  EXPECT_EQ(right->width(), 1);
+  EXPECT_EQ(bottom->height(), 1);
+  EXPECT_EQ(closePanel->geometry().top(), 0);
+  EXPECT_EQ(closePanel->geometry().right(), map->width() - 2);
+  EXPECT_EQ(map->PaintBox()->width(), map->width() - 1);
+
+  map->SetFrameVisible(false);
+  EXPECT_TRUE(closePanel->isHidden());
+  EXPECT_TRUE(right->isHidden());
+  EXPECT_TRUE(bottom->isHidden());
+  EXPECT_TRUE(WaitFor([&] { return map->PaintBox()->size() == map->size(); })) << "the map takes the lines' room";
+}
+
+TEST_F(MapWindowTest, AHintIsAskedForWhereThePointerRestsAndGoesWhenItLeaves) {
+  pv::TMap* map = AddMap();
+  QWidget* box = map->PaintBox();
+  struct Asked {
+    int index;
+    double x, y;
+  };
+  std::vector<Asked> asked;
+  bool give = true;
+  manager_.OnGetHint = [&](int index, double x, double y, pv::TMapHint& hint) {
+    asked.push_back({index, x, y});
+    hint.texts = QStringList{"Первая", "Вторая"};
+    return give;
+  };
+  double x = 0, y = 0;
+  WindowToMapXY(map->View(), &x, &y, 120, 80);
+
+  SendMouse(box, QEvent::MouseMove, Qt::NoButton, {120, 80});
+  ASSERT_TRUE(WaitFor([&] { return !asked.empty(); }));
+  EXPECT_EQ(asked[0].index, 0);
+  EXPECT_DOUBLE_EQ(asked[0].x, x);
+  EXPECT_DOUBLE_EQ(asked[0].y, y);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Первая\nВторая"));
+
+  // The pointer leaving the map takes the hint away and asks nothing more.
+  SendMouse(box, QEvent::MouseMove, Qt::NoButton, {130, 80});
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(box, &leave);
+  EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+  WaitFor([] { return false; }, 2 * pv::TMap::kMapHintInterval);
+  EXPECT_EQ(asked.size(), 1u);
+
+  // A provider that declines shows nothing.
+  give = false;
+  SendMouse(box, QEvent::MouseMove, Qt::NoButton, {140, 90});
+  ASSERT_TRUE(WaitFor([&] { return asked.size() == 2; }));
+  EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(MapWindowTest, LabelsAreDrawnOverTheMapOnlyWhileVisible) {

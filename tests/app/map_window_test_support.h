@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,13 @@ inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+// A mouse event sent straight to the widget, as the window system would.
+inline void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
 }
 
 inline double KernelScale(pv::TMap& map) {

@@ -1,4 +1,5 @@
 // The program as a user starts it: real processes of the tavrix executable.
+#include "app/map_cursors.h"
 #include "app/single_instance.h"
 #include "platform/ini_file.h"
 
@@ -18,7 +19,9 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -184,6 +187,85 @@ TEST_F(ProgramProcessTest, AFirstStartShowsTheSampleDistricts) {
     for (int x = 0; x < shot.width(); ++x) namePixels += shot.pixelColor(x, y) == names;
   EXPECT_GE(namePixels, kNamePixels);
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+}
+
+// Pixels of the area around the point where the later picture, moved back by
+// dx, differs from the earlier one.
+int ChangedPixels(const QImage& before, const QImage& after, QPoint centre, int dx) {
+  const QRect area(centre - QPoint(100, 60), QSize(200, 120));
+  int changed = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) changed += before.pixel(x, y) != after.pixel(x + dx, y);
+  return changed;
+}
+
+QPoint PointIn(const QString& file) {
+  QFile text(file);
+  if (!text.open(QIODevice::ReadOnly)) return {-1, -1};
+  const QStringList numbers = QString::fromLatin1(text.readAll()).split(' ');
+  return numbers.size() == 2 ? QPoint(numbers[0].toInt(), numbers[1].toInt()) : QPoint(-1, -1);
+}
+
+// Each channel within one step of rounding (the cursor went through the X server).
+bool SamePicture(QImage a, QImage b) {
+  a = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  b = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (a.size() != b.size()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qAlpha(p) - qAlpha(q)) > 1 || std::abs(qRed(p) - qRed(q)) > 1 ||
+          std::abs(qGreen(p) - qGreen(q)) > 1 || std::abs(qBlue(p) - qBlue(q)) > 1)
+        return false;
+    }
+  return true;
+}
+
+// The program as a user finds it after start-up: "Двигать" is the tool, the
+// pointer over the map is the moving hand, and a left drag of 5 pixels,
+// under the 10 pixels that a select-or-pan click allows, pans the map by
+// those 5 pixels and selects nothing.
+TEST_F(ProgramProcessTest, AFivePixelDragPansTheMapWithTheHand) {
+#ifndef POINTER_DRAG
+  GTEST_SKIP() << "built without the X test extension";
+#else
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR "/app/move_tool");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* file : {"start.txt", "before.png", "after.png", "cursor.png", "cursor.txt"})
+    QFile::remove(folder + '/' + QLatin1String(file));
+
+  QProcess xvfb;
+  QProcessEnvironment environment = UserEnvironment();
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  environment.remove(QStringLiteral("DISPLAY"));
+  xvfb.setProcessEnvironment(environment);
+  xvfb.setProcessChannelMode(QProcess::ForwardedChannels);
+  // Drawn once the districts' names (red labels) show.
+  xvfb.start(QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1280x1024x24", POINTER_DRAG, folder, "#ff0000",
+                                          "3000", "60", "5", kProgram});
+  ASSERT_TRUE(xvfb.waitForFinished(180000));
+  ASSERT_EQ(xvfb.exitCode(), 0) << "the drag did not run to its end";
+
+  const QImage cursor(folder + QStringLiteral("/cursor.png"));
+  EXPECT_TRUE(SamePicture(cursor, pv::MapCursor(pv::kCursorMoveHand).pixmap().toImage()))
+      << "the cursor over the map is the moving hand";
+  EXPECT_FALSE(SamePicture(cursor, pv::MapCursor(pv::kCursorSelect).pixmap().toImage()));
+  EXPECT_EQ(PointIn(folder + QStringLiteral("/cursor.txt")), pv::MapCursor(pv::kCursorMoveHand).hotSpot());
+
+  const QImage before(folder + QStringLiteral("/before.png"));
+  const QImage after(folder + QStringLiteral("/after.png"));
+  const QPoint start = PointIn(folder + QStringLiteral("/start.txt"));
+  ASSERT_FALSE(before.isNull() || after.isNull());
+  ASSERT_GE(start.x(), 0);
+  // The area shows something to follow: moved by a pixel it looks different.
+  ASSERT_GT(ChangedPixels(before, before, start, 1), 100);
+  // The map moved with the pointer, 5 pixels right, and no district was
+  // drawn as selected; the labels' places may settle on a few pixels.
+  const int area = 200 * 120;
+  EXPECT_LT(ChangedPixels(before, after, start, 5), area / 100);
+  EXPECT_GT(ChangedPixels(before, after, start, 0), ChangedPixels(before, after, start, 5));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+#endif
 }
 
 TEST_F(ProgramProcessTest, WithoutProjTheProgramSaysSoAndEndsCleanly) {
