@@ -20,6 +20,8 @@ constexpr int kBorder = 0x10, kShadow = 0x20, kBox = 0x100, kHalo = 0x200;
 // takes it back the same way when it writes a text).
 constexpr double kFontPerBoxHeight = 0.69;
 
+constexpr std::string_view kCustomSymbol = "mapinfo-custom-sym-";
+
 // Lines as GDAL counts them: every line break, real or written as backslash n,
 // that is not the text's last character starts one more.
 int LineCount(std::string_view text) {
@@ -122,8 +124,17 @@ void ReadSymbol(const Params& p, Style& s) {
     if (const char* outline = Get(p, "o")) s.fontStyle |= ParseColor(outline) == 0 ? kBorder : kHalo;
   } else if (ids && !HasPrefix(ids, "mapinfo-sym-")) {
     s.symbolKind = 3;
-    // A picture symbol: its file name stands where the font would.
-    s.font = std::string(ids).substr(0, std::string_view(ids).find(','));
+    // A picture symbol, "mapinfo-custom-sym-<style>-<file>": its file name
+    // stands where the font would, its style bits (background shown, colour
+    // applied) where the font style would.
+    std::string_view id = std::string_view(ids).substr(0, std::string_view(ids).find(','));
+    if (id.substr(0, kCustomSymbol.size()) == kCustomSymbol) {
+      id.remove_prefix(kCustomSymbol.size());
+      const size_t dash = id.find('-');
+      s.fontStyle = std::atoi(std::string(id.substr(0, dash)).c_str());
+      if (dash != std::string_view::npos) id.remove_prefix(dash + 1);
+    }
+    s.font = std::string(id);
   }
 }
 
@@ -189,7 +200,9 @@ std::string SymbolTool(int type, const Style& s) {
     else if (s.fontStyle & kHalo) tool += ",o:#ffffff";
     return tool + ",f:" + Quoted(s.font) + ")";
   }
-  if (type == 3) return tool + ",id:" + Quoted(s.font) + ")";
+  if (type == 3)
+    return tool + ",id:" + Quoted(std::string(kCustomSymbol) + std::to_string(s.fontStyle) + "-" + s.font + ",ogr-sym-9") +
+           ")";
   return tool + ",id:\"mapinfo-sym-" + std::to_string(s.symbolNo) + ",ogr-sym-0\")";
 }
 

@@ -73,6 +73,8 @@ Region 1
 0 0
     Pen (2,2,255)
     Brush (5,255)
+Point 70 70
+    Symbol ("PIN1.BMP",255,16,3)
 )";
 
 // The first name is Cyrillic, in the table's code page.
@@ -84,6 +86,7 @@ const std::string kMid = "1,1,1.5,12.25,\"\xEE\xE4\xE8\xED\",20240131,T\n" + std
 7,7,7.5,5,"seven",20240105,T
 8,8,8.5,6,"eight",20240106,F
 9,9,9.5,7,"nine",20240107,T
+10,10,10.5,8,"ten",20240108,F
 )");
 
 // What the library reports of one object.
@@ -219,7 +222,7 @@ class MitabStyles : public ::testing::Test {
     mif_ = ReadObjects(Path("objects.mif"));
     WriteObjects(Path("objects.mif"), Path("copy.tab"));
     tab_ = ReadObjects(Path("copy.tab"));
-    ASSERT_EQ(mif_.size(), 9u);
+    ASSERT_EQ(mif_.size(), 10u);
     ASSERT_EQ(tab_.size(), mif_.size());
   }
 
@@ -297,6 +300,15 @@ TEST_F(MitabStyles, SymbolsPensAndBrushesComeThrough) {
     EXPECT_EQ(o.type, 1);
     EXPECT_EQ(o.symbolNo, 35);
     EXPECT_EQ(o.symbolSize, 12);
+    EXPECT_EQ(o.symbolColor, 255);
+  }
+  // A picture symbol: its file, its style bits (background shown, colour applied), size and colour.
+  for (const auto* objects : {&mif_, &tab_}) {
+    const Object& o = (*objects)[9];
+    EXPECT_EQ(o.type, 3);
+    EXPECT_EQ(o.font, "PIN1.BMP");
+    EXPECT_EQ(o.fontStyle, 3);
+    EXPECT_EQ(o.symbolSize, 16);
     EXPECT_EQ(o.symbolColor, 255);
   }
   struct Lines {
