@@ -3,7 +3,7 @@
 // GDAL and PROJ must find in the very same system.
 #include "kernel/model/tab_proj_record.h"
 #include "shims/mitab/mitab_cdecl.h"
-#include "shims/gdal_handles.h"
+#include "tests/shims/gdal_handles.h"
 
 #include <cpl_conv.h>
 #include <gtest/gtest.h>

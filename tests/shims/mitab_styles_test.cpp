@@ -2,8 +2,9 @@
 // through GDAL: a .MIF written here is read through the library, copied into
 // a .TAB with the library's own calls (as the kernel writes a layer), and the
 // copy read back through the library and by GDAL.
-#include "shims/gdal_handles.h"
+#include "tests/shims/gdal_handles.h"
 #include "shims/mitab/mitab_cdecl.h"
+#include "tests/shims/table_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -145,52 +146,13 @@ std::vector<Object> ReadObjects(const std::string& path) {
   return objects;
 }
 
-// The objects written into a new table with the calls the kernel's writer
-// makes; the fields are copied from the source table.
+// The objects written into a new table with the calls the kernel's writer makes.
 void WriteObjects(const std::string& source, const std::string& path) {
   mitab_handle from = mitab_c_open(source.c_str());
   ASSERT_NE(from, nullptr);
   mitab_handle to = mitab_c_create(path.c_str(), "tab", "", 1000, 0, 1000, 0);
   ASSERT_NE(to, nullptr);
-  for (int k = 0; k < mitab_c_get_field_count(from); ++k)
-    mitab_c_add_field(to, mitab_c_get_field_name(from, k), mitab_c_get_field_type(from, k),
-                      mitab_c_get_field_width(from, k), mitab_c_get_field_precision(from, k), 0, 0);
-  for (int id = mitab_c_next_feature_id(from, -1); id != -1; id = mitab_c_next_feature_id(from, id)) {
-    mitab_feature f = mitab_c_read_feature(from, id);
-    const int type = mitab_c_get_type(f);
-    mitab_feature g = mitab_c_create_feature(to, type);
-    for (int part = 0; part < mitab_c_get_parts(f); ++part) {
-      std::vector<double> x, y;
-      for (int v = 0; v < mitab_c_get_vertex_count(f, part); ++v) {
-        x.push_back(mitab_c_get_vertex_x(f, part, v));
-        y.push_back(mitab_c_get_vertex_y(f, part, v));
-      }
-      mitab_c_set_points(g, type == 7 && part > 0 ? -part : part, static_cast<int>(x.size()), x.data(), y.data());
-    }
-    mitab_c_set_pen(g, mitab_c_get_pen_width(f), mitab_c_get_pen_pattern(f), mitab_c_get_pen_color(f));
-    if (type == 7)
-      mitab_c_set_brush(g, mitab_c_get_brush_fgcolor(f), mitab_c_get_brush_bgcolor(f), mitab_c_get_brush_pattern(f),
-                        mitab_c_get_brush_transparent(f));
-    if (type == 4) {
-      mitab_c_set_font_style(g, mitab_c_get_font_style(f));
-      mitab_c_set_font(g, mitab_c_get_font(f));
-      mitab_c_set_text_display(g, mitab_c_get_text_angle(f), mitab_c_get_text_height(f), mitab_c_get_text_width(f),
-                               mitab_c_get_text_fgcolor(f), mitab_c_get_text_bgcolor(f),
-                               mitab_c_get_text_justification(f), mitab_c_get_text_spacing(f),
-                               mitab_c_get_text_linetype(f));
-      mitab_c_set_text(g, mitab_c_get_text(f));
-    }
-    if (type >= 1 && type <= 3) {
-      mitab_c_set_font(g, mitab_c_get_font(f));
-      mitab_c_set_font_style(g, mitab_c_get_font_style(f));
-      if (type == 2) mitab_c_set_symbol_angle(g, mitab_c_get_symbol_angle(f));
-      mitab_c_set_symbol(g, mitab_c_get_symbol_no(f), mitab_c_get_symbol_size(f), mitab_c_get_symbol_color(f));
-    }
-    for (int k = 0; k < mitab_c_get_field_count(from); ++k) mitab_c_set_field(g, k, mitab_c_get_field_as_string(f, k));
-    EXPECT_EQ(mitab_c_write_feature(to, g), 1);
-    mitab_c_destroy_feature(g);
-    mitab_c_destroy_feature(f);
-  }
+  EXPECT_EQ(shim_test::CopyTable(from, to), mitab_c_get_feature_count(from));
   mitab_c_close(to);
   mitab_c_close(from);
 }

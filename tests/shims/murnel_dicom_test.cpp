@@ -2,7 +2,7 @@
 // images (one frame, not monochrome) rather than as unusable ones, and their
 // frames come out as 24-bit rows.
 #include "shims/dicom/murnel_dicom.h"
-#include "shims/gdal_handles.h"
+#include "tests/shims/gdal_handles.h"
 
 #include <gtest/gtest.h>
 
