@@ -1,9 +1,15 @@
 // The DICOM image calls of the stand-in library, each a thin wrapper of
 // DCMTK's DicomImage. An image handle is a DicomImage*. The pixel buffer that
 // CreateWindowsDIB hands out is made with malloc; the caller frees it with free.
+#include "murnel_dicom.h"
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmimgle/dcmimage.h>
+// Colour images (RGB, YBR, palette) are opened by dcmimage's classes, which
+// this header registers with the image library when the library is loaded;
+// without them every colour file reads as "missing colour support".
+#include <dcmtk/dcmimage/diregist.h>
 #include <dcmtk/dcmjpeg/djdecode.h>
 #include <dcmtk/dcmjpls/djdecode.h>
 #include <dcmtk/oflog/oflog.h>
@@ -12,8 +18,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
-
-#define MURNEL_API extern "C" __attribute__((visibility("default")))
 
 namespace {
 

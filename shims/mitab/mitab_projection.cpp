@@ -1,11 +1,20 @@
 // The projection record to and from MapInfo CoordSys text through GDAL.
+//
+// The record keeps what a CoordSys clause says: the projection, the datum
+// number, the unit, the projection parameters, and for a datum given by its
+// ellipsoid and shifts (999, 9999) those values. Ellipsoids are numbered as
+// MapInfo numbers them, except International 1924, which the kernel knows as
+// 29 (MapInfo's 4); the two numbers trade places.
 #include <cpl_conv.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "mitab_state.h"
 
@@ -33,15 +42,65 @@ const char* UnitNameOf(int id) {
   return "m";
 }
 
-// Ellipsoids by their axes, numbered as the kernel numbers them.
-int EllipsoidIdOf(OGRSpatialReferenceH srs) {
-  OGRErr err = OGRERR_NONE;
-  const double a = OSRGetSemiMajor(srs, &err);
-  const double rf = OSRGetInvFlattening(srs, &err);
-  if (std::fabs(a - 6378245.0) < 1e-3 && std::fabs(rf - 298.3) < 1e-6) return 3;
-  if (std::fabs(a - 6378137.0) < 1e-3 && std::fabs(rf - 298.257223563) < 1e-6) return 28;
-  if (std::fabs(a - 6378388.0) < 1e-3 && std::fabs(rf - 297.0) < 1e-6) return 29;
-  return 0;
+// Datum numbers that name no datum: none given, and a datum spelt out by its
+// ellipsoid and shifts.
+constexpr int kNoDatum = 0, kShiftedDatum = 999, kShiftedRotatedDatum = 9999, kWgs84Datum = 104;
+constexpr int kWgs84Ellipsoid = 28;
+
+// The record's ellipsoid number for MapInfo's, and back (the same exchange).
+int SwapInternational(int id) { return id == 29 ? 4 : id == 4 ? 29 : id; }
+
+struct Axes {
+  double a = 0, rf = 0;
+};
+
+bool SameAxes(const Axes& x, const Axes& y) { return std::fabs(x.a - y.a) < 1e-3 && std::fabs(x.rf - y.rf) < 1e-7; }
+
+std::optional<Axes> AxesOf(OGRSpatialReferenceH srs) {
+  OGRErr errA = OGRERR_NONE, errRf = OGRERR_NONE;
+  const Axes axes{OSRGetSemiMajor(srs, &errA), OSRGetInvFlattening(srs, &errRf)};
+  if (errA != OGRERR_NONE || errRf != OGRERR_NONE) return std::nullopt;
+  return axes;
+}
+
+std::optional<Axes> AxesOfCoordSys(const std::string& coordSys) {
+  OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+  std::optional<Axes> axes;
+  if (OSRImportFromMICoordSys(srs, coordSys.c_str()) == OGRERR_NONE) axes = AxesOf(srs);
+  OSRDestroySpatialReference(srs);
+  return axes;
+}
+
+// GDAL's own table of MapInfo ellipsoids, read through GDAL once: the record
+// number and axes of each. The kernel's three come first, so that axes listed
+// twice (International 1924 and Hayford, WGS 84 twice) get their number; GDAL
+// reads a number it does not know as WGS 84, which is then found as 28.
+const std::vector<std::pair<int, Axes>>& Ellipsoids() {
+  static const std::vector<std::pair<int, Axes>> table = [] {
+    std::vector<int> order = {3, kWgs84Ellipsoid, SwapInternational(29)};
+    for (int id = 0; id < 64; ++id) order.push_back(id);
+    std::vector<std::pair<int, Axes>> found;
+    for (int mapInfoId : order) {
+      const std::string coordSys = "Earth Projection 1, 999, " + std::to_string(mapInfoId) + ", 0, 0, 0";
+      if (const std::optional<Axes> axes = AxesOfCoordSys(coordSys))
+        found.emplace_back(SwapInternational(mapInfoId), *axes);
+    }
+    return found;
+  }();
+  return table;
+}
+
+std::optional<int> EllipsoidIdOf(const Axes& axes) {
+  for (const auto& [id, known] : Ellipsoids())
+    if (SameAxes(axes, known)) return id;
+  return std::nullopt;
+}
+
+// The ellipsoid of a datum number, when GDAL knows the datum.
+std::optional<int> DatumEllipsoid(int datumId) {
+  if (datumId == kNoDatum || datumId == kShiftedDatum || datumId == kShiftedRotatedDatum) return std::nullopt;
+  const std::optional<Axes> axes = AxesOfCoordSys("Earth Projection 1, " + std::to_string(datumId));
+  return axes ? EllipsoidIdOf(*axes) : std::nullopt;
 }
 
 // The words of a CoordSys clause: commas and blanks separate, quoted names stay whole.
@@ -65,8 +124,10 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
+double NumberAt(const std::vector<std::string>& w, size_t i) { return i < w.size() ? std::atof(w[i].c_str()) : 0.0; }
+
+// Earth Projection p, datum[, ellipsoid, dx, dy, dz[, rx, ry, rz, scale, prime meridian]][, "unit"], parameters...
 void FillFromWords(ProjRecord& r, const std::vector<std::string>& w) {
-  size_t i = 0;
   if (w.size() >= 3 && w[0] == "NonEarth" && w[1] == "Units") {
     r.projId = 0;
     r.unitsId = static_cast<uint8_t>(UnitIdOf(w[2].substr(1)));
@@ -76,22 +137,48 @@ void FillFromWords(ProjRecord& r, const std::vector<std::string>& w) {
   r.projId = static_cast<uint8_t>(std::atoi(w[2].c_str()));
   const int datum = std::atoi(w[3].c_str());
   r.datumId = static_cast<int16_t>(datum);
-  i = 4;
-  if (datum == 999 || datum == 9999) i += datum == 999 ? 4 : 9;  // ellipsoid, shifts[, rotations, scale, meridian]
+  size_t i = 4;
+  if (datum == kShiftedDatum || datum == kShiftedRotatedDatum) {
+    r.ellipsoidId = static_cast<uint8_t>(SwapInternational(static_cast<int>(NumberAt(w, i))));
+    for (int k = 0; k < 3; ++k) r.datumShift[k] = NumberAt(w, i + 1 + k);
+    i += 4;
+    if (datum == kShiftedRotatedDatum) {
+      for (int k = 0; k < 5; ++k) r.datumParams[k] = NumberAt(w, i + k);
+      i += 5;
+    }
+  }
   r.unitsId = 13;
   if (i < w.size() && !w[i].empty() && w[i][0] == '"') r.unitsId = static_cast<uint8_t>(UnitIdOf(w[i++].substr(1)));
   for (int k = 0; k < 6 && i < w.size() && w[i] != "Bounds" && w[i] != "Affine"; ++k, ++i)
     r.projParams[k] = std::atof(w[i].c_str());
 }
 
+// The shortest text that reads back as the same double.
 std::string Num(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  return buffer;
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc() ? std::string(buffer, end) : "0";
 }
 
-// The MapInfo ellipsoid number of a kernel ellipsoid id.
-int MapInfoEllipsoid(int kernelId) { return kernelId == 29 ? 4 : kernelId; }
+bool HasShifts(const ProjRecord& r) {
+  for (double v : r.datumShift)
+    if (v != 0) return true;
+  for (double v : r.datumParams)
+    if (v != 0) return true;
+  return false;
+}
+
+// The datum part of the clause: the record's datum number while it still
+// belongs to the record's ellipsoid (the kernel keeps the number when it
+// changes the projection), else the ellipsoid with the record's shifts.
+std::string DatumClause(const ProjRecord& r) {
+  if (DatumEllipsoid(r.datumId) == std::optional<int>(r.ellipsoidId)) return std::to_string(r.datumId);
+  if (r.ellipsoidId == kWgs84Ellipsoid && !HasShifts(r)) return std::to_string(kWgs84Datum);
+  std::string clause = std::to_string(kShiftedRotatedDatum) + ", " + std::to_string(SwapInternational(r.ellipsoidId));
+  for (double v : r.datumShift) clause += ", " + Num(v);
+  for (double v : r.datumParams) clause += ", " + Num(v);
+  return clause;
+}
 
 }  // namespace
 
@@ -108,12 +195,9 @@ void FillProjRecord(Table& table, OGRSpatialReferenceH srs) {
   CPLFree(text);
   FillFromWords(table.proj, Words(table.coordSys));
   if (table.coordSys.rfind("Earth", 0) != 0) return;
-  table.proj.ellipsoidId = static_cast<uint8_t>(EllipsoidIdOf(srs));
-  double shifts[7] = {};
-  if (OSRGetTOWGS84(srs, shifts, 7) == OGRERR_NONE) {
-    for (int k = 0; k < 3; ++k) table.proj.datumShift[k] = shifts[k];
-    for (int k = 0; k < 4; ++k) table.proj.datumParams[k] = shifts[3 + k];
-  }
+  const std::optional<Axes> axes = AxesOf(srs);
+  const std::optional<int> ellipsoid = axes ? EllipsoidIdOf(*axes) : std::nullopt;
+  if (ellipsoid) table.proj.ellipsoidId = static_cast<uint8_t>(*ellipsoid);
 }
 
 OGRSpatialReferenceH SpatialRefOf(const ProjRecord& r) {
@@ -121,19 +205,10 @@ OGRSpatialReferenceH SpatialRefOf(const ProjRecord& r) {
   if (r.projId == 0) {
     coordSys = std::string("NonEarth Units \"") + UnitNameOf(r.unitsId) + "\"";
   } else {
-    coordSys = "Earth Projection " + std::to_string(r.projId) + ", ";
-    if (r.ellipsoidId == 28) {
-      coordSys += "104";
-    } else {
-      coordSys += "9999, " + std::to_string(MapInfoEllipsoid(r.ellipsoidId));
-      for (double v : r.datumShift) coordSys += ", " + Num(v);
-      for (int k = 0; k < 4; ++k) coordSys += ", " + Num(r.datumParams[k]);
-      coordSys += ", 0";
-    }
+    coordSys = "Earth Projection " + std::to_string(r.projId) + ", " + DatumClause(r);
     if (r.projId != 1) {
       coordSys += std::string(", \"") + UnitNameOf(r.unitsId) + "\"";
-      const int count = r.projId == 8 ? 5 : 6;
-      for (int k = 0; k < count; ++k) coordSys += ", " + Num(r.projParams[k]);
+      for (double v : r.projParams) coordSys += ", " + Num(v);
     }
   }
   OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);

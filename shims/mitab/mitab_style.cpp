@@ -13,6 +13,24 @@ namespace {
 
 using Params = std::map<std::string, std::string>;
 
+// Font style bits as the table stores them.
+constexpr int kBorder = 0x10, kShadow = 0x20, kBox = 0x100, kHalo = 0x200;
+
+// GDAL gives a text's size as this part of its box height per line (and
+// takes it back the same way when it writes a text).
+constexpr double kFontPerBoxHeight = 0.69;
+
+constexpr std::string_view kCustomSymbol = "mapinfo-custom-sym-";
+
+// Lines as GDAL counts them: every line break, real or written as backslash n,
+// that is not the text's last character starts one more.
+int LineCount(std::string_view text) {
+  int lines = 1;
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\\' && text[i + 1] == 'n')) ++lines;
+  return lines;
+}
+
 // One tool "NAME(k:v,k:"quoted",...)" from pos; pos moves past it. Quoted values
 // lose their quotes and escapes.
 bool NextTool(std::string_view s, size_t& pos, std::string& name, Params& params) {
@@ -102,10 +120,21 @@ void ReadSymbol(const Params& p, Style& s) {
   if (const char* font = Get(p, "f")) {
     s.font = font;
     s.symbolKind = 2;
+    // A font symbol's outline: black for a border, white for a halo.
+    if (const char* outline = Get(p, "o")) s.fontStyle |= ParseColor(outline) == 0 ? kBorder : kHalo;
   } else if (ids && !HasPrefix(ids, "mapinfo-sym-")) {
     s.symbolKind = 3;
-    // A picture symbol: its file name stands where the font would.
-    s.font = std::string(ids).substr(0, std::string_view(ids).find(','));
+    // A picture symbol, "mapinfo-custom-sym-<style>-<file>": its file name
+    // stands where the font would, its style bits (background shown, colour
+    // applied) where the font style would.
+    std::string_view id = std::string_view(ids).substr(0, std::string_view(ids).find(','));
+    if (id.substr(0, kCustomSymbol.size()) == kCustomSymbol) {
+      id.remove_prefix(kCustomSymbol.size());
+      const size_t dash = id.find('-');
+      s.fontStyle = std::atoi(std::string(id.substr(0, dash)).c_str());
+      if (dash != std::string_view::npos) id.remove_prefix(dash + 1);
+    }
+    s.font = std::string(id);
   }
 }
 
@@ -115,16 +144,17 @@ void ReadLabel(const Params& p, Style& s) {
   if (const char* f = Get(p, "f")) s.font = f;
   s.textAngle = Number(Get(p, "a"));
   const char* size = Get(p, "s");
-  s.textHeight = EndsWith(size, "g") ? Number(size) : 0.0;
+  s.textHeight = EndsWith(size, "g") ? Number(size) * LineCount(s.text) / kFontPerBoxHeight : 0.0;
   s.textFore = ParseColor(Get(p, "c"));
   if (const char* back = Get(p, "b")) {
     s.textBack = ParseColor(back);
-    s.fontStyle |= 0x100;
+    s.fontStyle |= kBox;
   }
   if (const char* halo = Get(p, "o")) {
     s.textBack = ParseColor(halo);
-    s.fontStyle |= 0x200;
+    s.fontStyle |= kHalo;
   }
+  if (Get(p, "h")) s.fontStyle |= kShadow;
   if (Get(p, "bo")) s.fontStyle |= 1;
   if (Get(p, "it")) s.fontStyle |= 2;
   if (Get(p, "un")) s.fontStyle |= 4;
@@ -164,16 +194,24 @@ std::string BrushTool(const Style& s) {
 std::string SymbolTool(int type, const Style& s) {
   std::string tool = "SYMBOL(a:" + Num(s.symbolAngle) + ",c:" + ColorText(s.symbolColor) +
                      ",s:" + std::to_string(s.symbolSize) + "pt";
-  if (type == 2) return tool + ",id:\"font-sym-" + std::to_string(s.symbolNo) + ",ogr-sym-9\",f:" + Quoted(s.font) + ")";
-  if (type == 3) return tool + ",id:" + Quoted(s.font) + ")";
+  if (type == 2) {
+    tool += ",id:\"font-sym-" + std::to_string(s.symbolNo) + ",ogr-sym-9\"";
+    if (s.fontStyle & kBorder) tool += ",o:#000000";
+    else if (s.fontStyle & kHalo) tool += ",o:#ffffff";
+    return tool + ",f:" + Quoted(s.font) + ")";
+  }
+  if (type == 3)
+    return tool + ",id:" + Quoted(std::string(kCustomSymbol) + std::to_string(s.fontStyle) + "-" + s.font + ",ogr-sym-9") +
+           ")";
   return tool + ",id:\"mapinfo-sym-" + std::to_string(s.symbolNo) + ",ogr-sym-0\")";
 }
 
 std::string LabelTool(const Style& s) {
-  std::string tool = "LABEL(t:" + Quoted(s.text) + ",a:" + Num(s.textAngle) + ",s:" + Num(s.textHeight) + "g,c:" +
+  const double size = s.textHeight * kFontPerBoxHeight / LineCount(s.text);
+  std::string tool = "LABEL(t:" + Quoted(s.text) + ",a:" + Num(s.textAngle) + ",s:" + Num(size) + "g,c:" +
                      ColorText(s.textFore);
-  if (s.fontStyle & 0x100) tool += ",b:" + ColorText(s.textBack);
-  if (s.fontStyle & 0x200) tool += ",o:" + ColorText(s.textBack);
+  if (s.fontStyle & kBox) tool += ",b:" + ColorText(s.textBack);
+  if (s.fontStyle & kHalo) tool += ",o:" + ColorText(s.textBack);
   tool += ",p:" + std::to_string(1 + s.justification % 3) + ",f:" + Quoted(s.font);
   if (s.fontStyle & 1) tool += ",bo:1";
   if (s.fontStyle & 2) tool += ",it:1";

@@ -24,6 +24,7 @@ namespace {
 using polvex::TMapView;
 
 const std::string kRasters = std::string(FIXTURES_DIR) + "/rasters/";
+const std::string kShims = std::string(FIXTURES_DIR) + "/shims/";
 
 class DicomRasters : public ::testing::Test {
  protected:
@@ -72,6 +73,8 @@ TEST_F(DicomRasters, ColourImagesMissingFramesAndOtherFilesGiveNothing) {
 TEST_F(DicomRasters, FrameCounts) {
   EXPECT_EQ(polvex::DicomFrameCount(*view_, kRasters + "two_frames.dcm"), 2);
   EXPECT_EQ(polvex::DicomFrameCount(*view_, kRasters + "grey.dcm"), 1);
+  EXPECT_EQ(polvex::DicomFrameCount(*view_, kRasters + "colour.dcm"), 1);
+  EXPECT_EQ(polvex::DicomFrameCount(*view_, kShims + "colour_jpeg.dcm"), 1);
   EXPECT_EQ(polvex::DicomFrameCount(*view_, kRasters + "grey.bmp"), -1);
 }
 
@@ -88,6 +91,40 @@ TEST_F(DicomRasters, AGreyFileBecomesARasterLayerAndAColourOneIsRefused) {
   EXPECT_FALSE(polvex::AddLayer(*view_, kRasters + "colour.dcm"));
   EXPECT_EQ(log.NewLines(), std::vector<std::string>{"Error | Ошибка открытия файла " + kRasters + "colour.dcm"});
   EXPECT_EQ(view_->LayerCount(), 1);
+}
+
+// The library's answers, with the kernel's reading of a colour frame between them.
+struct DicomAnswers {
+  static inline polvex::DicomCalls real;
+  static inline int32_t status = -1, monochrome = -1;
+  static inline bool rowsAsked = false;
+};
+
+TEST_F(DicomRasters, AColourFrameIsRefusedByTheMonochromeTestNotAsUnusable) {
+  ASSERT_TRUE(view_->Libraries().LoadMurnel(*view_));
+  DicomAnswers::real = view_->Libraries().Dicom();
+  polvex::DicomCalls watched = DicomAnswers::real;
+  watched.GetStatus = [](void* image) { return DicomAnswers::status = DicomAnswers::real.GetStatus(image); };
+  watched.IsMonochrome = [](void* image) {
+    return DicomAnswers::monochrome = DicomAnswers::real.IsMonochrome(image);
+  };
+  watched.CreateWindowsDIB = [](void* image, void** data, uint32_t size, uint32_t frame, int32_t bits) {
+    DicomAnswers::rowsAsked = true;
+    return DicomAnswers::real.CreateWindowsDIB(image, data, size, frame, bits);
+  };
+  for (const std::string& file : {kRasters + "colour.dcm", kShims + "colour_jpeg.dcm"}) {
+    SCOPED_TRACE(file);
+    DicomAnswers::status = DicomAnswers::monochrome = -1;
+    DicomAnswers::rowsAsked = false;
+    EXPECT_TRUE(polvex::LoadDicomFrame(watched, file, 0).isNull());
+    EXPECT_EQ(DicomAnswers::status, 0);
+    EXPECT_EQ(DicomAnswers::monochrome, 0);
+    EXPECT_FALSE(DicomAnswers::rowsAsked);
+  }
+  // As a layer it is refused with the opening message.
+  pv_test::MessageLog log;
+  EXPECT_FALSE(polvex::AddLayer(*view_, kShims + "colour_jpeg.dcm"));
+  EXPECT_EQ(log.NewLines(), std::vector<std::string>{"Error | Ошибка открытия файла " + kShims + "colour_jpeg.dcm"});
 }
 
 TEST_F(DicomRasters, WithRasterPaletteTwoAPictureIsReducedOnLoadingAndItsCopyWritten) {

@@ -26,7 +26,8 @@ TEST_F(TabReading, ProjectionsOfTheFixtureTables) {
       {"gk7.mif", 8, 3, 7, 7, 39, 7500000, {}},
       {"utm46.tab", 8, 28, 7, 46, 93, 500000, {}},
       {"utm46.mif", 8, 28, 7, 46, 93, 500000, {}},
-      {"clarke.tab", 8, 0, 7, 0, -87, 500000,
+      // Clarke 1866 is MapInfo's ellipsoid 7.
+      {"clarke.tab", 8, 7, 7, 0, -87, 500000,
        {"Ошибка проекции | Поддерживаются только эллипсоиды Крассовского и WGS84"}},
       {"plain.mif", 0, 0, 0, 0, 0, 0, {}},
   };
