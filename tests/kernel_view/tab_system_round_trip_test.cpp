@@ -1,7 +1,7 @@
 // Tables in the coordinate systems the layer's projection record holds whole,
 // opened as layers and written again: GDAL finds the copy in the system of
 // the table it came from (MapInfo CoordSys text as gdalsrsinfo gives it).
-#include "kernel/view/layer_writing.h"
+#include "kernel/view/layers/layer_writing.h"
 #include "kernel_view/table_view_fixture.h"
 
 #include <QProcess>

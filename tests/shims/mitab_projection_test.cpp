@@ -1,7 +1,7 @@
 // Coordinate systems through the table library: the record read from tables
 // that ogr2ogr wrote, and copies written with that record unchanged, which
 // GDAL and PROJ must find in the very same system.
-#include "kernel/model/tab_proj_record.h"
+#include "kernel/model/projection/tab_proj_record.h"
 #include "shims/mitab/mitab_cdecl.h"
 #include "tests/shims/gdal_handles.h"
 
