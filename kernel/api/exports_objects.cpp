@@ -183,13 +183,19 @@ pv_bool ReCalcLayExtent(PvMapView* view, int32_t index) noexcept {
   });
 }
 
-void SetLayExtent(PvMapView* view, int32_t index, double xmin, double ymin, double xmax, double ymax) noexcept {
-  OnLayer(view, index, [&](TLayer& l) { l.SetLayExtent(xmin, ymin, xmax, ymax); });
+pv_bool SetLayExtent(PvMapView* view, int32_t index, double xmin, double ymin, double xmax, double ymax) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) {
+    l.SetLayExtent(xmin, ymin, xmax, ymax);
+    return 1;
+  });
 }
 
-void SetLayExtentAdv(PvMapView* view, int32_t index, double xmin, double ymin, double xmax, double ymax,
-                     pv_bool extend) noexcept {
-  OnLayer(view, index, [&](TLayer& l) { l.SetLayExtentAdv(xmin, ymin, xmax, ymax, extend); });
+pv_bool SetLayExtentAdv(PvMapView* view, int32_t index, double xmin, double ymin, double xmax, double ymax,
+                        pv_bool extend) noexcept {
+  return OnLayer<pv_bool>(view, index, 0, [&](TLayer& l) {
+    l.SetLayExtentAdv(xmin, ymin, xmax, ymax, extend);
+    return 1;
+  });
 }
 
 // --- fields and values ---

@@ -456,13 +456,14 @@ PV_API pv_bool TouchBoundObj(PvMapView *view, int32_t index, int32_t firstId, in
 /* 0 when an object has more than one part. */
 PV_API pv_bool TestSimplicityObjs(PvMapView *view, int32_t index) PV_NOEXCEPT;
 
-/* The layer extent: recomputed from the objects, replaced when empty or widened. */
+/* The layer extent: recomputed from the objects, replaced when empty or widened;
+ * each answers 1, or 0 for an index outside the list. */
 PV_API pv_bool ReCalcLayExtent(PvMapView *view, int32_t index) PV_NOEXCEPT;
-PV_API void SetLayExtent(PvMapView *view, int32_t index, double xmin, double ymin, double xmax,
-                         double ymax) PV_NOEXCEPT;
+PV_API pv_bool SetLayExtent(PvMapView *view, int32_t index, double xmin, double ymin, double xmax,
+                            double ymax) PV_NOEXCEPT;
 /* extend 0 replaces the extent. */
-PV_API void SetLayExtentAdv(PvMapView *view, int32_t index, double xmin, double ymin, double xmax,
-                            double ymax, pv_bool extend) PV_NOEXCEPT;
+PV_API pv_bool SetLayExtentAdv(PvMapView *view, int32_t index, double xmin, double ymin, double xmax,
+                               double ymax, pv_bool extend) PV_NOEXCEPT;
 
 /* Writes the layer as a shapefile when the name's extension is ".SHP", else as a
  * MapInfo table (".tab" replaces any other extension); a null name writes under

@@ -116,8 +116,8 @@ TEST(ObjectsInterface, EveryIndexTakingFunctionRefusesMinusOneAndTheCount) {
       {"TouchBoundObj", [](PvMapView* v, int32_t i) { return TouchBoundObj(v, i, 0, 1, 1.0); }, 0},
       {"TestSimplicityObjs", [](PvMapView* v, int32_t i) { return TestSimplicityObjs(v, i); }, 0},
       {"ReCalcLayExtent", [](PvMapView* v, int32_t i) { return ReCalcLayExtent(v, i); }, 0},
-      {"SetLayExtent", [](PvMapView* v, int32_t i) { SetLayExtent(v, i, 1, 2, 3, 4); return kNoResult; }, kNoResult},
-      {"SetLayExtentAdv", [](PvMapView* v, int32_t i) { SetLayExtentAdv(v, i, 1, 2, 3, 4, 0); return kNoResult; }, kNoResult},
+      {"SetLayExtent", [](PvMapView* v, int32_t i) { return SetLayExtent(v, i, 1, 2, 3, 4); }, 0},
+      {"SetLayExtentAdv", [](PvMapView* v, int32_t i) { return SetLayExtentAdv(v, i, 1, 2, 3, 4, 0); }, 0},
       {"AddField", [](PvMapView* v, int32_t i) { return AddField(v, i, "NEW", 1, 5, 0); }, -1},
       {"RemoveField", [](PvMapView* v, int32_t i) { return RemoveField(v, i, 0); }, 0},
       {"GetFieldIndexByName", [](PvMapView* v, int32_t i) { return GetFieldIndexByName(v, i, "NAME"); }, -1},
@@ -240,12 +240,16 @@ TEST(ObjectsInterface, FieldsMadeThroughTheInterfaceReadBack) {
 TEST(ObjectsInterface, ExtentSetAndRecomputed) {
   PvMapView* view = ViewWithTwoLayers();
   double e[4];
-  SetLayExtentAdv(view, 1, 0, 0, 40, 30, 1);
+  EXPECT_EQ(SetLayExtentAdv(view, 1, 0, 0, 40, 30, 1), 1);
   GetLayExtent(view, 1, &e[0], &e[1], &e[2], &e[3]);
   EXPECT_EQ((std::array<double, 4>{e[0], e[1], e[2], e[3]}), (std::array<double, 4>{0, 0, 40, 30}));
-  SetLayExtentAdv(view, 1, 5, 5, 6, 6, 0);
+  EXPECT_EQ(SetLayExtentAdv(view, 1, 5, 5, 6, 6, 0), 1);
   GetLayExtent(view, 1, &e[0], &e[1], &e[2], &e[3]);
   EXPECT_EQ((std::array<double, 4>{e[0], e[1], e[2], e[3]}), (std::array<double, 4>{5, 5, 6, 6}));
+  // SetLayExtent widens what the layer has.
+  EXPECT_EQ(SetLayExtent(view, 1, 1, 2, 3, 4), 1);
+  GetLayExtent(view, 1, &e[0], &e[1], &e[2], &e[3]);
+  EXPECT_EQ((std::array<double, 4>{e[0], e[1], e[2], e[3]}), (std::array<double, 4>{1, 2, 6, 6}));
   // No objects: the recomputed extent is empty and reads as zeros.
   EXPECT_EQ(ReCalcLayExtent(view, 1), 1);
   GetLayExtent(view, 1, &e[0], &e[1], &e[2], &e[3]);

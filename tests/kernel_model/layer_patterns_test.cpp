@@ -80,6 +80,31 @@ TEST_F(LayerPatterns, LinesAndAreasDrawWithPatternsAndNoFillWithoutABitmap) {
   EXPECT_GT(Count(kBlack, QRect(20, 120, 61, 1)), 50);
 }
 
+TEST_F(LayerPatterns, ArrowLineBodiesTakeTheSameColourInALayerAndAsASpecialLine) {
+  // A red pen: the bodies of 59 to 62 keep it, the other arrow lines are black.
+  const struct {
+    int32_t pattern;
+    uint32_t body;
+  } cases[] = {{59, kRed}, {61, kRed}, {62, kRed}, {78, kBlack}, {80, kBlack}, {88, kBlack}, {95, kBlack}, {104, kBlack}};
+  int row = 10;  // each case on rows of its own: the layer's line, the special line 10 rows below
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    TFeatureM* line = AddShape(*layer, FT_POLYLINE, {Ring{{{10, 200.0 - row}, {100, 200.0 - row}}}});
+    Style(*layer, *line, AddPen(*layer, kRedRef, c.pattern, 1), layer->Styles().drawBrush);
+    DrawSpecialLine(*layer, *canvas, QPoint(10, row + 10), QPoint(100, row + 10), {kRedRef, c.pattern, 1});
+    canvas->Flush();
+    EXPECT_EQ(image.pixel(50, row + 10) & 0xFFFFFFu, c.body);
+    row += 20;
+  }
+  layer->Draw();
+  canvas->Flush();
+  row = 10;
+  for (const auto& c : cases) {
+    EXPECT_EQ(image.pixel(50, row) & 0xFFFFFFu, c.body) << c.pattern;
+    row += 20;
+  }
+}
+
 TEST_F(LayerPatterns, SpecialRectangleFillsAndOutlinesByItsStyles) {
   const QRect box(QPoint(20, 20), QPoint(60, 50));
   const TSpecialPen redSolid{kRedRef, 2, 1};

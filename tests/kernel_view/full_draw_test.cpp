@@ -93,6 +93,18 @@ TEST(FullDraw, RendersOnceThenPansByCopyingWithoutMapDrawnEvents) {
   EXPECT_EQ(map.WindowPixel(10, 10), kRed);
 }
 
+TEST(FullDraw, DeletingTheLastLayerLeavesTheBackgroundOnTheWindow) {
+  SquareMap map;
+  const int32_t index = map.AddLayer({{{0, 25, 25, 50}, kRedRef}});
+  map.view->FullDraw();
+  ASSERT_EQ(map.WindowPixel(10, 10), kRed);
+  ASSERT_TRUE(map.view->DelLayer(index));
+  int notBackground = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) notBackground += map.WindowPixel(x, y) != kWhite;
+  EXPECT_EQ(notBackground, 0);
+}
+
 TEST(FullDraw, ViewMovedComesOnlyPastTwoPercentOfTheMapsWidthPlusHeight) {
   SquareMap map;
   map.AddLayer({{{0, 0, 100, 50}, kRedRef}});

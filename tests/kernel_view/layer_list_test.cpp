@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -295,6 +298,30 @@ TEST_F(LayerList, FilesThatCannotBeOpenedAddNothingAndSayWhy) {
   EXPECT_FALSE(HasFieldSelection(*view_));
   EXPECT_FALSE(AddLayerWithFieldSelection(*view_, picture, {1, 0}));
   EXPECT_FALSE(HasFieldSelection(*view_));
+}
+
+TEST_F(LayerList, OpeningFilesShowsTheBusyCursorUntilTheLayersAreIn) {
+  QTemporaryDir dir;
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const std::string first = dir.filePath("first.bmp").toStdString();
+  const std::string second = dir.filePath("second.bmp").toStdString();
+  ASSERT_TRUE(picture.save(QString::fromStdString(first)));
+  ASSERT_TRUE(picture.save(QString::fromStdString(second)));
+  // Whether the hourglass shows as each opened layer becomes current.
+  static std::vector<bool> busyAtEvents;
+  busyAtEvents.clear();
+  SetEventFunctionAdv(*view_, [](PvMapView*, int32_t code, intptr_t) {
+    if (code != EV_CURRENT_LAYER_CHANGED) return;
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    busyAtEvents.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+  });
+  ASSERT_TRUE(AddLayer(*view_, first));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  AddLayers(*view_, {second});
+  EXPECT_EQ(view_->LayerCount(), 2);
+  EXPECT_EQ(busyAtEvents, std::vector<bool>(4, true));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LayerList, InsertChecksItsIndexBeforeAnythingElse) {

@@ -136,6 +136,15 @@ TEST_F(MouseView, DragsPanByTheirOffsetAndHostHandlersStillRun) {
   }
 }
 
+TEST_F(MouseView, ASlowPanFollowsThePointerPixelByPixel) {
+  Mode(mouse::kPan);
+  map.view->SetTransform(2.0, 0.0, 100.0);
+  // A hand moving one pixel at a time: the map ends under the pointer.
+  Drag(map.host, {50, 50}, {{51, 50}, {52, 50}, {53, 51}, {54, 51}, {55, 52}});
+  EXPECT_EQ(map.view->Transform().x0, 5.0);
+  EXPECT_EQ(map.view->Transform().y0, 102.0);
+}
+
 TEST_F(MouseView, PanShowsTheMapMovedAndRendersTheUncoveredPartOnRelease) {
   SetOptions(*map.view, [](TMapViewParam& p) { p.HideSizeFactor = 1.0f; });
   map.view->SetTransform(2.0, 0.0, 100.0);

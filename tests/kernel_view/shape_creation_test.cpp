@@ -97,6 +97,21 @@ TEST_F(ShapeCreation, ClicksBuildOnePolylineOrAClosedRegion) {
   }
 }
 
+TEST_F(ShapeCreation, EachClickDrawsTheGrownLineWithoutRenderingTheMap) {
+  Mode(mouse::kPolylineByClicks);
+  map.recorder.events.clear();
+  Click(map.host, {120, 20});
+  Click(map.host, {180, 20});
+  Click(map.host, {180, 80});
+  EXPECT_TRUE(EventsOf(EV_MAP_DRAWN).empty());
+  // Both segments are on the window, the square under them untouched.
+  EXPECT_NE(map.WindowPixel(150, 20), testing::kWhiteRef);
+  EXPECT_NE(map.WindowPixel(180, 50), testing::kWhiteRef);
+  EXPECT_EQ(map.WindowPixel(50, 50), 0x0000FFu);
+  Click(map.host, {180, 80});
+  EXPECT_EQ(EventsOf(EV_MAP_DRAWN).size(), 1u);
+}
+
 TEST_F(ShapeCreation, ARegionDrawnInsideAnotherBecomesItsHoleUnlessMergingIsOff) {
   Mode(mouse::kRegionByClicks);
   Layer().Param().keepDeleted = 1;

@@ -8,6 +8,7 @@
 #include "kernel/model/symbols/font_symbols.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/patterns/layer_patterns.h"
+#include "kernel/model/patterns/pen_pattern.h"
 #include "kernel/model/styles/style_registry.h"
 #include "platform/canvas.h"
 #include "platform/cp1251.h"
@@ -91,8 +92,12 @@ int32_t TLayer::SelectObjPen(const TFeatureM& object, int32_t type) {
   } else if (const TIdPen* style = FindPen(*this, record->penId); !style) {
     Report(*this, "Не найден p_IdPen в Draw_PolyLinesAdv");
   } else if (!record->needsPattern) {
-    pen.style = (style->pattern & 0xFFFF) == 1 ? platform::PenStyle::Clear : platform::PenStyle::Solid;
-    pen.color = style->color;
+    const int32_t pattern = static_cast<int32_t>(style->pattern & 0xFFFF);
+    pen.style = pattern == 1 ? platform::PenStyle::Clear : platform::PenStyle::Solid;
+    // A record with arrows draws their body with the pen, in the colour its
+    // special line would take.
+    constexpr uint32_t kBlackRef = 0;
+    pen.color = record->pattern && !SolidBodyKeepsColour(pattern) ? kBlackRef : style->color;
     pen.width = style->width;
     lastPenWidth = style->width;
   } else {

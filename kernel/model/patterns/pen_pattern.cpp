@@ -81,8 +81,7 @@ void ReadPatternArrows(const QImage& sheet, TPenPattern& pattern, uint32_t colou
 }
 
 void MakeSolidBody(TPenPattern& pattern, uint32_t colour) {
-  const int32_t p = pattern.number;
-  const bool keepsColour = p == 2 || (p >= 59 && p <= 62);
+  const bool keepsColour = SolidBodyKeepsColour(pattern.number);
   pattern.body.Resize(kSolidBodyColumns, 1);
   for (int32_t c = 0; c < kSolidBodyColumns; ++c) pattern.body.Set(0, c, keepsColour ? colour : kBlack);
   pattern.centreRow = 0;
@@ -134,6 +133,8 @@ int32_t PenWidthToPixels(uint32_t pattern, int32_t width) {
   if (width > 10 && InSolidSet(static_cast<int32_t>(pattern & 0xFFFF))) width = 1;
   return width;
 }
+
+bool SolidBodyKeepsColour(int32_t pattern) { return pattern == 2 || (pattern >= 59 && pattern <= 62); }
 
 std::unique_ptr<TPenPattern> CreatePenPattern(const QImage& penStyleSheet, uint32_t colorRef, int32_t patternArg,
                                               int32_t width) {

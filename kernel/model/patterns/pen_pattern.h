@@ -47,6 +47,10 @@ inline constexpr int32_t kWidestPatternPen = 204;
 // above 10 it becomes 1 for the styles drawn with a plain body.
 int32_t PenWidthToPixels(uint32_t pattern, int32_t width);
 
+// Whether the plain body of an arrow or solid style keeps the line's colour
+// (styles 2 and 59 to 62); the other plain bodies are drawn black.
+bool SolidBodyKeepsColour(int32_t pattern);
+
 // The pattern for a colour reference, a pattern argument (style in the low 16
 // bits; bits 28 to 31 make decorations black; the sign bit draws the body in
 // red or black) and a pixel width. Null for patterns 0 and 119 up and for a

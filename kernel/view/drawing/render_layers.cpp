@@ -83,4 +83,14 @@ void RenderLayers(TMapView& view) {
   off.hideCanvas->Flush();
 }
 
+bool DrawNewestObject(TMapView& view, TLayer& layer) {
+  TOffScreen& off = view.OffScreen();
+  if (view.IsDirty() || off.hideDue || !off.hideCanvas || off.hideBitmap.isNull()) return false;
+  if (!IsVisibleAtScale(view, layer) || IsAlphaBlend(layer) || IsTransparent(layer)) return false;
+  AttachLayer(view, layer, *off.hideCanvas, off.hideBitmap);
+  layer.DrawLastObj();
+  off.hideCanvas->Flush();
+  return true;
+}
+
 }  // namespace polvex

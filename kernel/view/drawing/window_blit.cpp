@@ -126,6 +126,11 @@ bool BlitHide(TMapView& view) {
   return false;
 }
 
+void ClearWindow(TMapView& view) {
+  FillWindowWithBackground(view, WindowRect(view));
+  PresentWindow(view);
+}
+
 void PresentWindow(TMapView& view) {
   const THostSurface& surface = view.Surface();
   if (surface.hostless || !surface.host || view.Copy().rendering) return;

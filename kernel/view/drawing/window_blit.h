@@ -19,6 +19,9 @@ void CopyHideToWindow(TMapView& view, const TRectD& shown, const TRectI& window)
 // Brings the window up to date from the off-screen bitmap; false (view dirty)
 // when the bitmap does not hold the window's area.
 bool BlitHide(TMapView& view);
+// Fills the window with the background colour and presents it: what a view
+// without layers shows.
+void ClearWindow(TMapView& view);
 // The host's paint handler after the kernel's: presents the window image.
 void PresentWindow(TMapView& view);
 

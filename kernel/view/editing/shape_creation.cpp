@@ -11,6 +11,7 @@
 #include "kernel/model/geometry/track_thinning.h"
 #include "kernel/view/map_view/event_channel.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/drawing/render_layers.h"
 #include "kernel/view/drawing/window_blit.h"
 #include "kernel/view/editing/shape_bands.h"
 #include "kernel/view/mouse/mouse_band.h"
@@ -197,7 +198,11 @@ void AddClickPoint(TMapView& view, PvPoint point) {
       return;
     }
   }
-  view.FullReDraw();
+  // Only the grown line is drawn; the window then takes it from the bitmap.
+  if (DrawNewestObject(view, layer))
+    view.FullDraw();
+  else
+    view.FullReDraw();
   m.noObjectYet = false;
   m.anchorPoint = point;
   m.anchorMap = view.Transform().ToMap(point.x, point.y);

@@ -6,6 +6,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/layer/small_helpers.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/map_view/busy_cursor.h"
 #include "kernel/view/drawing/view_projection.h"
 #include "kernel/view/drawing/view_rects.h"
 #include "kernel/view/mouse/zooming.h"
@@ -83,6 +84,7 @@ void AfterLayersAdded(TMapView& view, bool listWasEmpty, bool oneAdded) {
 }  // namespace
 
 bool AddLayer(TMapView& view, std::string_view fileName) {
+  const TBusyScope busy(view);
   const bool wasEmpty = view.LayerCount() == 0;
   if (!OpenLayerFile(view, fileName)) return false;
   AfterLayersAdded(view, wasEmpty, true);
@@ -104,6 +106,7 @@ bool HasFieldSelection(const TMapView& view) { return view.Opening().fieldSelect
 const std::vector<int32_t>& FieldSelection(const TMapView& view) { return view.Opening().fieldSelection; }
 
 void AddLayers(TMapView& view, const std::vector<std::string>& fileNames) {
+  const TBusyScope busy(view);
   const bool wasEmpty = view.LayerCount() == 0;
   for (const std::string& name : fileNames) OpenLayerFile(view, name);
   AfterLayersAdded(view, wasEmpty, false);

@@ -3,6 +3,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/layer/small_helpers.h"
 #include "kernel/view/map_view.h"
+#include "kernel/view/drawing/window_blit.h"
 
 #include <algorithm>
 
@@ -60,6 +61,7 @@ bool TMapView::DelLayer(int32_t index) {
     editLayerIndex_ = -1;
     DropMapProjection(*this);
     ClearHideBitmap(*this);
+    ClearWindow(*this);
     noExtent_ = true;
   } else {
     RecalcMapExtent();

@@ -225,7 +225,10 @@ bool OnMouseMove(TMapView& view, QObject* sender, int32_t shift, int32_t x, int3
       m.pressTracked = false;
       return false;
     }
-    if (std::llabs(Offset(x, m.pressPoint.x)) < 2 && std::llabs(Offset(y, m.pressPoint.y)) < 2)
+    // A press that has not yet become a drag waits for 2 pixels; a pan that
+    // runs follows every pixel, or a slow hand would leave the map behind.
+    if (m.dragState == kIdle && std::llabs(Offset(x, m.pressPoint.x)) < 2 &&
+        std::llabs(Offset(y, m.pressPoint.y)) < 2)
       return true;
     MoveTrackedPress(view, shift, point);
   }
