@@ -33,6 +33,13 @@ namespace {
 
 const QString kLoadFailed = QStringLiteral("Произошла ошибка при загрузке.");
 
+// The end of a run that was not aborted: tiles that failed are counted.
+QString CompletedText(const TPreLoadReport& report) {
+  QString text = QStringLiteral("Загрузка завершена.");
+  if (report.failedTiles > 0) text += QStringLiteral(" Не загружено тайлов: %1.").arg(report.failedTiles);
+  return text;
+}
+
 std::optional<int> LevelOf(const QLineEdit* box) {
   return platform::TryStrToInt(box->text().toStdString());
 }
@@ -223,35 +230,33 @@ void TfrmCachePreLoad::bOKClick() {
   lObjectsCount->clear();
   tLoading->start();
   int32_t addedLayerId = -1;
-  bool ran = false;
+  std::optional<TPreLoadReport> report;
   try {
-    ran = RunPreLoad(*from, *to, addedLayerId);
+    report = RunPreLoad(*from, *to, addedLayerId);
   } catch (...) {
-    ran = false;
+    report.reset();
   }
   tLoading->stop();
-  if (!ran)
+  if (!report)
     Message(kLoadFailed);
   else
-    Message(aborted_ ? QStringLiteral("Загрузка прервана.") : QStringLiteral("Загрузка завершена."));
+    Message(aborted_ ? QStringLiteral("Загрузка прервана.") : CompletedText(*report));
   EndRun(addedLayerId);
 }
 
-bool TfrmCachePreLoad::RunPreLoad(int fromLevel, int toLevel, int32_t& addedLayerId) {
+std::optional<TPreLoadReport> TfrmCachePreLoad::RunPreLoad(int fromLevel, int toLevel, int32_t& addedLayerId) {
   TpvWMS* layer = map_->WebMap();
   const TMapParams* current = layer ? layer->CurrentMap() : nullptr;
   // Levels the current map does not have are refused before anything is planned.
-  if (!current || fromLevel < 0 || toLevel > current->LevelsCount - 1) return false;
+  if (!current || fromLevel < 0 || toLevel > current->LevelsCount - 1) return std::nullopt;
   const bool skipExisting = cbSkipExisted->isChecked();
   if (rbFile->isChecked()) {
     addedLayerId = AddLayerA(map_->View(), eFile->text().toUtf8().constData());
     // A table that adds no layer pre-loads nothing: that is a failure.
-    if (addedLayerId < 0) return false;
-    layer->PreLoadLayerObjects(fromLevel, toLevel, skipExisting, GetLayIndexById(map_->View(), addedLayerId));
-  } else {
-    layer->PreLoadArea(fromLevel, toLevel, skipExisting, rbAll->isChecked() ? 0 : 1);
+    if (addedLayerId < 0) return std::nullopt;
+    return layer->PreLoadLayerObjects(fromLevel, toLevel, skipExisting, GetLayIndexById(map_->View(), addedLayerId));
   }
-  return true;
+  return layer->PreLoadArea(fromLevel, toLevel, skipExisting, rbAll->isChecked() ? 0 : 1);
 }
 
 void TfrmCachePreLoad::EndRun(int32_t addedLayerId) {

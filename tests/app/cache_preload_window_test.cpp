@@ -16,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <string>
@@ -117,6 +119,54 @@ TEST_F(CachePreLoadTest, WholeMapLevelsZeroToOneFetchFiveTilesOnceWhenExistingOn
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << lines[0];
     ExpectIdle(dialog, "after a run");
+  }
+}
+
+// A run is not reported as a clean success when part of it failed: the levels
+// it could not plan are in the log with their reason, and the tiles that did
+// not load are counted after the completion text.
+TEST_F(CachePreLoadTest, FailedTilesAndLevelsLeftOutAreReported) {
+  struct Case {
+    const char* label;
+    QString from, to;
+    pv::test::Upstream answer;
+    std::string message;
+    QStringList logTails;  // the log's lines after their time
+  };
+  const Case cases[] = {
+      {"every tile refused", "0", "1", pv::test::Upstream::NotFound, "Загрузка завершена. Не загружено тайлов: 5.",
+       {}},
+      {"levels too large to plan", "11", "12", pv::test::Upstream::Image, "Загрузка завершена.",
+       {QStringLiteral("Уровень 11 пропущен: в области 4194304 тайлов, за один уровень загружается не больше 1048576."),
+        QStringLiteral("Уровень 12 пропущен: в области 16777216 тайлов, за один уровень загружается не больше 1048576.")}},
+  };
+  for (const Case& c : cases) {
+    upstream_.Answer(c.answer);
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelFrom->setText(c.from);
+    dialog.eLevelTo->setText(c.to);
+    dialog.cbSkipExisted->setChecked(false);
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u) << c.label;
+    EXPECT_EQ(lines[0].substr(lines[0].find("Загрузка")), c.message) << c.label;
+    // The threads' last error lines may still be on their way to the window thread.
+    const auto logLines = [&] { return dialog.mLog->toPlainText().split('\n', Qt::SkipEmptyParts); };
+    const int expectedLines = c.logTails.isEmpty() ? 5 : static_cast<int>(c.logTails.size());
+    for (int round = 0; round < 3000 && logLines().size() < expectedLines; ++round) {
+      QCoreApplication::processEvents();
+      QThread::msleep(2);
+    }
+    const QStringList log = logLines();
+    if (c.logTails.isEmpty()) {
+      EXPECT_EQ(log.size(), 5) << c.label << ": one error line for each tile";
+    } else {
+      ASSERT_EQ(log.size(), c.logTails.size()) << c.label;
+      for (int i = 0; i < log.size(); ++i) EXPECT_TRUE(log[i].endsWith(c.logTails[i])) << log[i].toStdString();
+    }
+    ExpectIdle(dialog, c.label);
   }
 }
 
