@@ -68,6 +68,9 @@ class TfrmCachePreLoad : public QDialog {
 
  private:
   void BuildControls();
+  // The smallest size at which every control and caption is whole, never
+  // below kMinimumSize.
+  void FitToControls();
   void bOpenClick();
   void tLoadingTimer();
   // Runs the pre-load of the chosen extent; nothing when it could not run.
@@ -76,6 +79,7 @@ class TfrmCachePreLoad : public QDialog {
   void Message(const QString& text);
 
   TMap* map_;
+  QWidget* panel_ = nullptr;  // the controls, left of the log
   bool aborted_ = false;
   bool running_ = false;
   bool closeAfterRun_ = false;

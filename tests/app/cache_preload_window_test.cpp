@@ -4,6 +4,7 @@
 // marks cycle.
 #include "app/cache_preload_window.h"
 
+#include "caption_fit.h"
 #include "map_window_test_support.h"
 #include "support/message_log.h"
 #include "support/upstream_tiles.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -243,7 +246,8 @@ TEST_F(CachePreLoadTest, CancelOrClosingTheDialogDuringARunEndsItAsAborted) {
 TEST_F(CachePreLoadTest, LogWidensOnceAndProgressFillsTheLabels) {
   pv::TfrmCachePreLoad dialog(map_);
   dialog.show();
-  EXPECT_EQ(dialog.width(), 200);
+  // 200 pixels or what its captions need, when that is more.
+  EXPECT_EQ(dialog.width(), std::max(200, dialog.minimumWidth()));
   // The map's text event reaches the log while the dialog is shown.
   ASSERT_TRUE(map_->OnError);
   map_->OnError(QStringLiteral("первая"));
@@ -262,6 +266,36 @@ TEST_F(CachePreLoadTest, LogWidensOnceAndProgressFillsTheLabels) {
   EXPECT_EQ(pv::ProgressWnd.load(), dialog.Handle());
   dialog.hide();
   EXPECT_FALSE(map_->OnError) << "the map's own handler (none here) is back";
+}
+
+// At its opening size and once the log has widened it, every control of the
+// dialog is whole: none is covered by the log or cut by the window's edge,
+// and each caption fits its control.
+TEST_F(CachePreLoadTest, EveryControlAndCaptionIsWholeAtTheDialogsSize) {
+  pv::TfrmCachePreLoad dialog(map_);
+  dialog.show();
+  QCoreApplication::processEvents();
+  // The progress labels show numbers while a run goes on.
+  dialog.lProgress->show();
+  for (int code : {1, 2, 3})
+    platform::SendNotifyMessage(dialog.Handle(), pv::kProgressMessage, static_cast<std::uintptr_t>(code), 1048576);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog.minimumWidth(), dialog.width()) << "it opens at its minimum width";
+  EXPECT_GE(dialog.width(), pv::TfrmCachePreLoad::kMinimumSize.width());
+  EXPECT_GE(dialog.height(), pv::TfrmCachePreLoad::kMinimumSize.height());
+  const std::vector<std::string> atOpening = pv_test::CutCaptions(dialog);
+  EXPECT_TRUE(atOpening.empty()) << "at the opening size" << pv_test::Joined(atOpening);
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR "/app");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog.png"));
+
+  dialog.LogLine(QStringLiteral("Уровень 11 пропущен: в области 4194304 тайлов, за один уровень загружается не больше 1048576."));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog.width(), pv::TfrmCachePreLoad::kLogWidth);
+  EXPECT_TRUE(dialog.mLog->isVisible());
+  const std::vector<std::string> widened = pv_test::CutCaptions(dialog);
+  EXPECT_TRUE(widened.empty()) << "with the log" << pv_test::Joined(widened);
+  EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog_log.png"));
 }
 
 TEST_F(CachePreLoadTest, ProgressMarksCycle) {

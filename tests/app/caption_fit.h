@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
@@ -86,8 +87,14 @@ inline std::vector<std::string> CaptionProblems(const QWidget& widget) {
       problems.push_back(name + ": " + std::to_string(metrics.horizontalAdvance(caption)) + " px of text in " +
                          std::to_string(room) + " px");
   } else if (qobject_cast<const QAbstractButton*>(&widget)) {
-    // The style's own size for the caption (text, margins, box, arrow) must fit.
-    const QSize needed = widget.sizeHint();
+    // The style's own size for the caption (text, margins, box, arrow) must
+    // fit; a push button's hint has a least width of its own, beyond its text.
+    QSize needed = widget.sizeHint();
+    if (qobject_cast<const QPushButton*>(&widget)) {
+      const int margins = 2 * (widget.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &widget) +
+                               widget.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &widget));
+      needed.setWidth(metrics.horizontalAdvance(caption) + margins);
+    }
     if (widget.width() < needed.width() || widget.height() < needed.height())
       problems.push_back(name + ": " + std::to_string(widget.width()) + "x" + std::to_string(widget.height()) +
                          " px where the caption needs " + std::to_string(needed.width()) + "x" +
