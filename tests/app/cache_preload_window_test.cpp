@@ -3,6 +3,7 @@
 // widens it once, the progress messages fill the labels and the progress
 // marks cycle.
 #include "app/cache_preload_window.h"
+#include "app/skin_manager.h"
 
 #include "caption_fit.h"
 #include "map_window_test_support.h"
@@ -269,33 +270,40 @@ TEST_F(CachePreLoadTest, LogWidensOnceAndProgressFillsTheLabels) {
 }
 
 // At its opening size and once the log has widened it, every control of the
-// dialog is whole: none is covered by the log or cut by the window's edge,
-// and each caption fits its control.
+// dialog is whole, with no skin and with the default one: none is covered by
+// the log or cut by the window's edge, and each caption fits its control.
 TEST_F(CachePreLoadTest, EveryControlAndCaptionIsWholeAtTheDialogsSize) {
-  pv::TfrmCachePreLoad dialog(map_);
-  dialog.show();
-  QCoreApplication::processEvents();
-  // The progress labels show numbers while a run goes on.
-  dialog.lProgress->show();
-  for (int code : {1, 2, 3})
-    platform::SendNotifyMessage(dialog.Handle(), pv::kProgressMessage, static_cast<std::uintptr_t>(code), 1048576);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(dialog.minimumWidth(), dialog.width()) << "it opens at its minimum width";
-  EXPECT_GE(dialog.width(), pv::TfrmCachePreLoad::kMinimumSize.width());
-  EXPECT_GE(dialog.height(), pv::TfrmCachePreLoad::kMinimumSize.height());
-  const std::vector<std::string> atOpening = pv_test::CutCaptions(dialog);
-  EXPECT_TRUE(atOpening.empty()) << "at the opening size" << pv_test::Joined(atOpening);
   const QString folder = QStringLiteral(TEST_OUTPUT_DIR "/app");
   ASSERT_TRUE(QDir().mkpath(folder));
-  EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog.png"));
+  for (const bool skinned : {false, true}) {
+    const std::string label = skinned ? "default skin" : "no skin";
+    pv::TSkinManager skin;
+    skin.SkinDirectory = pv::ProgramDir + QStringLiteral("skins");
+    ASSERT_EQ(skin.SetActive(skinned), skinned);
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    QCoreApplication::processEvents();
+    // The progress labels show numbers while a run goes on.
+    dialog.lProgress->show();
+    for (int code : {1, 2, 3})
+      platform::SendNotifyMessage(dialog.Handle(), pv::kProgressMessage, static_cast<std::uintptr_t>(code), 1048576);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.minimumWidth(), dialog.width()) << label << ": it opens at its minimum width";
+    EXPECT_GE(dialog.width(), pv::TfrmCachePreLoad::kMinimumSize.width()) << label;
+    EXPECT_GE(dialog.height(), pv::TfrmCachePreLoad::kMinimumSize.height()) << label;
+    const std::vector<std::string> atOpening = pv_test::CutCaptions(dialog);
+    EXPECT_TRUE(atOpening.empty()) << label << " at the opening size" << pv_test::Joined(atOpening);
+    const QString suffix = skinned ? QString() : QStringLiteral("_no_skin");
+    EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog" + suffix + ".png"));
 
-  dialog.LogLine(QStringLiteral("Уровень 11 пропущен: в области 4194304 тайлов, за один уровень загружается не больше 1048576."));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(dialog.width(), pv::TfrmCachePreLoad::kLogWidth);
-  EXPECT_TRUE(dialog.mLog->isVisible());
-  const std::vector<std::string> widened = pv_test::CutCaptions(dialog);
-  EXPECT_TRUE(widened.empty()) << "with the log" << pv_test::Joined(widened);
-  EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog_log.png"));
+    dialog.LogLine(QStringLiteral("Уровень 11 пропущен: в области 4194304 тайлов, за один уровень загружается не больше 1048576."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.width(), pv::TfrmCachePreLoad::kLogWidth) << label;
+    EXPECT_TRUE(dialog.mLog->isVisible()) << label;
+    const std::vector<std::string> widened = pv_test::CutCaptions(dialog);
+    EXPECT_TRUE(widened.empty()) << label << " with the log" << pv_test::Joined(widened);
+    EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog_log" + suffix + ".png"));
+  }
 }
 
 TEST_F(CachePreLoadTest, ProgressMarksCycle) {
