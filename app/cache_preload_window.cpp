@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace pv {
@@ -32,6 +33,13 @@ namespace pv {
 namespace {
 
 const QString kLoadFailed = QStringLiteral("Произошла ошибка при загрузке.");
+
+// The end of a run that was not aborted: tiles that failed are counted.
+QString CompletedText(const TPreLoadReport& report) {
+  QString text = QStringLiteral("Загрузка завершена.");
+  if (report.failedTiles > 0) text += QStringLiteral(" Не загружено тайлов: %1.").arg(report.failedTiles);
+  return text;
+}
 
 std::optional<int> LevelOf(const QLineEdit* box) {
   return platform::TryStrToInt(box->text().toStdString());
@@ -50,7 +58,8 @@ TfrmCachePreLoad::TfrmCachePreLoad(TMap* map, QWidget* parent)
   setModal(true);
   setMinimumSize(kMinimumSize);
   BuildControls();
-  resize(kMinimumSize);
+  FitToControls();
+  resize(minimumSize());
 }
 
 TfrmCachePreLoad::~TfrmCachePreLoad() {
@@ -59,67 +68,81 @@ TfrmCachePreLoad::~TfrmCachePreLoad() {
 }
 
 void TfrmCachePreLoad::BuildControls() {
-  auto* panel = new QWidget(this);
-  panel->setFixedWidth(kMinimumSize.width());
-  auto* column = new QVBoxLayout(panel);
-  auto* heading = new QLabel(QStringLiteral("Предварительное заполнение локального КЭШа"), panel);
+  panel_ = new QWidget(this);
+  panel_->setObjectName(QStringLiteral("pControls"));
+  auto* column = new QVBoxLayout(panel_);
+  auto* heading = new QLabel(QStringLiteral("Предварительное заполнение локального КЭШа"), panel_);
+  heading->setObjectName(QStringLiteral("lHeading"));
   heading->setWordWrap(true);
   column->addWidget(heading);
   auto* levels = new QGridLayout;
-  eLevelFrom = new QLineEdit(QStringLiteral("0"), panel);
-  eLevelTo = new QLineEdit(QStringLiteral("3"), panel);
-  levels->addWidget(new QLabel(QStringLiteral("с уровня"), panel), 0, 0);
+  eLevelFrom = new QLineEdit(QStringLiteral("0"), panel_);
+  eLevelTo = new QLineEdit(QStringLiteral("3"), panel_);
+  levels->addWidget(new QLabel(QStringLiteral("с уровня"), panel_), 0, 0);
   levels->addWidget(eLevelFrom, 0, 1);
-  levels->addWidget(new QLabel(QStringLiteral("до уровня"), panel), 1, 0);
+  levels->addWidget(new QLabel(QStringLiteral("до уровня"), panel_), 1, 0);
   levels->addWidget(eLevelTo, 1, 1);
   column->addLayout(levels);
-  rbVis = new QRadioButton(QStringLiteral("Экстент видимой области"), panel);
-  rbAll = new QRadioButton(QStringLiteral("Экстент всей карты"), panel);
-  rbFile = new QRadioButton(QStringLiteral("Экстент объектов слоя"), panel);
+  rbVis = new QRadioButton(QStringLiteral("Экстент видимой области"), panel_);
+  rbAll = new QRadioButton(QStringLiteral("Экстент всей карты"), panel_);
+  rbFile = new QRadioButton(QStringLiteral("Экстент объектов слоя"), panel_);
   rbAll->setChecked(true);
   for (QRadioButton* choice : {rbVis, rbAll, rbFile}) column->addWidget(choice);
   auto* fileRow = new QHBoxLayout;
-  eFile = new QLineEdit(panel);
-  bOpen = new QPushButton(QStringLiteral("..."), panel);
-  fileRow->addWidget(eFile);
+  eFile = new QLineEdit(panel_);
+  bOpen = new QPushButton(QStringLiteral("..."), panel_);
+  // As narrow as its caption: the file name gets the rest of the row.
+  bOpen->setFixedWidth(bOpen->fontMetrics().horizontalAdvance(QStringLiteral("...")) * 2 + 16);
+  fileRow->addWidget(eFile, 1);
   fileRow->addWidget(bOpen);
   column->addLayout(fileRow);
-  cbSkipExisted = new QCheckBox(QStringLiteral("Пропускать существующие тайлы"), panel);
+  cbSkipExisted = new QCheckBox(QStringLiteral("Пропускать существующие тайлы"), panel_);
   cbSkipExisted->setChecked(true);
   column->addWidget(cbSkipExisted);
   auto* progress = new QGridLayout;
-  lCurrentLevel = new QLabel(panel);
-  lTilesCount = new QLabel(panel);
-  lObjectsCount = new QLabel(panel);
-  progress->addWidget(new QLabel(QStringLiteral("текущий уровень:"), panel), 0, 0);
+  lCurrentLevel = new QLabel(panel_);
+  lTilesCount = new QLabel(panel_);
+  lObjectsCount = new QLabel(panel_);
+  progress->addWidget(new QLabel(QStringLiteral("текущий уровень:"), panel_), 0, 0);
   progress->addWidget(lCurrentLevel, 0, 1);
-  progress->addWidget(new QLabel(QStringLiteral("осталось тайлов:"), panel), 1, 0);
+  progress->addWidget(new QLabel(QStringLiteral("осталось тайлов:"), panel_), 1, 0);
   progress->addWidget(lTilesCount, 1, 1);
-  progress->addWidget(new QLabel(QStringLiteral("осталось объектов:"), panel), 2, 0);
+  progress->addWidget(new QLabel(QStringLiteral("осталось объектов:"), panel_), 2, 0);
   progress->addWidget(lObjectsCount, 2, 1);
+  // Room for the largest count a level can have.
+  const int countWidth = lTilesCount->fontMetrics().horizontalAdvance(QStringLiteral("00000000"));
+  for (QLabel* count : {lCurrentLevel, lTilesCount, lObjectsCount}) count->setMinimumWidth(countWidth);
+  progress->setColumnStretch(1, 1);
   column->addLayout(progress);
-  lProgress = new QLabel(QStringLiteral("..."), panel);
+  lProgress = new QLabel(QStringLiteral("..."), panel_);
+  // Its line stays reserved while it is hidden, so that showing it moves nothing.
+  QSizePolicy keepRoom = lProgress->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  lProgress->setSizePolicy(keepRoom);
   lProgress->hide();
   column->addWidget(lProgress);
   column->addStretch();
   auto* buttons = new QHBoxLayout;
-  bOK = new QPushButton(QStringLiteral("Запустить"), panel);
-  bCancel = new QPushButton(QStringLiteral("Отмена"), panel);
+  bOK = new QPushButton(QStringLiteral("Запустить"), panel_);
+  bCancel = new QPushButton(QStringLiteral("Отмена"), panel_);
   bCancel->setEnabled(false);
   buttons->addWidget(bOK);
   buttons->addWidget(bCancel);
   column->addLayout(buttons);
 
+  // The log takes no room until it has a line (the window then widens).
   mLog = new QPlainTextEdit(this);
+  mLog->setObjectName(QStringLiteral("mLog"));
   mLog->setReadOnly(true);
   mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   mLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mLog->setMinimumWidth(0);
+  mLog->hide();
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  row->addWidget(panel);
+  row->addWidget(panel_);
   row->addWidget(mLog, 1);
 
   tLoading = new QTimer(this);
@@ -130,12 +153,27 @@ void TfrmCachePreLoad::BuildControls() {
   connect(bCancel, &QPushButton::clicked, this, [this] { bCancelClick(); });
 }
 
+void TfrmCachePreLoad::FitToControls() {
+  ensurePolished();
+  panel_->ensurePolished();
+  QLayout* column = panel_->layout();
+  column->activate();
+  // The form's size where the controls fit in it, more where their captions need more.
+  const int width = std::max(kMinimumSize.width(), column->minimumSize().width());
+  panel_->setFixedWidth(width);
+  const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->minimumSize().height();
+  panel_->setMinimumHeight(height);
+  setMinimumSize(kMinimumSize.expandedTo(QSize(width, height)));
+}
+
 void TfrmCachePreLoad::showEvent(QShowEvent* event) {
   ProgressWnd = handle_;
   previousLogHandler_ = map_->OnError;
   map_->OnError = [this](const QString& text) { LogLine(text); };
   mLog->clear();
-  resize(minimumWidth(), height());
+  mLog->hide();
+  FitToControls();
+  resize(minimumWidth(), std::max(height(), minimumHeight()));
   QDialog::showEvent(event);
 }
 
@@ -166,7 +204,8 @@ void TfrmCachePreLoad::reject() {
 }
 
 void TfrmCachePreLoad::LogLine(const QString& text) {
-  if (width() == minimumWidth()) resize(kLogWidth, height());
+  mLog->show();
+  if (width() == minimumWidth()) resize(std::max(kLogWidth, minimumWidth()), height());
   mLog->appendPlainText(QLocale().toString(QTime::currentTime(), QLocale::LongFormat) + QStringLiteral(": ") + text);
 }
 
@@ -223,35 +262,33 @@ void TfrmCachePreLoad::bOKClick() {
   lObjectsCount->clear();
   tLoading->start();
   int32_t addedLayerId = -1;
-  bool ran = false;
+  std::optional<TPreLoadReport> report;
   try {
-    ran = RunPreLoad(*from, *to, addedLayerId);
+    report = RunPreLoad(*from, *to, addedLayerId);
   } catch (...) {
-    ran = false;
+    report.reset();
   }
   tLoading->stop();
-  if (!ran)
+  if (!report)
     Message(kLoadFailed);
   else
-    Message(aborted_ ? QStringLiteral("Загрузка прервана.") : QStringLiteral("Загрузка завершена."));
+    Message(aborted_ ? QStringLiteral("Загрузка прервана.") : CompletedText(*report));
   EndRun(addedLayerId);
 }
 
-bool TfrmCachePreLoad::RunPreLoad(int fromLevel, int toLevel, int32_t& addedLayerId) {
+std::optional<TPreLoadReport> TfrmCachePreLoad::RunPreLoad(int fromLevel, int toLevel, int32_t& addedLayerId) {
   TpvWMS* layer = map_->WebMap();
   const TMapParams* current = layer ? layer->CurrentMap() : nullptr;
   // Levels the current map does not have are refused before anything is planned.
-  if (!current || fromLevel < 0 || toLevel > current->LevelsCount - 1) return false;
+  if (!current || fromLevel < 0 || toLevel > current->LevelsCount - 1) return std::nullopt;
   const bool skipExisting = cbSkipExisted->isChecked();
   if (rbFile->isChecked()) {
     addedLayerId = AddLayerA(map_->View(), eFile->text().toUtf8().constData());
     // A table that adds no layer pre-loads nothing: that is a failure.
-    if (addedLayerId < 0) return false;
-    layer->PreLoadLayerObjects(fromLevel, toLevel, skipExisting, GetLayIndexById(map_->View(), addedLayerId));
-  } else {
-    layer->PreLoadArea(fromLevel, toLevel, skipExisting, rbAll->isChecked() ? 0 : 1);
+    if (addedLayerId < 0) return std::nullopt;
+    return layer->PreLoadLayerObjects(fromLevel, toLevel, skipExisting, GetLayIndexById(map_->View(), addedLayerId));
   }
-  return true;
+  return layer->PreLoadArea(fromLevel, toLevel, skipExisting, rbAll->isChecked() ? 0 : 1);
 }
 
 void TfrmCachePreLoad::EndRun(int32_t addedLayerId) {

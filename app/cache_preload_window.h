@@ -3,12 +3,14 @@
 // map's tiled layer for a range of levels over the whole map, the visible
 // area or the objects of a table, and follows the progress the layer reports.
 #include "platform/window_messages.h"
+#include "webmap/tiles/wms_layer.h"
 
 #include <QDialog>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -66,14 +68,18 @@ class TfrmCachePreLoad : public QDialog {
 
  private:
   void BuildControls();
+  // The smallest size at which every control and caption is whole, never
+  // below kMinimumSize.
+  void FitToControls();
   void bOpenClick();
   void tLoadingTimer();
-  // Runs the pre-load of the chosen extent; false when nothing could run.
-  bool RunPreLoad(int fromLevel, int toLevel, int32_t& addedLayerId);
+  // Runs the pre-load of the chosen extent; nothing when it could not run.
+  std::optional<TPreLoadReport> RunPreLoad(int fromLevel, int toLevel, int32_t& addedLayerId);
   void EndRun(int32_t addedLayerId);
   void Message(const QString& text);
 
   TMap* map_;
+  QWidget* panel_ = nullptr;  // the controls, left of the log
   bool aborted_ = false;
   bool running_ = false;
   bool closeAfterRun_ = false;

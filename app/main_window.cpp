@@ -4,6 +4,7 @@
 #include "app/focus_on_enter.h"
 
 #include "app/application_layers.h"
+#include "app/flow_layout.h"
 #include "app/ignore_list.h"
 
 #include "app/map_window.h"
@@ -140,9 +141,9 @@ void TfrmMain::BuildPanels() {
 
   pTop = new QWidget(client);
   pTop->setObjectName(QStringLiteral("pTop"));
-  auto* topLayout = new QHBoxLayout(pTop);
+  // The buttons wrap onto a second row in a narrow window rather than cut their captions.
+  auto* topLayout = new TFlowLayout(pTop);
   topLayout->setContentsMargins(4, 3, 4, 3);
-  topLayout->setSpacing(4);
   eLevel = new QLineEdit(pTop);
   eLevel->setObjectName(QStringLiteral("eLevel"));
   eLevel->setReadOnly(true);
@@ -168,7 +169,8 @@ void TfrmMain::BuildPanels() {
   cbMaps->setFont(bold);
   cbMaps->setMaxVisibleItems(20);
   cbMaps->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  topLayout->addWidget(cbMaps, 1);
+  cbMaps->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // the rest of its row
+  topLayout->addWidget(cbMaps);
   frRule = new TfrRule(pTop);
   frRule->setVisible(false);
   connect(frRule, &TfrRule::RedrawRequested, this, [this] { WMMapRefresh(1); });

@@ -121,8 +121,7 @@ class TfrmMain : public QMainWindow {
   void ShowFinalStatus();
   // The main map window in the map panel; a failure ends the program.
   void CreateMainMap();
-  void ShowServerState(bool serverRunning);
-  // Cell 2: red without a server address, lime while requests run, else green.
+  // Cell 2 and the lamp's hint: whether the local server runs, and for whom.
   void UpdateServerPanel();
   // The districts with their menu, then the route and the marker layers; a
   // districts failure is reported and the rest goes on.

@@ -2,6 +2,7 @@
 // the status cells they keep up to date.
 #include "app/main_window.h"
 
+#include "app/flow_layout.h"
 #include "app/map_window.h"
 #include "app/map_window_manager.h"
 #include "app/map_window_modes.h"
@@ -28,7 +29,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -109,7 +109,7 @@ QAction* TfrmMain::ToolAction(int tag) const {
 void TfrmMain::BuildToolActions() {
   toolGroup_ = new QActionGroup(this);
   toolGroup_->setExclusive(true);
-  auto* topLayout = static_cast<QHBoxLayout*>(pTop->layout());
+  auto* topLayout = static_cast<TFlowLayout*>(pTop->layout());
   int position = topLayout->indexOf(bRayons);
   for (const ToolCommand& command : kToolCommands) {
     auto* action = new QAction(QString::fromUtf8(command.caption), this);

@@ -10,6 +10,7 @@ void TfrmMain::aMAboutExecute() {
   if (!params_) return;
   TfrmAbout about(*params_, this);
   about.exec();
+  UpdateServerPanel();  // the box may have chosen another address
 }
 
 void TfrmMain::aMHelpExecute() {

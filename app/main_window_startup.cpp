@@ -10,6 +10,7 @@
 #include "app/cache_preload_window.h"
 #include "app/program_info.h"
 #include "app/program_termination.h"
+#include "app/server_lamp.h"
 #include "app/single_instance.h"
 #include "app/skin_manager.h"
 #include "app/splash_window.h"
@@ -195,7 +196,7 @@ void TfrmMain::StartLocalServer() {
   } catch (...) {
     // The status panel tells that the server did not start.
   }
-  ShowServerState(server_ && server_->Active());
+  UpdateServerPanel();
 }
 
 void TfrmMain::ShowFinalStatus() {
@@ -311,21 +312,12 @@ void TfrmMain::bRayonsClick() {
   if (rayonsTag_ >= 0 && mainMap_ && appLayers_) ShowDistrict(*mainMap_, *appLayers_, rayonsTag_);
 }
 
-void TfrmMain::ShowServerState(bool serverRunning) {
-  if (serverRunning && params_ && !params_->LastUrl.isEmpty())
-    sbMain->ServerLed()->setToolTip(QStringLiteral("Сервер запущен. Порт %1").arg(params_->Port));
-  else
-    sbMain->ServerLed()->setToolTip(QStringLiteral("Сервер не запущен"));
-  UpdateServerPanel();
-}
-
 void TfrmMain::UpdateServerPanel() {
-  if (!params_ || params_->LastUrl.isEmpty())
-    sbMain->SetServerColour(QColor(255, 0, 0));  // no server address
-  else if (FServerRequests > 0)
-    sbMain->SetServerColour(QColor(0, 255, 0));
-  else
-    sbMain->SetServerColour(QColor(0, 128, 0));
+  const bool running = server_ && server_->Active() && params_;
+  const TServerLamp lamp =
+      ServerLampOf(running, running ? params_->LastUrl : QString(), running ? params_->Port : 0, FServerRequests);
+  sbMain->ServerLed()->setToolTip(lamp.hint);
+  sbMain->SetServerColour(lamp.colour);
 }
 
 void TfrmMain::FormShow() {

@@ -3,7 +3,9 @@
 // widens it once, the progress messages fill the labels and the progress
 // marks cycle.
 #include "app/cache_preload_window.h"
+#include "app/skin_manager.h"
 
+#include "caption_fit.h"
 #include "map_window_test_support.h"
 #include "support/message_log.h"
 #include "support/upstream_tiles.h"
@@ -16,14 +18,18 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -120,6 +126,54 @@ TEST_F(CachePreLoadTest, WholeMapLevelsZeroToOneFetchFiveTilesOnceWhenExistingOn
   }
 }
 
+// A run is not reported as a clean success when part of it failed: the levels
+// it could not plan are in the log with their reason, and the tiles that did
+// not load are counted after the completion text.
+TEST_F(CachePreLoadTest, FailedTilesAndLevelsLeftOutAreReported) {
+  struct Case {
+    const char* label;
+    QString from, to;
+    pv::test::Upstream answer;
+    std::string message;
+    QStringList logTails;  // the log's lines after their time
+  };
+  const Case cases[] = {
+      {"every tile refused", "0", "1", pv::test::Upstream::NotFound, "Загрузка завершена. Не загружено тайлов: 5.",
+       {}},
+      {"levels too large to plan", "11", "12", pv::test::Upstream::Image, "Загрузка завершена.",
+       {QStringLiteral("Уровень 11 пропущен: в области 4194304 тайлов, за один уровень загружается не больше 1048576."),
+        QStringLiteral("Уровень 12 пропущен: в области 16777216 тайлов, за один уровень загружается не больше 1048576.")}},
+  };
+  for (const Case& c : cases) {
+    upstream_.Answer(c.answer);
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelFrom->setText(c.from);
+    dialog.eLevelTo->setText(c.to);
+    dialog.cbSkipExisted->setChecked(false);
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u) << c.label;
+    EXPECT_EQ(lines[0].substr(lines[0].find("Загрузка")), c.message) << c.label;
+    // The threads' last error lines may still be on their way to the window thread.
+    const auto logLines = [&] { return dialog.mLog->toPlainText().split('\n', Qt::SkipEmptyParts); };
+    const int expectedLines = c.logTails.isEmpty() ? 5 : static_cast<int>(c.logTails.size());
+    for (int round = 0; round < 3000 && logLines().size() < expectedLines; ++round) {
+      QCoreApplication::processEvents();
+      QThread::msleep(2);
+    }
+    const QStringList log = logLines();
+    if (c.logTails.isEmpty()) {
+      EXPECT_EQ(log.size(), 5) << c.label << ": one error line for each tile";
+    } else {
+      ASSERT_EQ(log.size(), c.logTails.size()) << c.label;
+      for (int i = 0; i < log.size(); ++i) EXPECT_TRUE(log[i].endsWith(c.logTails[i])) << log[i].toStdString();
+    }
+    ExpectIdle(dialog, c.label);
+  }
+}
+
 TEST_F(CachePreLoadTest, ATableOfTwoObjectsLoadsTheTilesUnderEachBoxAndLeavesNoLayer) {
   pv::TfrmCachePreLoad dialog(map_);
   dialog.show();
@@ -193,7 +247,8 @@ TEST_F(CachePreLoadTest, CancelOrClosingTheDialogDuringARunEndsItAsAborted) {
 TEST_F(CachePreLoadTest, LogWidensOnceAndProgressFillsTheLabels) {
   pv::TfrmCachePreLoad dialog(map_);
   dialog.show();
-  EXPECT_EQ(dialog.width(), 200);
+  // 200 pixels or what its captions need, when that is more.
+  EXPECT_EQ(dialog.width(), std::max(200, dialog.minimumWidth()));
   // The map's text event reaches the log while the dialog is shown.
   ASSERT_TRUE(map_->OnError);
   map_->OnError(QStringLiteral("первая"));
@@ -212,6 +267,43 @@ TEST_F(CachePreLoadTest, LogWidensOnceAndProgressFillsTheLabels) {
   EXPECT_EQ(pv::ProgressWnd.load(), dialog.Handle());
   dialog.hide();
   EXPECT_FALSE(map_->OnError) << "the map's own handler (none here) is back";
+}
+
+// At its opening size and once the log has widened it, every control of the
+// dialog is whole, with no skin and with the default one: none is covered by
+// the log or cut by the window's edge, and each caption fits its control.
+TEST_F(CachePreLoadTest, EveryControlAndCaptionIsWholeAtTheDialogsSize) {
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR "/app");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const bool skinned : {false, true}) {
+    const std::string label = skinned ? "default skin" : "no skin";
+    pv::TSkinManager skin;
+    skin.SkinDirectory = pv::ProgramDir + QStringLiteral("skins");
+    ASSERT_EQ(skin.SetActive(skinned), skinned);
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    QCoreApplication::processEvents();
+    // The progress labels show numbers while a run goes on.
+    dialog.lProgress->show();
+    for (int code : {1, 2, 3})
+      platform::SendNotifyMessage(dialog.Handle(), pv::kProgressMessage, static_cast<std::uintptr_t>(code), 1048576);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.minimumWidth(), dialog.width()) << label << ": it opens at its minimum width";
+    EXPECT_GE(dialog.width(), pv::TfrmCachePreLoad::kMinimumSize.width()) << label;
+    EXPECT_GE(dialog.height(), pv::TfrmCachePreLoad::kMinimumSize.height()) << label;
+    const std::vector<std::string> atOpening = pv_test::CutCaptions(dialog);
+    EXPECT_TRUE(atOpening.empty()) << label << " at the opening size" << pv_test::Joined(atOpening);
+    const QString suffix = skinned ? QString() : QStringLiteral("_no_skin");
+    EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog" + suffix + ".png"));
+
+    dialog.LogLine(QStringLiteral("Уровень 11 пропущен: в области 4194304 тайлов, за один уровень загружается не больше 1048576."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.width(), pv::TfrmCachePreLoad::kLogWidth) << label;
+    EXPECT_TRUE(dialog.mLog->isVisible()) << label;
+    const std::vector<std::string> widened = pv_test::CutCaptions(dialog);
+    EXPECT_TRUE(widened.empty()) << label << " with the log" << pv_test::Joined(widened);
+    EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog_log" + suffix + ".png"));
+  }
 }
 
 TEST_F(CachePreLoadTest, ProgressMarksCycle) {

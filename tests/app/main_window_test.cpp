@@ -118,22 +118,13 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
     EXPECT_EQ(status.PanelAlignment(4), Qt::AlignCenter);
     EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен"));
     EXPECT_EQ(status.UpdateModeHint()->toolTip(), QStringLiteral("Режим обновления тайлов"));
-    // Cell 2: red without a server address, lime while requests run, green between them.
-    struct Step {
-      const char* lastUrl;
-      int message;  // 0: none
-      QColor colour;
-    };
-    for (const Step& step : {Step{"", 0, {255, 0, 0}},
-                             {"", 1, {255, 0, 0}},
-                             {"http://192.0.2.1:8080/", 2, {0, 128, 0}},
-                             {"http://192.0.2.1:8080/", 1, {0, 255, 0}},
-                             {"http://192.0.2.1:8080/", 1, {0, 255, 0}},
-                             {"http://192.0.2.1:8080/", 2, {0, 255, 0}},
-                             {"http://192.0.2.1:8080/", 2, {0, 128, 0}}}) {
-      pv::Params->LastUrl = QString::fromLatin1(step.lastUrl);
-      if (step.message) platform::SendNotifyMessage(window.Handle(), platform::WM_USER + 10, step.message, 0);
-      EXPECT_EQ(status.ServerLedColour(), step.colour) << step.lastUrl << ' ' << step.message;
+    // Cell 2: a server that did not start stays red, whatever address the settings hold.
+    for (const char* lastUrl : {"", "http://192.0.2.1:8080/"}) {
+      pv::Params->LastUrl = QString::fromLatin1(lastUrl);
+      platform::SendNotifyMessage(window.Handle(), platform::WM_USER + 10, 1, 0);
+      platform::SendNotifyMessage(window.Handle(), platform::WM_USER + 10, 2, 0);
+      EXPECT_EQ(status.ServerLedColour(), QColor(255, 0, 0)) << lastUrl;
+      EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен")) << lastUrl;
     }
 
     window.show();
@@ -303,6 +294,27 @@ TEST_F(MainWindowTest, TheShownPositionIsSavedOnClose) {
   EXPECT_NEAR(saved.ReadString("Map", "PositionY", {}).toDouble(), 56.0, 1e-6);
   EXPECT_EQ(saved.ReadInteger("Map", "PositionZ", 0), 10);
   EXPECT_EQ(saved.ReadString("Map", "MapID", {}), QStringLiteral("{7CB03857-01D3-4213-B7E4-7B46E063FE63}"));
+}
+
+// With the local server running, the lamp says so (on a network address or
+// for this computer only) and turns lime while requests overlap.
+TEST_F(MainWindowTest, TheServerLampShowsTheRunningServerAndItsRequests) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  const pv::TStatusBar& status = *window.StatusBar();
+  const QColor idle = status.ServerLedColour();
+  EXPECT_NE(idle, QColor(255, 0, 0));
+  EXPECT_NE(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен"));
+  EXPECT_TRUE(status.ServerLed()->toolTip().contains(QString::number(pv::Params->Port)));
+  const QColor busy(0, 255, 0);
+  struct Step {
+    int message;
+    QColor colour;
+  };
+  for (const Step& step : {Step{1, busy}, Step{1, busy}, Step{2, busy}, Step{2, idle}}) {
+    platform::SendNotifyMessage(window.Handle(), platform::WM_USER + 10, step.message, 0);
+    EXPECT_EQ(status.ServerLedColour(), step.colour) << step.message;
+  }
 }
 
 TEST_F(MainWindowTest, ALaterStartBringsAMinimisedWindowBack) {

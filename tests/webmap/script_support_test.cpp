@@ -1,7 +1,12 @@
 // The tile script object of a map source: compiling with the usable flag,
-// the tile variables, the corner values of the grid and the failure paths.
+// the tile variables, the corner values of the grid, the clock scripts read
+// and the failure paths.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "platform/cp1251.h"
@@ -147,6 +152,51 @@ TEST(ScriptSupport, EachObjectHasItsOwnCompiledScript) {
   second.Compile(b);
   EXPECT_EQ(first.GetTileURL(1, 0, 0), "a1");
   EXPECT_EQ(second.GetTileURL(2, 0, 0), "b2");
+}
+
+// Sets the process's time zone for as long as it lives.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (saved_)
+      setenv("TZ", saved_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// Scripts build time tokens from GetUnixTime: it counts the local wall-clock
+// time, so a zone east of Greenwich is ahead of UTC by its offset.
+TEST(ScriptSupport, GetUnixTimeCountsTheLocalTime) {
+  struct Case {
+    const char* zone;  // POSIX form: the sign is the offset to add to reach UTC
+    std::int64_t offsetSeconds;
+  };
+  const Case cases[] = {{"UTC0", 0}, {"UTC-5", 5 * 3600}, {"UTC+3:30", -(3 * 3600 + 1800)}};
+  for (const Case& c : cases) {
+    const ScopedTimeZone zone(c.zone);
+    TScriptSupport support;
+    TScriptMapEntry entry = EntryWith("begin ResultURL := IntToStr(GetUnixTime); end.");
+    support.Compile(entry);
+    const std::int64_t before = std::time(nullptr);
+    const std::string text = support.GetTileURL(0, 0, 0);
+    const std::int64_t after = std::time(nullptr);
+    ASSERT_FALSE(text.empty()) << c.zone;
+    const std::int64_t local = std::stoll(text);
+    EXPECT_GE(local, before + c.offsetSeconds) << c.zone;
+    EXPECT_LE(local, after + c.offsetSeconds) << c.zone;
+  }
 }
 
 }  // namespace

@@ -280,6 +280,63 @@ TEST_F(TiledLayer, PreLoadingFillsTheCacheWithoutDrawingAndCanSkipStoredTiles) {
   EXPECT_EQ(server.Seen().size(), 4u);
 }
 
+// Levels a pre-load cannot plan are left out with their reason in the log;
+// the pre-load goes on with the next level and asks for nothing of them.
+TEST_F(TiledLayer, APreLoadReportsTheLevelsItCannotPlan) {
+  using pv::TPlanOutcome;
+  using Unplanned = std::vector<std::pair<int, TPlanOutcome>>;
+  // Level 10 of the whole built-in map is the largest plan allowed: 2^20 tiles.
+  const pv::TPreLoadReport report = layer->PreLoadArea(11, 12, true, 0);
+  EXPECT_EQ(report.unplannedLevels, (Unplanned{{11, TPlanOutcome::kTooManyTiles}, {12, TPlanOutcome::kTooManyTiles}}));
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "Уровень 11 пропущен: в области 4194304 тайлов, за один уровень загружается не больше 1048576.",
+                        "Уровень 12 пропущен: в области 16777216 тайлов, за один уровень загружается не больше 1048576."}));
+  EXPECT_FALSE(layer->PreLoading());
+
+  errors.clear();
+  server.Set(Answer::Image);
+  const pv::TPreLoadReport deep = layer->PreLoadArea(pv::kMaxTileLevel + 1, pv::kMaxTileLevel + 1, false, 1);
+  EXPECT_EQ(deep.unplannedLevels, (Unplanned{{pv::kMaxTileLevel + 1, TPlanOutcome::kLevelOutOfRange}}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"Уровень 24 пропущен: уровни тайлов идут от 0 до 23."}));
+  EXPECT_EQ(deep.failedTiles, 0);
+  EXPECT_TRUE(server.Seen().empty());
+}
+
+// Every tile that could not be fetched is counted, whether the server
+// refused it or sent something that is no tile; a later clean run counts none.
+TEST_F(TiledLayer, APreLoadCountsTheTilesThatFailed) {
+  for (const Answer answer : {Answer::NotFound, Answer::Html}) {
+    server.Set(answer);
+    errors.clear();
+    const pv::TPreLoadReport report = layer->PreLoadArea(0, 1, false, 0);
+    EXPECT_EQ(report.failedTiles, 5) << static_cast<int>(answer);  // 1 + 4 tiles
+    EXPECT_TRUE(report.unplannedLevels.empty());
+    EXPECT_TRUE(PumpUntil([&] { return errors.size() == 5; })) << errors.size();
+  }
+  server.Set(Answer::Image);
+  EXPECT_EQ(layer->PreLoadArea(0, 1, false, 0).failedTiles, 0);
+}
+
+// A layer whose tile server's port was free a moment ago: nothing answers.
+class OfflineTiledLayer : public pv_test::TiledLayerFixture {
+ protected:
+  void SetUp() override {
+    std::string address;
+    {
+      const TileServer gone;
+      address = gone.Address();
+    }
+    StartLayer(address, 2);
+  }
+};
+
+// Without a network every download fails, and each one counts.
+TEST_F(OfflineTiledLayer, APreLoadCountsEveryTileThatCouldNotBeFetched) {
+  const pv::TPreLoadReport report = layer->PreLoadArea(0, 2, false, 0);
+  EXPECT_EQ(report.failedTiles, 1 + 4 + 16);
+  EXPECT_TRUE(PumpUntil([&] { return errors.size() == 21; })) << errors.size();
+}
+
 TEST_F(TiledLayer, AStaleTileKeepsItsPlaceholderUnlessHeaderUpdatingApplies) {
   pv::TMapParams* alpha = catalog->GetMapByGUID("{a1000000-0000-4000-8000-00000000000a}");
   ASSERT_NE(alpha, nullptr);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -65,7 +68,8 @@ TEST(TilePlanner, ElementsCarryBoxKeyAndServerRow) {
     std::deque<pv::TQueueElement> queue;
     const double tw = 1.0 / 8;
     ASSERT_TRUE(pv::PlanLevel(grid, {c.mapId, c.invertedY, "png"}, 3, false, 5 * tw + 0.01, 2 * tw + 0.01,
-                              5 * tw + 0.02, 2 * tw + 0.02, queue));
+                              5 * tw + 0.02, 2 * tw + 0.02, queue)
+                    .Planned());
     ASSERT_EQ(queue.size(), 1u);
     const auto& e = queue.front();
     EXPECT_EQ(e.key, "3-5-2.png");
@@ -82,29 +86,41 @@ TEST(TilePlanner, ElementsCarryBoxKeyAndServerRow) {
 TEST(TilePlanner, RectangleBeyondTheExtentIsClampedToTheGrid) {
   const pv::TTileGrid grid{0, 0, 2, 1, 2, 1};
   std::deque<pv::TQueueElement> queue;
-  ASSERT_TRUE(pv::PlanLevel(grid, {101, false, "png"}, 1, false, -5, -5, 5, 5, queue));
+  const pv::TPlanResult result = pv::PlanLevel(grid, {101, false, "png"}, 1, false, -5, -5, 5, 5, queue);
+  ASSERT_TRUE(result.Planned());
+  EXPECT_EQ(result.tiles, 8);
   EXPECT_EQ(queue.size(), 8u);  // 4 x 2 at level 1
 }
 
-TEST(TilePlanner, PlansNothingForUnusableRequests) {
+// Each refusal names its reason, so that a pre-load can tell the user why a
+// level was left out; a refused plan leaves the queue untouched.
+TEST(TilePlanner, PlansNothingForUnusableRequestsAndSaysWhy) {
+  using pv::TPlanOutcome;
   const pv::TTileGrid grid{0, 0, 1, 1, 1, 1};
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* what;
     int z;
     double l, b, r, t;
+    TPlanOutcome outcome;
+    std::int64_t tiles;
   };
   const Case cases[] = {
-      {"outside the extent", 2, 1.5, 0, 2, 1},
-      {"not a number", 2, nan, 0, 1, 1},
-      {"negative level", -1, 0, 0, 1, 1},
-      {"level too deep", pv::kMaxTileLevel + 1, 0, 0, 0.1, 0.1},
-      {"too many tiles", 12, 0, 0, 1, 1},
+      {"outside the extent", 2, 1.5, 0, 2, 1, TPlanOutcome::kOutsideExtent, 0},
+      {"not a number", 2, nan, 0, 1, 1, TPlanOutcome::kNoArea, 0},
+      {"right of left reversed", 2, 0.9, 0, 0.1, 1, TPlanOutcome::kNoArea, 0},
+      {"negative level", -1, 0, 0, 1, 1, TPlanOutcome::kLevelOutOfRange, 0},
+      {"level too deep", pv::kMaxTileLevel + 1, 0, 0, 0.1, 0.1, TPlanOutcome::kLevelOutOfRange, 0},
+      {"too many tiles", 11, 0, 0, 1, 1, TPlanOutcome::kTooManyTiles, 2048 * 2048},
+      {"the deepest level whole", pv::kMaxTileLevel, 0, 0, 1, 1, TPlanOutcome::kTooManyTiles,
+       (std::int64_t{1} << pv::kMaxTileLevel) * (std::int64_t{1} << pv::kMaxTileLevel)},
   };
   for (const Case& c : cases) {
-    std::deque<pv::TQueueElement> queue;
-    EXPECT_FALSE(pv::PlanLevel(grid, {101, false, "png"}, c.z, false, c.l, c.b, c.r, c.t, queue)) << c.what;
-    EXPECT_TRUE(queue.empty()) << c.what;
+    std::deque<pv::TQueueElement> queue(1);
+    const pv::TPlanResult result = pv::PlanLevel(grid, {101, false, "png"}, c.z, false, c.l, c.b, c.r, c.t, queue);
+    EXPECT_EQ(result.outcome, c.outcome) << c.what;
+    EXPECT_EQ(result.tiles, c.tiles) << c.what;
+    EXPECT_EQ(queue.size(), 1u) << c.what;
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <string_view>
 #include <utility>
 #include <cmath>
@@ -47,6 +47,15 @@ constexpr Registration kFunctions[] = {
     {"IntToStr", 1, 1, 0},
     {"IntToHex", 2, 2, 0},
 };
+
+// The local wall-clock time counted in seconds from 1970-01-01 00:00, as
+// map scripts build their time tokens from it: UTC moved by the zone's offset.
+std::int64_t LocalUnixTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return static_cast<std::int64_t>(now);
+  return static_cast<std::int64_t>(now) + local.tm_gmtoff;
+}
 
 }  // namespace
 
@@ -187,10 +196,7 @@ Value TScriptSupport::CallMethod(const std::string& name, script::RunContext& co
     if (args[0].IsString()) return Value(!args[0].Str().empty());
     return Value(ToDouble(args[0]) != 0);
   }
-  if (name == "GETUNIXTIME") {
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    return Value(static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
-  }
+  if (name == "GETUNIXTIME") return Value(LocalUnixTime());
   // Whole numbers stay exact; doubles round half to even.
   if (name == "INTTOSTR") return Value(std::to_string(ToInt64(args[0])));
   if (name == "INTTOHEX") return Value(script::IntToHexText(ToInt64(args[0]), ToInt64(args[1])));

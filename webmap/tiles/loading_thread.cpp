@@ -34,6 +34,22 @@ constexpr int kDownloadStart = 1;
 constexpr int kDownloadEnd = 2;
 constexpr char kServerError[] = "Ошибка при загрузке с сервера.";
 
+// Whether the request's error leaves its tile missing: not for a stop, a
+// confirmed cached copy or a tile the map's script says does not exist.
+bool LeavesTileMissing(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const TRequestCancelled&) {
+    return false;
+  } catch (const ENotModified_304Code&) {
+    return false;
+  } catch (const EEmptyTileURL&) {
+    return false;
+  } catch (...) {
+    return true;
+  }
+}
+
 }  // namespace
 
 TLoadingThread::TLoadingThread(TpvWMS& layer, int index, int connectTimeoutMs, int receiveTimeoutMs)
@@ -131,6 +147,8 @@ void TLoadingThread::Execute() {
     } catch (...) {
       error = std::current_exception();
     }
+    // Counted before the run-dry check, which may end the pre-load.
+    if (error && LeavesTileMissing(error)) CountPreLoadFailure();
     // Run-dry check.
     if (layer_.Queue().Empty()) {
       if (!switches_.preLoad) {
@@ -245,6 +263,7 @@ bool TLoadingThread::StillWanted(const TTileJob& job, const TMapParams& map, std
 bool TLoadingThread::Fetch(TTileJob& job, TMapParams& map) {
   const std::string& key = job.element.key;
   if (map.URLBase(0).empty() && MapSourceKindOf(map.Id) != MapSourceKind::kMapFolder) {
+    CountPreLoadFailure();
     ReportNotLoaded(key, false);
     RaiseError(TileErrorText(kServerError, key));
     return false;
@@ -255,6 +274,7 @@ bool TLoadingThread::Fetch(TTileJob& job, TMapParams& map) {
   const std::string refusal =
       whole ? CheckTileAnswer(map.Id, map.Ext, job.header, job.bytes.size()) : std::string(kIncompleteAnswer);
   if (refusal.empty()) return true;
+  CountPreLoadFailure();
   RaiseError(TileErrorText(refusal, key));
   ReportNotLoaded(key, false);
   return false;
@@ -269,6 +289,7 @@ void TLoadingThread::Deliver(TTileJob& job, const TMapParams& map) {
   try {
     cache->WriteTile(map.CacheId, map.CacheVersion, request.level, request.column, request.CacheRow(), job.bytes);
   } catch (...) {
+    CountPreLoadFailure();
     RaiseError(TileErrorText("Ошибка при записи файла.", request.key));
   }
 }
@@ -414,6 +435,10 @@ void TLoadingThread::RequestRedraw() {
     layer_.RunClaimedRedraw();
   });
   if (!ran) layer_.ReleaseRedrawClaim();
+}
+
+void TLoadingThread::CountPreLoadFailure() {
+  if (switches_.preLoad) layer_.NotePreLoadFailure();
 }
 
 void TLoadingThread::RaiseError(const std::string& text) {

@@ -84,6 +84,8 @@ class TLoadingThread {
   void ReportNotLoaded(const std::string& key, bool notExists);
   void RequestRedraw();
   void RaiseError(const std::string& text);
+  // In pre-load mode: the tile of the current request is not in the cache.
+  void CountPreLoadFailure();
   bool Cancelled() const { return !active_ || terminated_; }
   template <typename F>
   void Synchronize(F function);

@@ -81,19 +81,21 @@ std::optional<int> LevelOfKey(const std::string& key) {
   return level;
 }
 
-bool PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool columnOrder,
-               double left, double bottom, double right, double top, std::deque<TQueueElement>& queue) {
+TPlanResult PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool columnOrder,
+                      double left, double bottom, double right, double top, std::deque<TQueueElement>& queue) {
   if (!std::isfinite(left) || !std::isfinite(bottom) || !std::isfinite(right) || !std::isfinite(top))
-    return false;
-  if (z < 0 || z > kMaxTileLevel || grid.n0x < 1 || grid.n0y < 1) return false;
-  if (!(left <= grid.xmax && bottom <= grid.ymax && right >= grid.xmin && top >= grid.ymin)) return false;
+    return {TPlanOutcome::kNoArea};
+  if (z < 0 || z > kMaxTileLevel) return {TPlanOutcome::kLevelOutOfRange};
+  if (grid.n0x < 1 || grid.n0y < 1) return {TPlanOutcome::kNoArea};
+  if (!(left <= grid.xmax && bottom <= grid.ymax && right >= grid.xmin && top >= grid.ymin))
+    return {TPlanOutcome::kOutsideExtent};
 
   const std::int64_t scale = std::int64_t{1} << z;
   const std::int64_t nx = scale * grid.n0x;
   const std::int64_t ny = scale * grid.n0y;
   const double tw = (grid.xmax - grid.xmin) / static_cast<double>(nx);
   const double th = (grid.ymax - grid.ymin) / static_cast<double>(ny);
-  if (!(tw > 0) || !(th > 0)) return false;
+  if (!(tw > 0) || !(th > 0)) return {TPlanOutcome::kNoArea};
 
   // Quotients truncated toward zero, then clamped to the grid.
   auto index = [](double value, std::int64_t count) {
@@ -106,8 +108,10 @@ bool PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool col
   const std::int64_t x1 = index((right - grid.xmin) / tw, nx);
   const std::int64_t y0 = index((bottom - grid.ymin) / th, ny);
   const std::int64_t y1 = index((top - grid.ymin) / th, ny);
-  if (x1 < x0 || y1 < y0) return false;
-  if ((x1 - x0 + 1) > kMaxPlannedTiles / (y1 - y0 + 1)) return false;
+  if (x1 < x0 || y1 < y0) return {TPlanOutcome::kNoArea};
+  // At most 2^31 columns and rows at the deepest level: the product fits.
+  const std::int64_t tiles = (x1 - x0 + 1) * (y1 - y0 + 1);
+  if (tiles > kMaxPlannedTiles) return {TPlanOutcome::kTooManyTiles, tiles};
 
   const std::vector<TTileIndex> order = columnOrder ? ColumnOrder(x0, y0, x1, y1) : RingOrder(x0, y0, x1, y1);
   const MapSourceKind kind = MapSourceKindOf(source.mapId);
@@ -130,7 +134,7 @@ bool PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool col
     }
     queue.push_back(std::move(e));
   }
-  return true;
+  return {TPlanOutcome::kPlanned, tiles};
 }
 
 }  // namespace pv

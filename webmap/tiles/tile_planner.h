@@ -46,11 +46,25 @@ std::string TileKey(int level, std::int64_t column, std::int64_t row, const std:
 // The level at the start of a key ("12-..."), when it has one.
 std::optional<int> LevelOfKey(const std::string& key);
 
-// Appends the tiles of level z that meet the rectangle. Plans nothing (and
-// returns false) when the rectangle misses the extent, is not made of finite
-// numbers, the level is outside 0..kMaxTileLevel or the plan would exceed
-// kMaxPlannedTiles.
-bool PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool columnOrder,
-               double left, double bottom, double right, double top, std::deque<TQueueElement>& queue);
+// What planning one level came to. Only kPlanned appends tiles; the other
+// outcomes leave the queue as it was.
+enum class TPlanOutcome {
+  kPlanned,
+  kOutsideExtent,    // the rectangle does not meet the map
+  kNoArea,           // the rectangle is not made of finite numbers, or the grid is empty
+  kLevelOutOfRange,  // the level is outside 0..kMaxTileLevel
+  kTooManyTiles,     // the plan would exceed kMaxPlannedTiles
+};
+
+struct TPlanResult {
+  TPlanOutcome outcome = TPlanOutcome::kNoArea;
+  // The tiles planned, or with kTooManyTiles the tiles the rectangle covers.
+  std::int64_t tiles = 0;
+  bool Planned() const { return outcome == TPlanOutcome::kPlanned; }
+};
+
+// Appends the tiles of level z that meet the rectangle.
+TPlanResult PlanLevel(const TTileGrid& grid, const TPlanSource& source, int z, bool columnOrder,
+                      double left, double bottom, double right, double top, std::deque<TQueueElement>& queue);
 
 }  // namespace pv

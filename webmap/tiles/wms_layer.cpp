@@ -16,6 +16,7 @@
 #include "webmap/globals.h"
 #include "webmap/tiles/loading_thread.h"
 #include "webmap/tiles/loading_threads_manager.h"
+#include "webmap/tiles/plan_refusal_text.h"
 #include "webmap/tiles/tile_address.h"
 
 namespace pv {
@@ -80,6 +81,7 @@ bool TpvWMS::UpdateView(double left, double bottom, double right, double top) {
     const std::lock_guard queueGuard(queue_.Lock());
     queue_.ClearLocked();
     const TMapParams* map = map_.load();
+    // A refused plan leaves the queue empty: the map is only redrawn.
     PlanLevel(grid_, {mapId_, map->InvertedY, map->Ext}, level_, preLoad_, left, bottom, right, top,
               queue_.ItemsLocked());
     if (!preLoad_) {
@@ -305,15 +307,16 @@ void TpvWMS::AbortPreLoad() {
 
 namespace {
 
-// Clears the pre-load flag however the pre-load ends.
-// Stops the running downloads and marks a pre-load for as long as it lives.
+// Stops the running downloads and marks a pre-load for as long as it lives;
+// the pre-load flag is cleared however the pre-load ends.
 class TPreLoadScope {
  public:
-  TPreLoadScope(std::atomic<bool>& preLoad, std::atomic<bool>& abort, TLoadingThreadsManager& pool,
-                TDownloadQueue& queue)
+  TPreLoadScope(std::atomic<bool>& preLoad, std::atomic<bool>& abort, std::atomic<int>& failures,
+                TLoadingThreadsManager& pool, TDownloadQueue& queue)
       : preLoad_(preLoad) {
     pool.StopAll();
     { const std::lock_guard queueGuard(queue.Lock()); }
+    failures = 0;
     preLoad_ = true;
     abort = false;
   }
@@ -327,14 +330,21 @@ class TPreLoadScope {
 
 }  // namespace
 
-void TpvWMS::RunPreLoadLevels(int fromLevel, int toLevel, double left, double bottom, double right, double top) {
+void TpvWMS::RunPreLoadLevels(int fromLevel, int toLevel, double left, double bottom, double right, double top,
+                              TPreLoadReport& report) {
   for (int z = fromLevel; z <= toLevel && !abortPreLoad_; ++z) {
     SendProgress(1, z);
+    TPlanResult plan;
     {
       const std::lock_guard queueGuard(queue_.Lock());
       queue_.ClearLocked();
       const TMapParams* map = map_.load();
-      PlanLevel(grid_, {mapId_, map->InvertedY, map->Ext}, z, true, left, bottom, right, top, queue_.ItemsLocked());
+      plan = PlanLevel(grid_, {mapId_, map->InvertedY, map->Ext}, z, true, left, bottom, right, top,
+                       queue_.ItemsLocked());
+    }
+    if (!plan.Planned()) {
+      ReportUnplannedLevel(z, plan, report);
+      continue;
     }
     pool_->ResumeThreads();
     pool_->Wake();
@@ -344,27 +354,43 @@ void TpvWMS::RunPreLoadLevels(int fromLevel, int toLevel, double left, double bo
   }
 }
 
-void TpvWMS::PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area) {
-  const TPreLoadScope scope(preLoad_, abortPreLoad_, *pool_, queue_);
-  skipExisting_ = skipExisting;
-  double left = grid_.xmin, bottom = grid_.ymin, right = grid_.xmax, top = grid_.ymax;
-  if (area == 1) GetMapRect(view_, &left, &bottom, &right, &top);
-  RunPreLoadLevels(fromLevel, toLevel, left, bottom, right, top);
+void TpvWMS::ReportUnplannedLevel(int level, const TPlanResult& result, TPreLoadReport& report) {
+  const std::string text = PlanRefusalText(level, result);
+  if (text.empty()) return;  // nothing of the map there: nothing to load
+  const std::pair<int, TPlanOutcome> entry{level, result.outcome};
+  if (std::find(report.unplannedLevels.begin(), report.unplannedLevels.end(), entry) != report.unplannedLevels.end())
+    return;
+  report.unplannedLevels.push_back(entry);
+  RaiseError(text);
 }
 
-void TpvWMS::PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex) {
-  const TPreLoadScope scope(preLoad_, abortPreLoad_, *pool_, queue_);
+TPreLoadReport TpvWMS::PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area) {
+  const TPreLoadScope scope(preLoad_, abortPreLoad_, preLoadFailures_, *pool_, queue_);
   skipExisting_ = skipExisting;
+  TPreLoadReport report;
+  double left = grid_.xmin, bottom = grid_.ymin, right = grid_.xmax, top = grid_.ymax;
+  if (area == 1) GetMapRect(view_, &left, &bottom, &right, &top);
+  RunPreLoadLevels(fromLevel, toLevel, left, bottom, right, top, report);
+  report.failedTiles = preLoadFailures_;
+  return report;
+}
+
+TPreLoadReport TpvWMS::PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex) {
+  const TPreLoadScope scope(preLoad_, abortPreLoad_, preLoadFailures_, *pool_, queue_);
+  skipExisting_ = skipExisting;
+  TPreLoadReport report;
   const int32_t count = GetAmountAllObjects(view_, layerIndex);
-  if (count <= 0) return;
+  if (count <= 0) return report;
   std::vector<int32_t> ids(static_cast<std::size_t>(count));
-  if (!GetAllObjects(view_, layerIndex, ids.data())) return;
+  if (!GetAllObjects(view_, layerIndex, ids.data())) return report;
   for (int32_t i = 0; i < count && !abortPreLoad_; ++i) {
     SendProgress(3, count - i - 1);
     double left = 0, bottom = 0, right = 0, top = 0;
     if (!GetRectObj(view_, layerIndex, ids[static_cast<std::size_t>(i)], &left, &bottom, &right, &top)) continue;
-    RunPreLoadLevels(fromLevel, toLevel, left, bottom, right, top);
+    RunPreLoadLevels(fromLevel, toLevel, left, bottom, right, top, report);
   }
+  report.failedTiles = preLoadFailures_;
+  return report;
 }
 
 }  // namespace pv

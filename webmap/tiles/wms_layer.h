@@ -38,6 +38,14 @@ inline constexpr pv_colorref kSilver = 0xC0C0C0;
 inline constexpr pv_colorref kRed = 0x0000FF;
 inline constexpr unsigned kProgressMessage = 0x0400 + 77;  // WM_USER + 77
 
+// What a pre-load came to: the tiles that failed to download or to be
+// stored, and the levels left out (each level and reason once), which are
+// also reported through OnError as they happen.
+struct TPreLoadReport {
+  int failedTiles = 0;
+  std::vector<std::pair<int, TPlanOutcome>> unplannedLevels;
+};
+
 // Sends kProgressMessage to ProgressWnd, when there is one, without waiting.
 void SendProgress(std::uintptr_t what, std::intptr_t value);
 
@@ -84,9 +92,9 @@ class TpvWMS {
   // Fetches tiles into the cache only, level after level, pumping window
   // messages until each level is done or AbortPreLoad. area 0: the whole
   // extent, 1: the window's map rectangle.
-  void PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area);
+  TPreLoadReport PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area);
   // The same over the bounding box of every object of the kernel layer.
-  void PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex);
+  TPreLoadReport PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex);
   void AbortPreLoad();
 
   int32_t LayerIndex() const;
@@ -129,6 +137,8 @@ class TpvWMS {
   void MarkFresh(const std::string& key);
   // Window thread: the placeholder shows that the tile failed.
   void OnTileNotLoaded(const std::string& key, bool notExists);
+  // Any thread: a tile of the running pre-load failed.
+  void NotePreLoadFailure() { ++preLoadFailures_; }
   // Window thread: a thread ran dry in the refresh numbered `generation`.
   void OnQueueEmpty(std::uint64_t generation);
   void RaiseError(const std::string& text);
@@ -143,7 +153,10 @@ class TpvWMS {
   void ClearPlaceholdersLocked(int32_t index);
   void PrepareQueueLocked();
   void DrawPlaceholdersLocked();
-  void RunPreLoadLevels(int fromLevel, int toLevel, double left, double bottom, double right, double top);
+  void RunPreLoadLevels(int fromLevel, int toLevel, double left, double bottom, double right, double top,
+                        TPreLoadReport& report);
+  // Reports a level the pre-load leaves out, once per level and reason.
+  void ReportUnplannedLevel(int level, const TPlanResult& result, TPreLoadReport& report);
 
   PvMapView* view_;
   int32_t tileLayerId_;
@@ -162,6 +175,7 @@ class TpvWMS {
   std::atomic<bool> preLoad_{false};
   std::atomic<bool> abortPreLoad_{false};
   std::atomic<bool> skipExisting_{false};
+  std::atomic<int> preLoadFailures_{0};
   std::atomic<bool> readFromCache_{true};
   std::atomic<bool> writeToCache_{true};
   int idleSleepMs_ = 100;
