@@ -51,6 +51,7 @@ char16_t* TSheet::Room(size_t length) {
   constexpr size_t kBlockChars = 32 * 1024;
   if (length > blockLeft_) {
     if (length > kBlockChars / 4) {  // a long text gets a block of its own
+      keptBytes_ += static_cast<long long>(length * sizeof(char16_t));
       blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(length));
       return blocks_.back().get();
     }
@@ -58,6 +59,7 @@ char16_t* TSheet::Room(size_t length) {
     blockFree_ = blocks_.back().get();
     blockLeft_ = kBlockChars;
   }
+  keptBytes_ += static_cast<long long>(length * sizeof(char16_t));
   char16_t* const room = blockFree_;
   blockFree_ += length;
   blockLeft_ -= length;
@@ -154,6 +156,14 @@ std::optional<QString> NumberCellText(std::string_view text) {
   if (!WriteNumberCellText(text, number)) return std::nullopt;
   return QString::fromLatin1(number.chars, static_cast<qsizetype>(number.length));
 }
+
+QString SheetUnreadableMessage(const QString& path) { return QStringLiteral("Не удалось прочитать файл %1").arg(path); }
+
+QString SheetTooManyCellsMessage(const QString& path) {
+  return QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+}
+
+QString SheetTooLargeMessage(const QString& path) { return QStringLiteral("Файл слишком велик: %1").arg(path); }
 
 std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error) {
   const QString lower = path.toLower();
