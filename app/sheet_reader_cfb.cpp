@@ -117,15 +117,16 @@ template <class UnitBytes>
 std::optional<std::vector<uint8_t>> TCompoundFile::Chain(uint32_t start, uint64_t size, size_t unit,
                                                          size_t unitCount, const std::vector<uint32_t>& next,
                                                          UnitBytes unitBytes) {
-  // A chain visits each unit at most once, so one longer than the units there
-  // are loops.
+  // A chain visits each unit at most once.
   const bool whole = size == kWholeChain;
   if (!whole && size > static_cast<uint64_t>(unit) * unitCount) return std::nullopt;
   std::vector<uint8_t> bytes;
   if (!whole) bytes.reserve(static_cast<size_t>(size));
+  std::vector<bool> visited(unitCount);
   uint32_t at = start;
-  for (size_t steps = 0; whole ? at != kEndOfChain : bytes.size() < size; ++steps) {
-    if (steps >= unitCount || at >= unitCount || at >= next.size()) return std::nullopt;
+  while (whole ? at != kEndOfChain : bytes.size() < size) {
+    if (at >= unitCount || at >= next.size() || visited[at]) return std::nullopt;
+    visited[at] = true;
     const std::optional<std::span<const uint8_t>> piece = unitBytes(at);
     if (!piece) return std::nullopt;
     const size_t take = whole ? piece->size() : std::min<size_t>(piece->size(), static_cast<size_t>(size) - bytes.size());
