@@ -6,7 +6,7 @@ namespace pv::test {
 
 namespace {
 
-constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kPadding = 0x0862;
+constexpr uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kPadding = 0x0862, kDimension = 0x0200;
 constexpr size_t kSector = 512;
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
 
@@ -44,7 +44,7 @@ std::string BiffRecord(uint16_t type, std::string_view data) {
 
 std::string CellHead(uint16_t row, uint16_t column) { return Le16(row) + Le16(column) + Le16(0); }
 
-std::string BiffWorkbook(std::string_view globals, std::string_view cells) {
+std::string BiffWorkbook(std::string_view globals, std::string_view cells, uint32_t rows, uint16_t columns) {
   std::string head = Bof(0x0005) + std::string(globals);
   const std::string boundSheetName("\x01\x00s", 3);  // "s": one character, one byte each
   const size_t boundSheetBytes = 4 + 6 + boundSheetName.size();
@@ -53,7 +53,8 @@ std::string BiffWorkbook(std::string_view globals, std::string_view cells) {
   const size_t sheetAt = head.size() + boundSheetBytes + padding.size() + 4;
   head += BiffRecord(kBoundSheet, Le32(static_cast<uint32_t>(sheetAt)) + std::string(2, '\0') + boundSheetName);
   head += padding + BiffRecord(kEof, {});
-  return head + Bof(0x0010) + std::string(cells) + BiffRecord(kEof, {});
+  const std::string dimension = BiffRecord(kDimension, Le32(0) + Le32(rows) + Le16(0) + Le16(columns) + Le16(0));
+  return head + Bof(0x0010) + dimension + std::string(cells) + BiffRecord(kEof, {});
 }
 
 std::string CompoundFile(std::string_view stream) {

@@ -18,9 +18,10 @@ std::string BiffRecord(uint16_t type, std::string_view data);
 std::string CellHead(uint16_t row, uint16_t column);
 
 // The workbook stream: the globals (BOF, `globals`, the one worksheet's
-// BOUNDSHEET, padding, EOF), then the worksheet (BOF, `cells`, EOF). The
-// padding makes the stream too large for the compound file's mini stream.
-std::string BiffWorkbook(std::string_view globals, std::string_view cells);
+// BOUNDSHEET, padding, EOF), then the worksheet (BOF, the DIMENSION of
+// `rows` and `columns`, `cells`, EOF). The padding makes the stream too large
+// for the compound file's mini stream.
+std::string BiffWorkbook(std::string_view globals, std::string_view cells, uint32_t rows = 16, uint16_t columns = 8);
 
 // Where the compound file keeps what a test may damage.
 inline constexpr size_t kFatOffset = 512;                          // FAT entries, 4 bytes each

@@ -70,9 +70,9 @@ std::string ReadOutcome(const QString& path) {
 }
 
 TEST(SheetReaderBounds, XlsxSharedStringsThatUnpackFarAreReadInBoundedMemory) {
-  // 100 MB of strings in a file of about 1.3 MB.
+  // 100 MB of short strings (4.9 million) in a file of about 100 kB.
   QTemporaryDir dir;
-  const QString path = MakeXlsx(dir, "strings.xlsx", {1'000'000, 100});
+  const QString path = MakeXlsx(dir, "strings.xlsx", {4'900'000, 5});
   ASSERT_FALSE(path.isEmpty());
   ASSERT_TRUE(pv::ZipApi());  // loaded before the fork
   const auto outcome = RunBounded(768 * kMiB, 60, [&] { return ReadOutcome(path); });

@@ -22,7 +22,7 @@ using namespace pv::test;
 constexpr size_t kMiB = 1 << 20;
 constexpr uint16_t kSst = 0x00FC, kContinue = 0x003C, kLabelSst = 0x00FD, kLabel = 0x0204, kNumber = 0x0203,
                    kRk = 0x027E, kMulRk = 0x00BD, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207,
-                   kFilePass = 0x002F, kDimension = 0x0200, kBof = 0x0809, kEof = 0x000A;
+                   kFilePass = 0x002F, kBof = 0x0809, kEof = 0x000A;
 
 QString Write(const QTemporaryDir& dir, const char* name, const std::string& bytes) {
   const QString path = dir.filePath(QString::fromLatin1(name));
@@ -88,9 +88,7 @@ TEST(XlsReader, EveryKindOfCellRecordReadsAsItsValue) {
 // cells it does not have.
 TEST(XlsReader, ADeclaredSheetSizeCostsNoMemory) {
   QTemporaryDir dir;
-  const std::string dimension = BiffRecord(kDimension, Le32(0) + Le32(65536) + Le16(0) + Le16(256) + Le16(0));
-  const QString path = Write(dir, "wide.xls",
-                             CompoundFile(BiffWorkbook(SharedStrings(), dimension + EveryCellKind())));
+  const QString path = Write(dir, "wide.xls", CompoundFile(BiffWorkbook(SharedStrings(), EveryCellKind(), 65536, 256)));
   const auto outcome = RunBounded(128 * kMiB, 20, [&] {
     QString error;
     const auto sheet = pv::ReadFirstSheet(path, error);
