@@ -157,13 +157,14 @@ std::optional<QString> NumberCellText(std::string_view text) {
   return QString::fromLatin1(number.chars, static_cast<qsizetype>(number.length));
 }
 
-QString SheetUnreadableMessage(const QString& path) { return QStringLiteral("Не удалось прочитать файл %1").arg(path); }
-
-QString SheetTooManyCellsMessage(const QString& path) {
-  return QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+QString SheetRefusalMessage(TSheetRefusal refusal, const QString& path) {
+  switch (refusal) {
+    case TSheetRefusal::kTooManyCells: return QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+    case TSheetRefusal::kTooLarge: return QStringLiteral("Файл слишком велик: %1").arg(path);
+    case TSheetRefusal::kUnreadable: break;
+  }
+  return QStringLiteral("Не удалось прочитать файл %1").arg(path);
 }
-
-QString SheetTooLargeMessage(const QString& path) { return QStringLiteral("Файл слишком велик: %1").arg(path); }
 
 std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error) {
   const QString lower = path.toLower();

@@ -78,10 +78,20 @@ inline constexpr int kMaxSheetCells = 5'000'000;
 inline constexpr long long kMaxSheetEntryBytes = 512LL * 1024 * 1024;
 inline constexpr long long kMaxSheetTextBytes = kMaxSheetEntryBytes;
 
-// The readers' refusals.
-QString SheetUnreadableMessage(const QString& path);  // damaged, or not the format
-QString SheetTooManyCellsMessage(const QString& path);
-QString SheetTooLargeMessage(const QString& path);
+// Why a reader refused a file, and the message it gives.
+enum class TSheetRefusal {
+  kUnreadable,    // damaged, or not of the format
+  kTooManyCells,  // more cells or shared strings than kMaxSheetCells
+  kTooLarge,      // over kMaxSheetEntryBytes or kMaxSheetTextBytes
+};
+QString SheetRefusalMessage(TSheetRefusal refusal, const QString& path);
+inline QString SheetUnreadableMessage(const QString& path) {
+  return SheetRefusalMessage(TSheetRefusal::kUnreadable, path);
+}
+inline QString SheetTooManyCellsMessage(const QString& path) {
+  return SheetRefusalMessage(TSheetRefusal::kTooManyCells, path);
+}
+inline QString SheetTooLargeMessage(const QString& path) { return SheetRefusalMessage(TSheetRefusal::kTooLarge, path); }
 
 std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error);
 

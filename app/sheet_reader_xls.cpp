@@ -26,8 +26,6 @@ constexpr uint16_t kLabelSst = 0x00FD, kLabel = 0x0204, kRString = 0x00D6, kNumb
 constexpr uint16_t kBiff8 = 0x0600, kGlobalsPart = 0x0005, kWorksheetPart = 0x0010;
 constexpr uint8_t kWorksheetSheet = 0;
 
-enum class TRefusal { kNone, kTooManyCells, kTooLarge };
-
 bool IsBof(const TBiffRecord& record, uint16_t part) {
   TBiffReader reader(record.data);
   return record.type == kBof && reader.U16() == kBiff8 && reader.U16() == part && reader.Ok();
@@ -57,7 +55,7 @@ class TWorkbookReader {
  public:
   TWorkbookReader(std::span<const uint8_t> stream, TSheet& sheet) : stream_(stream), sheet_(sheet) {}
   bool Read() { return ReadGlobals() && ReadFirstWorksheet(); }
-  TRefusal Refusal() const { return refusal_; }
+  TSheetRefusal Refusal() const { return refusal_; }
 
  private:
   bool ReadGlobals();
@@ -73,7 +71,7 @@ class TWorkbookReader {
 
   std::span<const uint8_t> stream_;
   TSheet& sheet_;
-  TRefusal refusal_ = TRefusal::kNone;
+  TSheetRefusal refusal_ = TSheetRefusal::kUnreadable;
   std::optional<size_t> firstWorksheet_;  // where its BOF is in the stream
   std::vector<TSheet::TText> strings_;
   int cells_ = 0;
@@ -114,13 +112,13 @@ bool TWorkbookReader::ReadSharedStrings(TBiffReader& reader) {
   strings_.clear();
   while (reader.Ok() && !reader.AtEnd()) {
     if (strings_.size() >= static_cast<size_t>(kMaxSheetCells)) {
-      refusal_ = TRefusal::kTooManyCells;
+      refusal_ = TSheetRefusal::kTooManyCells;
       return false;
     }
     reader.String(true, text_);
     strings_.push_back(sheet_.Keep(QStringView(text_)));
     if (sheet_.KeptBytes() > kMaxSheetTextBytes) {
-      refusal_ = TRefusal::kTooLarge;
+      refusal_ = TSheetRefusal::kTooLarge;
       return false;
     }
   }
@@ -220,11 +218,11 @@ bool TWorkbookReader::ReadCell(const TBiffRecord& record, TBiffRecords& records)
 
 bool TWorkbookReader::Put(uint16_t row, uint16_t column, TSheet::TText text) {
   if (++cells_ > kMaxSheetCells) {
-    refusal_ = TRefusal::kTooManyCells;
+    refusal_ = TSheetRefusal::kTooManyCells;
     return false;
   }
   if (sheet_.KeptBytes() > kMaxSheetTextBytes) {
-    refusal_ = TRefusal::kTooLarge;
+    refusal_ = TSheetRefusal::kTooLarge;
     return false;
   }
   sheet_.Set(row + 1, column + 1, text);
@@ -257,8 +255,7 @@ std::optional<TSheet> ReadXlsSheet(const QString& path, QString& error) {
   TSheet sheet;
   TWorkbookReader reader(*workbook, sheet);
   if (!reader.Read()) {
-    if (reader.Refusal() == TRefusal::kTooManyCells) error = SheetTooManyCellsMessage(path);
-    if (reader.Refusal() == TRefusal::kTooLarge) error = SheetTooLargeMessage(path);
+    error = SheetRefusalMessage(reader.Refusal(), path);
     return std::nullopt;
   }
   error.clear();

@@ -86,20 +86,17 @@ bool ParseReference(const char* reference, int& row, int& column) {
   return row > 0;
 }
 
-// Why a workbook was refused, when it is not for being damaged.
-enum class TRefusal { kNone, kTooManyCells, kTooLarge };
-
 // Reads a part's items; false when it is missing, damaged or over a limit.
 bool ReadItems(zip_t* archive, const std::string& part, const TXmlItems& names, const TTakeXmlItem& take,
-               TRefusal& refusal) {
+               TSheetRefusal& refusal) {
   TZipEntryStream stream(archive, part);
   const TXmlItemsRead read = stream.IsOpen() ? ReadXmlItems(stream, names, take) : TXmlItemsRead::kFailed;
-  if (read == TXmlItemsRead::kTooLarge || stream.TooLarge()) refusal = TRefusal::kTooLarge;
+  if (read == TXmlItemsRead::kTooLarge || stream.TooLarge()) refusal = TSheetRefusal::kTooLarge;
   return read == TXmlItemsRead::kWhole;
 }
 
 // The first sheet's part, from the workbook and its relationships.
-std::optional<std::string> FirstSheetPart(zip_t* archive, TRefusal& refusal) {
+std::optional<std::string> FirstSheetPart(zip_t* archive, TSheetRefusal& refusal) {
   std::string id;
   const auto takeSheet = [&](const pugi::xml_node& sheet) {
     if (id.empty()) id = sheet.attribute("r:id").value();
@@ -126,18 +123,18 @@ std::optional<std::string> FirstSheetPart(zip_t* archive, TRefusal& refusal) {
 
 // The workbook's shared strings, kept in the sheet once each; nothing when
 // they are damaged or over the limits.
-std::optional<std::vector<TSheet::TText>> SharedStrings(zip_t* archive, TSheet& sheet, TRefusal& refusal) {
+std::optional<std::vector<TSheet::TText>> SharedStrings(zip_t* archive, TSheet& sheet, TSheetRefusal& refusal) {
   constexpr const char* kPart = "xl/sharedStrings.xml";
   std::vector<TSheet::TText> strings;
   if (TZipEntryStream(archive, kPart).Missing()) return strings;  // a workbook without texts has none
   const auto takeString = [&](const pugi::xml_node& item) {
     if (strings.size() >= static_cast<size_t>(kMaxSheetCells)) {
-      refusal = TRefusal::kTooManyCells;
+      refusal = TSheetRefusal::kTooManyCells;
       return false;
     }
     strings.push_back(sheet.KeepUtf8(ItemText(item)));
     if (sheet.KeptBytes() > kMaxSheetTextBytes) {
-      refusal = TRefusal::kTooLarge;
+      refusal = TSheetRefusal::kTooLarge;
       return false;
     }
     return true;
@@ -160,10 +157,9 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
   int zipError = 0;
   ZipArchivePtr archive(zip->open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
   if (!archive) return std::nullopt;
-  TRefusal refusal = TRefusal::kNone;
+  TSheetRefusal refusal = TSheetRefusal::kUnreadable;
   const auto refused = [&] {
-    if (refusal == TRefusal::kTooManyCells) error = SheetTooManyCellsMessage(path);
-    if (refusal == TRefusal::kTooLarge) error = SheetTooLargeMessage(path);
+    error = SheetRefusalMessage(refusal, path);
     return std::nullopt;
   };
   const auto part = FirstSheetPart(archive.get(), refusal);
@@ -188,7 +184,7 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
       if (c <= previousColumn || c > 16384) return false;
       previousColumn = c;
       if (++cells > kMaxSheetCells) {
-        refusal = TRefusal::kTooManyCells;
+        refusal = TSheetRefusal::kTooManyCells;
         return false;
       }
       const std::string_view type = parts.type;
@@ -210,7 +206,7 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
       sheet.Set(r, c, text);
     }
     if (sheet.KeptBytes() > kMaxSheetTextBytes) {
-      refusal = TRefusal::kTooLarge;
+      refusal = TSheetRefusal::kTooLarge;
       return false;
     }
     return true;
