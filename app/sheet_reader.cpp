@@ -51,6 +51,7 @@ char16_t* TSheet::Room(size_t length) {
   constexpr size_t kBlockChars = 32 * 1024;
   if (length > blockLeft_) {
     if (length > kBlockChars / 4) {  // a long text gets a block of its own
+      keptBytes_ += static_cast<long long>(length * sizeof(char16_t));
       blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(length));
       return blocks_.back().get();
     }
@@ -58,6 +59,7 @@ char16_t* TSheet::Room(size_t length) {
     blockFree_ = blocks_.back().get();
     blockLeft_ = kBlockChars;
   }
+  keptBytes_ += static_cast<long long>(length * sizeof(char16_t));
   char16_t* const room = blockFree_;
   blockFree_ += length;
   blockLeft_ -= length;
@@ -153,6 +155,15 @@ std::optional<QString> NumberCellText(std::string_view text) {
   TNumberText number;
   if (!WriteNumberCellText(text, number)) return std::nullopt;
   return QString::fromLatin1(number.chars, static_cast<qsizetype>(number.length));
+}
+
+QString SheetRefusalMessage(TSheetRefusal refusal, const QString& path) {
+  switch (refusal) {
+    case TSheetRefusal::kTooManyCells: return QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+    case TSheetRefusal::kTooLarge: return QStringLiteral("Файл слишком велик: %1").arg(path);
+    case TSheetRefusal::kUnreadable: break;
+  }
+  return QStringLiteral("Не удалось прочитать файл %1").arg(path);
 }
 
 std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error) {

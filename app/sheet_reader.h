@@ -47,6 +47,9 @@ class TSheet {
   void Set(int row, int column, TText text);
   void Set(int row, int column, QStringView text) { Set(row, column, text.isEmpty() ? TText() : Keep(text)); }
 
+  // The bytes of all texts kept so far (adopted ones aside).
+  long long KeptBytes() const { return keptBytes_; }
+
  private:
   struct Entry {
     const char16_t* chars;
@@ -62,13 +65,33 @@ class TSheet {
   std::vector<std::unique_ptr<char16_t[]>> blocks_;
   char16_t* blockFree_ = nullptr;
   size_t blockLeft_ = 0;
+  long long keptBytes_ = 0;
   std::vector<QString> adopted_;
 };
 
-// The limits of what is read: a file of more cells, or an archive entry
-// larger than this, is refused.
+// The limits of what is read, so that no file costs more memory than they
+// allow whatever it unpacks to: a file of more cells (or more shared strings)
+// than kMaxSheetCells, a file or archive entry larger than kMaxSheetEntryBytes,
+// or one whose texts (cells' and shared strings') take more than
+// kMaxSheetTextBytes to keep, is refused.
 inline constexpr int kMaxSheetCells = 5'000'000;
 inline constexpr long long kMaxSheetEntryBytes = 512LL * 1024 * 1024;
+inline constexpr long long kMaxSheetTextBytes = kMaxSheetEntryBytes;
+
+// Why a reader refused a file, and the message it gives.
+enum class TSheetRefusal {
+  kUnreadable,    // damaged, or not of the format
+  kTooManyCells,  // more cells or shared strings than kMaxSheetCells
+  kTooLarge,      // over kMaxSheetEntryBytes or kMaxSheetTextBytes
+};
+QString SheetRefusalMessage(TSheetRefusal refusal, const QString& path);
+inline QString SheetUnreadableMessage(const QString& path) {
+  return SheetRefusalMessage(TSheetRefusal::kUnreadable, path);
+}
+inline QString SheetTooManyCellsMessage(const QString& path) {
+  return SheetRefusalMessage(TSheetRefusal::kTooManyCells, path);
+}
+inline QString SheetTooLargeMessage(const QString& path) { return SheetRefusalMessage(TSheetRefusal::kTooLarge, path); }
 
 std::optional<TSheet> ReadFirstSheet(const QString& path, QString& error);
 

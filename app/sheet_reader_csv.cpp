@@ -109,7 +109,7 @@ std::optional<TSheet> ReadCsvSheet(const QString& path, QString& error) {
     return std::nullopt;
   }
   if (file.size() > kMaxSheetEntryBytes) {
-    error = QStringLiteral("Файл слишком велик: %1").arg(path);
+    error = SheetTooLargeMessage(path);
     return std::nullopt;
   }
   TSheet sheet;
@@ -139,7 +139,7 @@ std::optional<TSheet> ReadCsvSheet(const QString& path, QString& error) {
       field = QStringView(start, at - start);
     }
     if (++cells > kMaxSheetCells) {
-      error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
+      error = SheetTooManyCellsMessage(path);
       return std::nullopt;
     }
     PutCell(sheet, row, column, field, inFileText, wasQuoted);

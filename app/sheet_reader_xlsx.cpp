@@ -1,9 +1,11 @@
 // The first worksheet of an Office Open XML workbook: the workbook names its
 // sheets in order, its relationships give each sheet's part, the shared
-// strings hold the texts that cells refer to by number.
+// strings hold the texts that cells refer to by number. Every part is read as
+// a stream of its items, and what the strings and cells keep is counted
+// against the sheet's limits as it is read.
 #include "app/sheet_reader.h"
 
-#include "app/sheet_worksheet_rows.h"
+#include "app/sheet_reader_xml_items.h"
 #include "app/sheet_zip_entry.h"
 #include "platform/number_format.h"
 
@@ -19,10 +21,6 @@
 namespace pv {
 
 namespace {
-
-bool Parse(pugi::xml_document& document, const std::string& bytes) {
-  return document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
-}
 
 // The text of a string item: its <t>, or its runs' <t> joined.
 std::string ItemText(const pugi::xml_node& item) {
@@ -88,38 +86,60 @@ bool ParseReference(const char* reference, int& row, int& column) {
   return row > 0;
 }
 
-// The first sheet's part, from the workbook and its relationships.
-std::optional<std::string> FirstSheetPart(zip_t* archive) {
-  const auto workbookBytes = ReadZipEntry(archive, "xl/workbook.xml");
-  const auto relationBytes = ReadZipEntry(archive, "xl/_rels/workbook.xml.rels");
-  if (!workbookBytes || !relationBytes) return std::nullopt;
-  pugi::xml_document workbook, relations;
-  if (!Parse(workbook, *workbookBytes) || !Parse(relations, *relationBytes)) return std::nullopt;
-  const pugi::xml_node sheet = workbook.child("workbook").child("sheets").child("sheet");
-  const std::string id = sheet.attribute("r:id").value();
-  if (id.empty()) return std::nullopt;
-  for (const pugi::xml_node relation : relations.child("Relationships").children("Relationship")) {
-    if (id != relation.attribute("Id").value()) continue;
-    std::string target = relation.attribute("Target").value();
-    if (target.empty()) return std::nullopt;
-    if (target.front() == '/') return target.substr(1);
-    return "xl/" + target;
-  }
-  return std::nullopt;
+// Reads a part's items; false when it is missing, damaged or over a limit.
+bool ReadItems(zip_t* archive, const std::string& part, const TXmlItems& names, const TTakeXmlItem& take,
+               TSheetRefusal& refusal) {
+  TZipEntryStream stream(archive, part);
+  const TXmlItemsRead read = stream.IsOpen() ? ReadXmlItems(stream, names, take) : TXmlItemsRead::kFailed;
+  if (read == TXmlItemsRead::kTooLarge || stream.TooLarge()) refusal = TSheetRefusal::kTooLarge;
+  return read == TXmlItemsRead::kWhole;
 }
 
-// The workbook's shared strings, kept in the sheet once each.
-std::vector<TSheet::TText> SharedStrings(zip_t* archive, TSheet& sheet, bool& ok) {
+// The first sheet's part, from the workbook and its relationships.
+std::optional<std::string> FirstSheetPart(zip_t* archive, TSheetRefusal& refusal) {
+  std::string id;
+  const auto takeSheet = [&](const pugi::xml_node& sheet) {
+    if (id.empty()) id = sheet.attribute("r:id").value();
+    return true;
+  };
+  if (!ReadItems(archive, "xl/workbook.xml", {"workbook", "sheets", "sheet"}, takeSheet, refusal) || id.empty())
+    return std::nullopt;
+  std::string target;
+  bool found = false;
+  const auto takeRelation = [&](const pugi::xml_node& relation) {
+    if (!found && id == relation.attribute("Id").value()) {
+      target = relation.attribute("Target").value();
+      found = true;
+    }
+    return true;
+  };
+  if (!ReadItems(archive, "xl/_rels/workbook.xml.rels", {"Relationships", "Relationships", "Relationship"},
+                 takeRelation, refusal) ||
+      target.empty())
+    return std::nullopt;
+  if (target.front() == '/') return target.substr(1);
+  return "xl/" + target;
+}
+
+// The workbook's shared strings, kept in the sheet once each; nothing when
+// they are damaged or over the limits.
+std::optional<std::vector<TSheet::TText>> SharedStrings(zip_t* archive, TSheet& sheet, TSheetRefusal& refusal) {
+  constexpr const char* kPart = "xl/sharedStrings.xml";
   std::vector<TSheet::TText> strings;
-  ok = true;
-  const auto bytes = ReadZipEntry(archive, "xl/sharedStrings.xml");
-  if (!bytes) return strings;  // a workbook without texts has none
-  pugi::xml_document document;
-  if (!Parse(document, *bytes)) {
-    ok = false;
-    return strings;
-  }
-  for (const pugi::xml_node item : document.child("sst").children("si")) strings.push_back(sheet.KeepUtf8(ItemText(item)));
+  if (TZipEntryStream(archive, kPart).Missing()) return strings;  // a workbook without texts has none
+  const auto takeString = [&](const pugi::xml_node& item) {
+    if (strings.size() >= static_cast<size_t>(kMaxSheetCells)) {
+      refusal = TSheetRefusal::kTooManyCells;
+      return false;
+    }
+    strings.push_back(sheet.KeepUtf8(ItemText(item)));
+    if (sheet.KeptBytes() > kMaxSheetTextBytes) {
+      refusal = TSheetRefusal::kTooLarge;
+      return false;
+    }
+    return true;
+  };
+  if (!ReadItems(archive, kPart, {"sst", "sst", "si"}, takeString, refusal)) return std::nullopt;
   return strings;
 }
 
@@ -131,23 +151,25 @@ TSheet::TText NumberText(TSheet& sheet, std::string_view value) {
 }  // namespace
 
 std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
-  error = QStringLiteral("Не удалось прочитать файл %1").arg(path);
+  error = SheetUnreadableMessage(path);
   const TZipApi* zip = ZipApi();
   if (!zip) return std::nullopt;
   int zipError = 0;
   ZipArchivePtr archive(zip->open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
   if (!archive) return std::nullopt;
-  const auto part = FirstSheetPart(archive.get());
-  if (!part) return std::nullopt;
+  TSheetRefusal refusal = TSheetRefusal::kUnreadable;
+  const auto refused = [&] {
+    error = SheetRefusalMessage(refusal, path);
+    return std::nullopt;
+  };
+  const auto part = FirstSheetPart(archive.get(), refusal);
+  if (!part) return refused();
   TSheet sheet;
-  bool stringsOk = false;
-  const std::vector<TSheet::TText> strings = SharedStrings(archive.get(), sheet, stringsOk);
-  TZipEntryStream stream(archive.get(), *part);
-  if (!stringsOk || !stream.IsOpen()) return std::nullopt;
+  const auto strings = SharedStrings(archive.get(), sheet, refusal);
+  if (!strings) return refused();
   int cells = 0;
   int previousRow = 0;
-  bool tooMany = false;
-  // One row's element into the sheet; false when it is damaged.
+  // One row's element into the sheet; false when it is damaged or over a limit.
   const auto takeRow = [&](const pugi::xml_node& row) {
     // Rows and cells may leave out their references: they follow the previous one.
     const int rowNumber = row.attribute("r") ? row.attribute("r").as_int() : previousRow + 1;
@@ -162,7 +184,7 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
       if (c <= previousColumn || c > 16384) return false;
       previousColumn = c;
       if (++cells > kMaxSheetCells) {
-        tooMany = true;
+        refusal = TSheetRefusal::kTooManyCells;
         return false;
       }
       const std::string_view type = parts.type;
@@ -170,8 +192,8 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
       TSheet::TText text;
       if (type == "s") {
         const auto index = platform::TryStrToInt(value);
-        if (!index || *index < 0 || static_cast<size_t>(*index) >= strings.size()) return false;
-        text = strings[static_cast<size_t>(*index)];
+        if (!index || *index < 0 || static_cast<size_t>(*index) >= strings->size()) return false;
+        text = (*strings)[static_cast<size_t>(*index)];
       } else if (type == "inlineStr") {
         text = sheet.KeepUtf8(ItemText(parts.inlineText));
       } else if (type == "str" || type == "e") {
@@ -183,12 +205,13 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
       }
       sheet.Set(r, c, text);
     }
+    if (sheet.KeptBytes() > kMaxSheetTextBytes) {
+      refusal = TSheetRefusal::kTooLarge;
+      return false;
+    }
     return true;
   };
-  if (!ReadWorksheetRows(stream, takeRow)) {
-    if (tooMany) error = QStringLiteral("Слишком много ячеек в файле %1").arg(path);
-    return std::nullopt;
-  }
+  if (!ReadItems(archive.get(), *part, {"worksheet", "sheetData", "row"}, takeRow, refusal)) return refused();
   error.clear();
   return sheet;
 }

@@ -11,8 +11,16 @@ TZipEntryStream::TZipEntryStream(zip_t* archive, const std::string& name) {
   if (!zip) return;
   zip_stat_t stat;
   zip->stat_init(&stat);
-  if (zip->stat(archive, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return;
-  if (stat.size > static_cast<zip_uint64_t>(kMaxSheetEntryBytes)) return;
+  if (zip->stat(archive, name.c_str(), 0, &stat) != 0) {
+    missing_ = true;
+    return;
+  }
+  if (!(stat.valid & ZIP_STAT_SIZE)) return;
+  // No more than the size the archive states is ever read.
+  if (stat.size > static_cast<zip_uint64_t>(kMaxSheetEntryBytes)) {
+    tooLarge_ = true;
+    return;
+  }
   entry_.reset(zip->fopen(archive, name.c_str(), 0));
   left_ = stat.size;
 }
@@ -34,16 +42,6 @@ bool TZipEntryStream::ReadMore(std::string& buffer, size_t count) {
   }
   left_ -= wanted;
   return true;
-}
-
-std::optional<std::string> ReadZipEntry(zip_t* archive, const std::string& name) {
-  TZipEntryStream stream(archive, name);
-  if (!stream.IsOpen()) return std::nullopt;
-  std::string bytes;
-  while (stream.ReadMore(bytes, 1 << 20)) {
-  }
-  if (stream.Damaged()) return std::nullopt;
-  return bytes;
 }
 
 }  // namespace pv

@@ -1,11 +1,10 @@
 #pragma once
-// Reading an entry of a zip archive (an Office Open XML workbook's parts),
-// whole or piece by piece. A missing or damaged entry, or one larger than the
-// sheet reader's limit, fails.
+// Reading an entry of a zip archive (an Office Open XML workbook's parts)
+// piece by piece. A missing or damaged entry, or one that unpacks to more
+// than the sheet reader's limit, fails.
 #include "app/zip_library.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace pv {
@@ -19,6 +18,9 @@ class TZipEntryStream {
  public:
   TZipEntryStream(zip_t* archive, const std::string& name);
   bool IsOpen() const { return entry_ != nullptr; }
+  // Whether the entry is there but unpacks to more than kMaxSheetEntryBytes.
+  bool TooLarge() const { return tooLarge_; }
+  bool Missing() const { return missing_; }
   // Appends up to `count` more bytes to `buffer`; false when nothing is left
   // or the entry is damaged (Damaged tells which).
   bool ReadMore(std::string& buffer, size_t count);
@@ -31,9 +33,8 @@ class TZipEntryStream {
   std::unique_ptr<zip_file_t, EntryCloser> entry_;
   unsigned long long left_ = 0;
   bool damaged_ = false;
+  bool tooLarge_ = false;
+  bool missing_ = false;
 };
-
-// The whole entry; nothing when missing, damaged or over the limit.
-std::optional<std::string> ReadZipEntry(zip_t* archive, const std::string& name);
 
 }  // namespace pv
