@@ -15,7 +15,7 @@ packages=(
   libsqlite3-dev libspatialite-dev libsqlite3-mod-spatialite
   libproj-dev libjpeg-dev libshp-dev libgdal-dev libpolyclipping-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpugixml-dev libpcre2-dev
-  libqrencode-dev libdcmtk-dev libfreexl-dev libzip-dev
+  libqrencode-dev libdcmtk-dev libzip-dev
   cmake g++ pkgconf ninja-build ccache git
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev xvfb xauth libxtst-dev libxfixes-dev locales
   fonts-dejavu-core fonts-liberation2 gdal-bin dcmtk zbar-tools python3-xlwt python3-openpyxl
