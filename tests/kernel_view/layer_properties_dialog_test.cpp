@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -115,6 +119,20 @@ TEST_F(LayerPropertiesDialog, CaptionGeometryColumnsAndRows) {
   // The same dialog serves every later call.
   Show();
   EXPECT_EQ(polvex::LayerPropertiesDialog(), dialog);
+}
+
+TEST_F(LayerPropertiesDialog, EveryColumnStartsWideEnoughForItsCaption) {
+  AddLayers({"roads"});
+  Show();
+  QFont font(QApplication::font().family());
+  font.setPixelSize(11);
+  const QFontMetrics metrics(font);
+  constexpr int kMargins = 2 * 3;
+  for (int c = 0; c < kLayerColumnCount; ++c) {
+    const auto r = Grid().CellRect(c, 0);
+    EXPECT_GE(r.right - r.left, metrics.horizontalAdvance(QString::fromUtf8(LayerColumns()[c].header)) + kMargins)
+        << LayerColumns()[c].header;
+  }
 }
 
 TEST_F(LayerPropertiesDialog, ViewWithoutLayersShowsNothing) {
@@ -291,13 +309,13 @@ TEST_F(LayerPropertiesDialog, DraggingAColumnLineResizesTheColumn) {
   AddLayers({"roads"});
   const int32_t visible = Layer(0).Param().visible;
   const uint32_t interaction = Layer(0).Param().interaction;
-  // The name column's line lies at 20 + 1 + 120 in the header row; widened by 60,
-  // "Показ" starts at 202 and its centre at 222, where "Выбор" lay before.
-  PostPressMoveRelease({141, 10}, {201, 10});
-  PostClickAt({222, 31});
+  // The name column's line lies at 20 + 1 + 120 in the header row; widened by 40,
+  // "Показ" starts at 182 and its centre at 202, where "Выбор" lay before.
+  PostPressMoveRelease({141, 10}, {181, 10});
+  PostClickAt({202, 31});
   Show();
-  EXPECT_EQ(Grid().CellRect(COL_NAME, 1).right - Grid().CellRect(COL_NAME, 1).left, 180);
-  EXPECT_EQ(Grid().CellRect(COL_VISIBLE, 1).left, 202);
+  EXPECT_EQ(Grid().CellRect(COL_NAME, 1).right - Grid().CellRect(COL_NAME, 1).left, 160);
+  EXPECT_EQ(Grid().CellRect(COL_VISIBLE, 1).left, 182);
   EXPECT_NE(Layer(0).Param().visible, visible);
   EXPECT_EQ(Layer(0).Param().interaction, interaction);
   EXPECT_EQ(Grid().horizontalScrollBar()->maximum(), 0);

@@ -47,6 +47,22 @@ const QImage& BoxPicture(bool ticked) {
   return ticked ? on : off;
 }
 
+// The grid's cells write in the interface's face at 11 pixels.
+void UseGridFont(platform::Canvas& canvas) {
+  canvas.Font().name = QApplication::font().family();
+  canvas.Font().height = -11;
+}
+
+// A header's width in the grid's font with the cell's margins on both sides.
+int CaptionWidth(const char* header) {
+  constexpr int kCellTextMargin = 3;
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  platform::Canvas canvas(&painter);
+  UseGridFont(canvas);
+  return canvas.TextWidth(QString::fromUtf8(header)) + 2 * kCellTextMargin;
+}
+
 }  // namespace
 
 TLayerPropertiesGrid::TLayerPropertiesGrid(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -58,6 +74,9 @@ TLayerPropertiesGrid::TLayerPropertiesGrid(QWidget* parent) : QAbstractScrollAre
 
 void TLayerPropertiesGrid::Reset() {
   layout_.Reset((view_ ? view_->LayerCount() : 0) + 1);
+  // A column starts at least as wide as its caption.
+  for (int c = 0; c < kLayerColumnCount; ++c)
+    layout_.SetColumnWidth(c, std::max(layout_.ColumnWidth(c), CaptionWidth(LayerColumns()[c].header)));
   selection_ = {COL_NAME, 1};
   editing_ = false;
   dragRow_ = -1;
@@ -101,9 +120,7 @@ void TLayerPropertiesGrid::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), platform::ColorRefToQColor(SystemColor(kColorButtonFace)));
   platform::Canvas canvas(&painter);
-  const QFont ui = QApplication::font();
-  canvas.Font().name = ui.family();
-  canvas.Font().height = -11;
+  UseGridFont(canvas);
   canvas.SetBackground(platform::TRANSPARENT);
   // The header row last, over the rows scrolled out of sight.
   for (int row = layout_.TopRow(); row < RowCount() && CellRect(0, row).top < viewport()->height(); ++row)
