@@ -54,6 +54,17 @@ class ProgramProcessTest : public ::testing::Test {
     return environment;
   }
 
+  // Runs a command on a virtual X screen of 1280 x 1024 as this user, with the
+  // program's output passed through.
+  void StartUnderXvfb(QProcess& xvfb, const QStringList& command) const {
+    QProcessEnvironment environment = UserEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    xvfb.setProcessEnvironment(environment);
+    xvfb.setProcessChannelMode(QProcess::ForwardedChannels);
+    xvfb.start(QStringLiteral("xvfb-run"), QStringList{"-a", "-s", "-screen 0 1280x1024x24"} + command);
+  }
+
   std::unique_ptr<QProcess> Start(const QStringList& arguments, const QString& libraryPath = {}) const {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = UserEnvironment();
@@ -169,14 +180,7 @@ TEST_F(ProgramProcessTest, AFirstStartShowsTheSampleDistricts) {
   constexpr int kNamePixels = 3000;
 
   QProcess xvfb;
-  QProcessEnvironment environment = UserEnvironment();
-  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  environment.remove(QStringLiteral("DISPLAY"));
-  xvfb.setProcessEnvironment(environment);
-  xvfb.setProcessChannelMode(QProcess::ForwardedChannels);
-  xvfb.start(QStringLiteral("xvfb-run"),
-             {"-a", "-s", "-screen 0 1280x1024x24", SCREEN_GRAB, shotFile, names.name(),
-              QString::number(kNamePixels), "60", kProgram});
+  StartUnderXvfb(xvfb, {SCREEN_GRAB, shotFile, names.name(), QString::number(kNamePixels), "60", kProgram});
   ASSERT_TRUE(xvfb.waitForFinished(120000));
   EXPECT_EQ(xvfb.exitCode(), 0) << "no district names appeared on the screen";
 
@@ -235,14 +239,8 @@ TEST_F(ProgramProcessTest, AFivePixelDragPansTheMapWithTheHand) {
     QFile::remove(folder + '/' + QLatin1String(file));
 
   QProcess xvfb;
-  QProcessEnvironment environment = UserEnvironment();
-  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-  environment.remove(QStringLiteral("DISPLAY"));
-  xvfb.setProcessEnvironment(environment);
-  xvfb.setProcessChannelMode(QProcess::ForwardedChannels);
   // Drawn once the districts' names (red labels) show.
-  xvfb.start(QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1280x1024x24", POINTER_DRAG, folder, "#ff0000",
-                                          "3000", "60", "5", kProgram});
+  StartUnderXvfb(xvfb, {POINTER_DRAG, folder, "#ff0000", "3000", "60", "5", kProgram});
   ASSERT_TRUE(xvfb.waitForFinished(180000));
   ASSERT_EQ(xvfb.exitCode(), 0) << "the drag did not run to its end";
 
