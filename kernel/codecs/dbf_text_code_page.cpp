@@ -117,15 +117,18 @@ std::string DbfCodePageName(std::string_view cpgText, uint8_t languageDriver) {
 }
 
 struct DbfTextDecoder::Converter {
-  iconv_t handle;
+  explicit Converter(iconv_t opened) : handle(opened) {}
   ~Converter() { iconv_close(handle); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  iconv_t handle;
 };
 
 DbfTextDecoder::DbfTextDecoder(const std::string& codePageName) {
   if (codePageName.empty()) return;
   const iconv_t handle = iconv_open("UTF-32LE", codePageName.c_str());
   if (handle == reinterpret_cast<iconv_t>(-1)) return;
-  converter_ = std::make_unique<Converter>(Converter{handle});
+  converter_ = std::make_unique<Converter>(handle);
 }
 
 DbfTextDecoder::~DbfTextDecoder() = default;
