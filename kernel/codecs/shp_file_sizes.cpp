@@ -87,8 +87,10 @@ DbfFileFacts ReadDbfFileFacts(const std::string& utf8Name) {
   const uint32_t headerLength = header[8] | header[9] << 8;
   const uint32_t recordLength = header[10] | header[11] << 8;
   facts.languageDriver = header[29];
-  if (recordLength > 0 && file.size > headerLength)
-    facts.heldRecords = static_cast<uint32_t>(std::min<uint64_t>((file.size - headerLength) / recordLength, UINT32_MAX));
+  if (recordLength > 0 && file.size > headerLength) {
+    const uint64_t held = (file.size - headerLength) / recordLength;
+    facts.heldRecords = static_cast<uint32_t>(std::min<uint64_t>(held, UINT32_MAX));
+  }
   for (const char* extension : {".cpg", ".CPG"}) {
     facts.cpgText = FirstLineOf(ReplaceExtension(utf8Name, extension));
     if (!facts.cpgText.empty()) break;

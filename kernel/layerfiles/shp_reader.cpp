@@ -13,7 +13,6 @@
 #include "kernel/codecs/dbf_text_code_page.h"
 #include "kernel/codecs/file_field_indices.h"
 #include "kernel/codecs/shp_file_sizes.h"
-#include "kernel/model/layer/file_names.h"
 #include "kernel/codecs/shp_calls.h"
 #include "kernel/codecs/shp_number_text.h"
 #include "kernel/codecs/shp_read_files.h"
@@ -49,7 +48,8 @@ struct DbfTable {
       : facts(ReadDbfFileFacts(utf8Name)), text(DbfCodePageName(facts.cpgText, facts.languageDriver)) {
     if (facts.found) files.dbf = OpenDbfForReading(calls, facts.path);
     handle = files.dbf;
-    if (handle) records = static_cast<int>(std::min<int64_t>(std::max(0, calls.DBFGetRecordCount(handle)), facts.heldRecords));
+    if (handle)
+      records = static_cast<int>(std::min<int64_t>(std::max(0, calls.DBFGetRecordCount(handle)), facts.heldRecords));
   }
   // True when the header declares records the file does not hold.
   bool CutShort(const ShapelibCalls& calls) const {
@@ -101,7 +101,8 @@ std::vector<std::string> RecordValues(const ShapelibCalls& calls, const DbfTable
         values[j] = std::to_string(calls.DBFReadIntegerAttribute(dbf, record, s.index));
         break;
       case 1:
-        if (const char* text = calls.DBFReadStringAttribute(dbf, record, s.index)) values[j] = table.text.ToCp1251(text);
+        if (const char* text = calls.DBFReadStringAttribute(dbf, record, s.index))
+          values[j] = table.text.ToCp1251(text);
         break;
       case 4:
       case 5:
