@@ -53,7 +53,7 @@ std::string FirstLineOf(const std::string& path) {
 }  // namespace
 
 std::string ReplaceExtension(const std::string& name, const char* extension) {
-  const size_t slash = name.find_last_of('/');
+  const size_t slash = name.find_last_of("/\\");
   const size_t dot = name.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (hasExtension ? name.substr(0, dot) : name) + extension;

@@ -25,7 +25,7 @@ DbfFileFacts ReadDbfFileFacts(const std::string& utf8Name);
 // its bytes do not reach.
 bool ShxCutShort(const std::string& utf8Name);
 
-// The name with its extension (what follows the last '.' after the last '/')
+// The name with its extension (what follows the last '.' after the last '/' or backslash)
 // replaced by `extension`.
 std::string ReplaceExtension(const std::string& name, const char* extension);
 
