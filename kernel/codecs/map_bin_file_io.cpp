@@ -1,6 +1,8 @@
 #include "kernel/codecs/map_bin_file_io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <random>
@@ -91,19 +93,38 @@ int ReplaceFileWith(const std::string& utf8Path, std::span<const uint8_t> bytes)
   return error;
 }
 
-FileReadResult ReadWholeFile(const std::string& utf8Path, std::vector<uint8_t>& bytes) {
+namespace {
+
+// Reads bytes.size() bytes from the position on; false when the file ends first or a read fails.
+bool ReadAt(int fd, uint64_t position, std::span<uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+FileReadResult ReadCheckedFile(const std::string& utf8Path, size_t headSize, const FileHeadCheck& accept,
+                               std::vector<uint8_t>& bytes) {
+  bytes.clear();
   const platform::UniqueFd file(::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.IsOpen()) return FileReadResult::OpenFailed;
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileReadResult::OpenFailed;
-  bytes.assign(static_cast<size_t>(info.st_size), 0);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return FileReadResult::ReadFailed;
-    done += static_cast<size_t>(n);
-  }
+  const auto size = static_cast<uint64_t>(info.st_size);
+  std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(headSize, size)));
+  if (!ReadAt(file.Get(), 0, head)) return FileReadResult::ReadFailed;
+  if (!accept(head, size)) return FileReadResult::Refused;
+  if (size > SIZE_MAX) return FileReadResult::Refused;
+  bytes = std::move(head);
+  bytes.resize(static_cast<size_t>(size));
+  const size_t rest = bytes.size() - std::min(bytes.size(), headSize);
+  if (!ReadAt(file.Get(), size - rest, std::span<uint8_t>(bytes).last(rest))) return FileReadResult::ReadFailed;
   return FileReadResult::Ok;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,15 @@ namespace {
 // How much of a file is read at once.
 constexpr size_t kPieceSize = size_t{256} << 10;
 
+// The .shx header: its file length, in 16-bit words, big-endian at byte 24.
+constexpr uint64_t kIndexHeaderSize = 100;
+constexpr uint64_t kIndexLengthAt = 24;
+
+bool IsIndexName(const char* name) {
+  const size_t n = std::strlen(name);
+  return n >= 4 && (std::strcmp(name + n - 4, ".shx") == 0 || std::strcmp(name + n - 4, ".SHX") == 0);
+}
+
 // A file open for reading, read through a buffer of one piece.
 class BufferedFile {
  public:
@@ -29,7 +39,9 @@ class BufferedFile {
     platform::UniqueFd fd(::open(name, O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    return new BufferedFile(std::move(fd), static_cast<uint64_t>(info.st_size));
+    auto* file = new BufferedFile(std::move(fd), static_cast<uint64_t>(info.st_size));
+    if (IsIndexName(name)) file->BoundIndexLength();
+    return file;
   }
 
   // Up to `bytes` bytes from the position on; how many were read.
@@ -59,6 +71,22 @@ class BufferedFile {
   uint64_t Tell() const { return position_; }
 
  private:
+  // An index whose header claims more records than the file holds is read
+  // with the length its bytes bear out: the library reads the records that
+  // are there instead of refusing the file or sizing its tables by the claim.
+  void BoundIndexLength() {
+    if (size_ < kIndexHeaderSize) return;
+    uint8_t length[4];
+    if (::pread(fd_.Get(), length, sizeof length, kIndexLengthAt) != sizeof length) return;
+    const uint64_t claimed = (uint64_t{length[0]} << 24 | length[1] << 16 | length[2] << 8 | length[3]) * 2;
+    if (claimed <= size_) return;
+    const uint64_t held = kIndexHeaderSize + (size_ - kIndexHeaderSize) / 8 * 8;
+    const auto words = static_cast<uint32_t>(std::min<uint64_t>(held / 2, UINT32_MAX));
+    lengthOverride_ = {static_cast<uint8_t>(words >> 24), static_cast<uint8_t>(words >> 16),
+                       static_cast<uint8_t>(words >> 8), static_cast<uint8_t>(words)};
+    hasLengthOverride_ = true;
+  }
+
   BufferedFile(platform::UniqueFd fd, uint64_t size) : fd_(std::move(fd)), size_(size) {}
 
   // The piece that starts at the position.
@@ -74,6 +102,11 @@ class BufferedFile {
     }
     pieceStart_ = position_;
     pieceLength_ = got;
+    if (hasLengthOverride_) {
+      for (uint64_t at = kIndexLengthAt; at < kIndexLengthAt + 4; ++at)
+        if (at >= pieceStart_ && at < pieceStart_ + pieceLength_)
+          piece_[static_cast<size_t>(at - pieceStart_)] = static_cast<char>(lengthOverride_[at - kIndexLengthAt]);
+    }
     return got > 0;
   }
 
@@ -83,6 +116,8 @@ class BufferedFile {
   std::unique_ptr<char[]> piece_;
   uint64_t pieceStart_ = 0;
   size_t pieceLength_ = 0;
+  bool hasLengthOverride_ = false;
+  std::array<uint8_t, 4> lengthOverride_{};
 };
 
 BufferedFile* FileOf(SAFile file) { return reinterpret_cast<BufferedFile*>(file); }
@@ -105,6 +140,10 @@ SAOffset TellHook(SAFile file) { return static_cast<SAOffset>(FileOf(file)->Tell
 
 int FlushHook(SAFile) { return 0; }
 
+// The library's own messages about a file are left unsaid: the reader reports
+// a file it could not read whole in its own words.
+void QuietError(const char*) {}
+
 int CloseHook(SAFile file) {
   delete FileOf(file);
   return 0;
@@ -126,6 +165,7 @@ SAHooks BufferedReadHooks(const ShapelibCalls& calls) {
   hooks.FTell = &TellHook;
   hooks.FFlush = &FlushHook;
   hooks.FClose = &CloseHook;
+  hooks.Error = &QuietError;
   return hooks;
 }
 

@@ -1,23 +1,30 @@
 // Shapes and records of a shapefile, and the records of a dBASE table, read
-// into a layer's objects. Files are opened read-only.
+// into a layer's objects. Files are opened read-only; a table's text is
+// turned from its own code page into Windows-1251. A count in a header is
+// believed only as far as the file's bytes bear it out, and a file that ends
+// or breaks before its last record is reported damaged once, keeping the
+// objects read before the damage.
 #include "kernel/layerfiles/shp_reader.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "kernel/codecs/dbf_text_code_page.h"
 #include "kernel/codecs/file_field_indices.h"
-#include "kernel/model/layer/file_names.h"
+#include "kernel/codecs/shp_file_sizes.h"
 #include "kernel/codecs/shp_calls.h"
 #include "kernel/codecs/shp_number_text.h"
 #include "kernel/codecs/shp_read_files.h"
 #include "kernel/model/layer/format_services.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer/damaged_file.h"
 #include "kernel/model/objects/layer_fields.h"
 #include "kernel/model/styles/layer_style_tables.h"
 #include "kernel/model/objects/part_boxes.h"
 #include "kernel/model/styles/style_registry.h"
 #include "platform/cp1251.h"
+#include "platform/message_box.h"
 #include "platform/number_format.h"
 
 namespace polvex {
@@ -33,6 +40,27 @@ struct ShpFiles {
     if (dbf) calls.DBFClose(dbf);
     if (shp) calls.SHPClose(shp);
   }
+};
+
+// An open .dbf with what its bytes hold and the code page of its text.
+struct DbfTable {
+  DbfTable(const ShapelibCalls& calls, ShpFiles& files, const std::string& utf8Name)
+      : facts(ReadDbfFileFacts(utf8Name)), text(DbfCodePageName(facts.cpgText, facts.languageDriver)) {
+    if (facts.found) files.dbf = OpenDbfForReading(calls, facts.path);
+    handle = files.dbf;
+    if (handle)
+      records = static_cast<int>(std::min<int64_t>(std::max(0, calls.DBFGetRecordCount(handle)), facts.heldRecords));
+  }
+  // True when the header declares records the file does not hold.
+  bool CutShort(const ShapelibCalls& calls) const {
+    return handle && records < calls.DBFGetRecordCount(handle);
+  }
+
+  DbfFileFacts facts;
+  DbfTextDecoder text;
+  DBFHandle handle = nullptr;
+  // The records that can be read.
+  int records = 0;
 };
 
 struct ShapeGuard {
@@ -60,10 +88,11 @@ std::vector<FieldSource> FieldSources(const TLayer& layer, const ShapelibCalls& 
   return sources;
 }
 
-std::vector<std::string> RecordValues(const ShapelibCalls& calls, DBFHandle dbf, int record,
+std::vector<std::string> RecordValues(const ShapelibCalls& calls, const DbfTable& table, int record,
                                       const std::vector<FieldSource>& sources, size_t fieldCount) {
   std::vector<std::string> values(fieldCount);
-  if (!dbf || record >= calls.DBFGetRecordCount(dbf)) return values;
+  DBFHandle dbf = table.handle;
+  if (!dbf || record >= table.records) return values;
   const char separator = platform::DecimalSeparator();
   for (size_t j = 0; j < sources.size(); ++j) {
     const FieldSource& s = sources[j];
@@ -72,7 +101,8 @@ std::vector<std::string> RecordValues(const ShapelibCalls& calls, DBFHandle dbf,
         values[j] = std::to_string(calls.DBFReadIntegerAttribute(dbf, record, s.index));
         break;
       case 1:
-        if (const char* text = calls.DBFReadStringAttribute(dbf, record, s.index)) values[j] = text;
+        if (const char* text = calls.DBFReadStringAttribute(dbf, record, s.index))
+          values[j] = table.text.ToCp1251(text);
         break;
       case 4:
       case 5:
@@ -109,7 +139,7 @@ void ReadShapeParts(TLayer& layer, const SHPObject& shape, TFeatureM& object) {
   const int parts = std::max(1, shape.nParts);
   object.parts.resize(static_cast<size_t>(parts));
   for (int k = 0; k < parts; ++k) {
-    const int start = shape.nParts > 0 ? shape.panPartStart[k] : 0;
+    const int start = std::clamp(shape.nParts > 0 ? shape.panPartStart[k] : 0, 0, shape.nVertices);
     const int end = std::min(k + 1 < shape.nParts ? shape.panPartStart[k + 1] : shape.nVertices, shape.nVertices);
     std::vector<TPointD> points(static_cast<size_t>(std::max(0, end - start)));
     TRectD box = EmptyRectD();
@@ -176,9 +206,10 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  files.shp = OpenShpForReading(*calls, platform::Cp1251ToUtf8(layer.Source().name));
+  const std::string name = platform::Cp1251ToUtf8(layer.Source().name);
+  files.shp = OpenShpForReading(*calls, name);
   if (!files.shp) return 0;
-  files.dbf = OpenDbfForReading(*calls, platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")));
+  const DbfTable table(*calls, files, name);
   const bool filtered = filter.xmin < filter.xmax && filter.ymin < filter.ymax;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   int count = 0;
@@ -188,15 +219,25 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
     layer.Bounds().maxVertexCount = 0;
     layer.Bounds().maxPartCount = 0;
   }
+  // The count is that of the index, which the library has read whole.
   layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, count)));
+  std::string damaged = ShxCutShort(name)          ? layer.Source().name
+                        : table.CutShort(*calls) ? platform::Utf8ToCp1251(table.facts.path)
+                                                 : std::string();
   for (int i = 0; i < count; ++i) {
     ShapeGuard shape{*calls, calls->SHPReadObject(files.shp, i)};
-    if (!shape.shape || shape.shape->nSHPType <= 0 || shape.shape->nSHPType > SHPT_POLYGON) continue;
+    if (!shape.shape) {
+      // The .shp ends, or a record breaks, before the index's last shape.
+      damaged = layer.Source().name;
+      break;
+    }
+    if (shape.shape->nSHPType <= 0 || shape.shape->nSHPType > SHPT_POLYGON) continue;
     if (filtered && !Meets(*shape.shape, filter)) continue;
-    ReadShape(layer, *shape.shape, RecordValues(*calls, files.dbf, i, sources, layer.Content().fields.size()));
+    ReadShape(layer, *shape.shape, RecordValues(*calls, table, i, sources, layer.Content().fields.size()));
   }
   const TRectD& e = layer.Bounds().extent;
   if (e.xmin >= e.xmax || e.ymin >= e.ymax) layer.Bounds().extentEmpty = 1;
+  if (!damaged.empty()) layer.ShowError(DamagedFileText(damaged), "Error", platform::MB_OK);
   return 1;
 }
 
@@ -204,20 +245,20 @@ int ReadDbfAttributes(TLayer& layer) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  files.dbf = OpenDbfForReading(*calls, platform::Cp1251ToUtf8(layer.Source().name));
+  const DbfTable table(*calls, files, platform::Cp1251ToUtf8(layer.Source().name));
   if (!files.dbf) return 0;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
-  const int count = calls->DBFGetRecordCount(files.dbf);
-  layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, count)));
-  for (int i = 0; i < count; ++i) {
+  layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(table.records));
+  for (int i = 0; i < table.records; ++i) {
     auto object = std::make_unique<TFeatureM>();
     layer.InitNewFeature(*object);
     UpdateMaxParts(layer, 0);
     UpdateMaxVertices(layer, 0);
-    object->values = RecordValues(*calls, files.dbf, i, sources, layer.Content().fields.size());
+    object->values = RecordValues(*calls, table, i, sources, layer.Content().fields.size());
     layer.AppendObject(std::move(object));
   }
   layer.Bounds().extentEmpty = 1;
+  if (table.CutShort(*calls)) layer.ShowError(DamagedFileText(layer.Source().name), "Error", platform::MB_OK);
   return 1;
 }
 
@@ -226,13 +267,13 @@ void ReadDbfFieldDefs(TLayer& layer) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (calls && calls->CanRead()) {
     ShpFiles files{*calls};
-    files.dbf = OpenDbfForReading(*calls, platform::Cp1251ToUtf8(WithExtension(layer.Source().name, ".dbf")));
+    const DbfTable table(*calls, files, platform::Cp1251ToUtf8(layer.Source().name));
     const int count = files.dbf ? calls->DBFGetFieldCount(files.dbf) : 0;
     for (int i = 0; i < count; ++i) {
       char name[XBASE_FLDNAME_LEN_READ + 1] = {};
       int width = 0, decimals = 0;
       const DBFFieldType type = calls->DBFGetFieldInfo(files.dbf, i, name, &width, &decimals);
-      fields.push_back(DbfFieldDef(name, type, width, decimals));
+      fields.push_back(DbfFieldDef(table.text.ToCp1251(name), type, width, decimals));
     }
   }
   AdoptFileFieldDefs(layer, fields, ViewFieldSelection(layer.View()));

@@ -9,6 +9,7 @@
 #include "kernel/model/layer/format_services.h"
 #include "kernel/model/drawing/labels.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer/damaged_file.h"
 #include "kernel/model/objects/layer_fields.h"
 #include "kernel/model/objects/part_boxes.h"
 #include "kernel/model/styles/style_records.h"
@@ -155,14 +156,23 @@ int32_t ReadTabObjects(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handl
   layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, mitab.get_feature_count(table))));
   layer.Bounds().maxVertexCount = 0;
   layer.Bounds().maxPartCount = 0;
+  // The library notes a failed read of the table's files since the table was
+  // opened (a .MAP or .DAT cut short) and ends the features there: the table
+  // is damaged.
+  bool damaged = false;
   for (int id = mitab.next_feature_id(table, -1); id != -1; id = mitab.next_feature_id(table, id)) {
     MitabCalls::Feature feature = mitab.read_feature(table, id);
-    if (!feature) continue;
+    if (!feature) {
+      damaged = true;
+      continue;
+    }
     ReadObject(layer, mitab, feature, fieldIndices);
     mitab.destroy_feature(feature);
   }
+  if (mitab.getlasterrorno && mitab.getlasterrorno() != 0) damaged = true;
   CalcLabelSizes(layer);
   ReadLabelPos(layer);
+  if (damaged) layer.ShowError(DamagedFileText(layer.Source().name), "Error", platform::MB_OK);
   return static_cast<int32_t>(layer.Content().objects.size());
 }
 

@@ -95,17 +95,23 @@ void ReadParam(TLayer& layer, const TMapBinReader& file, size_t block) {
   layer.Param() = param;
 }
 
-void ReadObjects(TLayer& layer, const TMapBinReader& file, size_t block, const TMapBinFields& fields) {
-  const size_t table = file.Follow(block + kObjectTableLinkAt);
-  const uint32_t slotCount = file.CountOf(table, table + kTableHeadSize, 4);
+// The objects up to the first damaged one; false when there is one.
+bool ReadObjects(TLayer& layer, const TMapBinReader& file, size_t block, const TMapBinFields& fields) {
   layer.Bounds().extent = EmptyRectD();
   layer.Bounds().maxVertexCount = 0;
   layer.Bounds().maxPartCount = 0;
-  for (uint32_t i = 0; i < slotCount; ++i) {
-    const size_t link = table + kTableHeadSize + size_t{4} * i;
-    if (file.I32(link) == 0) continue;  // an empty slot
-    MapBinReadObject(layer, file, file.Follow(link), i, fields);
+  try {
+    const size_t table = file.Follow(block + kObjectTableLinkAt);
+    const uint32_t slotCount = file.CountOf(table, table + kTableHeadSize, 4);
+    for (uint32_t i = 0; i < slotCount; ++i) {
+      const size_t link = table + kTableHeadSize + size_t{4} * i;
+      if (file.I32(link) == 0) continue;  // an empty slot
+      MapBinReadObject(layer, file, file.Follow(link), i, fields);
+    }
+  } catch (const MapBinDamaged&) {
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -136,14 +142,14 @@ TMapBinFields MapBinReadFieldTable(const TMapBinReader& file, size_t block) {
   return fields;
 }
 
-void MapBinReadLayer(TLayer& layer, const TMapBinReader& file, size_t block, const TMapBinFields& fields) {
+bool MapBinReadLayer(TLayer& layer, const TMapBinReader& file, size_t block, const TMapBinFields& fields) {
   ReadParam(layer, file, block);
   ClearStyles(layer);
   ReadPens(layer, file, block);
   ReadBrushes(layer, file, block);
   ReadSymbols(layer, file, block);
   CheckDefaultStyles(layer);
-  ReadObjects(layer, file, block, fields);
+  const bool complete = ReadObjects(layer, file, block, fields);
   layer.Bounds().extentEmpty = IsValid(layer.Bounds().extent) ? 0 : 1;
   if (!layer.Bounds().extentEmpty && layer.View()) layer.View()->ExtendMapExtent(layer.Bounds().extent);
   // The objects are in the map's projection.
@@ -153,6 +159,7 @@ void MapBinReadLayer(TLayer& layer, const TMapBinReader& file, size_t block, con
   }
   layer.Source().inWorkProj = 1;
   ApplyStyleMode(layer);
+  return complete;
 }
 
 }  // namespace polvex

@@ -7,6 +7,7 @@
 #include "kernel/codecs/map_bin_layout.h"
 #include "kernel/mapfile/map_bin_reader.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer/damaged_file.h"
 #include "kernel/view/map_view/busy_cursor.h"
 #include "kernel/view/map_view/event_channel.h"
 #include "kernel/view/layers/layer_opening.h"
@@ -80,9 +81,10 @@ MapBinStatus ReadLayerBlock(TMapView& view, const TMapBinReader& file, size_t bl
   const int32_t index = view.GetLayIndexById(id);
   if (index < 0) return MapBinStatus::Incompatible;
   try {
-    MapBinReadLayer(*view.LayerAt(index), file, block, fields);
+    // A layer cut short in its objects stays with the objects before the damage.
+    if (!MapBinReadLayer(*view.LayerAt(index), file, block, fields)) return MapBinStatus::Damaged;
   } catch (const MapBinDamaged&) {
-    // Only complete layers stay.
+    // Damage before the objects leaves nothing of the layer worth keeping.
     view.DelLayer(index);
     throw;
   }
@@ -101,6 +103,9 @@ void ReportStatus(TMapView& view, MapBinStatus status, std::string_view fileName
     case MapBinStatus::Incompatible:
       text = platform::Utf8ToCp1251("Формат файла несовместим с текущей версией Polvex");
       break;
+    case MapBinStatus::Damaged:
+      text = DamagedFileText(fileName);
+      break;
     case MapBinStatus::Ok:
       return;
   }
@@ -110,8 +115,22 @@ void ReportStatus(TMapView& view, MapBinStatus status, std::string_view fileName
 }  // namespace
 
 MapBinStatus MapBinLoadFile(std::string_view fileName, std::vector<uint8_t>& bytes) {
-  if (ReadWholeFile(platform::Cp1251ToUtf8(fileName), bytes) != FileReadResult::Ok) return MapBinStatus::OpenFailed;
-  return MapBinStatus::Ok;
+  // The magic, the version and the size are known before the file is read whole.
+  MapBinStatus headStatus = MapBinStatus::Ok;
+  const auto accept = [&headStatus](std::span<const uint8_t> head, uint64_t size) {
+    headStatus = size > kMaxMapFileSize ? MapBinStatus::Unrecognised : MapBinCheckFormat(head);
+    return headStatus == MapBinStatus::Ok;
+  };
+  switch (ReadCheckedFile(platform::Cp1251ToUtf8(fileName), kMinFileSize, accept, bytes)) {
+    case FileReadResult::Ok:
+      return MapBinStatus::Ok;
+    case FileReadResult::Refused:
+      return headStatus;
+    case FileReadResult::OpenFailed:
+    case FileReadResult::ReadFailed:
+      break;
+  }
+  return MapBinStatus::OpenFailed;
 }
 
 MapBinStatus MapBinCheckFormat(std::span<const uint8_t> bytes) {
@@ -148,7 +167,7 @@ MapBinStatus ReadMapBinImage(TMapView& view, std::span<const uint8_t> bytes) {
     status = MapBinReadHeader(view, file);
     if (status == MapBinStatus::Ok) status = MapBinReadLayers(view, file);
   } catch (const MapBinDamaged&) {
-    status = MapBinStatus::Incompatible;
+    status = MapBinStatus::Damaged;
   }
   return status;
 }

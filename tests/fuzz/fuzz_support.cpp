@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -39,6 +40,32 @@ std::filesystem::path WriteScratchFile(std::string_view name, const uint8_t* dat
   out.close();
   if (!out) std::abort();
   return path;
+}
+
+std::vector<std::span<const uint8_t>> SplitInput(const uint8_t* data, size_t size, size_t count) {
+  std::vector<std::span<const uint8_t>> pieces;
+  std::span<const uint8_t> rest(data, size);
+  for (size_t i = 0; i + 1 < count; ++i) {
+    uint32_t length = 0;
+    for (size_t b = 0; b < 4 && b < rest.size(); ++b) length |= uint32_t{rest[b]} << (8 * b);
+    rest = rest.subspan(std::min<size_t>(4, rest.size()));
+    const size_t n = std::min<size_t>(length, rest.size());
+    pieces.push_back(rest.first(n));
+    rest = rest.subspan(n);
+  }
+  pieces.push_back(rest);
+  return pieces;
+}
+
+std::filesystem::path WriteScratchSet(std::string_view base, const std::vector<std::span<const uint8_t>>& pieces,
+                                      const std::vector<std::string_view>& extensions) {
+  std::filesystem::path first;
+  for (size_t i = 0; i < pieces.size() && i < extensions.size(); ++i) {
+    const std::string name = std::string(base) + std::string(extensions[i]);
+    const std::filesystem::path path = WriteScratchFile(name, pieces[i].data(), pieces[i].size());
+    if (i == 0) first = path;
+  }
+  return first;
 }
 
 }  // namespace pv::fuzz

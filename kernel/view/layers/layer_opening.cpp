@@ -2,6 +2,7 @@
 // empty; the first layer fits the view, later ones recompute the extent.
 #include "kernel/view/layers/layer_opening.h"
 
+#include "kernel/layerfiles/shp_reader.h"
 #include "kernel/model/layer/file_names.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer/small_helpers.h"
@@ -136,6 +137,9 @@ int32_t CreateLay(TMapView& view, std::string_view name, TRectD box, int32_t pro
   if (!wasEmpty && !IsValid(box) && view.HasExtent()) box = WindowExtent(view);
   const int32_t id = AddEmptyLayer(view, name, box, projKind, zone, units, fields);
   if (id < 0) return -1;
+  // A shapefile layer made without fields over an existing table takes the table's fields.
+  TLayer* layer = view.LayerAt(view.GetLayIndexById(id));
+  if (fields.empty() && layer && layer->Source().kind == LK_SHAPEFILE) ReadDbfFieldDefs(*layer);
   AfterLayersAdded(view, wasEmpty, true);
   return id;
 }
