@@ -144,14 +144,30 @@ void GaussKrugerZoneParams(int32_t zone, double& lon0, double& x0) {
   x0 = zone * 1000000.0 + 500000.0;
 }
 
-int32_t GaussKrugerZoneOf(double lon) { return static_cast<int32_t>(std::trunc((lon - 3.0) / 6.0 + 1.5)); }
+namespace {
+
+// Longitudes beyond one turn name no zone; the limit also keeps every zone
+// number well inside the range of int32_t.
+constexpr double kMaxZoneLongitude = 360.0;
+
+}  // namespace
+
+bool IsZoneLongitude(double lon) { return std::isfinite(lon) && std::fabs(lon) <= kMaxZoneLongitude; }
+
+int32_t GaussKrugerZoneOf(double lon) {
+  if (!IsZoneLongitude(lon)) return 0;
+  return static_cast<int32_t>(std::trunc((lon - 3.0) / 6.0 + 1.5));
+}
 
 void UTMZoneParams(int32_t zone, double& lon0, double& x0) {
   lon0 = 6.0 * zone - 183.0;
   x0 = 500000.0;
 }
 
-int32_t UTMZoneOf(double lon) { return static_cast<int32_t>(std::trunc((lon + 177.0) / 6.0 + 1.5)); }
+int32_t UTMZoneOf(double lon) {
+  if (!IsZoneLongitude(lon)) return 0;
+  return static_cast<int32_t>(std::trunc((lon + 177.0) / 6.0 + 1.5));
+}
 
 TProjInfo MakeProjInfoOfKind(int32_t kind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj,
                              bool forLayer) {
