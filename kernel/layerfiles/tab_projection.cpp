@@ -1,6 +1,7 @@
 // The MapInfo projection record of a layer and its source projection.
 #include "kernel/layerfiles/tab_projection.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -34,34 +35,71 @@ void ReadTabProjInfo(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handle 
   if (record) std::memcpy(&layer.Source().tabProj, record, sizeof layer.Source().tabProj);
 }
 
-void TabProjToProjInfo(TLayer& layer) {
-  const TTabProjRecord& r = layer.Source().tabProj;
-  auto proj = std::make_unique<TProjInfo>();
-  proj->unitSize = 1.0;
-  proj->unitCode = r.unitsId;
-  proj->type = r.projId;
-  proj->ellipsoid = r.ellipsoidId;
-  if (proj->type == PROJ_TMERC) {
-    proj->lon0 = r.projParams[0];
-    proj->x0 = r.projParams[3];
-    if (proj->ellipsoid == ELLPS_KRASOVSKY) {
-      proj->zone = GaussKrugerZoneOf(proj->lon0);
-      GaussKrugerZoneParams(proj->zone, proj->lon0, proj->x0);
-    } else if (proj->ellipsoid == ELLPS_WGS84) {
-      proj->zone = UTMZoneOf(proj->lon0);
-      UTMZoneParams(proj->zone, proj->lon0, proj->x0);
+namespace {
+
+// The kernel's record of a table's projection record, without a handle.
+// refused: a transverse Mercator record the kernel cannot place in a zone
+// (an ellipsoid other than Krasovsky and WGS 84, or a central meridian that
+// is no longitude); it keeps the stored meridian and false easting.
+struct TTabProjReading {
+  TProjInfo proj;
+  bool refused = false;
+};
+
+TTabProjReading ReadTabRecord(const TTabProjRecord& r) {
+  TTabProjReading reading;
+  TProjInfo& proj = reading.proj;
+  proj.unitSize = 1.0;
+  proj.unitCode = r.unitsId;
+  proj.type = r.projId;
+  proj.ellipsoid = r.ellipsoidId;
+  if (proj.type == PROJ_TMERC) {
+    proj.lon0 = r.projParams[0];
+    proj.x0 = r.projParams[3];
+    if (!IsZoneLongitude(proj.lon0)) {
+      reading.refused = true;
+    } else if (proj.ellipsoid == ELLPS_KRASOVSKY) {
+      proj.zone = GaussKrugerZoneOf(proj.lon0);
+      GaussKrugerZoneParams(proj.zone, proj.lon0, proj.x0);
+    } else if (proj.ellipsoid == ELLPS_WGS84) {
+      proj.zone = UTMZoneOf(proj.lon0);
+      UTMZoneParams(proj.zone, proj.lon0, proj.x0);
     } else {
-      layer.ShowError(platform::Utf8ToCp1251("Поддерживаются только эллипсоиды Крассовского и WGS84"),
-                      platform::Utf8ToCp1251("Ошибка проекции"), platform::MB_OK);
+      reading.refused = true;
     }
   }
-  if (proj->type != PROJ_PLAIN) InitProjHandle(*proj);
-  if (proj->type == PROJ_PLAIN || proj->type == PROJ_TMERC) proj->unitSize = UnitToKm(proj->unitCode);
+  if (proj.type == PROJ_PLAIN || proj.type == PROJ_TMERC) proj.unitSize = UnitToKm(proj.unitCode);
+  return reading;
+}
+
+// Whether two records name the same coordinates field by field (NaN
+// parameters of a refused record compare equal to themselves).
+bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool SameRecord(const TProjInfo& a, const TProjInfo& b) {
+  return a.type == b.type && a.ellipsoid == b.ellipsoid && a.unitCode == b.unitCode && a.zone == b.zone &&
+         SameValue(a.lon0, b.lon0) && SameValue(a.x0, b.x0) && SameValue(a.unitSize, b.unitSize);
+}
+
+}  // namespace
+
+void TabProjToProjInfo(TLayer& layer) {
+  TTabProjReading reading = ReadTabRecord(layer.Source().tabProj);
+  auto proj = std::make_unique<TProjInfo>(std::move(reading.proj));
+  if (reading.refused) {
+    layer.ShowError(platform::Utf8ToCp1251("Поддерживаются только эллипсоиды Крассовского и WGS84"),
+                    platform::Utf8ToCp1251("Ошибка проекции"), platform::MB_OK);
+  } else if (proj->type != PROJ_PLAIN) {
+    InitProjHandle(*proj);
+  }
   layer.Source().srcProj = std::move(proj);
 }
 
 void ProjInfoToTabProj(TLayer& layer, const TProjInfo* proj) {
   TTabProjRecord& r = layer.Source().tabProj;
+  // A table written in the system it was read in keeps that system whole:
+  // parameters, datum and affine transform the kernel's record cannot hold.
+  if (proj && SameRecord(ReadTabRecord(r).proj, *proj)) return;
   const TProjInfo empty;
   const TProjInfo& p = proj ? *proj : empty;
   r.unitsId = static_cast<uint8_t>(p.unitCode);

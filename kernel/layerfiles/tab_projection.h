@@ -11,11 +11,15 @@ class TLayer;
 // The record from the table: a .TAB gives it whole, and so does a .MIF whose
 // CoordSys is an Earth projection; any other .MIF leaves it as it was.
 void ReadTabProjInfo(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handle table);
-// The record into the layer's source projection; an unsupported ellipsoid of a
-// transverse Mercator record is reported and its stored values kept.
+// The record into the layer's source projection. A transverse Mercator record
+// on an ellipsoid other than Krasovsky and WGS 84, or with a central meridian
+// that is no longitude, is reported with the projection message, keeps its
+// stored values and gets no handle.
 void TabProjToProjInfo(TLayer& layer);
-// The layer's record made from the projection its table is written in (null:
-// plain coordinates); the datum id stays as it was.
+// The layer's record for the projection its table is written in (null: plain
+// coordinates). When that projection is the one the record was read as, the
+// record stays whole; otherwise it is made from the projection, the datum id
+// staying as it was.
 void ProjInfoToTabProj(TLayer& layer, const TProjInfo* proj);
 
 }  // namespace polvex

@@ -1,5 +1,6 @@
 // The kernel's own map files: any bytes read as a map file into a view
-// without a device, then everything the reader changed put back.
+// without a device, its projection asked for, then everything the reader
+// changed put back.
 #include "kernel/mapfile/map_bin_reader.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/drawing/view_projection.h"
@@ -32,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMapView& view = View();
   static const TMapViewParam options = view.Options();
   polvex::ReadMapBinImage(view, std::span<const uint8_t>(data, size));
+  // The host's first question after loading: which projection the map is in.
+  int32_t kind = 0, zone = 0, units = 0;
+  polvex::GetProj(view, kind, zone, units);
   view.CloseAll();
   polvex::DropMapProjection(view);
   view.Settings().param = options;

@@ -56,11 +56,13 @@ TEST(ProjInfo, ZoneRules) {
   EXPECT_EQ(GaussKrugerZoneOf(36.0), 7);  // a border belongs to the zone to its east
   EXPECT_EQ(GaussKrugerZoneOf(35.99), 6);
   EXPECT_EQ(UTMZoneOf(39.0), 37);
-  // A meridian no longitude gives, as a damaged table holds, has zone 0.
-  for (const double lon : {1.96e213, -1e300, std::nan(""), HUGE_VAL}) {
+  // Numbers that are no longitude have no zone (and no number out of range).
+  for (const double lon : {1.96e213, 1e300, -2e10, 360.5, double(INFINITY), -double(INFINITY), double(NAN)}) {
+    EXPECT_FALSE(IsZoneLongitude(lon)) << lon;
     EXPECT_EQ(GaussKrugerZoneOf(lon), 0) << lon;
     EXPECT_EQ(UTMZoneOf(lon), 0) << lon;
   }
+  EXPECT_EQ(UTMZoneOf(-360.0), -29);
   double lon0, x0;
   GaussKrugerZoneParams(7, lon0, x0);
   EXPECT_EQ(lon0, 39.0);

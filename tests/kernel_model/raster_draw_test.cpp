@@ -8,7 +8,6 @@
 #include "draw_fixture.h"
 #include "kernel/model/objects/object_reshape.h"
 #include "kernel/model/rasters/picture_stretch.h"
-#include "platform/number_format.h"
 
 namespace polvex::testing {
 namespace {
@@ -68,7 +67,8 @@ TEST_F(RasterDraw, AWhollyVisibleRasterIsCopiedFromItsCorners) {
   PlaceRaster(Numbered(8, 4), {10, 10, 26, 18});
   layer->Draw();
   ASSERT_EQ(canvas->calls.size(), 1u);
-  EXPECT_EQ(canvas->calls[0].source, QRect(QPoint(0, 0), QPoint(6, 2)));  // corners (0, 0) and (w - 1, h - 1)
+  // Corners (0, 0) and (w - 1, h - 1) name the first and the last pixel: the whole picture.
+  EXPECT_EQ(canvas->calls[0].source, QRect(QPoint(0, 0), QPoint(7, 3)));
   EXPECT_EQ(canvas->targets[0], QRect(10, 182, 16, 8));
 }
 
@@ -82,59 +82,57 @@ TEST_F(RasterDraw, APartThatEndsAtTheRasterEdgeReadsUpToIt) {
 }
 
 TEST_F(RasterDraw, ARefusedShrinkSamplesAndIsRemembered) {
-  PlaceRaster(Numbered(8, 4), {10, 10, 14, 12});  // 4 x 2 pixels: t = 7 / 4
+  PlaceRaster(Numbered(8, 4), {10, 10, 14, 12});  // 4 x 2 pixels: t = 8 / 4
   layer->Draw();
   EXPECT_EQ(canvas->refused, 1);
-  EXPECT_DOUBLE_EQ(layer->Raster().shrinkFailRatio, 1.75);
+  EXPECT_DOUBLE_EQ(layer->Raster().shrinkFailRatio, 2.0);
   for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 4; ++i)
-      ExpectPixel(10, 188, i, j, platform::TruncToInt(i * 1.75), platform::TruncToInt(j * 1.75));
+    for (int i = 0; i < 4; ++i) ExpectPixel(10, 188, i, j, 2 * i, 2 * j);
   EXPECT_EQ(image.pixel(14, 188), qRgb(0, 0, 255));
 
   // At the remembered ratio and beyond: straight to sampling.
   image.fill(Qt::blue);
   layer->Draw();
   EXPECT_EQ(canvas->refused, 1);
-  ExpectPixel(10, 188, 3, 1, 5, 1);
-  ASSERT_EQ(SetRasterPictureBox(*layer, {10, 10, 13, 12}), 1);  // t = 7 / 3
-  layer->Raster().shrinkFailRatio = 1.75;
+  ExpectPixel(10, 188, 3, 1, 6, 2);
+  ASSERT_EQ(SetRasterPictureBox(*layer, {10, 10, 13, 12}), 1);  // t = 8 / 3
+  layer->Raster().shrinkFailRatio = 2.0;
   layer->Draw();
   EXPECT_EQ(canvas->refused, 1);
   // Below it the stretching copy is tried again.
-  ASSERT_EQ(SetRasterPictureBox(*layer, {10, 10, 15, 12}), 1);  // t = 7 / 5
-  layer->Raster().shrinkFailRatio = 1.75;
+  ASSERT_EQ(SetRasterPictureBox(*layer, {10, 10, 15, 12}), 1);  // t = 8 / 5
+  layer->Raster().shrinkFailRatio = 2.0;
   layer->Draw();
   EXPECT_EQ(canvas->refused, 2);
 }
 
 TEST_F(RasterDraw, ARefusedEnlargementReplicatesEveryPixel) {
-  PlaceRaster(Numbered(3, 2), {10, 10, 22, 16});  // t = 2 / 12: blocks of 6 pixels
+  PlaceRaster(Numbered(3, 2), {10, 10, 22, 18});  // t = 3 / 12: blocks of 4 pixels
   layer->Draw();
   EXPECT_EQ(canvas->refused, 1);
-  EXPECT_DOUBLE_EQ(layer->Raster().enlargeFailRatio, 2.0 / 12);
-  const int left = 10, top = 184;
-  for (int j = 0; j < 6; ++j)
-    for (int i = 0; i < 12; ++i) ExpectPixel(left, top, i, j, i / 6, j / 6);
+  EXPECT_DOUBLE_EQ(layer->Raster().enlargeFailRatio, 3.0 / 12);
+  const int left = 10, top = 182;
+  for (int j = 0; j < 8; ++j)
+    for (int i = 0; i < 12; ++i) ExpectPixel(left, top, i, j, i / 4, j / 4);
   EXPECT_EQ(image.pixel(left + 12, top), qRgb(0, 0, 255));
-  EXPECT_EQ(image.pixel(left, top + 6), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(left, top + 8), qRgb(0, 0, 255));
 }
 
 TEST_F(RasterDraw, FallbacksReadOnlyPixelsInsideThePicture) {
   // Twice as tall as the width ratio asks for: rows past the picture's last
   // one would be read without the limit.
-  PlaceRaster(Numbered(8, 2), {10, 10, 14, 18});  // t = 7 / 4 across, 8 rows down
+  PlaceRaster(Numbered(8, 2), {10, 10, 14, 18});  // t = 8 / 4 across, 8 rows down
   layer->Draw();
   EXPECT_EQ(canvas->refused, 1);
   for (int j = 0; j < 8; ++j)
-    for (int i = 0; i < 4; ++i)
-      ExpectPixel(10, 182, i, j, platform::TruncToInt(i * 1.75), platform::TruncToInt(j * 1.75));
+    for (int i = 0; i < 4; ++i) ExpectPixel(10, 182, i, j, 2 * i, 2 * j);
 }
 
 TEST_F(RasterDraw, ReplicationReadsOnlyPixelsInsideThePicture) {
-  PlaceRaster(Numbered(3, 1), {10, 10, 22, 20});  // t = 2 / 12 across, 10 rows of one picture row
+  PlaceRaster(Numbered(3, 1), {10, 10, 22, 20});  // t = 3 / 12 across, 10 rows of one picture row
   layer->Draw();
   EXPECT_EQ(canvas->refused, 1);
-  for (int j = 0; j < 10; ++j) ExpectPixel(10, 180, 11, j, 1, j / 6);
+  for (int j = 0; j < 10; ++j) ExpectPixel(10, 180, 11, j, 2, j / 4);
 }
 
 TEST_F(RasterDraw, APictureObjectTakesTheSameFallback) {

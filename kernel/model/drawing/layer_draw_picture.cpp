@@ -29,7 +29,8 @@ void TLayer::DrawPictureObj(TFeatureM& object) {
   const TRectD visible = {std::max(box.xmin, extent.xmin), std::max(box.ymin, extent.ymin),
                           std::min(box.xmax, extent.xmax), std::min(box.ymax, extent.ymax)};
   if (!(visible.xmin <= visible.xmax && visible.ymin <= visible.ymax)) return;
-  TPixelRect source{0, 0, picture.width(), picture.height()};
+  // The corners name the first and the last pixel copied.
+  TPixelRect source{0, 0, picture.width() - 1, picture.height() - 1};
   if (!SameRect(visible, box)) {
     if (p.pixelWidth == 0 || p.pixelHeight == 0) return;
     const int left = TruncToInt((visible.xmin - p.originX) / p.pixelWidth);
@@ -37,15 +38,15 @@ void TLayer::DrawPictureObj(TFeatureM& object) {
     const int right = TruncToInt((visible.xmax - p.originX) / p.pixelWidth);
     const int bottom = TruncToInt((visible.ymin - p.originY) / p.pixelHeight);
     source = {std::clamp(std::min(left, right), 0, picture.width()), std::clamp(std::min(top, bottom), 0, picture.height()),
-              std::clamp(std::max(left, right), 0, picture.width()),
-              std::clamp(std::max(top, bottom), 0, picture.height())};
+              std::clamp(std::max(left, right), 0, picture.width()) - 1,
+              std::clamp(std::max(top, bottom), 0, picture.height()) - 1};
   }
   const QPoint topLeft = ToPixel(visible.xmin, visible.ymax);
   const QPoint bottomRight = ToPixel(visible.xmax, visible.ymin);
   // One pixel wider to the right and downwards, so the box's last column and row are covered.
   const int right = bottomRight.x() + 1;
   const int bottom = std::min(bottomRight.y() + 1, drawContext.surfaceHeight);
-  if (right <= topLeft.x() || bottom <= topLeft.y() || source.right <= source.left || source.bottom <= source.top)
+  if (right <= topLeft.x() || bottom <= topLeft.y() || source.right < source.left || source.bottom < source.top)
     return;
   TStretchPlan plan;
   plan.source = source;

@@ -18,6 +18,7 @@ namespace polvex {
 
 class TMapView;
 struct DicomCalls;
+struct TProjInfo;
 
 // Sends one event through the view's channel (callbacks, queue or nothing).
 void SendViewEvent(TMapView* view, int32_t code, intptr_t param);
@@ -60,6 +61,9 @@ int32_t ViewRasterPalette(const TMapView* view);
 const DicomCalls* ViewDicomCalls(TMapView* view);
 // The view's imaging-library started flag (null for a null view).
 int32_t* ViewGdiplusStarted(TMapView* view);
+
+// The view's map projection; null for a null view and for a view without one.
+const TProjInfo* ViewMapProjection(const TMapView* view);
 
 // The view's busy cursor for the lifetime of the guard (nothing for a null view).
 class TViewBusyCursor {

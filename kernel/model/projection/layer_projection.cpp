@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-#include "kernel/model/selection/hit_index.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer/view_services.h"
+#include "kernel/model/selection/hit_index.h"
 
 namespace polvex {
 
@@ -222,9 +223,16 @@ int SetProj(TLayer& layer, const TProjInfo& proj) {
 }
 
 void ReadProj(TLayer& layer) {
-  layer.Source().inWorkProj = 0;
-  layer.Source().srcProj = std::make_unique<TProjInfo>();
-  if (layer.Source().kind == LK_PICTURE) *layer.Source().srcProj = MakeProjInfoOfKind(2, 0, kUnitMetre, nullptr, true);
+  TLayerSourceState& source = layer.Source();
+  source.inWorkProj = 0;
+  source.srcProj = std::make_unique<TProjInfo>();
+  if (source.kind == LK_PICTURE) {
+    *source.srcProj = MakeProjInfoOfKind(2, 0, kUnitMetre, nullptr, true);
+  } else if (source.kind == LK_SHAPEFILE) {
+    // A shapefile says nothing of its coordinates: they are taken to be in the
+    // view's projection (plain coordinates when the view has none).
+    *source.srcProj = MakeProjInfoOfKind(0, 0, kUnitDegrees, ViewMapProjection(layer.View()), true);
+  }
 }
 
 void InitWorkProj(TLayer& layer) {

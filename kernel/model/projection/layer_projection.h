@@ -23,7 +23,8 @@ void ScaleObjects(TLayer& layer, double fx, double fy);
 int SetFromProj(TLayer& layer, const TProjInfo& proj);
 // The objects are converted into proj, which becomes srcProj; 0 as SetFromProj.
 int SetProj(TLayer& layer, const TProjInfo& proj);
-// A fresh srcProj for a file being read (metres for a picture).
+// A fresh srcProj for a file being read: metres for a picture, the view's
+// projection for a shapefile, otherwise zeroed (plain coordinates).
 void ReadProj(TLayer& layer);
 // workProj becomes a copy of srcProj (none without one).
 void InitWorkProj(TLayer& layer);

@@ -146,22 +146,28 @@ void GaussKrugerZoneParams(int32_t zone, double& lon0, double& x0) {
 
 namespace {
 
-// The zone number a zone value truncates to; 0 for a value no longitude gives
-// (a meridian read from a damaged file), which no int can hold.
-int32_t ZoneNumber(double zone) {
-  return std::isfinite(zone) && std::fabs(zone) < 1e9 ? static_cast<int32_t>(std::trunc(zone)) : 0;
-}
+// Longitudes beyond one turn name no zone; the limit also keeps every zone
+// number well inside the range of int32_t.
+constexpr double kMaxZoneLongitude = 360.0;
 
 }  // namespace
 
-int32_t GaussKrugerZoneOf(double lon) { return ZoneNumber((lon - 3.0) / 6.0 + 1.5); }
+bool IsZoneLongitude(double lon) { return std::isfinite(lon) && std::fabs(lon) <= kMaxZoneLongitude; }
+
+int32_t GaussKrugerZoneOf(double lon) {
+  if (!IsZoneLongitude(lon)) return 0;
+  return static_cast<int32_t>(std::trunc((lon - 3.0) / 6.0 + 1.5));
+}
 
 void UTMZoneParams(int32_t zone, double& lon0, double& x0) {
   lon0 = 6.0 * zone - 183.0;
   x0 = 500000.0;
 }
 
-int32_t UTMZoneOf(double lon) { return ZoneNumber((lon + 177.0) / 6.0 + 1.5); }
+int32_t UTMZoneOf(double lon) {
+  if (!IsZoneLongitude(lon)) return 0;
+  return static_cast<int32_t>(std::trunc((lon + 177.0) / 6.0 + 1.5));
+}
 
 TProjInfo MakeProjInfoOfKind(int32_t kind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj,
                              bool forLayer) {

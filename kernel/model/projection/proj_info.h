@@ -58,6 +58,9 @@ int SameProj(const TProjInfo& a, const TProjInfo& b);
 
 const char* UnitName(int32_t unitCode);
 double UnitToKm(int32_t unitCode);
+// Whether a zone can be found for the longitude: a finite number of degrees
+// within one turn either way. The zone of any other longitude is 0.
+bool IsZoneLongitude(double lon);
 void GaussKrugerZoneParams(int32_t zone, double& lon0, double& x0);
 int32_t GaussKrugerZoneOf(double lon);
 void UTMZoneParams(int32_t zone, double& lon0, double& x0);

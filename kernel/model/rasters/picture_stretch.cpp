@@ -25,7 +25,7 @@ void DrawUnstretched(platform::Canvas& canvas, const QImage& image, const QRect&
 
 double StretchRatio(const TPixelRect& source, const QRect& target) {
   if (target.width() <= 0) return 0;
-  return static_cast<double>(source.right - source.left) / target.width();
+  return static_cast<double>(source.right - source.left + 1) / target.width();
 }
 
 void ShrinkBySampling(platform::Canvas& canvas, const QImage& picture, const TPixelRect& source, const QRect& target,
@@ -82,7 +82,7 @@ void DrawStretchedPicture(platform::Canvas& canvas, const QImage& picture, const
     EnlargeByReplication(canvas, picture, s, target, t, plan.rememberedDepth);
     return;
   }
-  const QRect from(s.left, s.top, s.right - s.left, s.bottom - s.top);
+  const QRect from(QPoint(s.left, s.top), QPoint(s.right, s.bottom));
   if (canvas.StretchImage(target, picture, from, plan.alphaBlend)) return;
   if (t > 1) {
     ratios.shrink = t;

@@ -13,8 +13,9 @@ class Canvas;
 
 namespace polvex {
 
-// Picture pixels as corners: the copy takes right - left columns and
-// bottom - top rows starting at (left, top). Reads never leave the picture.
+// Picture pixels as corners: (left, top) and (right, bottom) name the first
+// and the last pixel copied, so the copy takes right - left + 1 columns and
+// bottom - top + 1 rows. Reads never leave the picture.
 struct TPixelRect {
   int left = 0;
   int top = 0;
@@ -38,7 +39,7 @@ struct TStretchPlan {
   TReplicaDepth failedDepth = TReplicaDepth::Bits24;      // depth after a refused copy
 };
 
-// Picture pixels per surface pixel: (right - left) / target width; 0 for an empty target.
+// Picture pixels per surface pixel: (right - left + 1) / target width; 0 for an empty target.
 double StretchRatio(const TPixelRect& source, const QRect& target);
 
 void DrawStretchedPicture(platform::Canvas& canvas, const QImage& picture, const TStretchPlan& plan,

@@ -1,6 +1,7 @@
 #include "kernel/model/rasters/raster_draw.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kernel/model/rasters/ecw_binding.h"
 #include "kernel/model/layer.h"
@@ -16,18 +17,28 @@ bool SameRect(const TRectD& a, const TRectD& b) {
   return a.xmin == b.xmin && a.ymin == b.ymin && a.xmax == b.xmax && a.ymax == b.ymax;
 }
 
-// The picture pixels under the visible part: the whole picture when all of it is visible.
+// A pixel index held in 0 .. n - 1 (0 for a position that is not a number).
+int PixelIndexIn(double index, int n) {
+  if (!(index > 0)) return 0;
+  return index >= n - 1 ? n - 1 : static_cast<int>(index);
+}
+
+// Along one axis of the picture: the pixel a position falls in, and the last
+// pixel that begins before a position.
+int FirstPixelAt(double position, int n) { return PixelIndexIn(std::floor(position), n); }
+int LastPixelBefore(double position, int n) { return PixelIndexIn(std::ceil(position) - 1, n); }
+
+// The picture pixels under the visible part, first and last included: the
+// whole picture when all of it is visible.
 TPixelRect SourcePixels(const TLayer& layer, const TRectD& visible, int32_t w, int32_t h) {
   if (SameRect(visible, layer.Raster().rasterRect)) return {0, 0, w - 1, h - 1};
-  const TPointI topLeft = MapToRasterPixel(layer, visible.xmin, visible.ymax);
-  const TPointI bottomRight = MapToRasterPixel(layer, visible.xmax, visible.ymin);
-  TPixelRect source{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-  if (layer.Raster().ecwView) {
-    source.left = std::clamp(source.left, 0, w - 1);
-    source.right = std::clamp(source.right, 0, w - 1);
-    source.top = std::clamp(source.top, 0, h - 1);
-    source.bottom = std::clamp(source.bottom, 0, h - 1);
-  }
+  const TLayerRasterState& r = layer.Raster();
+  const double left = (visible.xmin - r.originX) / r.pixelWidth, right = (visible.xmax - r.originX) / r.pixelWidth;
+  const double top = (visible.ymax - r.originY) / r.pixelHeight, bottom = (visible.ymin - r.originY) / r.pixelHeight;
+  TPixelRect source{FirstPixelAt(std::min(left, right), w), FirstPixelAt(std::min(top, bottom), h),
+                    LastPixelBefore(std::max(left, right), w), LastPixelBefore(std::max(top, bottom), h)};
+  source.right = std::max(source.right, source.left);
+  source.bottom = std::max(source.bottom, source.top);
   return source;
 }
 

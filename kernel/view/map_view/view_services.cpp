@@ -72,6 +72,10 @@ const DicomCalls* ViewDicomCalls(TMapView* view) {
 
 int32_t* ViewGdiplusStarted(TMapView* view) { return view ? &view->Libraries().GdiplusStarted() : nullptr; }
 
+const TProjInfo* ViewMapProjection(const TMapView* view) {
+  return view && view->Projection().has ? &view->Projection().proj : nullptr;
+}
+
 TViewBusyCursor::TViewBusyCursor(TMapView* view) : view_(view) {
   if (view_) BeginBusyCursor(*view_);
 }

@@ -1,0 +1,172 @@
+// Coordinate systems that come with layer files: a shapefile joins the view's
+// projection, a table written back keeps the system it was read in, and a
+// table's transverse Mercator record with a meridian that is no longitude is
+// refused with the projection message.
+#include "kernel/layerfiles/tab_projection.h"
+#include "kernel/layerfiles/tab_writer.h"
+#include "kernel/view/drawing/view_projection.h"
+#include "kernel_view/table_view_fixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using polvex::TLayer;
+using polvex::TTabProjRecord;
+
+std::string ProjectionFixture(const std::string& name) { return std::string(FIXTURES_DIR) + "/projection/" + name; }
+
+// Every field of a table projection record, in order, as numbers.
+std::vector<double> Fields(const TTabProjRecord& r) {
+  std::vector<double> fields = {double(r.projId), double(r.ellipsoidId), double(r.unitsId)};
+  fields.insert(fields.end(), std::begin(r.projParams), std::end(r.projParams));
+  fields.push_back(r.datumId);
+  fields.insert(fields.end(), std::begin(r.datumShift), std::end(r.datumShift));
+  fields.insert(fields.end(), std::begin(r.datumParams), std::end(r.datumParams));
+  fields.push_back(r.affineFlag);
+  fields.push_back(r.affineUnits);
+  fields.insert(fields.end(), std::begin(r.affineParams), std::end(r.affineParams));
+  return fields;
+}
+
+// The record a write hands to the table library, passed on to it.
+TTabProjRecord g_passed;
+int (*g_setProjInfo)(void*, void*) = nullptr;
+int CapturePassedRecord(void* table, void* record) {
+  std::memcpy(&g_passed, record, sizeof g_passed);
+  return g_setProjInfo(table, record);
+}
+
+class ProjectionFromFiles : public TableView {
+ protected:
+  // Writes the layer through the view's table calls, keeping the record they are given.
+  TTabProjRecord WrittenRecord(TLayer& layer, const char* name) {
+    EXPECT_TRUE(view_->Libraries().LoadMitab(*view_));
+    polvex::MitabCalls calls = view_->Libraries().Mitab();
+    g_setProjInfo = calls.set_projinfo;
+    calls.set_projinfo = CapturePassedRecord;
+    g_passed = TTabProjRecord{};
+    EXPECT_EQ(polvex::WriteToTabFile(layer, calls, Out(name)), 1);
+    return g_passed;
+  }
+  std::string Out(const char* name) const { return dir_.filePath(name).toStdString(); }
+  QTemporaryDir dir_;
+};
+
+TEST_F(ProjectionFromFiles, AShapefileTakesTheViewsProjectionAndIsConvertedWithIt) {
+  TLayer* table = Open(ProjectionFixture("degrees.tab"));
+  TLayer* shapes = Open(ProjectionFixture("degrees.shp"));
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(shapes, nullptr);
+  // The shapefile holds the view's record, in degrees.
+  ASSERT_TRUE(shapes->Source().srcProj);
+  EXPECT_EQ(shapes->Source().srcProj->type, polvex::PROJ_LONGLAT);
+  EXPECT_EQ(shapes->Source().srcProj->ellipsoid, table->Source().srcProj->ellipsoid);
+  EXPECT_EQ(shapes->Source().srcProj->unitCode, 13);
+  int32_t kind = 0, zone = 0, units = 0;
+  polvex::GetProj(*view_, kind, zone, units);
+  EXPECT_EQ(units, 13);
+
+  ASSERT_EQ(polvex::SetProj(*view_, 4, 37, 7), 1);
+  polvex::GetProj(*view_, kind, zone, units);
+  EXPECT_EQ((std::array{kind, zone, units}), (std::array{4, 37, 7}));
+  // Both are in UTM metres now and still lie on each other.
+  ASSERT_EQ(table->Content().objects.size(), shapes->Content().objects.size());
+  for (size_t i = 0; i < table->Content().objects.size(); ++i) {
+    const auto& a = table->Content().objects[i]->parts[0].points;
+    const auto& b = shapes->Content().objects[i]->parts[0].points;
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t j = 0; j < a.size(); ++j) {
+      EXPECT_GT(a[j].x, 1e5);
+      EXPECT_NEAR(a[j].x, b[j].x, 1e-6);
+      EXPECT_NEAR(a[j].y, b[j].y, 1e-6);
+    }
+  }
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+}
+
+TEST_F(ProjectionFromFiles, AShapefileAloneIsInPlainUnitsNamedDegrees) {
+  ASSERT_NE(Open(ProjectionFixture("degrees.shp")), nullptr);
+  int32_t kind = 0, zone = 0, units = 0;
+  polvex::GetProj(*view_, kind, zone, units);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(units, 13);
+}
+
+TEST_F(ProjectionFromFiles, ATableWrittenBackKeepsTheSystemItWasReadIn) {
+  for (const char* name : {"lambert.tab", "utm35s.tab"}) {
+    SCOPED_TRACE(name);
+    view_->CloseAll();
+    TLayer* layer = Open(ProjectionFixture(name));
+    ASSERT_NE(layer, nullptr);
+    const TTabProjRecord read = layer->Source().tabProj;
+    EXPECT_EQ(Fields(WrittenRecord(*layer, name)), Fields(read));
+    // GDAL reads the written table in the system of the original.
+    QProcess original, written;
+    original.start("gdalsrsinfo", {"-o", "proj4", QString::fromStdString(ProjectionFixture(name))});
+    written.start("gdalsrsinfo", {"-o", "proj4", QString::fromStdString(Out(name))});
+    ASSERT_TRUE(original.waitForFinished(30000) && written.waitForFinished(30000));
+    const QByteArray expected = original.readAllStandardOutput().trimmed();
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(written.readAllStandardOutput().trimmed().toStdString(), expected.toStdString());
+  }
+}
+
+TEST_F(ProjectionFromFiles, ARecordTheKernelBuiltKeepsItsZone) {
+  const struct {
+    int32_t kind, zone;
+    std::vector<double> head;  // projection, ellipsoid, units, six parameters
+  } cases[] = {
+      {3, 7, {8, 3, 7, 39, 0, 1.0, 7500000, 0, 0}},
+      {4, 37, {8, 28, 7, 39, 0, 0.9996, 500000, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const int32_t id = polvex::CreateLay(*view_, "made", {0, 0, 10, 10}, c.kind, c.zone, 7, {});
+    ASSERT_GE(id, 0);
+    TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
+    const std::vector<double> fields = Fields(WrittenRecord(layer, "made.tab"));
+    EXPECT_EQ(std::vector<double>(fields.begin(), fields.begin() + 9), c.head);
+  }
+}
+
+TEST_F(ProjectionFromFiles, AMeridianThatIsNoLongitudeIsRefusedWithTheProjectionMessage) {
+  const int32_t id = polvex::CreateLay(*view_, "t", {0, 0, 10, 10}, 2, 0, 7, {});
+  ASSERT_GE(id, 0);
+  TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
+  TakeMessages();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const uint8_t ellipsoid : {3, 28}) {
+    for (const double meridian : {1e300, -2e10, 361.0, inf, -inf, std::nan("")}) {
+      SCOPED_TRACE(std::to_string(ellipsoid) + " " + std::to_string(meridian));
+      TTabProjRecord& r = layer.Source().tabProj;
+      r = TTabProjRecord{};
+      r.projId = 8;
+      r.ellipsoidId = ellipsoid;
+      r.unitsId = 7;
+      r.projParams[0] = meridian;
+      r.projParams[3] = 500000;
+      polvex::TabProjToProjInfo(layer);
+      EXPECT_EQ(TakeMessages(),
+                std::vector<std::string>{"Ошибка проекции | Поддерживаются только эллипсоиды Крассовского и WGS84"});
+      ASSERT_TRUE(layer.Source().srcProj);
+      EXPECT_EQ(layer.Source().srcProj->handle, nullptr);
+      EXPECT_EQ(layer.Source().srcProj->zone, 0);
+      EXPECT_EQ(layer.Source().srcProj->x0, 500000);
+    }
+  }
+  // A meridian one turn away is still a longitude.
+  layer.Source().tabProj.projParams[0] = 360;
+  layer.Source().tabProj.ellipsoidId = 3;
+  polvex::TabProjToProjInfo(layer);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+  EXPECT_EQ(layer.Source().srcProj->zone, 61);
+}
+
+}  // namespace
