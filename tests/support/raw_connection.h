@@ -3,6 +3,7 @@
 // client would send. Reads give up after a generous 10 s.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -40,6 +41,12 @@ class RawConnection {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
+  }
+
+  // Whether the server has sent something or closed the connection; does not wait.
+  bool Answered() const {
+    pollfd waiting{socket_, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0;
   }
 
   // Everything until the server closes the connection, a complete header
