@@ -57,6 +57,8 @@ class THttpClient {
   void SetStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
   // Why the last request failed; empty after a success.
   const std::string& LastError() const { return lastError_; }
+  // Whether the last request failed because its reply outgrew SetMaxBodyBytes.
+  bool ReplyTooLarge() const { return replyTooLarge_; }
 
  private:
   struct Transfer;
@@ -73,6 +75,7 @@ class THttpClient {
   std::atomic<bool> abortRequested_{false};
   const std::atomic<bool>* stopFlag_ = nullptr;
   std::string lastError_;
+  bool replyTooLarge_ = false;
 };
 
 }  // namespace pv

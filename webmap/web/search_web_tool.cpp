@@ -11,6 +11,7 @@ constexpr char kNoAnswer[] = "Сервис поиска недоступен.";
 constexpr char kTimedOut[] = "Сервис поиска не ответил вовремя.";
 constexpr char kRefused[] = "Сервис поиска отказал";
 constexpr char kBadReply[] = "Ответ сервиса поиска не удалось прочитать.";
+constexpr char kTooLarge[] = "Ответ сервиса поиска слишком велик.";
 constexpr char kNothingFound[] = "Ничего не найдено.";
 constexpr char kCancelled[] = "Поиск отменён.";
 
@@ -20,6 +21,7 @@ constexpr char kCancelled[] = "Поиск отменён.";
 struct TSearchWebTool::TOutcome {
   TSearchKind kind = TSearchKind::Address;
   bool requested = false;  // an answer came
+  bool tooLarge = false;   // or it outgrew kMaxSearchReplyBytes
   bool checked = false;    // and it was a valid service answer
   bool parsed = false;     // and it could be read
   bool refused = false;    // a service answer that says no
@@ -38,6 +40,7 @@ TSearchWebTool::TSearchWebTool(TSearchService service, int timeoutMs, const TWeb
   // The timer bounds the whole search; the client bounds only the connect.
   HttpClient().SetTimeouts(timeoutMs_, 0);
   HttpClient().SetStopFlag(&stop_);
+  HttpClient().SetMaxBodyBytes(kMaxSearchReplyBytes);
 }
 
 TSearchWebTool::~TSearchWebTool() {
@@ -108,6 +111,7 @@ void TSearchWebTool::Execute() {
   auto outcome = std::make_shared<TOutcome>();
   outcome->kind = request_.kind;
   outcome->requested = Request(SearchRequestUrl(service_, request_), ReplyStream());
+  outcome->tooLarge = HttpClient().ReplyTooLarge();
   if (outcome->requested) {
     outcome->checked = CheckReply();
     if (outcome->checked) {
@@ -140,7 +144,7 @@ void TSearchWebTool::Finish(const std::shared_ptr<TOutcome>& outcome) {
   WaitFor();
   running_ = false;
   if (!outcome->requested || cancelled_ || timedOut_) {
-    lastError_ = cancelled_ ? kCancelled : timedOut_ ? kTimedOut : kNoAnswer;
+    lastError_ = cancelled_ ? kCancelled : timedOut_ ? kTimedOut : outcome->tooLarge ? kTooLarge : kNoAnswer;
     pointHandler_ = nullptr;
     DoTimeout();
     return;
