@@ -67,7 +67,7 @@ class THttpClient {
   static int Progress(void* transfer, long long downloadTotal, long long downloaded,
                       long long uploadTotal, long long uploaded);
 
-  void* handle_;
+  void* handle_ = nullptr;
   std::map<std::string, std::string> requestHeaders_;
   long connectTimeoutMs_ = 0;
   long idleTimeoutMs_ = 0;
