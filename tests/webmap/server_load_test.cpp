@@ -176,13 +176,17 @@ TEST_F(ServerUnderLoad, ASlowMapOrUpstreamKeepsToItsShareOfTheWorkers) {
     EXPECT_EQ(quick->body, pv::test::TileBytes());
     EXPECT_LE(stalledUpstream_.RequestCount(), pv::kMaxDownloadsPerUpstream);
 
-    // The tiles beyond the share were told to come back later.
+    // The tiles beyond the share were told to come back later, and their
+    // connections closed so that their workers were free at once.
+    int leftOpen = 0;
     for (const auto& tile : pending)
       if (tile->Answered()) {
         const std::string head = tile->ReadHead();
         ASSERT_EQ(head.substr(0, 12), "HTTP/1.1 503") << head.substr(0, 40);
         EXPECT_NE(head.find("Retry-After: 1\r\n"), std::string::npos);
+        if (!tile->Answered()) ++leftOpen;
       }
+    EXPECT_EQ(leftOpen, 0) << "connections kept open after their refusal";
     server_->Stop();
     server_.reset();
   }
