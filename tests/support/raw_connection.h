@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -43,10 +44,11 @@ class RawConnection {
     return true;
   }
 
-  // Whether the server has sent something or closed the connection; does not wait.
-  bool Answered() const {
+  // Whether the server has sent something or closed the connection, waiting
+  // for it up to the given time.
+  bool Answered(std::chrono::milliseconds wait = {}) const {
     pollfd waiting{socket_, POLLIN, 0};
-    return ::poll(&waiting, 1, 0) > 0;
+    return ::poll(&waiting, 1, static_cast<int>(wait.count())) > 0;
   }
 
   // Everything until the server closes the connection, a complete header

@@ -142,6 +142,8 @@ TEST_F(ServerUnderLoad, ASlowMapOrUpstreamKeepsToItsShareOfTheWorkers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     stalledUpstream_.Hang();
+    // Any free port: the last one may have gone to another program meanwhile.
+    params_->Port = 0;
     Start(std::chrono::seconds(3));
     std::vector<std::unique_ptr<pv::test::RawConnection>> pending;
     for (int i = 0; i < kPending; ++i) {
@@ -184,7 +186,8 @@ TEST_F(ServerUnderLoad, ASlowMapOrUpstreamKeepsToItsShareOfTheWorkers) {
         const std::string head = tile->ReadHead();
         ASSERT_EQ(head.substr(0, 12), "HTTP/1.1 503") << head.substr(0, 40);
         EXPECT_NE(head.find("Retry-After: 1\r\n"), std::string::npos);
-        if (!tile->Answered()) ++leftOpen;
+        // Well within the second an idle connection is kept for.
+        if (!tile->Answered(std::chrono::milliseconds(500))) ++leftOpen;
       }
     EXPECT_EQ(leftOpen, 0) << "connections kept open after their refusal";
     server_->Stop();
