@@ -3,10 +3,12 @@
 // client would send. Reads give up after a generous 10 s.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,13 @@ class RawConnection {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
+  }
+
+  // Whether the server has sent something or closed the connection, waiting
+  // for it up to the given time.
+  bool Answered(std::chrono::milliseconds wait = {}) const {
+    pollfd waiting{socket_, POLLIN, 0};
+    return ::poll(&waiting, 1, static_cast<int>(wait.count())) > 0;
   }
 
   // Everything until the server closes the connection, a complete header

@@ -1,7 +1,8 @@
 #pragma once
 // A search service on 127.0.0.1 with canned answers: it records the target
 // (path and query, as sent) of every request and answers with the body the
-// test gives, or holds the answer back until released.
+// test gives, or holds the answer back until released, or sends an answer
+// that never ends.
 #include <httplib.h>
 
 #include "support/local_http_server.h"
@@ -24,6 +25,20 @@ class SearchService {
       changed_.notify_all();
       if (stall_) changed_.wait_for(lock, std::chrono::seconds(30), [this] { return released_; });
       response.status = status_;
+      if (endless_) {
+        // Results until the client hangs up or the server stops.
+        response.set_chunked_content_provider("text/xml; charset=utf-8", [](size_t offset, httplib::DataSink& sink) {
+          static const std::string kStart = R"(<response><status code="1"/><results>)";
+          static const std::string kMore = []{
+            std::string results;
+            while (results.size() < 64 * 1024) results += "<result><object><extent>(1 2,3 4)</extent></object></result>";
+            return results;
+          }();
+          const std::string& chunk = offset == 0 ? kStart : kMore;
+          return sink.write(chunk.data(), chunk.size());
+        });
+        return;
+      }
       response.set_content(body_, "text/xml; charset=utf-8");
     });
     runner_ = std::make_unique<LocalHttpServer>(server_);
@@ -41,6 +56,11 @@ class SearchService {
     const std::lock_guard guard(mutex_);
     body_ = std::move(body);
     status_ = status;
+  }
+  // Every later answer goes on for ever.
+  void AnswerEndlessly() {
+    const std::lock_guard guard(mutex_);
+    endless_ = true;
   }
   // Answers are held back until Release.
   void Stall() {
@@ -72,6 +92,7 @@ class SearchService {
   int status_ = 200;
   bool stall_ = false;
   bool released_ = false;
+  bool endless_ = false;
 };
 
 // Canned answers of the service.

@@ -291,6 +291,19 @@ TEST_F(SearchWebToolTest, AServerThatNeverAnswersEndsTheSearchAtTheTimeOut) {
   EXPECT_FALSE(tool->Running());
 }
 
+TEST_F(SearchWebToolTest, AnAnswerThatNeverEndsFailsTheSearchAtTheSizeLimit) {
+  service_.AnswerEndlessly();
+  auto tool = MakeTool();
+  ASSERT_TRUE(tool->FindAddress("a"));
+  ASSERT_TRUE(WaitForEnd(*tool));
+  EXPECT_EQ(heard_.Calls(), 0);
+  EXPECT_EQ(heard_.timeouts, 1);
+  EXPECT_EQ(tool->LastError(), "Ответ сервиса поиска слишком велик.");
+  // What was kept of it reached the limit and no more.
+  EXPECT_LE(tool->ReplyStream().size(), kMaxSearchReplyBytes);
+  EXPECT_GT(tool->ReplyStream().size(), kMaxSearchReplyBytes / 2);
+}
+
 TEST_F(SearchWebToolTest, AToolGoingAwayDuringASearchLeavesCleanly) {
   service_.Stall();
   auto tool = MakeTool();

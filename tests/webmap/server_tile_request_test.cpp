@@ -1,7 +1,9 @@
 // What the local server accepts before any script runs, the addresses it
-// offers, and the request head that goes with a relayed tile.
+// offers, the request head that goes with a relayed tile, and the shares of
+// the workers that tiles may hold.
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/server/server_urls.h"
+#include "webmap/server/share_gate.h"
 #include "webmap/web/tile_fetch.h"
 #include "webmap/server/tile_request.h"
 
@@ -75,6 +77,47 @@ TEST(ServerTileRequest, TileMustLieInsideTheServedMapsLevelsAndGrid) {
   beta.LevelsCount = 40;
   EXPECT_TRUE(pv::IsServedTile(beta, 0, 0, 23));
   EXPECT_FALSE(pv::IsServedTile(beta, 0, 0, 24));
+}
+
+TEST(ServerShares, EachKeyAndAllTogetherStayWithinTheirPlaces) {
+  pv::TShareGate gate(2, 3);
+  std::vector<pv::TShareGate::TSlot> held;
+  held.push_back(gate.TryEnter("a"));
+  held.push_back(gate.TryEnter("a"));
+  EXPECT_TRUE(held[0] && held[1]);
+  EXPECT_FALSE(gate.TryEnter("a")) << "a third place for one key";
+  held.push_back(gate.TryEnter("b"));
+  EXPECT_TRUE(held.back());
+  EXPECT_FALSE(gate.TryEnter("c")) << "a fourth place in all";
+  EXPECT_EQ(gate.HeldInAll(), 3u);
+
+  // A place goes back when its slot goes, also after a move.
+  pv::TShareGate::TSlot moved = std::move(held[0]);
+  EXPECT_FALSE(held[0]);
+  EXPECT_EQ(gate.Held("a"), 2u);
+  moved = gate.TryEnter("c");
+  EXPECT_FALSE(moved) << "the total is still used up";
+  EXPECT_EQ(gate.Held("a"), 1u);
+  EXPECT_TRUE(gate.TryEnter("c"));
+  held.clear();
+  EXPECT_EQ(gate.HeldInAll(), 0u);
+  EXPECT_EQ(gate.Held("a"), 0u);
+}
+
+TEST(ServerShares, DownloadsShareBySchemeHostAndPort) {
+  struct Case {
+    const char* url;
+    const char* upstream;
+  };
+  const Case cases[] = {
+      {"http://Tiles.Example.org/1/2/3.png", "http://tiles.example.org"},
+      {"HTTP://tiles.example.org:8080?x=1", "http://tiles.example.org:8080"},
+      {"https://user:secret@tiles.example.org/a#b", "https://tiles.example.org"},
+      {"http://[::1]:81/t", "http://[::1]:81"},
+      {"http://127.0.0.1", "http://127.0.0.1"},
+      {"tiles/1.png", "tiles/1.png"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pv::UpstreamOf(c.url), c.upstream) << c.url;
 }
 
 TEST(ServerUrls, OfferedAddressesAndTheSelectedOne) {

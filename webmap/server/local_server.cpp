@@ -28,9 +28,6 @@ constexpr size_t kKeepAliveMaxRequests = 100;
 // answer may wait for the client to take it, before the connection is dropped.
 constexpr time_t kReadTimeoutSeconds = 2;
 constexpr time_t kWriteTimeoutSeconds = 5;
-// Connection workers of one listener: well above the clients of a local
-// network, so that idle or dribbling connections leave workers free.
-constexpr size_t kMaxWorkers = 128;
 
 // Sends "request started" now and "request ended" when it goes.
 class TActivityNotice {
@@ -159,7 +156,7 @@ void TDM::Listen() {
     server.set_keep_alive_max_count(kKeepAliveMaxRequests);
     server.set_read_timeout(kReadTimeoutSeconds);
     server.set_write_timeout(kWriteTimeoutSeconds);
-    server.new_task_queue = [] { return new TWorkerPool(kMaxWorkers); };
+    server.new_task_queue = [] { return new TWorkerPool(kServerWorkers); };
     server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
       httpserver1CommandGet(request, response);
     });

@@ -18,6 +18,16 @@ void NotFound(httplib::Response& response) {
   response.headers.erase("Content-Type");
 }
 
+// Ends the connection once the answer is out, so that its worker is free at
+// once. The library keeps a connection for the next request unless writing
+// the answer fails, so the empty body comes from a provider that gives up.
+void CloseAfterAnswer(httplib::Response& response) {
+  response.body.clear();
+  response.set_header("Content-Length", "0");
+  response.set_header("Connection", "close");
+  response.set_content_provider("text/plain", [](size_t, httplib::DataSink&) { return false; });
+}
+
 // 0 for a request the server takes; else the status it is refused with.
 int RefusalOf(const httplib::Request& request) {
   if (request.headers.size() > kMaxRequestHeaderFields) return 431;
@@ -43,6 +53,11 @@ void Answer(const TMetaDataWebTool& catalog, TGetTileManager* proxy, const httpl
     const auto z = ParseTileNumber(request.get_param_value("z"));
     if (!proxy || !IsBracedGuid(guid) || !x || !y || !z) return;
     const TTileReply reply = proxy->GetTile(guid, *x, *y, *z);
+    if (reply.status == kTileBusyStatus) {
+      response.status = kTileBusyStatus;
+      response.set_header("Retry-After", "1");
+      CloseAfterAnswer(response);
+    }
     if (reply.status != 200) return;
     response.set_content(reply.body, reply.contentType);
     response.status = 200;
@@ -59,7 +74,7 @@ void AnswerRequest(const TMetaDataWebTool& catalog, TGetTileManager* proxy, cons
     response.set_header("X-Content-Type-Options", "nosniff");
     if (const int refusal = RefusalOf(request)) {
       response.status = refusal;
-      response.set_header("Connection", "close");
+      CloseAfterAnswer(response);
       return;
     }
     Answer(catalog, proxy, request, response);

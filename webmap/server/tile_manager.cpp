@@ -1,5 +1,7 @@
 #include "webmap/server/tile_manager.h"
 
+#include "platform/ascii_text.h"
+#include "webmap/catalog/map_params.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/server/tile_request.h"
 #include "webmap/web/http_client.h"
@@ -16,6 +18,12 @@ constexpr int kDownloadIdleMs = 30000;
 THttpClient& WorkerClient() {
   thread_local THttpClient client;
   return client;
+}
+
+TTileReply Busy() {
+  TTileReply reply;
+  reply.status = kTileBusyStatus;
+  return reply;
 }
 
 }  // namespace
@@ -50,8 +58,12 @@ TTileReply TGetTileManager::GetTile(std::string_view guid, int x, int y, int z) 
   if (Stopped() || !IsBracedGuid(guid)) return {};
   TGetTileEngine* engine = EngineFor(guid, x, y, z);
   if (!engine) return {};
+  const TShareGate::TSlot mapSlot = mapShares_.TryEnter(platform::AsciiLowered(engine->Map().GUID));
+  if (!mapSlot) return Busy();
   const TTileAddress address = engine->GetURL(x, y, z);
   if (Stopped() || address.url.empty()) return {};
+  const TShareGate::TSlot upstreamSlot = upstreamShares_.TryEnter(UpstreamOf(address.url));
+  if (!upstreamSlot) return Busy();
   return Download(address.url, address.requestHead);
 }
 

@@ -17,6 +17,10 @@
 
 namespace pv {
 
+// Connection workers of one listener: well above the clients of a local
+// network, so that idle or dribbling connections leave workers free.
+inline constexpr std::size_t kServerWorkers = 128;
+
 class TWorkerPool final : public httplib::TaskQueue {
  public:
   explicit TWorkerPool(std::size_t maxWorkers);

@@ -152,6 +152,7 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
   abortRequested_.store(false);
   header.Clear();
   lastError_.clear();
+  replyTooLarge_ = false;
   if (!handle_) {
     lastError_ = "the HTTP client could not be created";
     return false;
@@ -207,6 +208,7 @@ bool THttpClient::Perform(const std::string& url, const std::string_view* postDa
   Curl().easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
 
   if (code != CURLE_OK) {
+    replyTooLarge_ = sink.tooLarge && !transfer.aborted;
     if (transfer.aborted)
       lastError_ = "the request was aborted";
     else if (sink.tooLarge)

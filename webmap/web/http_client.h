@@ -57,6 +57,8 @@ class THttpClient {
   void SetStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
   // Why the last request failed; empty after a success.
   const std::string& LastError() const { return lastError_; }
+  // Whether the last request failed because its reply outgrew SetMaxBodyBytes.
+  bool ReplyTooLarge() const { return replyTooLarge_; }
 
  private:
   struct Transfer;
@@ -65,7 +67,7 @@ class THttpClient {
   static int Progress(void* transfer, long long downloadTotal, long long downloaded,
                       long long uploadTotal, long long uploaded);
 
-  void* handle_;
+  void* handle_ = nullptr;
   std::map<std::string, std::string> requestHeaders_;
   long connectTimeoutMs_ = 0;
   long idleTimeoutMs_ = 0;
@@ -73,6 +75,7 @@ class THttpClient {
   std::atomic<bool> abortRequested_{false};
   const std::atomic<bool>* stopFlag_ = nullptr;
   std::string lastError_;
+  bool replyTooLarge_ = false;
 };
 
 }  // namespace pv

@@ -1,5 +1,7 @@
 #include "webmap/web/search_web_tool.h"
 
+#include "webmap/web/search_answer.h"
+
 #include <QMetaObject>
 
 #include <utility>
@@ -11,6 +13,7 @@ constexpr char kNoAnswer[] = "Сервис поиска недоступен.";
 constexpr char kTimedOut[] = "Сервис поиска не ответил вовремя.";
 constexpr char kRefused[] = "Сервис поиска отказал";
 constexpr char kBadReply[] = "Ответ сервиса поиска не удалось прочитать.";
+constexpr char kTooLarge[] = "Ответ сервиса поиска слишком велик.";
 constexpr char kNothingFound[] = "Ничего не найдено.";
 constexpr char kCancelled[] = "Поиск отменён.";
 
@@ -20,13 +23,8 @@ constexpr char kCancelled[] = "Поиск отменён.";
 struct TSearchWebTool::TOutcome {
   TSearchKind kind = TSearchKind::Address;
   bool requested = false;  // an answer came
-  bool checked = false;    // and it was a valid service answer
-  bool parsed = false;     // and it could be read
-  bool refused = false;    // a service answer that says no
-  std::string refusal;     // the service's own reason then
-  std::unique_ptr<TSearchResultList> addresses;
-  std::unique_ptr<TSearchResult> point;
-  std::unique_ptr<TRouteSearchResult> route;
+  bool tooLarge = false;   // or it outgrew kMaxSearchReplyBytes
+  TSearchAnswer answer;
 };
 
 TSearchWebTool::TSearchWebTool(TSearchService service, int timeoutMs, const TWebProxy& proxy)
@@ -38,6 +36,7 @@ TSearchWebTool::TSearchWebTool(TSearchService service, int timeoutMs, const TWeb
   // The timer bounds the whole search; the client bounds only the connect.
   HttpClient().SetTimeouts(timeoutMs_, 0);
   HttpClient().SetStopFlag(&stop_);
+  HttpClient().SetMaxBodyBytes(kMaxSearchReplyBytes);
 }
 
 TSearchWebTool::~TSearchWebTool() {
@@ -108,30 +107,8 @@ void TSearchWebTool::Execute() {
   auto outcome = std::make_shared<TOutcome>();
   outcome->kind = request_.kind;
   outcome->requested = Request(SearchRequestUrl(service_, request_), ReplyStream());
-  if (outcome->requested) {
-    outcome->checked = CheckReply();
-    if (outcome->checked) {
-      try {
-        const pugi::xml_node root = ReplyDocument()->document_element();
-        if (request_.kind == TSearchKind::Route) {
-          outcome->route = ParseRouteReply(root);
-        } else {
-          TSearchResultList results = ParseAddressReply(root, request_.kind == TSearchKind::AddressAt);
-          if (request_.kind == TSearchKind::AddressAt && !results.empty())
-            outcome->point = std::make_unique<TSearchResult>(std::move(results.back()));
-          else if (request_.kind == TSearchKind::Address && !results.empty())
-            outcome->addresses = std::make_unique<TSearchResultList>(std::move(results));
-        }
-        outcome->parsed = true;
-      } catch (...) {
-        // A number the service wrote wrongly: the answer is dropped.
-      }
-    } else if (StatusElement()) {
-      outcome->refused = true;
-      outcome->refusal = ErrorText();
-    }
-    FreeReply();
-  }
+  outcome->tooLarge = HttpClient().ReplyTooLarge();
+  if (outcome->requested) outcome->answer = ReadSearchAnswer(*this, request_.kind);
   QMetaObject::invokeMethod(receiver_.get(), [this, outcome] { Finish(outcome); }, Qt::QueuedConnection);
 }
 
@@ -140,16 +117,17 @@ void TSearchWebTool::Finish(const std::shared_ptr<TOutcome>& outcome) {
   WaitFor();
   running_ = false;
   if (!outcome->requested || cancelled_ || timedOut_) {
-    lastError_ = cancelled_ ? kCancelled : timedOut_ ? kTimedOut : kNoAnswer;
+    lastError_ = cancelled_ ? kCancelled : timedOut_ ? kTimedOut : outcome->tooLarge ? kTooLarge : kNoAnswer;
     pointHandler_ = nullptr;
     DoTimeout();
     return;
   }
-  if (outcome->refused)
-    lastError_ = outcome->refusal.empty() ? std::string(kRefused) + '.' : std::string(kRefused) + ": " + outcome->refusal;
-  else if (!outcome->checked || !outcome->parsed)
+  const TSearchAnswer& answer = outcome->answer;
+  if (answer.refused)
+    lastError_ = answer.refusal.empty() ? std::string(kRefused) + '.' : std::string(kRefused) + ": " + answer.refusal;
+  else if (!answer.checked || !answer.parsed)
     lastError_ = kBadReply;
-  else if (!outcome->addresses && !outcome->point && !outcome->route)
+  else if (!answer.addresses && !answer.point && !answer.route)
     lastError_ = kNothingFound;
   Deliver(*outcome);
 }
@@ -157,13 +135,13 @@ void TSearchWebTool::Finish(const std::shared_ptr<TOutcome>& outcome) {
 void TSearchWebTool::Deliver(TOutcome& outcome) {
   switch (outcome.kind) {
     case TSearchKind::Address:
-      if (OnAddressFound) OnAddressFound(std::move(outcome.addresses));
+      if (OnAddressFound) OnAddressFound(std::move(outcome.answer.addresses));
       break;
     case TSearchKind::Route:
-      if (OnRouteFound) OnRouteFound(std::move(outcome.route));
+      if (OnRouteFound) OnRouteFound(std::move(outcome.answer.route));
       break;
     case TSearchKind::AddressAt:
-      if (const TPointHandler handler = std::exchange(pointHandler_, nullptr)) handler(std::move(outcome.point));
+      if (const TPointHandler handler = std::exchange(pointHandler_, nullptr)) handler(std::move(outcome.answer.point));
       break;
   }
 }

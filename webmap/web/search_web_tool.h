@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ namespace pv {
 
 // Used when no setting gives another time-out.
 inline constexpr int kDefaultSearchTimeoutMs = 30000;
+// A longer answer fails the search: what comes in is held in memory whole.
+inline constexpr std::size_t kMaxSearchReplyBytes = 8 * 1024 * 1024;
 
 class TSearchWebTool : public TCustomWebTool {
  public:

@@ -34,6 +34,15 @@ void ApplyRequestHead(THttpClient& client, std::string_view requestHead) {
   if (client.RequestHeader("Accept").empty()) client.SetRequestHeader("Accept", "*/*");
 }
 
+std::string UpstreamOf(std::string_view url) {
+  const auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return platform::AsciiLowered(url);
+  const auto hostStart = scheme + 3;
+  std::string_view authority = url.substr(hostStart, url.find_first_of("/?#", hostStart) - hostStart);
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  return platform::AsciiLowered(url.substr(0, hostStart)) + platform::AsciiLowered(authority);
+}
+
 TTileReply FetchTile(THttpClient& client, const std::string& url) {
   TTileReply reply;
   std::string body;

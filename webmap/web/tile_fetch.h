@@ -33,6 +33,11 @@ std::vector<std::pair<std::string, std::string>> ParseRequestHead(std::string_vi
 // Accept of "*/*" where the head has none.
 void ApplyRequestHead(THttpClient& client, std::string_view requestHead);
 
+// Who serves the address: its scheme, host and port ("scheme://host:port",
+// user name and password left out) in lower case; the whole address when it
+// names no scheme.
+std::string UpstreamOf(std::string_view url);
+
 // GET of the address. A 200 whose Content-Type is an image ("image/...") and
 // whose body is at most kMaxTileBytes gives status 200 with that type and
 // body; anything else gives 404 with an empty body.
