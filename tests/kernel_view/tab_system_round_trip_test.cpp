@@ -20,15 +20,17 @@ class TabSystemRoundTrip : public TableView {
   QTemporaryDir dir_;
 };
 
-TEST_F(TabSystemRoundTrip, GeographicGaussKrugerUtmNorthAndNad27ComeBackInTheirSystem) {
-  for (const char* name : {"wgs84", "gk7", "utm37n", "nad27"}) {
+TEST_F(TabSystemRoundTrip, EveryFixtureSystemComesBackAsItWasRead) {
+  for (const char* name : {"wgs84", "gk7", "utm37n", "nad27", "utm23s", "sad69_utm23s", "lambert93", "lcc_krass"}) {
     SCOPED_TRACE(name);
     view_->CloseAll();
     const std::string table = std::string(FIXTURES_DIR) + "/shims/srs_" + name + ".tab";
     ASSERT_NE(Open(table), nullptr);
+    TakeMessages();  // an ellipsoid the kernel cannot project with is reported on opening
     const std::string copy = dir_.filePath(QString(name) + ".tab").toStdString();
     ASSERT_EQ(polvex::WriteLayerToFile(*view_, 0, copy.c_str()), 1);
-    EXPECT_TRUE(TakeMessages().empty());
+    const std::vector<std::string> messages = TakeMessages();
+    EXPECT_TRUE(messages.empty()) << messages.front();
     const std::string original = CoordSysOf(table);
     ASSERT_NE(original.find("Earth Projection"), std::string::npos) << original;
     EXPECT_EQ(CoordSysOf(copy), original);
