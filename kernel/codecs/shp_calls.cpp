@@ -25,6 +25,7 @@ ShapelibCalls BindShapelibCalls(const platform::LoadedLibrary& library) {
   PV_BIND(DBFReadStringAttribute);
   PV_BIND(DBFReadDoubleAttribute);
   PV_BIND(DBFCreate);
+  PV_BIND(DBFCreateEx);
   PV_BIND(DBFAddField);
   PV_BIND(DBFWriteStringAttribute);
   PV_BIND(DBFWriteIntegerAttribute);

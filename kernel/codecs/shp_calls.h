@@ -26,6 +26,8 @@ struct ShapelibCalls {
   decltype(&::DBFReadStringAttribute) DBFReadStringAttribute = nullptr;
   decltype(&::DBFReadDoubleAttribute) DBFReadDoubleAttribute = nullptr;
   decltype(&::DBFCreate) DBFCreate = nullptr;
+  // Creation with the code page declared; a library without it creates plainly.
+  decltype(&::DBFCreateEx) DBFCreateEx = nullptr;
   decltype(&::DBFAddField) DBFAddField = nullptr;
   decltype(&::DBFWriteStringAttribute) DBFWriteStringAttribute = nullptr;
   decltype(&::DBFWriteIntegerAttribute) DBFWriteIntegerAttribute = nullptr;
