@@ -31,6 +31,7 @@ ShapelibCalls BindShapelibCalls(const platform::LoadedLibrary& library) {
   PV_BIND(DBFWriteIntegerAttribute);
   PV_BIND(DBFWriteDoubleAttribute);
   PV_BIND(DBFWriteNULLAttribute);
+  PV_BIND(DBFWriteAttributeDirectly);
   PV_BIND(DBFClose);
   PV_BIND(SASetupDefaultHooks);
   PV_BIND(SHPOpenLL);
@@ -49,7 +50,7 @@ bool ShapelibCalls::CanRead() const {
 bool ShapelibCalls::CanWrite() const {
   return SHPCreate && SHPCreateObject && SHPWriteObject && SHPDestroyObject && SHPClose && DBFCreate &&
          DBFAddField && DBFWriteStringAttribute && DBFWriteIntegerAttribute && DBFWriteDoubleAttribute &&
-         DBFWriteNULLAttribute && DBFClose;
+         DBFWriteNULLAttribute && DBFWriteAttributeDirectly && DBFClose;
 }
 
 }  // namespace polvex

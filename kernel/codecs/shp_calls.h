@@ -33,6 +33,7 @@ struct ShapelibCalls {
   decltype(&::DBFWriteIntegerAttribute) DBFWriteIntegerAttribute = nullptr;
   decltype(&::DBFWriteDoubleAttribute) DBFWriteDoubleAttribute = nullptr;
   decltype(&::DBFWriteNULLAttribute) DBFWriteNULLAttribute = nullptr;
+  decltype(&::DBFWriteAttributeDirectly) DBFWriteAttributeDirectly = nullptr;
   decltype(&::DBFClose) DBFClose = nullptr;
   // Opening through file hooks; a library without them is opened plainly.
   decltype(&::SASetupDefaultHooks) SASetupDefaultHooks = nullptr;

@@ -173,9 +173,20 @@ class ShpWriter {
     if (value.empty())
       return calls_.DBFWriteNULLAttribute(dbf_, record, field) ||
              Fail(platform::Utf8ToCp1251("Ошибка записи пустой строки в DBF"));
+    if (d.kind == FTDate) return WriteDate(record, field, value);
     value.resize(std::min<size_t>(value.size(), static_cast<size_t>(d.width)));
     return calls_.DBFWriteStringAttribute(dbf_, record, field, value.c_str()) ||
            Fail(platform::Utf8ToCp1251("Ошибка записи строки в DBF"));
+  }
+
+  // A date is written as its eight digits YYYYMMDD (the library would take
+  // a text for a number); any other text is left empty and counted.
+  bool WriteDate(int record, int field, std::string value) {
+    const bool digits =
+        value.size() == 8 && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) return calls_.DBFWriteAttributeDirectly(dbf_, record, field, value.data()) || WriteFailed();
+    unwritten_.Count(layer_.Content().fields[field].name);
+    return calls_.DBFWriteNULLAttribute(dbf_, record, field) || WriteFailed();
   }
 
   // An empty value is 0; a number too wide for its field is left empty and

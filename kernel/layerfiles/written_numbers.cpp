@@ -31,8 +31,9 @@ int32_t DecimalsForWidth(const TLayer& layer, size_t field, int32_t width) {
   int32_t widest = 1;
   for (const auto& object : layer.Content().objects) {
     if (field >= object->values.size()) continue;
-    if (const std::optional<double> number = NumberOfValue(object->values[field]))
-      widest = std::max(widest, IntegerWidth(*number));
+    // A value too wide for the field whatever its decimals is left out anyway.
+    const std::optional<double> number = NumberOfValue(object->values[field]);
+    if (number && IntegerWidth(*number) <= width) widest = std::max(widest, IntegerWidth(*number));
   }
   return std::clamp(width - widest - 1, 0, std::max(f.decimals, 0));
 }

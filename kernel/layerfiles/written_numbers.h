@@ -19,7 +19,8 @@ std::optional<double> NumberOfValue(const std::string& value);
 // The decimals of layer field `field` declared `width` wide in a file. When
 // the field is wider, its decimals shrink so that the widest integer part of
 // the layer's values of that field (sign included) still fits beside the
-// separator; otherwise they are the field's own.
+// separator, leaving out values too wide for the field with no decimals at
+// all; otherwise they are the field's own.
 int32_t DecimalsForWidth(const TLayer& layer, size_t field, int32_t width);
 
 // The value in fixed notation with '.' and `decimals` decimals, rounded as the
