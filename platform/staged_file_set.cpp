@@ -86,11 +86,19 @@ int StagedFileSet::Commit(std::initializer_list<std::string_view> outdated) {
     if (::rename(from.c_str(), to.c_str()) != 0) return errno;
     brought.insert(extension);
   }
-  for (const std::string& extension : ExtensionsOf(folder_, stem_)) {
-    if (brought.count(extension) > 0) continue;
+  // The old set's files that the new one replaces under another case of
+  // their extension, and those it has no counterpart for.
+  const auto stale = [&](const std::string& extension) {
+    if (brought.count(extension) > 0) return false;
+    for (const std::string& added : brought)
+      if (SameIgnoringAsciiCase(extension, added)) return true;
     for (const std::string_view old : outdated)
-      if (SameIgnoringAsciiCase(extension, old)) ::unlink((folder_ + stem_ + extension).c_str());
-  }
+      if (SameIgnoringAsciiCase(extension, old)) return true;
+    return false;
+  };
+  for (const std::string& extension : ExtensionsOf(folder_, stem_))
+    if (stale(extension)) ::unlink((folder_ + stem_ + extension).c_str());
+  RemoveTemporaryFiles();  // the reservation
   return 0;
 }
 

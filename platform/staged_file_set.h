@@ -28,10 +28,11 @@ class StagedFileSet {
   std::string TemporaryPath() const;
   // Moves every file written under the temporary name into place under the
   // target's name with its own extension, each taking the permissions of the
-  // file it replaces; then removes the target's files with an extension in
-  // `outdated` (any case) that the new set did not bring, so that nothing of
-  // the old set describes the new one. 0, or the errno of the first move that
-  // failed.
+  // file it replaces; then removes the old set's files that the new one
+  // brought under another case of their extension, and those with an
+  // extension in `outdated` (any case) that it did not bring, so that nothing
+  // of the old set describes the new one. 0, or the errno of the first move
+  // that failed.
   int Commit(std::initializer_list<std::string_view> outdated);
 
  private:
