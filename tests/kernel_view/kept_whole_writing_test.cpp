@@ -297,25 +297,37 @@ TEST_F(FullDisk, TheOldTableStaysWholeAndOneMessageIsShown) {
 TEST_F(FullDisk, AWriteThatFitsReplacesTheOldTableAndItsStaleCompanions) {
   const int32_t small = PointLayer("small", {{"NAME", 1, 20, 0}}, {{"old"}});
   const int32_t other = PointLayer("other", {{"NAME", 1, 20, 0}}, {{"new"}, {"rows"}});
-  ASSERT_EQ(polvex::WriteLayerToFile(*view_, small, Out("t.shp").c_str()), 1);
-  QFile cpg(dir_.filePath("t.cpg"));
-  ASSERT_TRUE(cpg.open(QIODevice::WriteOnly));
-  cpg.write("UTF-8");
-  cpg.close();
-  ASSERT_EQ(chmod(Out("t.dbf").c_str(), 0640), 0);
-  const auto [result, messages] = WriteWithLimit(other, Out("t.shp"), 256 * 1024);
-  EXPECT_EQ(result, 1);
-  EXPECT_TRUE(messages.empty());
-  const std::vector<std::string> names = {"t.dbf", "t.shp", "t.shx"};
-  std::vector<std::string> present;
-  for (const auto& [name, bytes] : Take().files) present.push_back(name);
-  EXPECT_EQ(present, names);
-  struct stat info {};
-  ASSERT_EQ(stat(Out("t.dbf").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
-  const std::vector<GdalRow> rows = ReadWithGdal(Out("t.shp"));
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1].text.at("NAME"), "rows");
+  const struct {
+    const char* file;
+    const char* stale;  // a companion that described the old table only
+    const char* kept;   // a file of the old set that takes the new one's permissions
+    std::vector<std::string> after;
+  } cases[] = {
+      {"t.shp", "t.cpg", "t.dbf", {"t.dbf", "t.shp", "t.shx"}},
+      {"m.tab", "m.ind", "m.dat", {"m.dat", "m.id", "m.map", "m.tab"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(polvex::WriteLayerToFile(*view_, small, Out(c.file).c_str()), 1);
+    QFile stale(QString::fromStdString(Out(c.stale)));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("UTF-8");
+    stale.close();
+    ASSERT_EQ(chmod(Out(c.kept).c_str(), 0640), 0);
+    const auto [result, messages] = WriteWithLimit(other, Out(c.file), 256 * 1024);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(messages.empty());
+    std::vector<std::string> present;
+    for (const auto& [name, bytes] : Take().files)
+      if (name[0] == c.file[0]) present.push_back(name);
+    EXPECT_EQ(present, c.after);
+    struct stat info {};
+    ASSERT_EQ(stat(Out(c.kept).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    const std::vector<GdalRow> rows = ReadWithGdal(Out(c.file));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].text.at("NAME"), "rows");
+  }
 }
 
 }  // namespace
