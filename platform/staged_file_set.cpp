@@ -55,6 +55,9 @@ StagedFileSet::StagedFileSet(std::string target) {
 StagedFileSet::~StagedFileSet() { RemoveTemporaryFiles(); }
 
 int StagedFileSet::Reserve() {
+  // A target that may not be written stays as it is, as if written in place.
+  const std::string target = folder_ + stem_ + extension_;
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return errno;
   std::random_device seed;
   std::mt19937 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -77,6 +80,10 @@ std::string StagedFileSet::TemporaryPath() const { return folder_ + temporarySte
 int StagedFileSet::Commit(std::initializer_list<std::string_view> outdated) {
   if (temporaryStem_.empty()) return ENOENT;
   const std::vector<std::string> written = ExtensionsOf(folder_, temporaryStem_);
+  for (const std::string& extension : written) {
+    const std::string to = folder_ + stem_ + extension;
+    if (::access(to.c_str(), F_OK) == 0 && ::access(to.c_str(), W_OK) != 0) return errno;
+  }
   std::set<std::string> brought;
   for (const std::string& extension : written) {
     const std::string from = folder_ + temporaryStem_ + extension;

@@ -20,7 +20,8 @@ class StagedFileSet {
   StagedFileSet& operator=(const StagedFileSet&) = delete;
 
   // Reserves a temporary name in the target's folder that no file uses yet;
-  // 0, or the errno of the failure.
+  // 0, or the errno of the failure. A target that exists but may not be
+  // written is refused (EACCES), as a write in place would be.
   int Reserve();
   // The main file's temporary path: the temporary name with the target's
   // extension. The set's other files take the same name with their own
@@ -32,7 +33,8 @@ class StagedFileSet {
   // brought under another case of their extension, and those with an
   // extension in `outdated` (any case) that it did not bring, so that nothing
   // of the old set describes the new one. 0, or the errno of the first move
-  // that failed.
+  // that failed; nothing is moved when a file to be replaced may not be
+  // written.
   int Commit(std::initializer_list<std::string_view> outdated);
 
  private:

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +86,39 @@ TEST_F(StagedFiles, ALibraryThatWritesLowerCaseExtensionsReplacesTheUpperCaseSet
   const std::map<std::string, std::string> expected = {
       {"T.tab", "new"}, {"T.dat", "new"}, {"T.map", "new"}, {"T.id", "new"}};
   EXPECT_EQ(Files(), expected);
+}
+
+TEST_F(StagedFiles, AFileThatMayNotBeWrittenIsNotReplaced) {
+  Put(Path("ro.shp"), "old");
+  Put(Path("rw.shp"), "old");
+  Put(Path("rw.dbf"), "old");
+  ASSERT_EQ(chmod(Path("ro.shp").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(Path("rw.shp").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(Path("rw.dbf").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir_.path().toUtf8().constData(), 0777), 0);
+  const auto before = Files();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Without root rights the file modes hold.
+    if (getuid() == 0 && setuid(65534) != 0) _exit(3);
+    // The sets go out of scope, and remove what they wrote, before the child ends.
+    const int result = [&] {
+      platform::StagedFileSet readOnly(Path("ro.shp"));
+      if (readOnly.Reserve() != EACCES) return 4;
+      platform::StagedFileSet partly(Path("rw.shp"));
+      if (partly.Reserve() != 0) return 5;
+      Put(partly.TemporaryPath(), "new");
+      Put(Beside(partly, ".dbf"), "new");
+      return partly.Commit({}) == EACCES ? 0 : 6;
+    }();
+    _exit(result);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Files(), before);
 }
 
 TEST_F(StagedFiles, NoReservationInAFolderThatIsNotThere) {
