@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kernel/codecs/shp_calls.h"
-#include "kernel/codecs/shp_file_sizes.h"
+#include "kernel/codecs/shp_written_lengths.h"
 #include "kernel/layerfiles/shp_field_names.h"
 #include "kernel/layerfiles/written_coordinates.h"
 #include "kernel/layerfiles/written_numbers.h"
@@ -219,7 +219,7 @@ class ShpWriter {
     const std::string base = WithExtension(files_.TemporaryPath(), "");
     // A .dbf without fields holds no records.
     const size_t records = fields_.empty() ? 0 : layer_.Content().objects.size();
-    if (!ShapefileSizesAgree(base, static_cast<int>(layer_.Content().objects.size()), static_cast<int>(records)) ||
+    if (!WrittenShapefileComplete(base, static_cast<int>(layer_.Content().objects.size()), static_cast<int>(records)) ||
         files_.Commit({".cpg", ".qix", ".sbn", ".sbx"}) != 0)
       return WriteFailed();
     return true;

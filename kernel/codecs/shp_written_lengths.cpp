@@ -1,4 +1,4 @@
-#include "kernel/codecs/shp_file_sizes.h"
+#include "kernel/codecs/shp_written_lengths.h"
 
 #include <array>
 #include <cstdint>
@@ -59,7 +59,7 @@ bool DbfComplete(const std::string& path, int records) {
 
 }  // namespace
 
-bool ShapefileSizesAgree(const std::string& base, int shapes, int records) {
+bool WrittenShapefileComplete(const std::string& base, int shapes, int records) {
   if (shapes < 0 || records < 0) return false;
   const uint64_t indexSize = kShapeHeaderSize + kIndexEntrySize * static_cast<uint64_t>(shapes);
   return LengthAsDeclared(base + ".shp", std::nullopt) && LengthAsDeclared(base + ".shx", indexSize) &&

@@ -9,6 +9,6 @@ namespace polvex {
 // base: the set's path without extension (UTF-8). True when the .shp is as
 // long as its header declares, the .shx holds an entry for each of `shapes`,
 // and the .dbf declares `records` records and holds all of them.
-bool ShapefileSizesAgree(const std::string& base, int shapes, int records);
+bool WrittenShapefileComplete(const std::string& base, int shapes, int records);
 
 }  // namespace polvex
