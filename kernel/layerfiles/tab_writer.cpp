@@ -177,7 +177,10 @@ class TabWriter {
     const std::optional<double> number = NumberOfValue(value);
     std::optional<std::string> text;
     if (number && f.type == kFloatField) text = platform::FloatToStr(*number, '.');
-    if (number && f.type == kDecimalField) text = FixedText(*number, DeclaredWidth(f), decimals_[field]);
+    if (number && f.type == kDecimalField) {
+      std::string fixed = platform::FloatToStrFixed(*number, decimals_[field], '.');
+      if (static_cast<int32_t>(fixed.size()) <= DeclaredWidth(f)) text = std::move(fixed);
+    }
     if (!text) unwritten_.Count(f.name);
     return text.value_or(std::string());
   }
