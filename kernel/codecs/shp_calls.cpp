@@ -25,11 +25,13 @@ ShapelibCalls BindShapelibCalls(const platform::LoadedLibrary& library) {
   PV_BIND(DBFReadStringAttribute);
   PV_BIND(DBFReadDoubleAttribute);
   PV_BIND(DBFCreate);
+  PV_BIND(DBFCreateEx);
   PV_BIND(DBFAddField);
   PV_BIND(DBFWriteStringAttribute);
   PV_BIND(DBFWriteIntegerAttribute);
   PV_BIND(DBFWriteDoubleAttribute);
   PV_BIND(DBFWriteNULLAttribute);
+  PV_BIND(DBFWriteAttributeDirectly);
   PV_BIND(DBFClose);
   PV_BIND(SASetupDefaultHooks);
   PV_BIND(SHPOpenLL);
@@ -48,7 +50,7 @@ bool ShapelibCalls::CanRead() const {
 bool ShapelibCalls::CanWrite() const {
   return SHPCreate && SHPCreateObject && SHPWriteObject && SHPDestroyObject && SHPClose && DBFCreate &&
          DBFAddField && DBFWriteStringAttribute && DBFWriteIntegerAttribute && DBFWriteDoubleAttribute &&
-         DBFWriteNULLAttribute && DBFClose;
+         DBFWriteNULLAttribute && DBFWriteAttributeDirectly && DBFClose;
 }
 
 }  // namespace polvex

@@ -26,11 +26,14 @@ struct ShapelibCalls {
   decltype(&::DBFReadStringAttribute) DBFReadStringAttribute = nullptr;
   decltype(&::DBFReadDoubleAttribute) DBFReadDoubleAttribute = nullptr;
   decltype(&::DBFCreate) DBFCreate = nullptr;
+  // Creation with the code page declared; a library without it creates plainly.
+  decltype(&::DBFCreateEx) DBFCreateEx = nullptr;
   decltype(&::DBFAddField) DBFAddField = nullptr;
   decltype(&::DBFWriteStringAttribute) DBFWriteStringAttribute = nullptr;
   decltype(&::DBFWriteIntegerAttribute) DBFWriteIntegerAttribute = nullptr;
   decltype(&::DBFWriteDoubleAttribute) DBFWriteDoubleAttribute = nullptr;
   decltype(&::DBFWriteNULLAttribute) DBFWriteNULLAttribute = nullptr;
+  decltype(&::DBFWriteAttributeDirectly) DBFWriteAttributeDirectly = nullptr;
   decltype(&::DBFClose) DBFClose = nullptr;
   // Opening through file hooks; a library without them is opened plainly.
   decltype(&::SASetupDefaultHooks) SASetupDefaultHooks = nullptr;

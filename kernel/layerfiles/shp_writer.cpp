@@ -1,23 +1,26 @@
-// A layer written as a shapefile: one shape and one .dbf record per object.
+// A layer written as a shapefile: one shape and one .dbf record per object,
+// the whole set under a temporary name first and moved into place complete.
 #include "kernel/layerfiles/shp_writer.h"
 
-#include <QFile>
-
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "kernel/model/layer/file_names.h"
-#include "kernel/layerfiles/shp_field_names.h"
 #include "kernel/codecs/shp_calls.h"
+#include "kernel/codecs/shp_written_lengths.h"
+#include "kernel/layerfiles/shp_field_names.h"
 #include "kernel/layerfiles/written_coordinates.h"
-#include "kernel/model/layer/format_services.h"
+#include "kernel/layerfiles/written_numbers.h"
 #include "kernel/model/layer.h"
+#include "kernel/model/layer/file_names.h"
+#include "kernel/model/layer/format_services.h"
 #include "kernel/model/layer/small_helpers.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
+#include "platform/staged_file_set.h"
 
 namespace polvex {
 
@@ -25,6 +28,10 @@ namespace {
 
 // The width "-2147483648" takes: an Integer field declared without a width.
 constexpr int kIntegerWidth = 11;
+constexpr int kStringWidth = 254;
+constexpr int kDoubleWidth = 20;
+// The .dbf's text is Windows-1251, declared by its language driver id.
+constexpr const char* kCodePage = "LDID/201";
 
 int ShapeTypeOf(int32_t objectType) {
   if (IsPointType(objectType)) return SHPT_POINT;
@@ -40,54 +47,89 @@ struct DbfField {
   int decimals;
 };
 
-DbfField DbfFieldOf(const field_DB_struct& f) {
+// The widest value of a field, for a text field declared without a width.
+int WidestValue(const TLayer& layer, size_t field) {
+  size_t widest = 1;
+  for (const auto& object : layer.Content().objects)
+    if (field < object->values.size()) widest = std::max(widest, object->values[field].size());
+  return static_cast<int>(std::min<size_t>(widest, kStringWidth));
+}
+
+DbfField DbfFieldOf(const TLayer& layer, size_t field) {
+  const field_DB_struct& f = layer.Content().fields[field];
   switch (f.type) {
     case 2:
     case 3:
       return {FTInteger, f.width > 0 ? f.width : kIntegerWidth, 0};
-    case 4:
-      return {FTDouble, std::min(f.width, 20), f.decimals};
+    case 4: {
+      const int width = std::min(f.width, kDoubleWidth);
+      return {FTDouble, width, DecimalsForWidth(layer, field, width)};
+    }
     case 5:
       return {FTDouble, 10, 3};
+    case 6:
+      return {FTDate, 8, 0};
+    case 7:
+      return {FTLogical, 1, 0};
     default:
-      return {FTString, std::min(f.width, 254), 0};
+      return {FTString, f.width > 0 ? std::min(f.width, kStringWidth) : WidestValue(layer, field), 0};
   }
 }
 
 class ShpWriter {
  public:
   ShpWriter(TLayer& layer, const ShapelibCalls& calls, std::string name, int shapeType)
-      : layer_(layer), calls_(calls), name_(std::move(name)), shapeType_(shapeType) {}
+      : layer_(layer), calls_(calls), name_(std::move(name)), shapeType_(shapeType), files_(platform::Cp1251ToUtf8(name_)) {}
 
   ~ShpWriter() { Close(); }
 
+  // Writes the set and moves it into place; false once a failure ended it.
+  // Reports one failure, or what the write had to leave out.
+  bool Write(const TWrittenCoordinates& written) {
+    const bool done = Create() && AddFields() && WriteObjects(written) && Finish();
+    if (!done) {
+      layer_.ShowError(failure_, "Error", platform::MB_OK);
+      return false;
+    }
+    if (mixed_)
+      layer_.ShowError(platform::Utf8ToCp1251("Объекты разного типа недопустимы в одном SHP слое"), "Error",
+                       platform::MB_OK);
+    if (const std::string unwritten = unwritten_.Message(); !unwritten.empty())
+      layer_.ShowError(unwritten, "Error", platform::MB_OK);
+    return true;
+  }
+
+ private:
   bool Create() {
-    const std::string path = platform::Cp1251ToUtf8(name_);
-    shp_ = calls_.SHPCreate(path.c_str(), shapeType_);
-    if (shp_) dbf_ = calls_.DBFCreate(platform::Cp1251ToUtf8(WithExtension(name_, ".dbf")).c_str());
-    if (shp_ && dbf_) return true;
-    layer_.ShowError(platform::Utf8ToCp1251("Не могу создать файл ") + name_, "Error", platform::MB_OK);
-    RemoveFiles();
-    return false;
+    if (files_.Reserve() == 0) {
+      const std::string path = files_.TemporaryPath();
+      shp_ = calls_.SHPCreate(path.c_str(), shapeType_);
+      const std::string dbf = WithExtension(path, ".dbf");
+      if (shp_) dbf_ = calls_.DBFCreateEx ? calls_.DBFCreateEx(dbf.c_str(), kCodePage) : calls_.DBFCreate(dbf.c_str());
+    }
+    return (shp_ && dbf_) || Fail(platform::Utf8ToCp1251("Не могу создать файл ") + name_);
   }
 
   bool AddFields() {
     const std::vector<std::string> names = DbfFieldNames(layer_.Content().fields);
     for (size_t j = 0; j < layer_.Content().fields.size(); ++j) {
-      const field_DB_struct& f = layer_.Content().fields[j];
-      const DbfField d = DbfFieldOf(f);
-      if (calls_.DBFAddField(dbf_, names[j].c_str(), d.kind, d.width, d.decimals) < 0) {
-        Fail(platform::Utf8ToCp1251("Ошибка создания поля DBF ") + f.name);
-        return false;
-      }
+      const DbfField d = DbfFieldOf(layer_, j);
+      if (calls_.DBFAddField(dbf_, names[j].c_str(), d.kind, d.width, d.decimals) < 0)
+        return Fail(platform::Utf8ToCp1251("Ошибка создания поля DBF ") + layer_.Content().fields[j].name);
       fields_.push_back(d);
     }
     return true;
   }
 
-  // False when the write had to end (a value that does not convert).
+  bool WriteObjects(const TWrittenCoordinates& written) {
+    const auto& objects = layer_.Content().objects;
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (!WriteObject(static_cast<int>(i), *objects[i], written.parts[i])) return false;
+    return true;
+  }
+
   bool WriteObject(int record, const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
-    WriteShape(object, parts);
+    if (!WriteShape(object, parts)) return false;
     for (size_t j = 0; j < fields_.size(); ++j) {
       const std::string value = j < object.values.size() ? object.values[j] : std::string();
       if (!WriteValue(record, static_cast<int>(j), value)) return false;
@@ -95,26 +137,12 @@ class ShpWriter {
     return true;
   }
 
-  bool Ok() const { return ok_; }
-
-  // Ends the write: files closed and removed, the failure reported.
-  void Fail(const std::string& text) {
-    Close();
-    RemoveFiles();
-    layer_.ShowError(text, "Error", platform::MB_OK);
-    ok_ = false;
-  }
-
- private:
-  void WriteShape(const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
+  bool WriteShape(const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
     std::vector<int> starts, partTypes;
     std::vector<double> x, y;
     int type = ShapeTypeOf(object.type);
     if (type != shapeType_) {
-      if (!mixedReported_)
-        layer_.ShowError(platform::Utf8ToCp1251("Объекты разного типа недопустимы в одном SHP слое"), "Error",
-                         platform::MB_OK);
-      mixedReported_ = true;
+      mixed_ = true;
       type = SHPT_NULL;
     } else if (type == SHPT_POINT) {
       if (!parts.empty() && !parts.front().empty()) {
@@ -134,48 +162,75 @@ class ShpWriter {
     SHPObject* shape =
         calls_.SHPCreateObject(type, object.id, static_cast<int>(starts.size()), starts.data(), partTypes.data(),
                                static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr);
-    if (!shape || calls_.SHPWriteObject(shp_, -1, shape) < 0) Report(platform::Utf8ToCp1251("Ошибка записи объекта в SHP"));
+    const bool written = shape && calls_.SHPWriteObject(shp_, -1, shape) >= 0;
     if (shape) calls_.SHPDestroyObject(shape);
+    return written || Fail(platform::Utf8ToCp1251("Ошибка записи объекта в SHP"));
   }
 
   bool WriteValue(int record, int field, std::string value) {
     const DbfField& d = fields_[field];
-    if (d.kind == FTString) {
-      if (value.empty()) {
-        if (!calls_.DBFWriteNULLAttribute(dbf_, record, field))
-          Report(platform::Utf8ToCp1251("Ошибка записи пустой строки в DBF"));
-        return true;
-      }
-      value.resize(std::min<size_t>(value.size(), static_cast<size_t>(std::max(d.width, 0))));
-      if (!calls_.DBFWriteStringAttribute(dbf_, record, field, value.c_str()))
-        platform::ShowMessageBox(QStringLiteral("Error"), QString::fromUtf8("Ошибка записи строки в DBF"));
-      return true;
-    }
+    if (d.kind == FTInteger || d.kind == FTDouble) return WriteNumber(record, field, value);
+    if (value.empty())
+      return calls_.DBFWriteNULLAttribute(dbf_, record, field) ||
+             Fail(platform::Utf8ToCp1251("Ошибка записи пустой строки в DBF"));
+    if (d.kind == FTDate) return WriteDate(record, field, value);
+    value.resize(std::min<size_t>(value.size(), static_cast<size_t>(d.width)));
+    return calls_.DBFWriteStringAttribute(dbf_, record, field, value.c_str()) ||
+           Fail(platform::Utf8ToCp1251("Ошибка записи строки в DBF"));
+  }
+
+  // A date is written as its eight digits YYYYMMDD (the library would take
+  // a text for a number); any other text is left empty and counted.
+  bool WriteDate(int record, int field, std::string value) {
+    const bool digits =
+        value.size() == 8 && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) return calls_.DBFWriteAttributeDirectly(dbf_, record, field, value.data()) || WriteFailed();
+    unwritten_.Count(layer_.Content().fields[field].name);
+    return calls_.DBFWriteNULLAttribute(dbf_, record, field) || WriteFailed();
+  }
+
+  // An empty value is 0; a number too wide for its field is left empty and
+  // counted; any other text ends the write.
+  bool WriteNumber(int record, int field, const std::string& value) {
+    const DbfField& d = fields_[field];
+    bool fits = false;
     if (d.kind == FTInteger) {
-      const std::optional<int> number = value.empty() ? std::optional<int>(0) : platform::TryStrToInt(value);
-      if (!number) return Unconvertible(value);
-      if (!calls_.DBFWriteIntegerAttribute(dbf_, record, field, *number)) Refused(value, field);
-      return true;
+      const std::optional<long long> whole = value.empty() ? 0LL : platform::TryStrToInt64(value);
+      if (!whole) return NotANumber(value);
+      fits = *whole >= INT32_MIN && *whole <= INT32_MAX && std::to_string(*whole).size() <= static_cast<size_t>(d.width);
+      if (fits && !calls_.DBFWriteIntegerAttribute(dbf_, record, field, static_cast<int>(*whole))) return WriteFailed();
+    } else {
+      const std::optional<double> number = value.empty() ? 0.0 : NumberOfValue(value);
+      if (!number) return NotANumber(value);
+      fits = FixedText(*number, d.width, d.decimals).has_value();
+      if (fits && !calls_.DBFWriteDoubleAttribute(dbf_, record, field, *number)) return WriteFailed();
     }
-    std::optional<double> number = value.empty() ? std::optional<double>(0.0) : platform::TryStrToFloat(value);
-    if (!number) number = platform::TryStrToFloat(value, '.');
-    if (!number) return Unconvertible(value);
-    if (!calls_.DBFWriteDoubleAttribute(dbf_, record, field, *number)) Refused(value, field);
+    if (fits) return true;
+    unwritten_.Count(layer_.Content().fields[field].name);
+    return calls_.DBFWriteNULLAttribute(dbf_, record, field) || WriteFailed();
+  }
+
+  bool NotANumber(const std::string& value) { return Fail("'" + value + platform::Utf8ToCp1251("' - не число")); }
+
+  // Closes the files, checks that they hold all that was written and moves
+  // them into place.
+  bool Finish() {
+    Close();
+    const std::string base = WithExtension(files_.TemporaryPath(), "");
+    // A .dbf without fields holds no records.
+    const size_t records = fields_.empty() ? 0 : layer_.Content().objects.size();
+    if (!WrittenShapefileComplete(base, static_cast<int>(layer_.Content().objects.size()), static_cast<int>(records)) ||
+        files_.Commit({".cpg", ".qix", ".sbn", ".sbx"}) != 0)
+      return WriteFailed();
     return true;
   }
 
-  bool Unconvertible(const std::string& value) {
-    Fail("'" + value + platform::Utf8ToCp1251("' - не число"));
+  bool WriteFailed() { return Fail(platform::Utf8ToCp1251("Ошибка записи файла ") + name_); }
+
+  // Records the one failure the write reports; always false.
+  bool Fail(const std::string& text) {
+    if (failure_.empty()) failure_ = text;
     return false;
-  }
-
-  void Refused(const std::string& value, int field) {
-    Report(platform::Utf8ToCp1251("Число не помещается в поле DBF ") + layer_.Content().fields[field].name + ": " + value);
-  }
-
-  void Report(const std::string& text) {
-    layer_.ShowError(text, "Error", platform::MB_OK);
-    ok_ = false;
   }
 
   void Close() {
@@ -185,20 +240,17 @@ class ShpWriter {
     shp_ = nullptr;
   }
 
-  void RemoveFiles() {
-    for (const char* extension : {".shp", ".shx", ".dbf"})
-      QFile::remove(QString::fromStdString(platform::Cp1251ToUtf8(WithExtension(name_, extension))));
-  }
-
   TLayer& layer_;
   const ShapelibCalls& calls_;
   std::string name_;
   int shapeType_;
+  platform::StagedFileSet files_;
   SHPHandle shp_ = nullptr;
   DBFHandle dbf_ = nullptr;
   std::vector<DbfField> fields_;
-  bool mixedReported_ = false;
-  bool ok_ = true;
+  bool mixed_ = false;
+  UnwrittenValues unwritten_;
+  std::string failure_;
 };
 
 }  // namespace
@@ -214,10 +266,7 @@ int WriteToShpFile(TLayer& layer, std::string_view fileName) {
   if (!calls || !calls->CanWrite()) return 0;
   const TWrittenCoordinates written = WrittenCoordinates(layer);
   ShpWriter writer(layer, *calls, name, shapeType);
-  if (!writer.Create() || !writer.AddFields()) return 0;
-  for (size_t i = 0; i < layer.Content().objects.size(); ++i)
-    if (!writer.WriteObject(static_cast<int>(i), *layer.Content().objects[i], written.parts[i])) return 0;
-  return writer.Ok() ? 1 : 0;
+  return writer.Write(written) ? 1 : 0;
 }
 
 }  // namespace polvex

@@ -8,10 +8,13 @@ class TLayer;
 
 // Writes the layer under fileName (its own name when empty; an extension other
 // than ".SHP" becomes ".shp"), in its working projection, from converted copies
-// of its objects. 1 when everything was written; 0 for a layer whose first
-// object has no shape kind (nothing written, no message), and 0 after a
-// reported failure. A value that does not convert for a number field ends the
-// write with the files of this write removed.
+// of its objects. The .shp, .shx and .dbf (text in Windows-1251, declared so)
+// are written under a temporary name and replace the files there only once
+// complete. 1 when written, with at most one report of mixed object kinds
+// and one of values too wide for their fields (written empty); 0 for a layer
+// whose first object has no shape kind (nothing written, no message); 0
+// after one reported failure (a value that is no number for a number field,
+// or a file that could not be created or written), the files there untouched.
 int WriteToShpFile(TLayer& layer, std::string_view fileName);
 
 }  // namespace polvex

@@ -12,6 +12,7 @@
 #include "kernel/layerfiles/tab_projection.h"
 #include "kernel/codecs/tab_text_escape.h"
 #include "kernel/layerfiles/written_coordinates.h"
+#include "kernel/layerfiles/written_numbers.h"
 #include "kernel/model/styles/colors.h"
 #include "kernel/model/layer/format_services.h"
 #include "kernel/model/layer.h"
@@ -21,6 +22,7 @@
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
+#include "platform/staged_file_set.h"
 
 namespace polvex {
 
@@ -53,50 +55,58 @@ TRectD PaddedBounds(const TRectD& box) {
   return {box.xmin - pad, box.ymin - pad, box.xmax + pad, box.ymax + pad};
 }
 
-std::optional<double> NumberOf(const std::string& value) {
-  std::optional<double> number = platform::TryStrToFloat(value, '.');
-  return number ? number : platform::TryStrToFloat(value);
-}
-
 class TabWriter {
  public:
   TabWriter(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handle table)
       : layer_(layer), mitab_(mitab), table_(table) {}
 
   bool AddFields() {
-    for (field_DB_struct& f : layer_.Content().fields) {
+    auto& fields = layer_.Content().fields;
+    for (size_t j = 0; j < fields.size(); ++j) {
+      field_DB_struct& f = fields[j];
+      const int32_t width = DeclaredWidth(f);
+      decimals_.push_back(f.type == kDecimalField ? DecimalsForWidth(layer_, j, width) : 0);
       if (f.type != kDecimalField) f.decimals = 0;
       if (f.type != kCharField && f.type != kDecimalField) f.width = 0;
-      if (mitab_.add_field(table_, f.name.c_str(), f.type, DeclaredWidth(f), f.decimals, 0, 0) < 0) {
-        Report("Error on Writing Field " + f.name);
-        return false;
-      }
+      if (mitab_.add_field(table_, f.name.c_str(), f.type, width, decimals_.back(), 0, 0) < 0)
+        return Fail(platform::Utf8ToCp1251("Ошибка записи поля ") + f.name);
     }
     return true;
   }
 
-  void WriteObject(const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
-    const int32_t type = TableType(object.type);
-    MitabCalls::Feature feature = mitab_.create_feature(table_, type);
-    if (!feature) {
-      Report("Error on Writing Feature " + std::to_string(object.id));
-      return;
-    }
-    SetPoints(feature, object, type, parts);
-    SetStyles(feature, object, type);
-    SetValues(feature, object);
-    if (!mitab_.write_feature(table_, feature)) Report("Error on Writing Feature " + std::to_string(object.id));
-    mitab_.destroy_feature(feature);
+  bool WriteObjects(const TWrittenCoordinates& written) {
+    const auto& objects = layer_.Content().objects;
+    for (size_t i = 0; i < objects.size(); ++i)
+      if (!WriteObject(*objects[i], written.parts[i])) return false;
+    return true;
   }
 
-  bool Ok() const { return ok_; }
+  // Records the one failure the write reports; always false.
+  bool Fail(const std::string& text) {
+    if (failure_.empty()) failure_ = text;
+    return false;
+  }
 
-  void Report(const std::string& text) {
-    layer_.ShowError(text, "Error", platform::MB_OK);
-    ok_ = false;
+  // Reports the failure, or the values the write left empty; whether it was done.
+  bool Report(bool done) {
+    const std::string text = done ? unwritten_.Message() : failure_;
+    if (!text.empty()) layer_.ShowError(text, "Error", platform::MB_OK);
+    return done;
   }
 
  private:
+  bool WriteObject(const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
+    const int32_t type = TableType(object.type);
+    MitabCalls::Feature feature = mitab_.create_feature(table_, type);
+    if (!feature) return Fail(platform::Utf8ToCp1251("Ошибка записи объекта ") + std::to_string(object.id));
+    SetPoints(feature, object, type, parts);
+    SetStyles(feature, object, type);
+    SetValues(feature, object);
+    const bool written = mitab_.write_feature(table_, feature) != 0;
+    mitab_.destroy_feature(feature);
+    return written || Fail(platform::Utf8ToCp1251("Ошибка записи объекта ") + std::to_string(object.id));
+  }
+
   void SetPoints(MitabCalls::Feature feature, const TFeatureM& object, int32_t type,
                  const std::vector<std::vector<TPointD>>& parts) {
     for (size_t p = 0; p < parts.size(); ++p) {
@@ -155,29 +165,32 @@ class TabWriter {
       const field_DB_struct& f = layer_.Content().fields[j];
       std::string value = j < object.values.size() ? object.values[j] : std::string();
       if (!value.empty() && f.type == kCharField) value.resize(std::min<size_t>(value.size(), DeclaredWidth(f)));
-      if (!value.empty() && (f.type == kDecimalField || f.type == kFloatField)) value = NumberText(value, f);
+      if (!value.empty() && (f.type == kDecimalField || f.type == kFloatField)) value = NumberText(value, j);
       mitab_.set_field(feature, static_cast<int>(j), value.c_str());
     }
   }
 
   // A Decimal or Float value as the table reads it ('.' as separator); empty,
-  // after a report, when it is no number or a Decimal that does not fit its field.
-  std::string NumberText(const std::string& value, const field_DB_struct& f) {
-    const std::optional<double> number = NumberOf(value);
-    std::string text;
+  // and counted, when it is no number or a Decimal too wide for its field.
+  std::string NumberText(const std::string& value, size_t field) {
+    const field_DB_struct& f = layer_.Content().fields[field];
+    const std::optional<double> number = NumberOfValue(value);
+    std::optional<std::string> text;
     if (number && f.type == kFloatField) text = platform::FloatToStr(*number, '.');
     if (number && f.type == kDecimalField) {
-      text = platform::FloatToStrFixed(*number, std::max(0, f.decimals), '.');
-      if (static_cast<int32_t>(text.size()) > DeclaredWidth(f)) text.clear();
+      std::string fixed = platform::FloatToStrFixed(*number, decimals_[field], '.');
+      if (static_cast<int32_t>(fixed.size()) <= DeclaredWidth(f)) text = std::move(fixed);
     }
-    if (text.empty()) Report("Value " + value + " does not fit field " + f.name);
-    return text;
+    if (!text) unwritten_.Count(f.name);
+    return text.value_or(std::string());
   }
 
   TLayer& layer_;
   const MitabCalls& mitab_;
   MitabCalls::Handle table_;
-  bool ok_ = true;
+  std::vector<int32_t> decimals_;  // declared, by field
+  UnwrittenValues unwritten_;
+  std::string failure_;
 };
 
 }  // namespace
@@ -188,14 +201,19 @@ int WriteToTabFile(TLayer& layer, std::string_view fileName) {
   return WriteToTabFile(layer, *mitab, fileName);
 }
 
-int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view fileName) {
-  const MitabCalls* mitab = &calls;
+int WriteToTabFile(TLayer& layer, const MitabCalls& mitab, std::string_view fileName) {
   const std::string name = fileName.empty() ? std::string(layer.Source().name) : std::string(fileName);
   // Geometry held copy-on-write is written as the layer holds it, with the
   // edits made since it was mapped; mapping it again first would lose them.
   const TWrittenCoordinates written = WrittenCoordinates(layer);
   const TRectD bounds = PaddedBounds(written.bounds);
-  MitabCalls::Handle table = mitab->create(name.c_str(), "tab", "", bounds.ymax, bounds.ymin, bounds.xmax, bounds.xmin);
+  // The table is written under a temporary name and replaces one already
+  // there only once it is complete.
+  platform::StagedFileSet files(platform::Cp1251ToUtf8(name));
+  MitabCalls::Handle table = nullptr;
+  if (files.Reserve() == 0)
+    table = mitab.create(platform::Utf8ToCp1251(files.TemporaryPath()).c_str(), "tab", "", bounds.ymax, bounds.ymin,
+                         bounds.xmax, bounds.xmin);
   if (!table) {
     layer.ShowError(platform::Utf8ToCp1251("Не могу сохранить файл. Возможно файл с таким именем существует и кем-то "
                                            "открыт."),
@@ -203,14 +221,15 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& calls, std::string_view file
     return 0;
   }
   ProjInfoToTabProj(layer, written.proj);
-  if (mitab->set_projinfo(table, &layer.Source().tabProj) != 0) layer.ShowError("Error on Writing Proj", "Error", platform::MB_OK);
+  if (mitab.set_projinfo(table, &layer.Source().tabProj) != 0) layer.ShowError("Error on Writing Proj", "Error", platform::MB_OK);
   if (layer.Param().labelOffsetsChanged) WriteLabelPos(layer);
-  TabWriter writer(layer, *mitab, table);
-  if (writer.AddFields())
-    for (size_t i = 0; i < layer.Content().objects.size(); ++i) writer.WriteObject(*layer.Content().objects[i], written.parts[i]);
-  mitab->close(table);
-  if (mitab->getlasterrorno && mitab->getlasterrorno() != 0) writer.Report("Error on Writing File " + name);
-  return writer.Ok() ? 1 : 0;
+  TabWriter writer(layer, mitab, table);
+  bool done = writer.AddFields() && writer.WriteObjects(written);
+  mitab.close(table);
+  const bool closedCleanly = !mitab.getlasterrorno || mitab.getlasterrorno() == 0;
+  if (done && (!closedCleanly || files.Commit({".ind"}) != 0))
+    done = writer.Fail(platform::Utf8ToCp1251("Ошибка записи файла ") + name);
+  return writer.Report(done) ? 1 : 0;
 }
 
 }  // namespace polvex

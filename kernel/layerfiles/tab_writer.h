@@ -9,9 +9,11 @@ namespace polvex {
 class TLayer;
 
 // Writes the layer under fileName (its own name when empty), in its working
-// projection, from converted copies of its objects. 1 when every field and
-// feature was taken and the table closed cleanly; 0 after the failure was
-// reported.
+// projection, from converted copies of its objects. The table's files are
+// written under a temporary name and replace those there only once the table
+// is complete. 1 when written, with at most one report of values that are no
+// number or too wide for their fields (written empty); 0 after one reported
+// failure, the files there untouched.
 int WriteToTabFile(TLayer& layer, std::string_view fileName);
 // The same through the given calls.
 int WriteToTabFile(TLayer& layer, const MitabCalls& mitab, std::string_view fileName);

@@ -97,13 +97,13 @@ mitab_handle mitab_c_create(const char* filename, const char* mif_or_tab, const 
   const bool mif = mif_or_tab && (std::strcmp(mif_or_tab, "mif") == 0 || std::strcmp(mif_or_tab, "MIF") == 0);
   options = CSLSetNameValue(options, "FORMAT", mif ? "MIF" : "TAB");
   const std::string path = mitab::ToUtf8(filename);
-  if (!mitab::CanWriteAt(path)) {
+  // A table already there is left whole: creating over it fails. Callers
+  // write under a new name and move the finished table into place.
+  VSIStatBufL stat;
+  if (VSIStatL(path.c_str(), &stat) == 0 || !mitab::CanWriteAt(path)) {
     CSLDestroy(options);
     return nullptr;
   }
-  // A table already there is replaced.
-  VSIStatBufL stat;
-  if (VSIStatL(path.c_str(), &stat) == 0) GDALDeleteDataset(driver, path.c_str());
   GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, options);
   CSLDestroy(options);
   if (!ds) return nullptr;

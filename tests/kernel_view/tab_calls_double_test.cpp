@@ -83,16 +83,17 @@ TEST_F(TabCallsDouble, UnclosedRingsAreClosedAndArcsKeepTheirType) {
   EXPECT_EQ(layer.Content().objects[1]->parts[0].points.size(), 3u);
 }
 
-TEST_F(TabCallsDouble, ARefusedFeatureIsReportedAndTheWriteGivesZero) {
+TEST_F(TabCallsDouble, ARefusedFeatureEndsTheWriteWithOneReport) {
   table = {};
   table.refuseWrites = true;
   TLayer& layer = NewLayer();
   const TPointD line[] = {{0, 0}, {10, 10}};
   const int32_t id = polvex::CreateObjFromPoints(layer, line, 2, 5, 0);
+  ASSERT_GE(polvex::CreateObjFromPoints(layer, line, 2, 5, 0), 0);
   TakeMessages();
   EXPECT_EQ(polvex::WriteToTabFile(layer, FakeCalls(), "x.tab"), 0);
   EXPECT_EQ(table.written, 1);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Error on Writing Feature " + std::to_string(id)});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Ошибка записи объекта " + std::to_string(id)});
 }
 
 }  // namespace

@@ -244,14 +244,9 @@ TEST_F(TabWriting, GeometryHeldCopyOnWriteIsWrittenWithItsEditsAndKeepsThem) {
 TEST_F(TabWriting, FailuresAreReportedAndGiveZero) {
   const int32_t index = NewLayer("bad");
   TLayer& layer = *view_->LayerAt(index);
-  polvex::AddField(layer, "D", 4, "", 5, 2);
   const TPointD pt{5, 5};
-  const int32_t id = polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0);
-  layer.GetObjById(id)->values = {"12345.678"};
+  ASSERT_GE(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0), 0);
   TakeMessages();
-  EXPECT_EQ(polvex::WriteLayerToFile(*view_, index, Out("bad.tab").c_str()), 0);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Value 12345.678 does not fit field D"});
-
   EXPECT_EQ(polvex::WriteLayerToFile(*view_, index, "/nonexistent-folder/x.tab"), 0);
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Не могу сохранить файл. Возможно файл с таким именем "
                                                      "существует и кем-то открыт."});

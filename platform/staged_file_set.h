@@ -1,0 +1,49 @@
+#pragma once
+// A set of files that share one name and differ by extension (a shapefile's
+// .shp, .shx and .dbf; a MapInfo table's .tab, .dat, .map and .id), written
+// under a temporary name in the target's folder and moved into place only
+// once the whole set is complete. Until then the files already there stay as
+// they were.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class StagedFileSet {
+ public:
+  // target: the set's main file as the system names it (UTF-8), with its extension.
+  explicit StagedFileSet(std::string target);
+  // Removes every file left under the temporary name.
+  ~StagedFileSet();
+  StagedFileSet(const StagedFileSet&) = delete;
+  StagedFileSet& operator=(const StagedFileSet&) = delete;
+
+  // Reserves a temporary name in the target's folder that no file uses yet;
+  // 0, or the errno of the failure. A target that exists but may not be
+  // written is refused (EACCES), as a write in place would be.
+  int Reserve();
+  // The main file's temporary path: the temporary name with the target's
+  // extension. The set's other files take the same name with their own
+  // extensions.
+  std::string TemporaryPath() const;
+  // Moves every file written under the temporary name into place under the
+  // target's name with its own extension, each taking the permissions of the
+  // file it replaces; then removes the old set's files that the new one
+  // brought under another case of their extension, and those with an
+  // extension in `outdated` (any case) that it did not bring, so that nothing
+  // of the old set describes the new one. 0, or the errno of the first move
+  // that failed; nothing is moved when a file to be replaced may not be
+  // written.
+  int Commit(std::initializer_list<std::string_view> outdated);
+
+ private:
+  void RemoveTemporaryFiles();
+
+  std::string folder_;     // with its trailing slash, or empty for the current folder
+  std::string stem_;       // the target's name without its extension
+  std::string extension_;  // with its dot, or empty
+  std::string temporaryStem_;  // the reserved name, without folder; empty until reserved
+};
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+// A set of files written under a temporary name and moved into place whole.
+#include "platform/staged_file_set.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class StagedFiles : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+
+  static void Put(const std::string& path, const char* bytes) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  // Every file in the folder, hidden ones too, with its bytes.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden)) {
+      QFile f(dir_.filePath(name));
+      if (f.open(QIODevice::ReadOnly)) files[name.toStdString()] = f.readAll().toStdString();
+    }
+    return files;
+  }
+
+  // The set's temporary path with another extension.
+  static std::string Beside(const platform::StagedFileSet& set, const char* extension) {
+    const std::string main = set.TemporaryPath();
+    return main.substr(0, main.find_last_of('.')) + extension;
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(StagedFiles, ASetNotCommittedLeavesTheFolderAsItWas) {
+  Put(Path("t.shp"), "old");
+  const auto before = Files();
+  {
+    platform::StagedFileSet set(Path("t.shp"));
+    ASSERT_EQ(set.Reserve(), 0);
+    EXPECT_EQ(set.TemporaryPath().substr(set.TemporaryPath().size() - 4), ".shp");
+    Put(set.TemporaryPath(), "new");
+    Put(Beside(set, ".dbf"), "new");
+  }
+  EXPECT_EQ(Files(), before);
+}
+
+TEST_F(StagedFiles, CommitReplacesTheSetAndRemovesWhatDescribedTheOldOne) {
+  for (const char* name : {"t.shp", "t.shx", "t.dbf", "t.cpg", "t.QIX", "t.prj", "t.shp.xml", "other.shp"})
+    Put(Path(name), "old");
+  Put(Path("T.TAB"), "old");  // another set of the same stem, kept
+  ASSERT_EQ(chmod(Path("t.dbf").c_str(), 0640), 0);
+  platform::StagedFileSet set(Path("t.shp"));
+  ASSERT_EQ(set.Reserve(), 0);
+  for (const char* extension : {".shp", ".shx", ".dbf"}) Put(Beside(set, extension), "new");
+  ASSERT_EQ(set.Commit({".cpg", ".qix"}), 0);
+  const std::map<std::string, std::string> expected = {
+      {"t.shp", "new"}, {"t.shx", "new"},     {"t.dbf", "new"},     {"t.prj", "old"},
+      {"T.TAB", "old"}, {"t.shp.xml", "old"}, {"other.shp", "old"},
+  };
+  EXPECT_EQ(Files(), expected);
+  struct stat info {};
+  ASSERT_EQ(stat(Path("t.dbf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(StagedFiles, ALibraryThatWritesLowerCaseExtensionsReplacesTheUpperCaseSet) {
+  for (const char* name : {"T.TAB", "T.DAT", "T.MAP", "T.ID", "T.IND"}) Put(Path(name), "old");
+  platform::StagedFileSet set(Path("T.TAB"));
+  ASSERT_EQ(set.Reserve(), 0);
+  for (const char* extension : {".tab", ".dat", ".map", ".id"}) Put(Beside(set, extension), "new");
+  ASSERT_EQ(set.Commit({".ind"}), 0);
+  const std::map<std::string, std::string> expected = {
+      {"T.tab", "new"}, {"T.dat", "new"}, {"T.map", "new"}, {"T.id", "new"}};
+  EXPECT_EQ(Files(), expected);
+}
+
+TEST_F(StagedFiles, AFileThatMayNotBeWrittenIsNotReplaced) {
+  Put(Path("ro.shp"), "old");
+  Put(Path("rw.shp"), "old");
+  Put(Path("rw.dbf"), "old");
+  ASSERT_EQ(chmod(Path("ro.shp").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(Path("rw.shp").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(Path("rw.dbf").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir_.path().toUtf8().constData(), 0777), 0);
+  const auto before = Files();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Without root rights the file modes hold.
+    if (getuid() == 0 && setuid(65534) != 0) _exit(3);
+    // The sets go out of scope, and remove what they wrote, before the child ends.
+    const int result = [&] {
+      platform::StagedFileSet readOnly(Path("ro.shp"));
+      if (readOnly.Reserve() != EACCES) return 4;
+      platform::StagedFileSet partly(Path("rw.shp"));
+      if (partly.Reserve() != 0) return 5;
+      Put(partly.TemporaryPath(), "new");
+      Put(Beside(partly, ".dbf"), "new");
+      return partly.Commit({}) == EACCES ? 0 : 6;
+    }();
+    _exit(result);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Files(), before);
+}
+
+TEST_F(StagedFiles, NoReservationInAFolderThatIsNotThere) {
+  platform::StagedFileSet set(Path("absent/t.shp"));
+  EXPECT_EQ(set.Reserve(), ENOENT);
+  EXPECT_EQ(set.Commit({}), ENOENT);
+}
+
+}  // namespace
