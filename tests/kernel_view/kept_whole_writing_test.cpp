@@ -137,8 +137,8 @@ class KeptWhole : public TableView {
 TEST_F(KeptWhole, Cp1251ShapefileComesBackWhole) { RoundTrip("counties_1251.shp"); }
 
 // Reading these needs the .cpg honoured on reading.
-TEST_F(KeptWhole, DISABLED_Utf8ShapefileComesBackWhole) { RoundTrip("counties_utf8.shp"); }
-TEST_F(KeptWhole, DISABLED_Latin1ShapefileComesBackWhole) { RoundTrip("counties_latin1.shp"); }
+TEST_F(KeptWhole, Utf8ShapefileComesBackWhole) { RoundTrip("counties_utf8.shp"); }
+TEST_F(KeptWhole, Latin1ShapefileComesBackWhole) { RoundTrip("counties_latin1.shp"); }
 
 TEST_F(KeptWhole, DatesOfATableBecomeDatesOfAShapefile) {
   ASSERT_NE(Open(KeptFixture("dated.tab")), nullptr);
