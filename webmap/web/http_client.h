@@ -1,7 +1,9 @@
 #pragma once
 // An HTTP client over one libcurl easy handle: browser-like request headers,
 // connect and idle time-outs, redirects over http and https only, and an
-// abort that another thread may call while a request runs.
+// abort that another thread may call while a request runs. The handle, and
+// libcurl with it, is made by the first request: clients made at start-up
+// that have nothing to fetch yet load nothing.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -64,8 +66,11 @@ class THttpClient {
                THttpReplyHeader& header);
   static int Progress(void* transfer, long long downloadTotal, long long downloaded,
                       long long uploadTotal, long long uploaded);
+  // False when libcurl or the handle cannot be had.
+  bool MakeHandle();
 
-  void* handle_;
+  TWebProxy proxy_;
+  void* handle_ = nullptr;
   std::map<std::string, std::string> requestHeaders_;
   long connectTimeoutMs_ = 0;
   long idleTimeoutMs_ = 0;
