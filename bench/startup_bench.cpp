@@ -90,12 +90,10 @@ std::optional<Startup> StartUntilFirstPaint(const char* program, const QProcessE
   return startup;
 }
 
-StartupEnvironment* startupEnvironment = nullptr;
-
-void RunStartups(benchmark::State& state, const Program& program) {
+void RunStartups(benchmark::State& state, const Program& program, StartupEnvironment& environment) {
   double wallSeconds = 0;
   for (auto _ : state) {
-    const std::optional<Startup> startup = StartUntilFirstPaint(program.file, startupEnvironment->Fresh());
+    const std::optional<Startup> startup = StartUntilFirstPaint(program.file, environment.Fresh());
     if (!startup) {
       state.SkipWithError("no first paint");
       break;
@@ -107,8 +105,11 @@ void RunStartups(benchmark::State& state, const Program& program) {
 }
 
 // One start per repetition: the ratios compare medians of single starts.
-void Register(const Program& program) {
-  benchmark::RegisterBenchmark(program.benchmark, [&program](benchmark::State& state) { RunStartups(state, program); })
+void Register(const Program& program, StartupEnvironment& environment) {
+  benchmark::RegisterBenchmark(program.benchmark,
+                               [&program, &environment](benchmark::State& state) {
+                                 RunStartups(state, program, environment);
+                               })
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1)
       ->Repetitions(15)
@@ -118,9 +119,9 @@ void Register(const Program& program) {
 
 // Before any timing: every program must reach its first paint, so that all
 // three are known to show a window.
-bool AllShowTheirWindow(const std::initializer_list<const Program*>& programs) {
+bool AllShowTheirWindow(const std::initializer_list<const Program*>& programs, StartupEnvironment& environment) {
   for (const Program* program : programs) {
-    if (!StartUntilFirstPaint(program->file, startupEnvironment->Fresh())) {
+    if (!StartUntilFirstPaint(program->file, environment.Fresh())) {
       std::printf("check failed: the %s never reached its first paint\n", program->title);
       return false;
     }
@@ -161,9 +162,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   StartupEnvironment environment;
-  startupEnvironment = &environment;
-  if (!AllShowTheirWindow({&kMapProgram, &kFurnishedWindow, &kBareWindow})) return 1;
-  for (const Program* program : {&kMapProgram, &kFurnishedWindow, &kBareWindow}) Register(*program);
+  if (!AllShowTheirWindow({&kMapProgram, &kFurnishedWindow, &kBareWindow}, environment)) return 1;
+  for (const Program* program : {&kMapProgram, &kFurnishedWindow, &kBareWindow}) Register(*program, environment);
   StartupReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const Program* baseline : {&kFurnishedWindow, &kBareWindow}) {
