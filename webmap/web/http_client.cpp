@@ -82,11 +82,10 @@ struct THttpClient::Transfer {
 
 THttpClient::THttpClient(const TWebProxy& proxy) : proxy_(proxy) {}
 
-bool THttpClient::MakeHandle() {
-  if (handle_) return true;
-  if (!CurlApi()) return false;
+void THttpClient::MakeHandle() {
+  if (handle_ || !CurlApi()) return;
   handle_ = Curl().easy_init();
-  if (!handle_) return false;
+  if (!handle_) return;
   if (!proxy_.server.empty()) {
     Curl().easy_setopt(handle_, CURLOPT_PROXY, proxy_.server.c_str());
     long port = 0;
@@ -97,7 +96,6 @@ bool THttpClient::MakeHandle() {
       Curl().easy_setopt(handle_, CURLOPT_PROXYPASSWORD, proxy_.password.c_str());
     }
   }
-  return true;
 }
 
 THttpClient::~THttpClient() {
@@ -153,10 +151,11 @@ int THttpClient::Progress(void* data, long long, long long downloaded, long long
 
 bool THttpClient::Perform(const std::string& url, const std::string_view* postData,
                           std::string& body, THttpReplyHeader& header) {
+  MakeHandle();
   abortRequested_.store(false);
   header.Clear();
   lastError_.clear();
-  if (!MakeHandle()) {
+  if (!handle_) {
     lastError_ = "the HTTP client could not be created";
     return false;
   }

@@ -62,18 +62,19 @@ class THttpClient {
 
  private:
   struct Transfer;
+  // Makes the handle when there is none yet; it stays null when libcurl or
+  // the handle cannot be had.
+  void MakeHandle();
   bool Perform(const std::string& url, const std::string_view* postData, std::string& body,
                THttpReplyHeader& header);
   static int Progress(void* transfer, long long downloadTotal, long long downloaded,
                       long long uploadTotal, long long uploaded);
-  // False when libcurl or the handle cannot be had.
-  bool MakeHandle();
 
-  TWebProxy proxy_;
   void* handle_ = nullptr;
   std::map<std::string, std::string> requestHeaders_;
   long connectTimeoutMs_ = 0;
   long idleTimeoutMs_ = 0;
+  TWebProxy proxy_;  // for the handle, made at the first request
   std::size_t maxBodyBytes_ = 0;
   std::atomic<bool> abortRequested_{false};
   const std::atomic<bool>* stopFlag_ = nullptr;
