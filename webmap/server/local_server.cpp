@@ -60,17 +60,20 @@ struct TDM::Listener {
   std::thread thread;
   std::atomic<bool> finished{false};
 
+  // The socket listens already: connections wait in its queue until the thread accepts them.
   void Start() {
     thread = std::thread([this] {
       server.listen_after_bind();
       finished.store(true);
     });
-    // stop() only reaches a server that has begun to listen.
-    while (!server.is_running() && !finished.load()) std::this_thread::yield();
   }
 
   void Close() {
     if (!thread.joinable()) Start();
+    // stop() only reaches a server that has begun to listen. Waited for here
+    // rather than at the start, where the thread has not yet been given a
+    // processor on a busy machine and the window thread would spin for it.
+    while (!server.is_running() && !finished.load()) std::this_thread::yield();
     server.stop();
     thread.join();
   }

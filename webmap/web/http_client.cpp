@@ -80,18 +80,20 @@ struct THttpClient::Transfer {
   bool timedOut = false;
 };
 
-THttpClient::THttpClient(const TWebProxy& proxy) {
-  if (!CurlApi()) return;
+THttpClient::THttpClient(const TWebProxy& proxy) : proxy_(proxy) {}
+
+void THttpClient::MakeHandle() {
+  if (handle_ || !CurlApi()) return;
   handle_ = Curl().easy_init();
   if (!handle_) return;
-  if (!proxy.server.empty()) {
-    Curl().easy_setopt(handle_, CURLOPT_PROXY, proxy.server.c_str());
+  if (!proxy_.server.empty()) {
+    Curl().easy_setopt(handle_, CURLOPT_PROXY, proxy_.server.c_str());
     long port = 0;
-    std::from_chars(proxy.port.data(), proxy.port.data() + proxy.port.size(), port);
+    std::from_chars(proxy_.port.data(), proxy_.port.data() + proxy_.port.size(), port);
     if (port > 0 && port < 65536) Curl().easy_setopt(handle_, CURLOPT_PROXYPORT, port);
-    if (!proxy.userName.empty()) {
-      Curl().easy_setopt(handle_, CURLOPT_PROXYUSERNAME, proxy.userName.c_str());
-      Curl().easy_setopt(handle_, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+    if (!proxy_.userName.empty()) {
+      Curl().easy_setopt(handle_, CURLOPT_PROXYUSERNAME, proxy_.userName.c_str());
+      Curl().easy_setopt(handle_, CURLOPT_PROXYPASSWORD, proxy_.password.c_str());
     }
   }
 }
@@ -149,6 +151,7 @@ int THttpClient::Progress(void* data, long long, long long downloaded, long long
 
 bool THttpClient::Perform(const std::string& url, const std::string_view* postData,
                           std::string& body, THttpReplyHeader& header) {
+  MakeHandle();
   abortRequested_.store(false);
   header.Clear();
   lastError_.clear();

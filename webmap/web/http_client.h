@@ -1,7 +1,9 @@
 #pragma once
 // An HTTP client over one libcurl easy handle: browser-like request headers,
 // connect and idle time-outs, redirects over http and https only, and an
-// abort that another thread may call while a request runs.
+// abort that another thread may call while a request runs. The handle, and
+// libcurl with it, is made by the first request: clients made at start-up
+// that have nothing to fetch yet load nothing.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -62,6 +64,9 @@ class THttpClient {
 
  private:
   struct Transfer;
+  // Makes the handle when there is none yet; it stays null when libcurl or
+  // the handle cannot be had.
+  void MakeHandle();
   bool Perform(const std::string& url, const std::string_view* postData, std::string& body,
                THttpReplyHeader& header);
   static int Progress(void* transfer, long long downloadTotal, long long downloaded,
@@ -71,6 +76,7 @@ class THttpClient {
   std::map<std::string, std::string> requestHeaders_;
   long connectTimeoutMs_ = 0;
   long idleTimeoutMs_ = 0;
+  TWebProxy proxy_;  // for the handle, made at the first request
   std::size_t maxBodyBytes_ = 0;
   std::atomic<bool> abortRequested_{false};
   const std::atomic<bool>* stopFlag_ = nullptr;

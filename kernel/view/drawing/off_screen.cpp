@@ -5,6 +5,8 @@
 #include "kernel/view/map_view.h"
 #include "platform/large_image.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,14 @@ int32_t FactorHideDimension(int32_t surface, double factor) {
 }
 
 QRgb Background(const TMapView& view) { return platform::ColorRefToRgb(view.BGColor()); }
+
+// A host widget not shown yet passes through sizes it never draws at (the
+// view's defaults, then its host's settings and layout): memory made ready
+// for them would be mapped and touched for nothing.
+bool SizeIsSettled(const TMapView& view) {
+  const QWidget* host = view.HostWidget();
+  return !host || host->isVisible();
+}
 
 }  // namespace
 
@@ -67,9 +77,9 @@ void MakeHideBitmaps(TMapView& view) {
   } else {
     // Made when its pixels are first used, so the sizes a start-up passes through cost nothing;
     // the overlay is made again at the new size when a semi-transparent layer needs it.
-    // Its memory is made ready meanwhile, off the window thread.
+    // Its memory is made ready meanwhile, off the window thread, once the size is the one drawn at.
     off.hideDue = true;
-    platform::PrepareLargeImage(off.hideWidth, off.hideHeight, QImage::Format_RGB32);
+    if (SizeIsSettled(view)) platform::PrepareLargeImage(off.hideWidth, off.hideHeight, QImage::Format_RGB32);
     off.overlayBitmap = QImage();
   }
   if (!off.hideCanvas) off.hideCanvas = std::make_unique<platform::Canvas>(&off.hideBitmap);
