@@ -1,12 +1,16 @@
 // Coordinate systems that come with layer files: a shapefile joins the view's
 // projection, a table written back keeps the system it was read in, and a
 // table's transverse Mercator record with a meridian that is no longitude is
-// refused with the projection message.
+// refused with the projection message. A table in a southern UTM zone keeps
+// its false northing: converted into degrees it lies where GDAL puts it.
 #include "kernel/layerfiles/tab_projection.h"
 #include "kernel/layerfiles/tab_writer.h"
 #include "kernel/view/drawing/view_projection.h"
 #include "kernel_view/table_view_fixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -21,6 +25,35 @@ using polvex::TLayer;
 using polvex::TTabProjRecord;
 
 std::string ProjectionFixture(const std::string& name) { return std::string(FIXTURES_DIR) + "/projection/" + name; }
+
+// Longitude/latitude pairs of every vertex GDAL finds in a table, converted
+// into WGS 84 degrees, in the table's order.
+void CollectPairs(const QJsonArray& coordinates, std::vector<polvex::TPointD>& out) {
+  if (coordinates.size() >= 2 && coordinates[0].isDouble()) {
+    out.push_back({coordinates[0].toDouble(), coordinates[1].toDouble()});
+    return;
+  }
+  for (const QJsonValue& inner : coordinates) CollectPairs(inner.toArray(), out);
+}
+
+std::vector<polvex::TPointD> GdalDegrees(const std::string& table) {
+  QProcess p;
+  p.start("ogr2ogr", {"-f", "GeoJSON", "-t_srs", "EPSG:4326", "-lco", "COORDINATE_PRECISION=12", "/vsistdout/",
+                      QString::fromStdString(table)});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  const QJsonDocument json = QJsonDocument::fromJson(p.readAllStandardOutput());
+  std::vector<polvex::TPointD> pairs;
+  for (const QJsonValue& feature : json.object()["features"].toArray())
+    CollectPairs(feature.toObject()["geometry"].toObject()["coordinates"].toArray(), pairs);
+  return pairs;
+}
+
+std::vector<polvex::TPointD> Vertices(const TLayer& layer) {
+  std::vector<polvex::TPointD> points;
+  for (const auto& object : layer.Content().objects)
+    for (const auto& part : object->parts) points.insert(points.end(), part.points.begin(), part.points.end());
+  return points;
+}
 
 // Every field of a table projection record, in order, as numbers.
 std::vector<double> Fields(const TTabProjRecord& r) {
@@ -167,6 +200,55 @@ TEST_F(ProjectionFromFiles, AMeridianThatIsNoLongitudeIsRefusedWithTheProjection
   polvex::TabProjToProjInfo(layer);
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
   EXPECT_EQ(layer.Source().srcProj->zone, 61);
+}
+
+TEST_F(ProjectionFromFiles, ATableInASouthernUtmZoneConvertsToTheDegreesGdalGives) {
+  constexpr double kRadToDeg = 57.29577951308232;
+  const std::string tables[] = {std::string(FIXTURES_DIR) + "/shims/srs_utm23s.tab", ProjectionFixture("utm35s.tab")};
+  // Straight into degrees, and through a northern UTM zone first (grid to grid).
+  const std::vector<std::array<int32_t, 3>> routes[] = {{{5, 0, 13}}, {{4, 24, 7}, {5, 0, 13}}};
+  for (const std::string& table : tables) {
+    const std::vector<polvex::TPointD> expected = GdalDegrees(table);
+    ASSERT_FALSE(expected.empty()) << table;
+    EXPECT_LT(expected.front().y, 0) << table;  // south of the equator
+    for (size_t r = 0; r < std::size(routes); ++r) {
+      SCOPED_TRACE(table + " route " + std::to_string(r));
+      view_->CloseAll();
+      TLayer* layer = Open(table);
+      ASSERT_NE(layer, nullptr);
+      EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+      // The view took the table's system: its map points read as the same degrees.
+      std::vector<polvex::TPointD> points = Vertices(*layer);
+      ASSERT_EQ(points.size(), expected.size());
+      for (size_t i = 0; i < points.size(); ++i) {
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(polvex::MapToGeo(*view_, points[i].x, points[i].y, lat, lon));
+        EXPECT_NEAR(lon * kRadToDeg, expected[i].x, 1e-9);
+        EXPECT_NEAR(lat * kRadToDeg, expected[i].y, 1e-9);
+      }
+      for (const auto& [kind, zone, units] : routes[r]) ASSERT_EQ(polvex::SetProj(*view_, kind, zone, units), 1);
+      points = Vertices(*layer);
+      ASSERT_EQ(points.size(), expected.size());
+      for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(points[i].x, expected[i].x, 1e-9);
+        EXPECT_NEAR(points[i].y, expected[i].y, 1e-9);
+      }
+    }
+  }
+}
+
+TEST_F(ProjectionFromFiles, ASouthernUtmTableOnAnEllipsoidTheKernelCannotUseStaysInItsGrid) {
+  // SAD69 is on the South American ellipsoid: refused on opening, and its
+  // vertices are left in the table's grid rather than moved anywhere.
+  TLayer* layer = Open(std::string(FIXTURES_DIR) + "/shims/srs_sad69_utm23s.tab");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(TakeMessages(),
+            std::vector<std::string>{"Ошибка проекции | Поддерживаются только эллипсоиды Крассовского и WGS84"});
+  ASSERT_EQ(polvex::SetProj(*view_, 5, 0, 13), 1);
+  const std::vector<polvex::TPointD> points = Vertices(*layer);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_NEAR(points[0].x, 687000, 1e-3);
+  EXPECT_NEAR(points[0].y, 7460000, 1e-3);
 }
 
 }  // namespace
