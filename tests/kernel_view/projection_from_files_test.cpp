@@ -5,6 +5,7 @@
 // its false northing: converted into degrees it lies where GDAL puts it.
 #include "kernel/layerfiles/tab_projection.h"
 #include "kernel/layerfiles/tab_writer.h"
+#include "kernel/model/objects/object_creation.h"
 #include "kernel/view/drawing/view_projection.h"
 #include "kernel_view/table_view_fixture.h"
 
@@ -200,6 +201,71 @@ TEST_F(ProjectionFromFiles, AMeridianThatIsNoLongitudeIsRefusedWithTheProjection
   polvex::TabProjToProjInfo(layer);
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
   EXPECT_EQ(layer.Source().srcProj->zone, 61);
+}
+
+TEST_F(ProjectionFromFiles, AFalseNorthingIsReadAndWrittenInTheTablesUnits) {
+  const int32_t id = polvex::CreateLay(*view_, "t", {0, 0, 10, 10}, 2, 0, 7, {});
+  ASSERT_GE(id, 0);
+  TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
+  TakeMessages();
+  const struct {
+    uint8_t units;
+    double northing;  // 10,000 km in those units
+  } cases[] = {{7, 10000000}, {1, 10000}, {3, 10000000 / 0.3048}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.units));
+    TTabProjRecord& r = layer.Source().tabProj;
+    r = TTabProjRecord{};
+    r.projId = 8;
+    r.ellipsoidId = 28;
+    r.unitsId = c.units;
+    r.projParams[0] = -45;
+    r.projParams[2] = 0.9996;
+    r.projParams[3] = 500000;
+    r.projParams[4] = c.northing;
+    polvex::TabProjToProjInfo(layer);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+    ASSERT_TRUE(layer.Source().srcProj);
+    EXPECT_NEAR(layer.Source().srcProj->y0, 1e7, 1e-6);
+    EXPECT_NE(polvex::Proj4Definition(*layer.Source().srcProj).find(" +south "), std::string::npos);
+    // Written from a record that differs from the table's, the northing goes
+    // back in the units of the record written.
+    polvex::TProjInfo north = polvex::CloneProjInfo(*layer.Source().srcProj);
+    north.y0 = 0;
+    polvex::ProjInfoToTabProj(layer, &north);
+    EXPECT_EQ(r.projParams[4], 0);
+    polvex::ProjInfoToTabProj(layer, layer.Source().srcProj.get());
+    EXPECT_NEAR(r.projParams[4], c.northing, 1e-6);
+  }
+  // A false northing that is no number places the grid nowhere.
+  for (const double northing : {std::numeric_limits<double>::infinity(), std::nan("")}) {
+    layer.Source().tabProj.projParams[4] = northing;
+    polvex::TabProjToProjInfo(layer);
+    EXPECT_EQ(TakeMessages(),
+              std::vector<std::string>{"Ошибка проекции | Поддерживаются только эллипсоиды Крассовского и WGS84"});
+    EXPECT_EQ(layer.Source().srcProj->handle, nullptr);
+  }
+}
+
+TEST_F(ProjectionFromFiles, ALayerMadeInTheViewsSouthernZoneIsWrittenSouthern) {
+  const std::string original = std::string(FIXTURES_DIR) + "/shims/srs_utm23s.tab";
+  ASSERT_NE(Open(original), nullptr);
+  const int32_t id = polvex::CreateLay(*view_, "made", {0, 0, 10, 10}, 0, 0, 7, {});
+  ASSERT_GE(id, 0);
+  TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
+  // The fixture's point, in the view's grid.
+  const polvex::TPointD point{687000, 7460000};
+  ASSERT_GE(polvex::CreateObjFromPoints(layer, &point, 1, polvex::FT_SYMBOL, 0), 0);
+  const std::vector<double> fields = Fields(WrittenRecord(layer, "made.tab"));
+  EXPECT_EQ(std::vector<double>(fields.begin(), fields.begin() + 9),
+            (std::vector<double>{8, 28, 7, -45, 0, 0.9996, 500000, 10000000, 0}));
+  // GDAL puts the written point where it puts the fixture's.
+  const std::vector<polvex::TPointD> expected = GdalDegrees(original);
+  const std::vector<polvex::TPointD> written = GdalDegrees(Out("made.tab"));
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(expected.size(), 1u);
+  EXPECT_NEAR(written[0].x, expected[0].x, 1e-9);
+  EXPECT_NEAR(written[0].y, expected[0].y, 1e-9);
 }
 
 TEST_F(ProjectionFromFiles, ATableInASouthernUtmZoneConvertsToTheDegreesGdalGives) {
