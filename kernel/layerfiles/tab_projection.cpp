@@ -126,7 +126,8 @@ void ProjInfoToTabProj(TLayer& layer, const TProjInfo* proj) {
   }
   if (p.type == PROJ_TMERC) {
     r.projParams[0] = p.lon0;
-    r.projParams[3] = p.x0;
+    // The kernel's false easting and northing are metres, as PROJ takes them.
+    r.projParams[3] = p.x0 / MetresPerUnit(p.unitCode);
     r.projParams[4] = p.y0 / MetresPerUnit(p.unitCode);
     r.projParams[2] = p.ellipsoid == ELLPS_KRASOVSKY ? 1.0 : 0.9996;
   }

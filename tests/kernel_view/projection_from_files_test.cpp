@@ -153,16 +153,19 @@ TEST_F(ProjectionFromFiles, ATableWrittenBackKeepsTheSystemItWasReadIn) {
 }
 
 TEST_F(ProjectionFromFiles, ARecordTheKernelBuiltKeepsItsZone) {
+  // The false easting is given in the table's units.
   const struct {
-    int32_t kind, zone;
+    int32_t kind, zone, units;
     std::vector<double> head;  // projection, ellipsoid, units, six parameters
   } cases[] = {
-      {3, 7, {8, 3, 7, 39, 0, 1.0, 7500000, 0, 0}},
-      {4, 37, {8, 28, 7, 39, 0, 0.9996, 500000, 0, 0}},
+      {3, 7, 7, {8, 3, 7, 39, 0, 1.0, 7500000, 0, 0}},
+      {4, 37, 7, {8, 28, 7, 39, 0, 0.9996, 500000, 0, 0}},
+      {3, 7, 1, {8, 3, 1, 39, 0, 1.0, 7500, 0, 0}},
+      {4, 37, 1, {8, 28, 1, 39, 0, 0.9996, 500, 0, 0}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.kind);
-    const int32_t id = polvex::CreateLay(*view_, "made", {0, 0, 10, 10}, c.kind, c.zone, 7, {});
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.units));
+    const int32_t id = polvex::CreateLay(*view_, "made", {0, 0, 10, 10}, c.kind, c.zone, c.units, {});
     ASSERT_GE(id, 0);
     TLayer& layer = *view_->LayerAt(view_->GetLayIndexById(id));
     const std::vector<double> fields = Fields(WrittenRecord(layer, "made.tab"));

@@ -108,7 +108,8 @@ int SameProj(const TProjInfo& a, const TProjInfo& b) {
   if (a.type == PROJ_PLAIN) return a.unitSize == b.unitSize ? 1 : 0;
   if (a.type == PROJ_TMERC) {
     // Zone and unit alone do not decide: Gauss-Krueger and UTM share zone numbers,
-    // and tables give the same zone with different false eastings.
+    // tables give the same zone with different false eastings, and a UTM zone
+    // north of the equator differs from the same zone south of it by its northing.
     return (a.zone == b.zone && a.unitCode == b.unitCode && a.ellipsoid == b.ellipsoid && a.lon0 == b.lon0 &&
             a.x0 == b.x0 && a.y0 == b.y0)
                ? 1
