@@ -37,10 +37,15 @@ void ReadTabProjInfo(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handle 
 
 namespace {
 
+// Metres in one unit of a table's record: the false easting and northing of a
+// MapInfo coordinate system are given in its units.
+double MetresPerUnit(int32_t unitCode) { return UnitToKm(unitCode) * 1000.0; }
+
 // The kernel's record of a table's projection record, without a handle.
 // refused: a transverse Mercator record the kernel cannot place in a zone
-// (an ellipsoid other than Krasovsky and WGS 84, or a central meridian that
-// is no longitude); it keeps the stored meridian and false easting.
+// (an ellipsoid other than Krasovsky and WGS 84, a central meridian that is
+// no longitude, or a false northing that is no number); it keeps the stored
+// meridian, false easting and false northing.
 struct TTabProjReading {
   TProjInfo proj;
   bool refused = false;
@@ -56,7 +61,10 @@ TTabProjReading ReadTabRecord(const TTabProjRecord& r) {
   if (proj.type == PROJ_TMERC) {
     proj.lon0 = r.projParams[0];
     proj.x0 = r.projParams[3];
-    if (!IsZoneLongitude(proj.lon0)) {
+    // The zone rules replace meridian and easting; the northing says on which
+    // side of the equator the grid starts, and stays.
+    proj.y0 = r.projParams[4] * MetresPerUnit(proj.unitCode);
+    if (!IsZoneLongitude(proj.lon0) || !std::isfinite(proj.y0)) {
       reading.refused = true;
     } else if (proj.ellipsoid == ELLPS_KRASOVSKY) {
       proj.zone = GaussKrugerZoneOf(proj.lon0);
@@ -78,7 +86,8 @@ bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isn
 
 bool SameRecord(const TProjInfo& a, const TProjInfo& b) {
   return a.type == b.type && a.ellipsoid == b.ellipsoid && a.unitCode == b.unitCode && a.zone == b.zone &&
-         SameValue(a.lon0, b.lon0) && SameValue(a.x0, b.x0) && SameValue(a.unitSize, b.unitSize);
+         SameValue(a.lon0, b.lon0) && SameValue(a.x0, b.x0) && SameValue(a.y0, b.y0) &&
+         SameValue(a.unitSize, b.unitSize);
 }
 
 }  // namespace
@@ -117,7 +126,9 @@ void ProjInfoToTabProj(TLayer& layer, const TProjInfo* proj) {
   }
   if (p.type == PROJ_TMERC) {
     r.projParams[0] = p.lon0;
-    r.projParams[3] = p.x0;
+    // The kernel's false easting and northing are metres, as PROJ takes them.
+    r.projParams[3] = p.x0 / MetresPerUnit(p.unitCode);
+    r.projParams[4] = p.y0 / MetresPerUnit(p.unitCode);
     r.projParams[2] = p.ellipsoid == ELLPS_KRASOVSKY ? 1.0 : 0.9996;
   }
 }

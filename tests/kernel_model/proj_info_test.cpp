@@ -37,6 +37,13 @@ TEST(ProjInfo, DefinitionsAreExact) {
   odd.unitCode = 6;
   EXPECT_EQ(Proj4Definition(odd),
             "+proj=tmerc +ellps=krass +units=cm +lat_0=0 +lon_0=37.5 +k=1.0 +x_0=1234567.125 +y_0=0 +no_defs no_defs <>");
+  odd.y0 = -5000000.5;
+  EXPECT_EQ(Proj4Definition(odd), "+proj=tmerc +ellps=krass +units=cm +lat_0=0 +lon_0=37.5 +k=1.0 +x_0=1234567.125 "
+                                  "+y_0=-5000000.5 +no_defs no_defs <>");
+  // A UTM record names its hemisphere by its false northing.
+  TProjInfo south = MakeProjInfoOfKind(4, 23, 7, nullptr, true);
+  south.y0 = kUtmSouthNorthing;
+  EXPECT_EQ(Proj4Definition(south), "+proj=utm +ellps=WGS84 +units=m +zone=23 +south +datum=WGS84 +no_defs no_defs <>");
 }
 
 TEST(ProjInfo, UnsupportedRecordsHaveNoHandle) {
@@ -97,6 +104,24 @@ TEST(ProjInfo, GaussKrugerAndUtmConversions) {
   }
 }
 
+TEST(ProjInfo, ASouthernUtmZoneConvertsAsProjDoes) {
+  // Easting 500000, northing 7000000 in UTM zone 23 South (EPSG:32723) is
+  // 45 W, 27.1224696415507 S by PROJ's own transform into EPSG:4326.
+  TProjInfo south = MakeProjInfoOfKind(4, 23, 7, nullptr, true);
+  south.y0 = kUtmSouthNorthing;
+  InitProjHandle(south);
+  const ProjUV lonLat = pj_inv({500000, 7000000}, south.handle.get());
+  EXPECT_NEAR(lonLat.u / kDeg, -45.0, 1e-9);
+  EXPECT_NEAR(lonLat.v / kDeg, -27.1224696415507, 1e-9);
+  const ProjUV back = pj_fwd(lonLat, south.handle.get());
+  EXPECT_NEAR(back.u, 500000, 1e-6);
+  EXPECT_NEAR(back.v, 7000000, 1e-6);
+  // A copy keeps the hemisphere.
+  const TProjInfo copy = CloneProjInfo(south);
+  EXPECT_EQ(copy.y0, kUtmSouthNorthing);
+  EXPECT_NEAR(pj_inv({500000, 7000000}, copy.handle.get()).v / kDeg, -27.1224696415507, 1e-9);
+}
+
 TEST(ProjInfo, SameProjComparesWhatDecidesAConversion) {
   const TProjInfo gk7 = MakeProjInfoOfKind(3, 7, 7, nullptr, true);
   const TProjInfo utm7 = MakeProjInfoOfKind(4, 7, 7, nullptr, true);
@@ -107,6 +132,10 @@ TEST(ProjInfo, SameProjComparesWhatDecidesAConversion) {
   gk7NoZonePrefix.x0 = 500000;
   EXPECT_EQ(SameProj(gk7, gk7NoZonePrefix), 0);
   EXPECT_EQ(SameProj(gk7, MakeProjInfoOfKind(3, 7, 1, nullptr, true)), 0);
+  TProjInfo utm7South;
+  CopyProjInfo(utm7South, utm7);
+  utm7South.y0 = kUtmSouthNorthing;
+  EXPECT_EQ(SameProj(utm7, utm7South), 0);
   EXPECT_EQ(SameProj(MakeProjInfoOfKind(2, 0, 7, nullptr, true), MakeProjInfoOfKind(2, 0, 1, nullptr, true)), 0);
   EXPECT_EQ(SameProj(MakeProjInfoOfKind(2, 0, 7, nullptr, true), MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 1);
   EXPECT_EQ(SameProj(gk7, MakeProjInfoOfKind(2, 0, 7, nullptr, true)), 0);

@@ -43,6 +43,7 @@ void CopyProjInfo(TProjInfo& target, const TProjInfo& source) {
   target.ellipsoid = source.ellipsoid;
   target.unitCode = source.unitCode;
   target.zone = source.zone;
+  target.y0 = source.y0;
   target.handle.reset();
 }
 
@@ -81,9 +82,12 @@ std::string Proj4Definition(const TProjInfo& p) {
   std::string definition = "+proj=" + proj + " +ellps=" + ellps + " +units=" + UnitName(p.unitCode);
   if (ellps == "krass") {
     definition += " +lat_0=0 +lon_0=" + FormatProjNumber(p.lon0) + " +k=1.0 +x_0=" + FormatProjNumber(p.x0) +
-                  " +y_0=0";
+                  " +y_0=" + FormatProjNumber(p.y0);
   } else if (ellps == "WGS84") {
-    definition += " +zone=" + std::to_string(p.zone) + " +datum=WGS84";
+    // PROJ's UTM takes its false northing from the hemisphere alone.
+    definition += " +zone=" + std::to_string(p.zone);
+    if (p.type == PROJ_TMERC && IsUtmSouthNorthing(p.y0)) definition += " +south";
+    definition += " +datum=WGS84";
   }
   definition += " +no_defs no_defs <>";
   return definition;
@@ -104,9 +108,10 @@ int SameProj(const TProjInfo& a, const TProjInfo& b) {
   if (a.type == PROJ_PLAIN) return a.unitSize == b.unitSize ? 1 : 0;
   if (a.type == PROJ_TMERC) {
     // Zone and unit alone do not decide: Gauss-Krueger and UTM share zone numbers,
-    // and tables give the same zone with different false eastings.
+    // tables give the same zone with different false eastings, and a UTM zone
+    // north of the equator differs from the same zone south of it by its northing.
     return (a.zone == b.zone && a.unitCode == b.unitCode && a.ellipsoid == b.ellipsoid && a.lon0 == b.lon0 &&
-            a.x0 == b.x0)
+            a.x0 == b.x0 && a.y0 == b.y0)
                ? 1
                : 0;
   }
@@ -138,6 +143,8 @@ double UnitToKm(int32_t unitCode) {
     default: return 0.001;
   }
 }
+
+bool IsUtmSouthNorthing(double y0) { return std::fabs(y0 - kUtmSouthNorthing) < 0.001; }
 
 void GaussKrugerZoneParams(int32_t zone, double& lon0, double& x0) {
   lon0 = 6.0 * zone - 3.0;

@@ -14,10 +14,13 @@ enum TProjType : int32_t { PROJ_PLAIN = 0, PROJ_LONGLAT = 1, PROJ_TMERC = 8 };
 enum TEllipsoid : int32_t { ELLPS_KRASOVSKY = 3, ELLPS_WGS84 = 28, ELLPS_INTERNATIONAL = 29 };
 inline constexpr int32_t kUnitDegrees = 13;
 inline constexpr int32_t kUnitMetre = 7;
+// The false northing of the UTM zones south of the equator, in metres.
+inline constexpr double kUtmSouthNorthing = 10000000.0;
 
 // The record as the kernel holds it. Its 48-byte image (the binary map file's
 // form) is made by ProjInfoImage: the same fields at offsets 0..43, the handle
-// slot at 44 written as 0.
+// slot at 44 written as 0. The false northing has no place in the image: a
+// record read from one has none.
 struct TProjInfo {
   double unitSize = 1.0;  // length of one coordinate unit in km (plain coordinates)
   int32_t type = PROJ_PLAIN;
@@ -26,6 +29,9 @@ struct TProjInfo {
   int32_t ellipsoid = 0;
   int32_t unitCode = 0;
   int32_t zone = 0;
+  // False northing in metres, as a table gives it for a transverse Mercator
+  // grid (kUtmSouthNorthing for a UTM zone south of the equator).
+  double y0 = 0;
   ProjHandlePtr handle;  // owned; never shared by copies
 
   TProjInfo() = default;
@@ -46,7 +52,8 @@ void CopyProjInfo(TProjInfo& target, const TProjInfo& source);
 // A copy with a handle of its own when its type needs one.
 TProjInfo CloneProjInfo(const TProjInfo& source);
 
-// The record's PROJ.4 definition; empty for a record that has none.
+// The record's PROJ.4 definition; empty for a record that has none. A UTM
+// record whose false northing is kUtmSouthNorthing names the southern zone.
 std::string Proj4Definition(const TProjInfo& p);
 // Replaces the record's handle by one made from its definition; null when the
 // type is not supported or the definition is refused.
@@ -58,6 +65,9 @@ int SameProj(const TProjInfo& a, const TProjInfo& b);
 
 const char* UnitName(int32_t unitCode);
 double UnitToKm(int32_t unitCode);
+// Whether a UTM record's false northing is that of a southern zone (to within
+// a millimetre, so that one given in other units still counts).
+bool IsUtmSouthNorthing(double y0);
 // Whether a zone can be found for the longitude: a finite number of degrees
 // within one turn either way. The zone of any other longitude is 0.
 bool IsZoneLongitude(double lon);
