@@ -3,6 +3,7 @@
 // work done, and any exception turned into the function's failure value, so
 // nothing is ever thrown into the host.
 #include "kernel/api/live_views.h"
+#include "kernel/model/store/geometry_store.h"
 #include "kernel/view/map_view.h"
 
 #include <QImage>
@@ -49,19 +50,25 @@ void WithView(PvMapView* handle, Body&& body) noexcept {
 }
 
 // Runs body(view, layer) on the layer at `index` of the view behind the
-// handle; `failure` when either is missing.
+// handle; `failure` when either is missing. A mapped geometry store whose file
+// was cut is unmapped before the body can read it.
 template <typename Result, typename Body>
 Result WithLayer(PvMapView* handle, int32_t index, Result failure, Body&& body) noexcept {
   return WithView<Result>(handle, failure, [&](TMapView& view) -> Result {
     TLayer* layer = view.LayerAt(index);
-    return layer ? body(view, *layer) : failure;
+    if (!layer) return failure;
+    UnmapGeometryStoreIfCut(*layer);
+    return body(view, *layer);
   });
 }
 
 template <typename Body>
 void WithLayer(PvMapView* handle, int32_t index, Body&& body) noexcept {
   WithView(handle, [&](TMapView& view) {
-    if (TLayer* layer = view.LayerAt(index)) body(view, *layer);
+    if (TLayer* layer = view.LayerAt(index)) {
+      UnmapGeometryStoreIfCut(*layer);
+      body(view, *layer);
+    }
   });
 }
 
