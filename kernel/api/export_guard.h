@@ -3,7 +3,7 @@
 // work done, and any exception turned into the function's failure value, so
 // nothing is ever thrown into the host.
 #include "kernel/api/live_views.h"
-#include "kernel/model/store/geometry_store.h"
+#include "kernel/view/layers/cut_geometry_stores.h"
 #include "kernel/view/map_view.h"
 
 #include <QImage>
@@ -33,42 +33,42 @@ void Guarded(Body&& body) noexcept {
 }
 
 // Runs body(view) on the set-up view behind the handle; `failure` for a
-// handle that names none.
+// handle that names none. Mapped geometry stores whose files were cut are
+// unmapped before the body can read them.
 template <typename Result, typename Body>
 Result WithView(PvMapView* handle, Result failure, Body&& body) noexcept {
   return Guarded<Result>(failure, [&]() -> Result {
     TMapView* view = ActiveView(handle);
-    return view ? body(*view) : failure;
+    if (!view) return failure;
+    UnmapCutGeometryStores(*view);
+    return body(*view);
   });
 }
 
 template <typename Body>
 void WithView(PvMapView* handle, Body&& body) noexcept {
   Guarded([&] {
-    if (TMapView* view = ActiveView(handle)) body(*view);
+    if (TMapView* view = ActiveView(handle)) {
+      UnmapCutGeometryStores(*view);
+      body(*view);
+    }
   });
 }
 
 // Runs body(view, layer) on the layer at `index` of the view behind the
-// handle; `failure` when either is missing. A mapped geometry store whose file
-// was cut is unmapped before the body can read it.
+// handle; `failure` when either is missing.
 template <typename Result, typename Body>
 Result WithLayer(PvMapView* handle, int32_t index, Result failure, Body&& body) noexcept {
   return WithView<Result>(handle, failure, [&](TMapView& view) -> Result {
     TLayer* layer = view.LayerAt(index);
-    if (!layer) return failure;
-    UnmapGeometryStoreIfCut(*layer);
-    return body(view, *layer);
+    return layer ? body(view, *layer) : failure;
   });
 }
 
 template <typename Body>
 void WithLayer(PvMapView* handle, int32_t index, Body&& body) noexcept {
   WithView(handle, [&](TMapView& view) {
-    if (TLayer* layer = view.LayerAt(index)) {
-      UnmapGeometryStoreIfCut(*layer);
-      body(view, *layer);
-    }
+    if (TLayer* layer = view.LayerAt(index)) body(view, *layer);
   });
 }
 

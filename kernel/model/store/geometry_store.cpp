@@ -44,10 +44,12 @@ struct TStoreLayout {
   size_t VertexOffset() const { return kHeaderSize + parts.size() * kPartImageSize; }
 };
 
-// Asks for the first part record of an array early (it spans two cache lines).
+// Asks early for every cache line of a part record, to be written.
 void PrefetchPart(const TPartM* part) {
-  __builtin_prefetch(part, 1);
-  __builtin_prefetch(reinterpret_cast<const char*>(part) + sizeof(TPartM) - 1, 1);
+  constexpr size_t kLine = 64;
+  const auto* bytes = reinterpret_cast<const char*>(part);
+  for (size_t at = 0; at < sizeof(TPartM); at += kLine) __builtin_prefetch(bytes + at, 1);
+  __builtin_prefetch(bytes + sizeof(TPartM) - 1, 1);
 }
 
 // Visits every part of the list's objects in order. Objects and their part
