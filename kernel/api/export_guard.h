@@ -3,7 +3,7 @@
 // work done, and any exception turned into the function's failure value, so
 // nothing is ever thrown into the host.
 #include "kernel/api/live_views.h"
-#include "kernel/view/layers/cut_geometry_stores.h"
+#include "kernel/view/map_view/cut_geometry_stores.h"
 #include "kernel/view/map_view.h"
 
 #include <QImage>

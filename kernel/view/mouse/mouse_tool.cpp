@@ -3,7 +3,7 @@
 
 #include "kernel/model/selection/node_editing.h"
 #include "kernel/view/editing/edit_drags.h"
-#include "kernel/view/layers/cut_geometry_stores.h"
+#include "kernel/view/map_view/cut_geometry_stores.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse/mouse_band.h"
 #include "kernel/view/mouse/mouse_keys.h"

@@ -1,4 +1,4 @@
-#include "kernel/view/layers/cut_geometry_stores.h"
+#include "kernel/view/map_view/cut_geometry_stores.h"
 
 #include "kernel/model/store/geometry_store.h"
 #include "kernel/view/map_view.h"
