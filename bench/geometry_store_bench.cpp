@@ -3,14 +3,19 @@
 // against the same file read with read() into plain arrays and walked. Both
 // include opening and releasing. Each case starts from the store on disk and
 // out of the page cache, as a program finds it, and reads it in once in its own
-// way before the timed passes, which then find it in the page cache. Prints the
-// ratio mapped / read and the resident memory after each walk (whole process,
-// and what the walk's data added to it).
+// way before the timed passes, which then find it in the page cache; that pass
+// must give the sum of the vertices written, or the case is not timed. Times
+// are the processor time of the benchmark's thread (its system time included),
+// so that the figures stand on a machine busy with other work, where wall
+// time also counts the waits for a processor. Prints the ratio mapped / read
+// and the resident memory after each walk (whole process, and what the walk's
+// data added to it).
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -41,6 +46,43 @@ double ResidentMiB() {
     std::fclose(statm);
   }
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The processor time of the calling thread in seconds.
+double ThreadSeconds() {
+  timespec now {};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Adds up the processor time of the passes it runs.
+class PassClock {
+ public:
+  template <class Pass>
+  void Run(Pass&& pass) {
+    const double start = ThreadSeconds();
+    pass();
+    seconds_ += ThreadSeconds() - start;
+  }
+  double Seconds() const { return seconds_; }
+
+ private:
+  double seconds_ = 0;
+};
+
+// Runs `pass` and gives its processor time to the benchmark as the iteration's time.
+template <class Pass>
+void TimePass(benchmark::State& state, Pass&& pass) {
+  PassClock clock;
+  clock.Run(pass);
+  state.SetIterationTime(clock.Seconds());
+}
+
+// The sum of x + y over every vertex the store holds, as its walks add it up.
+double StoredSum() {
+  double sum = 0;
+  for (int i = 0; i < kParts * kVerticesPerPart; ++i) sum += i * 0.5 + i * 0.25;
+  return sum;
 }
 
 struct Scene {
@@ -113,20 +155,23 @@ void BM_MappedStoreWalk(benchmark::State& state) {
   Scene& scene = SharedScene();
   TLayer& layer = *scene.layer;
   scene.PutStoreOutOfCache();
-  MapAndWalk(layer);
+  const double first = MapAndWalk(layer);
   polvex::CloseGeometryStore(layer);
+  if (first != StoredSum()) state.SkipWithError("the mapped walk gives another sum");
   double resident = 0, added = 0;
   for (auto _ : state) {
     const double before = ResidentMiB();
-    benchmark::DoNotOptimize(MapAndWalk(layer));
+    PassClock clock;
+    clock.Run([&] { benchmark::DoNotOptimize(MapAndWalk(layer)); });
     resident = ResidentMiB();
     added = resident - before;
-    polvex::CloseGeometryStore(layer);
+    clock.Run([&] { polvex::CloseGeometryStore(layer); });
+    state.SetIterationTime(clock.Seconds());
   }
   state.counters["resident_MiB"] = resident;
   state.counters["added_MiB"] = added;
 }
-BENCHMARK(BM_MappedStoreWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MappedStoreWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The walk alone over a store that stays mapped: what reaching the vertices
 // through the layer's objects and parts costs, with no mapping in the time.
@@ -134,11 +179,11 @@ void BM_WalkOfMappedLayer(benchmark::State& state) {
   Scene& scene = SharedScene();
   TLayer& layer = *scene.layer;
   polvex::WriteCopy(layer, 1);
-  WalkLayer(layer);
-  for (auto _ : state) benchmark::DoNotOptimize(WalkLayer(layer));
+  if (WalkLayer(layer) != StoredSum()) state.SkipWithError("the mapped walk gives another sum");
+  for (auto _ : state) TimePass(state, [&] { benchmark::DoNotOptimize(WalkLayer(layer)); });
   polvex::CloseGeometryStore(layer);
 }
-BENCHMARK(BM_WalkOfMappedLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkOfMappedLayer)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 bool ReadAll(int fd, void* into, size_t bytes, size_t offset) {
   auto* at = static_cast<char*>(into);
@@ -173,11 +218,13 @@ void BM_ReadIntoArraysWalk(benchmark::State& state) {
   Scene& scene = SharedScene();
   scene.PutStoreOutOfCache();
   double sum = 0;
-  ReadAndWalk(scene.storePath, sum);
+  if (!ReadAndWalk(scene.storePath, sum) || sum != StoredSum()) state.SkipWithError("the read walk gives another sum");
   double resident = 0, added = 0;
   for (auto _ : state) {
     const double before = ResidentMiB();
-    if (!ReadAndWalk(scene.storePath, sum)) state.SkipWithError("store not read");
+    bool read = false;
+    TimePass(state, [&] { read = ReadAndWalk(scene.storePath, sum); });
+    if (!read) state.SkipWithError("store not read");
     benchmark::DoNotOptimize(sum);
     resident = ResidentMiB();
     added = resident - before;
@@ -185,7 +232,7 @@ void BM_ReadIntoArraysWalk(benchmark::State& state) {
   state.counters["resident_MiB"] = resident;
   state.counters["added_MiB"] = added;
 }
-BENCHMARK(BM_ReadIntoArraysWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIntoArraysWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -193,7 +240,8 @@ int main(int argc, char** argv) {
   return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
     const auto mapped = reporter.Time("BM_MappedStoreWalk"), read = reporter.Time("BM_ReadIntoArraysWalk");
     const auto walk = reporter.Time("BM_WalkOfMappedLayer");
-    if (mapped && read && *read > 0) std::printf("mapped / read: %.2f (goal <= 1.30)\n", *mapped / *read);
+    if (mapped && read && *read > 0)
+      std::printf("mapped / read, processor time: %.2f (goal <= 1.30)\n", *mapped / *read);
     if (walk && read && *read > 0) std::printf("walk of the mapped layer alone / read: %.2f\n", *walk / *read);
   });
 }

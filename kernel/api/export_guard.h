@@ -3,6 +3,7 @@
 // work done, and any exception turned into the function's failure value, so
 // nothing is ever thrown into the host.
 #include "kernel/api/live_views.h"
+#include "kernel/view/map_view/cut_geometry_stores.h"
 #include "kernel/view/map_view.h"
 
 #include <QImage>
@@ -32,19 +33,25 @@ void Guarded(Body&& body) noexcept {
 }
 
 // Runs body(view) on the set-up view behind the handle; `failure` for a
-// handle that names none.
+// handle that names none. Mapped geometry stores whose files were cut are
+// unmapped before the body can read them.
 template <typename Result, typename Body>
 Result WithView(PvMapView* handle, Result failure, Body&& body) noexcept {
   return Guarded<Result>(failure, [&]() -> Result {
     TMapView* view = ActiveView(handle);
-    return view ? body(*view) : failure;
+    if (!view) return failure;
+    UnmapCutGeometryStores(*view);
+    return body(*view);
   });
 }
 
 template <typename Body>
 void WithView(PvMapView* handle, Body&& body) noexcept {
   Guarded([&] {
-    if (TMapView* view = ActiveView(handle)) body(*view);
+    if (TMapView* view = ActiveView(handle)) {
+      UnmapCutGeometryStores(*view);
+      body(*view);
+    }
   });
 }
 

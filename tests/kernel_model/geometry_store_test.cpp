@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "draw_fixture.h"
 #include "kernel/codecs/byte_image.h"
 #include "kernel/model/store/record_images.h"
 #include "kernel/model/store/geometry_store.h"
@@ -228,6 +234,79 @@ TEST_F(GeometryStore, APartTakenOutOfTheLayerKeepsItsVerticesValid) {
   std::unique_ptr<TFeatureM> taken = layer->ExtractObj(lineB);
   layer.reset();  // unmaps and closes the store
   EXPECT_EQ(taken->parts[0].points, kStoreParts[1]);
+}
+
+// One byte handed from one process to the other; false when the other end is gone.
+bool SendByte(int fd) { return ::write(fd, "x", 1) == 1; }
+bool AwaitByte(int fd) {
+  char byte = 0;
+  return ::read(fd, &byte, 1) == 1;
+}
+
+// What the child process does with its layer once another process has cut the
+// store it maps: draw the layer, or unmap the store (a read-write store then
+// writes its records back).
+enum class AfterCut { Draw, Unmap };
+
+// The child's exit code: 0 when the store was mapped and drawn while whole and
+// then unmapped, with the disk message, leaving the parts without vertices.
+int UseStoreCutByParent(TLayer& layer, int32_t mode, AfterCut use, int toParent, int fromParent) {
+  QImage image = testing::BlueSurface();
+  platform::Canvas canvas(&image);
+  testing::AttachSurface(layer, image, canvas);
+  WriteCopy(layer, mode);
+  layer.Draw();
+  if (layer.Content().geometryStore.mapped != 1) return 2;
+  if (!SendByte(toParent) || !AwaitByte(fromParent)) return 3;
+  if (use == AfterCut::Draw) layer.Draw();
+  if (use == AfterCut::Unmap) FileMapping(layer, 0);
+  if (layer.Content().geometryStore.mapped != 0) return 4;
+  if (testing::LastMessage() != kDiskProblem) return 5;
+  for (const auto& object : layer.Content().objects)
+    if (!object->parts[0].points.empty()) return 6;
+  return 0;
+}
+
+TEST_F(GeometryStore, AStoreCutByAnotherProcessIsUnmappedInsteadOfKillingTheProgram) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+    AfterCut use;
+  };
+  const Case cases[] = {
+      {"copy-on-write, drawn", 1, AfterCut::Draw},
+      {"read-write, drawn", 0, AfterCut::Draw},
+      {"read-write, unmapped", 0, AfterCut::Unmap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteStore(StoreBytes(kStoreParts, {0, 0}));
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(toParent[0]);
+      ::close(toChild[1]);
+      // The child's messages in a log of its own, so that only they are read.
+      ::setenv("PV_MESSAGES", (folder.path() + "/child-messages.txt").toLocal8Bit().constData(), 1);
+      ::_exit(UseStoreCutByParent(*layer, c.mode, c.use, toParent[1], toChild[0]));
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    if (AwaitByte(toParent[0])) {  // mapped: cut the store, then let the child go on
+      EXPECT_EQ(::truncate(StorePath().c_str(), 0), 0);
+      SendByte(toChild[1]);
+    }
+    ::close(toParent[0]);
+    ::close(toChild[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 TEST(VertexArray, CopiesOwnAndCountChangesLeaveTheWindow) {

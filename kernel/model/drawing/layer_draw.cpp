@@ -7,6 +7,7 @@
 #include "kernel/model/rasters/raster_draw.h"
 #include "kernel/model/thematic/scale_thematic.h"
 #include "kernel/model/layer/small_helpers.h"
+#include "kernel/model/store/geometry_store.h"
 #include "kernel/model/objects/user_ids.h"
 #include "platform/canvas.h"
 
@@ -71,6 +72,7 @@ void TLayer::VisitInDrawOrder(Visit visit) {
 
 void TLayer::Draw() {
   if (!drawContext.canvas) return;
+  UnmapGeometryStoreIfCut(*this);
   PrepareDraw();
   if (isRaster) {
     DrawRaster(*this);

@@ -7,6 +7,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/selection/selection.h"
 #include "kernel/model/styles/style_modes.h"
+#include "kernel/model/store/geometry_store.h"
 #include "kernel/model/objects/user_ids.h"
 #include "kernel/model/layer/view_services.h"
 
@@ -204,6 +205,7 @@ std::unique_ptr<TFeatureM> TLayer::ExtractObj(int32_t objectId) {
     owned->selected = 0;
   }
   ForgetObject(owned.get());
+  TakeVerticesOutOfStore(*owned);
   return owned;
 }
 

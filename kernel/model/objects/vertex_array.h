@@ -1,10 +1,12 @@
 #pragma once
 // The vertices of one part: either an array of the part's own or a window onto
-// vertices that live elsewhere (a mapped geometry store), kept alive by a shared
-// owner. It reads and writes like std::vector<TPointD>. Writing a vertex in
-// place writes through the window; every operation that changes the count, and
-// every assignment, first gives the part an array of its own, so the borrowed
-// memory is never resized or freed through a part. Copies always own.
+// vertices that live elsewhere. A window is either kept alive by a shared owner
+// or, for a mapped geometry store, by the store itself, which takes every such
+// window back before it unmaps (see geometry_store.h). It reads and writes like
+// std::vector<TPointD>. Writing a vertex in place writes through the window;
+// every operation that changes the count, and every assignment, first gives the
+// part an array of its own, so the borrowed memory is never resized or freed
+// through a part. Copies always own; a moved-from array is empty.
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
@@ -38,12 +40,21 @@ class TVertexArray {
   explicit TVertexArray(size_t n, const TPointD& value = {}) : own_(n, value) {}
 
   TVertexArray(const TVertexArray& other) : own_(other.begin(), other.end()) {}
-  TVertexArray(TVertexArray&& other) noexcept = default;
+  TVertexArray(TVertexArray&& other) noexcept
+      : own_(std::move(other.own_)),
+        borrowed_(std::exchange(other.borrowed_, nullptr)),
+        borrowedCount_(std::exchange(other.borrowedCount_, 0)),
+        owner_(std::exchange(other.owner_, nullptr)),
+        keeper_(std::move(other.keeper_)) {}
   TVertexArray& operator=(const TVertexArray& other) {
     if (this != &other) Own(std::vector<TPointD>(other.begin(), other.end()));
     return *this;
   }
-  TVertexArray& operator=(TVertexArray&& other) noexcept = default;
+  TVertexArray& operator=(TVertexArray&& other) noexcept {
+    TVertexArray taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
   TVertexArray& operator=(std::vector<TPointD> points) {
     Own(std::move(points));
     return *this;
@@ -58,18 +69,31 @@ class TVertexArray {
     TVertexArray a;
     a.borrowed_ = first;
     a.borrowedCount_ = count;
+    a.owner_ = keeper.get();
     a.keeper_ = std::move(keeper);
     return a;
   }
+  // A window onto count vertices at first that `owner` keeps valid without
+  // being shared: the owner gives the part an array of its own, or clears it,
+  // before the memory goes.
+  static TVertexArray Window(TPointD* first, size_t count, const void* owner) {
+    TVertexArray a;
+    a.borrowed_ = first;
+    a.borrowedCount_ = count;
+    a.owner_ = owner;
+    return a;
+  }
   // Whether the vertices are a window onto memory the part does not own.
-  bool IsBorrowed() const { return keeper_ != nullptr; }
+  bool IsBorrowed() const { return owner_ != nullptr; }
   // The owner that keeps a window valid (null for an own array).
-  const void* Keeper() const { return keeper_.get(); }
+  const void* Keeper() const { return owner_; }
+  // Gives a window's vertices an array of the part's own.
+  void OwnCopy() { Owned(); }
 
-  size_t size() const { return keeper_ ? borrowedCount_ : own_.size(); }
+  size_t size() const { return owner_ ? borrowedCount_ : own_.size(); }
   bool empty() const { return size() == 0; }
-  TPointD* data() { return keeper_ ? borrowed_ : own_.data(); }
-  const TPointD* data() const { return keeper_ ? borrowed_ : own_.data(); }
+  TPointD* data() { return owner_ ? borrowed_ : own_.data(); }
+  const TPointD* data() const { return owner_ ? borrowed_ : own_.data(); }
   iterator begin() { return data(); }
   iterator end() { return data() + size(); }
   const_iterator begin() const { return data(); }
@@ -108,7 +132,7 @@ class TVertexArray {
   void reserve(size_t n) { Owned().reserve(n); }
   void clear() { Own({}); }
   void shrink_to_fit() { Owned().shrink_to_fit(); }
-  size_t capacity() const { return keeper_ ? borrowedCount_ : own_.capacity(); }
+  size_t capacity() const { return owner_ ? borrowedCount_ : own_.capacity(); }
   void assign(size_t n, const TPointD& value) { Own(std::vector<TPointD>(n, value)); }
   template <class It>
   void assign(It first, It last) {
@@ -142,6 +166,7 @@ class TVertexArray {
     own_.swap(other.own_);
     std::swap(borrowed_, other.borrowed_);
     std::swap(borrowedCount_, other.borrowedCount_);
+    std::swap(owner_, other.owner_);
     keeper_.swap(other.keeper_);
   }
 
@@ -171,7 +196,7 @@ class TVertexArray {
   }
   // The own array, made from the window first when there is one.
   std::vector<TPointD>& Owned() {
-    if (keeper_) {
+    if (owner_) {
       own_.assign(borrowed_, borrowed_ + borrowedCount_);
       Release();
     }
@@ -180,6 +205,7 @@ class TVertexArray {
   void Release() {
     borrowed_ = nullptr;
     borrowedCount_ = 0;
+    owner_ = nullptr;
     keeper_.reset();
   }
   TPointD* ToPointer(std::vector<TPointD>::iterator it) { return own_.data() + (it - own_.begin()); }
@@ -187,7 +213,8 @@ class TVertexArray {
   std::vector<TPointD> own_;
   TPointD* borrowed_ = nullptr;
   size_t borrowedCount_ = 0;
-  std::shared_ptr<const void> keeper_;
+  const void* owner_ = nullptr;  // set for every window
+  std::shared_ptr<const void> keeper_;  // set for shared windows only
 };
 
 inline void swap(TVertexArray& a, TVertexArray& b) noexcept { a.swap(b); }

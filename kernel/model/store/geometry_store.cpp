@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,58 +29,89 @@ constexpr size_t kVertexSize = sizeof(TPointD);
 // The bytes of a part record written back on unmapping: hole flag and box.
 constexpr size_t kPartWriteBackFrom = 16;
 constexpr char kViewProblem[] = "Проблемы с памятью для проекции файла";
+constexpr char kDiskProblem[] = "Проблемы с памятью на диске";
 
-// Where the records and vertices lie in a view, checked against its size.
-struct TStoreLayout {
-  size_t partCount = 0;
-  size_t vertexCount = 0;
-  size_t VertexOffset() const { return kHeaderSize + partCount * kPartImageSize; }
+// A part of the layer's objects and the vertex count its record gives it.
+struct TPartSlot {
+  TPartM* part;
+  size_t count;
 };
+
+// The layer's parts with their counts, as the records give them.
+struct TStoreLayout {
+  std::vector<TPartSlot> parts;
+  size_t vertexCount = 0;
+  size_t VertexOffset() const { return kHeaderSize + parts.size() * kPartImageSize; }
+};
+
+// Asks early for every cache line of a part record, to be written.
+void PrefetchPart(const TPartM* part) {
+  constexpr size_t kLine = 64;
+  const auto* bytes = reinterpret_cast<const char*>(part);
+  for (size_t at = 0; at < sizeof(TPartM); at += kLine) __builtin_prefetch(bytes + at, 1);
+  __builtin_prefetch(bytes + sizeof(TPartM) - 1, 1);
+}
 
 // Visits every part of the list's objects in order. Objects and their part
 // arrays lie apart on the heap, so the object a few places ahead and the part
-// array of the one before it are asked for early and their loads overlap.
-template <class List, class Visit>
-bool ForEachPart(List& list, Visit&& visit) {
-  constexpr size_t kObjectsAhead = 8, kPartsAhead = 4;
+// array of the one before it are asked for early and their loads overlap;
+// `touchParts` says whether the visit reads the parts at all.
+template <bool touchParts, class Visit>
+bool ForEachPart(TObjectList& list, Visit&& visit) {
+  constexpr size_t kObjectsAhead = 16, kPartsAhead = 8;
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     if (i + kObjectsAhead < count) __builtin_prefetch(list[i + kObjectsAhead].get());
-    if (i + kPartsAhead < count) __builtin_prefetch(list[i + kPartsAhead]->parts.data());
+    if (touchParts && i + kPartsAhead < count) PrefetchPart(list[i + kPartsAhead]->parts.data());
     for (auto& part : list[i]->parts)
       if (!visit(part)) return false;
   }
   return true;
 }
 
-// The number of parts of the list's objects.
-size_t CountParts(const TObjectList& list) {
-  constexpr size_t kObjectsAhead = 8;
-  const size_t count = list.size();
-  size_t parts = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kObjectsAhead < count) __builtin_prefetch(list[i + kObjectsAhead].get());
-    parts += list[i]->parts.size();
-  }
-  return parts;
+// Every part of the objects with its record's vertex count, in one walk of the
+// objects, when the view holds a record for every part, no count is negative
+// and all the vertices fit after the records; none otherwise. Changes nothing:
+// a store that fails leaves every part as it was.
+std::optional<TStoreLayout> ReadLayout(TObjectList& objects, const TMappedFile& view) {
+  const size_t size = view.Size();
+  if (size < kHeaderSize) return std::nullopt;
+  const size_t recordRoom = (size - kHeaderSize) / kPartImageSize;
+  const std::span<const uint8_t> bytes(view.Bytes(), size);
+  TStoreLayout layout;
+  layout.parts.reserve(objects.size());
+  const bool fits = ForEachPart<false>(objects, [&](TPartM& part) {
+    const size_t index = layout.parts.size();
+    if (index >= recordRoom) return false;
+    const int32_t count = GetI32(bytes, kHeaderSize + index * kPartImageSize);
+    if (count < 0) return false;
+    layout.parts.push_back({&part, static_cast<size_t>(count)});
+    layout.vertexCount += static_cast<size_t>(count);
+    return true;
+  });
+  if (!fits || layout.vertexCount > (size - layout.VertexOffset()) / kVertexSize) return std::nullopt;
+  return layout;
 }
 
-// The layout when the view holds a record for every part of the layer's
-// objects, no count is negative and all the vertices fit after the records;
-// none otherwise.
-std::optional<TStoreLayout> CheckLayout(const TLayer& layer, const TMappedFile& view) {
-  const size_t size = view.Size();
-  TStoreLayout layout;
-  layout.partCount = CountParts(layer.Content().objects);
-  if (size < kHeaderSize || layout.partCount > (size - kHeaderSize) / kPartImageSize) return std::nullopt;
-  const std::span<const uint8_t> records(view.Bytes() + kHeaderSize, layout.partCount * kPartImageSize);
-  for (size_t at = 0; at < records.size(); at += kPartImageSize) {
-    const int32_t count = GetI32(records, at);
-    if (count < 0) return std::nullopt;
-    layout.vertexCount += static_cast<size_t>(count);
+// Gives every part its record's hole flag and box and points its vertices into
+// the view, with the counts the layout read: what the file says later cannot
+// move a window past the view. Each window names its record, where a
+// read-write store's hole flag and box go back on unmapping.
+void PointPartsIntoView(const TStoreLayout& layout, const TMappedFile& view) {
+  constexpr size_t kPartsAhead = 16;
+  const uint8_t* record = view.Bytes() + kHeaderSize;
+  auto* vertex = reinterpret_cast<TPointD*>(view.Bytes() + layout.VertexOffset());
+  const size_t count = layout.parts.size();
+  TPartM read;
+  for (size_t i = 0; i < count; ++i, record += kPartImageSize) {
+    if (i + kPartsAhead < count) PrefetchPart(layout.parts[i + kPartsAhead].part);
+    const TPartSlot& slot = layout.parts[i];
+    ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read);
+    slot.part->hole = read.hole;
+    slot.part->box = read.box;
+    slot.part->points = TVertexArray::Window(vertex, slot.count, record);
+    vertex += slot.count;
   }
-  if (layout.vertexCount > (size - layout.VertexOffset()) / kVertexSize) return std::nullopt;
-  return layout;
 }
 
 void ReportStoreFailure(const char* text) {
@@ -104,14 +136,23 @@ std::unique_ptr<TMappedFile> MapStore(const TGeometryStore& store) {
   return view;
 }
 
-// Gives every part whose vertices still lie in the view its hole flag and box
-// back in its record (read-write stores only), then leaves it without vertices.
+// Whether the store's file still holds every byte of the view. Reading a page
+// of a mapping that lies past the end of its file kills the process (SIGBUS),
+// copy-on-write or not, unless the process had written to that page.
+bool FileCoversView(const TGeometryStore& store) {
+  struct stat info {};
+  return store.view && store.file.IsOpen() && ::fstat(store.file.Get(), &info) == 0 &&
+         static_cast<uint64_t>(info.st_size) >= store.view->Size();
+}
+
+// Takes the windows back from every part whose vertices lie in the view, after
+// giving its hole flag and box back to its record when `writeBack` is set.
 void DetachParts(TObjectList& list, const TMappedFile& view, bool writeBack) {
   const uint8_t* first = view.Bytes();
   const uint8_t* last = first + view.Size();
-  ForEachPart(list, [&](TPartM& part) {
+  ForEachPart<true>(list, [&](TPartM& part) {
     const auto* record = static_cast<const uint8_t*>(part.points.Keeper());
-    if (!part.points.IsBorrowed() || record < first || record >= last) return true;
+    if (record < first || record >= last) return true;
     if (writeBack) {
       const auto image = PartImage(part);
       std::memcpy(const_cast<uint8_t*>(record) + kPartWriteBackFrom, image.data() + kPartWriteBackFrom,
@@ -122,12 +163,17 @@ void DetachParts(TObjectList& list, const TMappedFile& view, bool writeBack) {
   });
 }
 
+// Unmaps the view after taking back the parts' windows. A read-write store
+// gets its records back only while its file still holds them; one that was
+// cut is reported instead.
 void UnmapView(TLayer& layer) {
   TGeometryStore& store = layer.Content().geometryStore;
   if (store.view) {
-    const bool writeBack = store.copyOnWrite == 0;
+    const bool whole = FileCoversView(store);
+    const bool writeBack = store.copyOnWrite == 0 && whole;
     DetachParts(layer.Content().objects, *store.view, writeBack);
     DetachParts(layer.Content().deleted, *store.view, writeBack);
+    if (!whole) ReportStoreFailure(kDiskProblem);
   }
   store.view.reset();
   store.mapped = 0;
@@ -138,46 +184,14 @@ void CloseMapping(TGeometryStore& store) {
   store.file = platform::UniqueFd();
 }
 
-// Reads every part's record into the part and points its vertices into the
-// view, objects in list order. The counts are checked again as they are read,
-// so a shared store changed since it was checked fails here instead of
-// pointing past the view; the parts pointed so far are then detached.
-bool PointPartsIntoView(TLayer& layer, const TStoreLayout& layout) {
-  const std::shared_ptr<TMappedFile>& view = layer.Content().geometryStore.view;
-  const uint8_t* record = view->Bytes() + kHeaderSize;
-  auto* vertex = reinterpret_cast<TPointD*>(view->Bytes() + layout.VertexOffset());
-  size_t verticesLeft = layout.vertexCount;
-  size_t recordsLeft = layout.partCount;
-  TPartM read;
-  const bool pointed = ForEachPart(layer.Content().objects, [&](TPartM& part) {
-    if (recordsLeft == 0) return false;
-    const int32_t count = ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read);
-    if (count < 0 || static_cast<size_t>(count) > verticesLeft) return false;
-    part.hole = read.hole;
-    part.box = read.box;
-    part.points = TVertexArray::Borrowed(vertex, static_cast<size_t>(count), std::shared_ptr<const void>(view, record));
-    vertex += count;
-    verticesLeft -= static_cast<size_t>(count);
-    record += kPartImageSize;
-    --recordsLeft;
-    return true;
-  });
-  if (!pointed) UnmapView(layer);
-  return pointed;
-}
-
-// The parts pointed at the view; a failure is reported and closes the store.
-bool PointPartsIntoCheckedView(TLayer& layer, const TStoreLayout& layout) {
-  TGeometryStore& store = layer.Content().geometryStore;
-  if (PointPartsIntoView(layer, layout)) return true;
-  CloseMapping(store);
-  ReportStoreFailure(kViewProblem);
-  return false;
-}
-
 void MarkMapped(TLayer& layer) {
   layer.Content().geometryStore.mapped = 1;
   layer.Bounds().extentEmpty = 0;
+}
+
+void MarkUnmapped(TLayer& layer) {
+  UnmapView(layer);
+  layer.Bounds().extentEmpty = 1;
 }
 
 }  // namespace
@@ -200,15 +214,16 @@ void WriteCopy(TLayer& layer, int32_t mode) {
   store.copyOnWrite = copyOnWrite;
   store.file = OpenStore(store, copyOnWrite != 0);
   store.view = MapStore(store);
-  const std::optional<TStoreLayout> layout = store.view ? CheckLayout(layer, *store.view) : std::nullopt;
+  const std::optional<TStoreLayout> layout = store.view ? ReadLayout(layer.Content().objects, *store.view) : std::nullopt;
   if (!layout) {
     CloseMapping(store);
     store.copyOnWrite = previousMode;
-    ReportStoreFailure("Проблемы с памятью на диске");
+    ReportStoreFailure(kDiskProblem);
     return;
   }
-  // Mapped as FileMapping(1) maps, with the layout just checked.
-  if (PointPartsIntoCheckedView(layer, *layout)) MarkMapped(layer);
+  // Mapped as FileMapping(1) maps, with the layout just read.
+  PointPartsIntoView(*layout, *store.view);
+  MarkMapped(layer);
 }
 
 void FileMapping(TLayer& layer, int32_t on) {
@@ -216,8 +231,7 @@ void FileMapping(TLayer& layer, int32_t on) {
   const int32_t wanted = on != 0 ? 1 : 0;
   if (wanted == store.mapped) return;
   if (wanted == 0) {
-    UnmapView(layer);
-    layer.Bounds().extentEmpty = 1;
+    MarkUnmapped(layer);
     return;
   }
   if (MapGeometryView(layer)) MarkMapped(layer);
@@ -226,13 +240,27 @@ void FileMapping(TLayer& layer, int32_t on) {
 int MapGeometryView(TLayer& layer) {
   TGeometryStore& store = layer.Content().geometryStore;
   if (!store.view) store.view = MapStore(store);
-  const std::optional<TStoreLayout> layout = store.view ? CheckLayout(layer, *store.view) : std::nullopt;
+  const std::optional<TStoreLayout> layout = store.view ? ReadLayout(layer.Content().objects, *store.view) : std::nullopt;
   if (!layout) {
     CloseMapping(store);
     ReportStoreFailure(kViewProblem);
     return 0;
   }
-  return PointPartsIntoCheckedView(layer, *layout) ? 1 : 0;
+  PointPartsIntoView(*layout, *store.view);
+  return 1;
+}
+
+bool UnmapGeometryStoreIfCut(TLayer& layer) {
+  TGeometryStore& store = layer.Content().geometryStore;
+  if (!store.view || FileCoversView(store)) return false;
+  MarkUnmapped(layer);  // reports the cut store
+  CloseMapping(store);
+  return true;
+}
+
+void TakeVerticesOutOfStore(TFeatureM& object) {
+  for (TPartM& part : object.parts)
+    if (part.points.IsBorrowed()) part.points.OwnCopy();
 }
 
 void CloseGeometryStore(TLayer& layer) {

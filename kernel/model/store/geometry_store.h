@@ -4,7 +4,7 @@
 // of every object in list order, then the vertices (two little-endian doubles
 // each) of those parts, part after part. The layer keeps its own part records
 // (hole flag, box, count read from the store); only the vertex arrays are
-// windows onto the mapped view.
+// windows onto the mapped view, which the store alone owns.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 namespace polvex {
 
 class TLayer;
+struct TFeatureM;
 
 // The store's name for a layer file: its extension replaced by ".mpp".
 std::string GeometryStoreName(std::string_view layerFileName);
@@ -28,5 +29,16 @@ void FileMapping(TLayer& layer, int32_t on);
 int MapGeometryView(TLayer& layer);
 // Unmaps and closes the store (the layer is being released); both flags 0.
 void CloseGeometryStore(TLayer& layer);
+
+// Called before the mapped vertices are read: when another process has cut the
+// store's file below the mapped size since it was mapped, reading the pages
+// past its end would kill the process, so the store is unmapped (its parts
+// left without vertices), reported ("Проблемы с памятью на диске") and closed.
+// True when it did so. A cut between this check and the reads is not caught.
+bool UnmapGeometryStoreIfCut(TLayer& layer);
+
+// Gives an object that leaves its layer arrays of its own for the vertices it
+// has in the layer's mapped store, which unmaps without it.
+void TakeVerticesOutOfStore(TFeatureM& object);
 
 }  // namespace polvex

@@ -36,9 +36,10 @@ class TMappedFile {
 struct TGeometryStore {
   std::string fileName;  // Windows-1251, formed from the layer's file name
   platform::UniqueFd file;  // open while a mapping exists
-  // The mapped view; parts whose vertices lie in it share it, so it stays valid
-  // for as long as any of them holds on to it.
-  std::shared_ptr<TMappedFile> view;
+  // The mapped view, its one owner. The parts whose vertices lie in it hold
+  // windows onto it that the store takes back (clears) before it unmaps, and
+  // an object taken out of the layer copies them first.
+  std::unique_ptr<TMappedFile> view;
   int32_t copyOnWrite = 0;
   int32_t mapped = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "kernel/model/selection/node_editing.h"
 #include "kernel/view/editing/edit_drags.h"
+#include "kernel/view/map_view/cut_geometry_stores.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/mouse/mouse_band.h"
 #include "kernel/view/mouse/mouse_keys.h"
@@ -156,6 +157,7 @@ bool ClickAction(TMapView& view, int32_t shift, PvPoint point) {
 }  // namespace
 
 bool OnMouseDown(TMapView& view, QObject*, int32_t button, int32_t shift, int32_t x, int32_t y) {
+  UnmapCutGeometryStores(view);
   TMouseState& m = view.Mouse();
   m.mouseButtonDown = true;
   if (!view.Options().MouseEnabled) return true;
@@ -201,6 +203,7 @@ void EndClickedLine(TMapView& view) {
 }
 
 bool OnMouseMove(TMapView& view, QObject* sender, int32_t shift, int32_t x, int32_t y) {
+  UnmapCutGeometryStores(view);
   TMouseState& m = view.Mouse();
   if (!view.Options().MouseEnabled) return true;
   if (m.dragState == kPointPending) return false;
@@ -236,6 +239,7 @@ bool OnMouseMove(TMapView& view, QObject* sender, int32_t shift, int32_t x, int3
 }
 
 bool OnMouseUp(TMapView& view, QObject*, int32_t button, int32_t shift, int32_t x, int32_t y) {
+  UnmapCutGeometryStores(view);
   TMouseState& m = view.Mouse();
   // Our own release sent on to the host after a missed one: the host's alone.
   if (m.synthesisingRelease) return true;
