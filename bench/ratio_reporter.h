@@ -46,12 +46,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 // Runs the program's benchmarks offscreen (unless a platform is set), then
-// hands the kept times to `printRatios`.
-template <typename PrintRatios>
-int RunBenchmarks(int argc, char** argv, PrintRatios&& printRatios) {
+// hands the kept times to `printRatios`. `sidesAgree` runs first and checks
+// that each benchmark and its baseline give the same result (printing what
+// it found); when it answers false nothing is timed and the program fails.
+// App is the Qt application the benchmarks need.
+template <typename App = QGuiApplication, typename SidesAgree, typename PrintRatios>
+int RunBenchmarks(int argc, char** argv, SidesAgree&& sidesAgree, PrintRatios&& printRatios) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  App app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  if (!sidesAgree()) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printRatios(reporter);
