@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,6 +60,7 @@ int RunBenchmarks(int argc, char** argv, SidesAgree&& sidesAgree, PrintRatios&& 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printRatios(reporter);
+  std::fflush(stdout);
   benchmark::Shutdown();
   return 0;
 }
