@@ -3,7 +3,6 @@
 // work: equal pixels, values or counts. The verdict is printed first; a
 // benchmark whose sides disagree times nothing.
 #include <QImage>
-
 #include <cstdio>
 #include <string>
 
@@ -11,8 +10,10 @@ namespace bench {
 
 // Prints "agreed: what" when same, else "DISAGREE: what (detail)"; gives same.
 inline bool Agree(const std::string& what, bool same, const std::string& detail = {}) {
-  if (same) std::printf("agreed: %s\n", what.c_str());
-  else std::printf("DISAGREE: %s (%s)\n", what.c_str(), detail.c_str());
+  if (same)
+    std::printf("agreed: %s\n", what.c_str());
+  else
+    std::printf("DISAGREE: %s (%s)\n", what.c_str(), detail.c_str());
   std::fflush(stdout);
   return same;
 }
@@ -35,8 +36,8 @@ inline long long DifferingPixels(const QImage& a, const QImage& b) {
 inline bool AgreeOnPixels(const std::string& what, const QImage& ours, const QImage& baseline) {
   const long long differing = DifferingPixels(ours, baseline);
   return Agree(what + ": every pixel the same", differing == 0,
-               std::to_string(differing) + " of " + std::to_string(static_cast<long long>(ours.width()) * ours.height()) +
-                   " pixels differ");
+               std::to_string(differing) + " of " +
+                   std::to_string(static_cast<long long>(ours.width()) * ours.height()) + " pixels differ");
 }
 
 }  // namespace bench

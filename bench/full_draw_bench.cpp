@@ -154,9 +154,11 @@ void SmallPan(benchmark::State& state) {
   }
 }
 
-BENCHMARK(ViewFullDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-BENCHMARK(LayersStraightIntoAnImage)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
-BENCHMARK(SmallPan)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(ViewFullDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LayersStraightIntoAnImage)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(SmallPan)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void PrintRatio(const char* what, std::optional<double> ours, std::optional<double> baseline) {
   if (ours && baseline && *ours > 0 && *baseline > 0) std::printf("%s: %.4g\n", what, *ours / *baseline);

@@ -40,8 +40,8 @@ constexpr int kWidth = 2000, kHeight = 1600, kLabels = 20000, kFontPoints = 5;
 
 struct Label {
   std::string text;
-  int x, y;     // anchor in pixels
-  bool kept;    // not on a label before it
+  int x, y;   // anchor in pixels
+  bool kept;  // not on a label before it
 };
 
 platform::GdiFont LabelFont() {
@@ -220,9 +220,15 @@ bool SidesAgree() {
   return agreed;
 }
 
-BENCHMARK(LayerLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(PlainShapedOnce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(LayerLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PlainShapedOnce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -85,7 +85,8 @@ QPen PlainPen(const polvex::TPenPattern& pattern) {
 void DrawOurs(QImage& image, polvex::TPatternRaster& raster, const polvex::TPenPattern& pattern, int count = kLines) {
   image.fill(Qt::white);
   const polvex::TPatternSurface surface{&image, kWidth, kHeight, 0};
-  for (int i = 0; i < count; ++i) polvex::DrawPatternPolyline(raster, surface, Lines()[static_cast<size_t>(i)], &pattern);
+  for (int i = 0; i < count; ++i)
+    polvex::DrawPatternPolyline(raster, surface, Lines()[static_cast<size_t>(i)], &pattern);
 }
 
 void DrawPlain(QImage& image, const QPen& pen, int count = kLines) {
@@ -142,15 +143,19 @@ bool SidesAgree() {
     DrawOurs(ours, raster, *pattern, kCheckedLines);
     DrawPlain(plain, PlainPen(*pattern), kCheckedLines);
     const long long a = Inked(ours), b = Inked(plain);
-    const std::string counts = std::to_string(kCheckedLines) + " lines ink " + std::to_string(a) + " and " + std::to_string(b) + " pixels, " +
-                               std::to_string(pattern->Rows()) + " rows each";
+    const std::string counts = std::to_string(kCheckedLines) + " lines ink " + std::to_string(a) + " and " +
+                               std::to_string(b) + " pixels, " + std::to_string(pattern->Rows()) + " rows each";
     agreed &= bench::Agree(what + ": " + counts, std::llabs(a - b) * 10 <= std::max(a, b), "more than a tenth apart");
   }
   return agreed;
 }
 
-BENCHMARK(PatternRasteriser)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
-BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(PatternRasteriser)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <QTextLayout>
 #include <QTextOption>
-
 #include <algorithm>
 
 namespace platform {

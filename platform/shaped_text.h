@@ -2,13 +2,13 @@
 // Texts measured and shaped once in one font, for callers that write the same
 // few texts many times: a text's advance and cell as the canvas measures them,
 // and its glyphs laid out from x = 0 on a base line at y = 0.
-#include "platform/gdi_font.h"
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QList>
 #include <QString>
+
+#include "platform/gdi_font.h"
 
 namespace platform {
 

@@ -1,15 +1,15 @@
 // Texts shaped once and written many times must come out exactly as texts
 // written one by one: the same pixels in every font, style, background and
 // painter the canvas meets, falling back to shaping where glyphs would differ.
-#include "platform/canvas.h"
 #include "platform/shaped_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
-
 #include <functional>
 #include <string>
+
+#include "platform/canvas.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ constexpr int kSide = 160;
 const QString kTexts[] = {"A0", "Hello, World", QString::fromUtf8("Ёлка и ель"), "fi ffl AVA", "a\tb", "x"};
 
 // The picture of every text written by `write` into a canvas set up by `setUp`.
-QImage Written(const std::function<void(Canvas&)>& setUp, const std::function<void(Canvas&, int, const QString&)>& write) {
+QImage Written(const std::function<void(Canvas&)>& setUp,
+               const std::function<void(Canvas&, int, const QString&)>& write) {
   QImage image(kSide, kSide, QImage::Format_RGB32);
   image.fill(Qt::white);
   Canvas canvas(&image);
@@ -83,9 +84,10 @@ TEST(ShapedText, ShapedInAnotherFontIsWrittenInTheCanvasFont) {
   auto setUp = [&](Canvas& canvas) { canvas.Font() = large; };
   const TextShaper shaper(small);
   EXPECT_FALSE(shaper.Shape("x").ShapedIn(large));
-  EXPECT_EQ(Differences(Written(setUp, [](Canvas& c, int y, const QString& text) { c.TextOut(5, y, text); }),
-                        Written(setUp, [&](Canvas& c, int y, const QString& text) { c.TextOut(5, y, shaper.Shape(text)); })),
-            0);
+  EXPECT_EQ(
+      Differences(Written(setUp, [](Canvas& c, int y, const QString& text) { c.TextOut(5, y, text); }),
+                  Written(setUp, [&](Canvas& c, int y, const QString& text) { c.TextOut(5, y, shaper.Shape(text)); })),
+      0);
 }
 
 // Through a host's painter, shifted by whole pixels or scaled, and with that
@@ -93,8 +95,8 @@ TEST(ShapedText, ShapedInAnotherFontIsWrittenInTheCanvasFont) {
 TEST(ShapedText, WritesThroughAHostsPainterAsTheTextDoes) {
   const GdiFont font{"Arial", -12, 0, 0x000080, 0};
   const TextShaper shaper(font);
-  for (const QTransform& transform : {QTransform::fromTranslate(3, 5), QTransform::fromScale(1.5, 1.5),
-                                      QTransform::fromTranslate(0.5, 0.25)}) {
+  for (const QTransform& transform :
+       {QTransform::fromTranslate(3, 5), QTransform::fromScale(1.5, 1.5), QTransform::fromTranslate(0.5, 0.25)}) {
     QImage pictures[2];
     for (int way = 0; way < 2; ++way) {
       pictures[way] = QImage(kSide, kSide, QImage::Format_RGB32);
@@ -108,8 +110,10 @@ TEST(ShapedText, WritesThroughAHostsPainterAsTheTextDoes) {
         canvas.SetBackground(TRANSPARENT);
         int y = 2;
         for (const QString& text : kTexts) {
-          if (way == 0) canvas.TextOut(4, y, text);
-          else canvas.TextOut(4, y, shaper.Shape(text));
+          if (way == 0)
+            canvas.TextOut(4, y, text);
+          else
+            canvas.TextOut(4, y, shaper.Shape(text));
           y += 20;
         }
       }

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <algorithm>
 
 #include "kernel/model/drawing/labels.h"

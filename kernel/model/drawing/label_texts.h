@@ -15,8 +15,8 @@ namespace polvex {
 
 // How a field value becomes a label.
 struct TLabelTextRules {
-  bool capitals = false;  // upper-cased
-  bool hideZero = false;  // the text "0" gives no label
+  bool capitals = false;   // upper-cased
+  bool hideZero = false;   // the text "0" gives no label
   bool multiLine = false;  // split into lines at each backslash followed by n
 };
 
