@@ -38,29 +38,22 @@ const Case kCases[] = {
      {{20, 20}, {400, 20}, {400, 80}, {20, 80}, {20, 20}}},
 };
 
-// One object of the case's type on a white surface.
-struct OneObject {
+// A layer of one object of the case's type.
+std::unique_ptr<polvex::TLayer> OneObjectLayer(int32_t type, const std::vector<TPointD>& ring, int32_t& counter) {
+  bench::Scene scene;
+  scene.penColors[0] = Qt::black;
+  scene.brushColors[0] = Qt::red;
+  (type == polvex::FT_REGION ? scene.regions : scene.lines).push_back(bench::Shape{{ring}, 0});
+  auto layer = std::make_unique<polvex::TLayer>(nullptr, "far.tab", counter);
+  layer->OpenLay(true);
+  bench::AddSceneShapes(*layer, scene, true, true);
+  return layer;
+}
+
+struct OneObject : bench::LayerOnImage {
   OneObject(int32_t type, const std::vector<TPointD>& ring)
-      : layer(std::make_unique<polvex::TLayer>(nullptr, "far.tab", counter)),
-        image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32),
-        canvas(&image) {
-    bench::Scene scene;
-    scene.penColors[0] = Qt::black;
-    scene.brushColors[0] = Qt::red;
-    (type == polvex::FT_REGION ? scene.regions : scene.lines).push_back(bench::Shape{{ring}, 0});
-    layer->OpenLay(true);
-    bench::AddSceneShapes(*layer, scene, true, true);
-    layer->SetDrawContext(bench::ImageDrawContext(canvas, image));
-  }
-  void Draw() {
-    image.fill(Qt::white);
-    layer->Draw();
-    canvas.Flush();
-  }
-  int32_t counter = 0;
-  std::unique_ptr<polvex::TLayer> layer;
-  QImage image;
-  platform::Canvas canvas;
+      : LayerOnImage(kSurfaceWidth, kSurfaceHeight,
+                     [&](int32_t& counter) { return OneObjectLayer(type, ring, counter); }) {}
 };
 
 void DrawFar(benchmark::State& state) {

@@ -102,20 +102,12 @@ std::unique_ptr<polvex::TLayer> LabelLayer(const std::vector<Label>& labels, int
 }
 
 // The layer's label pass, drawing into its own image.
-struct LayerSide {
+struct LayerSide : bench::LayerOnImage {
   explicit LayerSide(const std::vector<Label>& labels)
-      : layer(LabelLayer(labels, counter)), image(kWidth, kHeight, QImage::Format_RGB32), canvas(&image) {
-    layer->SetDrawContext(bench::ImageDrawContext(canvas, image));
-  }
+      : LayerOnImage(kWidth, kHeight, [&](int32_t& counter) { return LabelLayer(labels, counter); }) {}
   void Draw() {
-    image.fill(Qt::white);
-    DrawLabels(*layer);
-    canvas.Flush();
+    LayerOnImage::Draw([](polvex::TLayer& layer) { DrawLabels(layer); });
   }
-  int32_t counter = 0;
-  std::unique_ptr<polvex::TLayer> layer;
-  QImage image;
-  platform::Canvas canvas;
 };
 
 // The plain loop: the kept labels, each measured and written by QPainter,

@@ -29,19 +29,8 @@ namespace {
 using namespace bench;
 
 // The layer's own drawing into its image.
-struct LayerSide {
-  LayerSide() : layer(BuildLayer(TheScene(), counter)), image(kWidth, kHeight, QImage::Format_RGB32), canvas(&image) {
-    layer->SetDrawContext(ImageDrawContext(canvas, image));
-  }
-  void Draw() {
-    image.fill(Qt::white);
-    layer->Draw();
-    canvas.Flush();
-  }
-  int32_t counter = 0;
-  std::unique_ptr<polvex::TLayer> layer;
-  QImage image;
-  platform::Canvas canvas;
+struct LayerSide : LayerOnImage {
+  LayerSide() : LayerOnImage(kWidth, kHeight, [](int32_t& counter) { return BuildLayer(TheScene(), counter); }) {}
 };
 
 // The same shapes by a plain QPainter loop with the same pens and brushes.

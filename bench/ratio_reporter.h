@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -63,6 +64,12 @@ int RunBenchmarks(int argc, char** argv, SidesAgree&& sidesAgree, PrintRatios&& 
   std::fflush(stdout);
   benchmark::Shutdown();
   return 0;
+}
+
+// The same for a program that checks its sides itself (or has not yet).
+template <typename PrintRatios>
+int RunBenchmarks(int argc, char** argv, PrintRatios&& printRatios) {
+  return RunBenchmarks(argc, argv, [] { return true; }, std::forward<PrintRatios>(printRatios));
 }
 
 }  // namespace bench
