@@ -154,11 +154,9 @@ void SmallPan(benchmark::State& state) {
   }
 }
 
-BENCHMARK(ViewFullDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(LayersStraightIntoAnImage)->Unit(benchmark::kMillisecond)->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(SmallPan)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ViewFullDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LayersStraightIntoAnImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(SmallPan)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 void PrintRatio(const char* what, std::optional<double> ours, std::optional<double> baseline) {
   if (ours && baseline && *ours > 0 && *baseline > 0) std::printf("%s: %.4g\n", what, *ours / *baseline);
@@ -167,7 +165,9 @@ void PrintRatio(const char* what, std::optional<double> ours, std::optional<doub
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks<QApplication>(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
+  // The ratios compare the medians of 7 interleaved rounds.
+  bench::InterleavedArguments args(argc, argv, 7);
+  return bench::RunBenchmarks<QApplication>(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
     // Times in each benchmark's own unit: the pan's ratio is scaled to milliseconds.
     const auto render = reporter.Time("ViewFullDraw");
     PrintRatio("ratio view FullDraw / layers drawn straight", render, reporter.Time("LayersStraight"));

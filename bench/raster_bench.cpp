@@ -206,17 +206,9 @@ BENCHMARK(PlainDrawImage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each benchmark runs 15 times, the runs of all of them in random order, so
-  // that ours and the baseline meet the same load of a shared machine; the
-  // ratios compare the medians. Flags on the command line come later and win.
-  std::string repetitions = "--benchmark_repetitions=15";
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
-  std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregatesOnly.data()});
-  const int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  return bench::RunBenchmarks(count, args.data(), SidesAgree, [](const bench::RatioReporter& reporter) {
+  // The ratios compare the medians of 15 interleaved runs.
+  bench::InterleavedArguments args(argc, argv, 15);
+  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
     const auto print = [&](const char* what, const std::string& ours, const std::string& plain) {
       const auto a = reporter.Median(ours), b = reporter.Median(plain);
       if (a && b && *b > 0) std::printf("ratio ours/plain (medians), %s: %.3f\n", what, *a / *b);

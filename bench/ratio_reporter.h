@@ -47,6 +47,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;  // by name, for those with repetitions
 };
 
+// The program's arguments with three flags put before them: each benchmark
+// runs `repetitions` times, the runs of all of them in random order, so that
+// ours and the baseline meet the same load of a shared machine, and only the
+// aggregates are reported. Flags on the command line come later and win.
+class InterleavedArguments {
+ public:
+  InterleavedArguments(int argc, char** argv, int repetitions)
+      : added_{"--benchmark_repetitions=" + std::to_string(repetitions), "--benchmark_enable_random_interleaving=true",
+               "--benchmark_report_aggregates_only=true"},
+        args_(argv, argv + argc) {
+    for (size_t i = 0; i < added_.size(); ++i) args_.insert(args_.begin() + 1 + static_cast<long>(i), added_[i].data());
+    count_ = static_cast<int>(args_.size());
+    args_.push_back(nullptr);
+  }
+  int Count() const { return count_; }
+  char** Values() { return args_.data(); }
+
+ private:
+  std::vector<std::string> added_;
+  std::vector<char*> args_;
+  int count_ = 0;
+};
+
 // Runs the program's benchmarks offscreen (unless a platform is set), then
 // hands the kept times to `printRatios`. `sidesAgree` runs first and checks
 // that each benchmark and its baseline give the same result (printing what

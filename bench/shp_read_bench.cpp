@@ -1,8 +1,8 @@
 // Reading a 100 000-polygon shapefile into a layer with OpenShpLay, against
 // the same file read by Shapelib alone (every shape and its three values).
 // Before timing, both readings are compared object by object (vertex count,
-// name, number and area); each side then runs five rounds of several passes
-// and the medians are compared.
+// name, number and area); each side then runs nine rounds of several passes,
+// the rounds of both sides in random order, and the medians are compared.
 #include <shapefil.h>
 #include <sys/resource.h>
 
@@ -159,7 +159,7 @@ void BM_ShapelibAlone(benchmark::State& state) {
     SHPClose(shp);
   }
 }
-BENCHMARK(BM_ShapelibAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ShapelibAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_OpenShpLay(benchmark::State& state) {
   const std::string& path = ShapefilePath();
@@ -172,12 +172,14 @@ void BM_OpenShpLay(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenShpLay)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenShpLay)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& r) {
+  // The ratio compares the medians of 9 interleaved rounds of half a second.
+  bench::InterleavedArguments args(argc, argv, 9);
+  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& r) {
     const auto ours = r.Time("BM_OpenShpLay");
     const auto shapelib = r.Time("BM_ShapelibAlone");
     if (ours && shapelib) std::printf("OpenShpLay / Shapelib alone: %.2f\n", *ours / *shapelib);
