@@ -143,6 +143,30 @@ void TimeDrawing(benchmark::State& state, QImage& image, platform::Canvas& canva
   }
 }
 
+// A layer that draws into an image of its own, at one pixel per map unit.
+struct LayerOnImage {
+  // makeLayer(counter) gives the layer, its ids taken from the counter kept here.
+  template <typename MakeLayer>
+  LayerOnImage(int width, int height, MakeLayer&& makeLayer)
+      : layer(makeLayer(counter)), image(width, height, QImage::Format_RGB32), canvas(&image) {
+    layer->SetDrawContext(ImageDrawContext(canvas, image));
+  }
+  // A white image, the pass (the layer's drawing unless another is given), the canvas flushed.
+  template <typename Pass>
+  void Draw(Pass&& pass) {
+    image.fill(Qt::white);
+    pass(*layer);
+    canvas.Flush();
+  }
+  void Draw() {
+    Draw([](polvex::TLayer& l) { l.Draw(); });
+  }
+  int32_t counter = 0;
+  std::unique_ptr<polvex::TLayer> layer;
+  QImage image;
+  platform::Canvas canvas;
+};
+
 inline std::unique_ptr<polvex::TLayer> BuildLayer(const Scene& scene, int32_t& counter) {
   auto layer = std::make_unique<polvex::TLayer>(nullptr, "bench.tab", counter);
   layer->OpenLay(true);

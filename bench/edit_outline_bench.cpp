@@ -1,17 +1,26 @@
 // One move step of an edit outline (the outline erased and drawn again one
 // pixel further) for 20 000 selected polylines of 10 vertices on a 2000 x 1600
-// window image, against the same polylines drawn twice by a plain QPainter loop
-// with a dotted cosmetic pen in XOR mode. Prints the ratio outline / painter.
+// window image, against the same polylines drawn by a plain QPainter loop with
+// a cosmetic pen dotted every second pixel in XOR mode, once where they were and once a pixel
+// further. Before timing, one step of each is checked to invert the same
+// number of pixels (within a hundredth: the two dot rasterisers part at
+// joints) and to leave the same picture behind when drawn twice in place.
+// Prints the ratio outline / painter.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <random>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/view/editing/edit_outline.h"
 
@@ -42,6 +51,31 @@ QImage WindowImage() {
   return image;
 }
 
+std::vector<std::vector<QPoint>> PainterLines() {
+  std::vector<std::vector<QPoint>> lines;
+  for (const auto& line : Polylines()) {
+    std::vector<QPoint>& points = lines.emplace_back();
+    for (const polvex::TPointI& p : line) points.push_back({p.x, p.y});
+  }
+  return lines;
+}
+
+// Inverts the dots of the lines at each shift in turn: a step from one shift
+// to another erases them where they were and draws them where they go.
+void PainterXor(QImage& image, const std::vector<std::vector<QPoint>>& lines, std::initializer_list<int> shifts) {
+  // Every second pixel, as the outline's dots.
+  QPen pen(Qt::white, 0);
+  pen.setCosmetic(true);
+  pen.setDashPattern({1, 1});
+  QPainter painter(&image);
+  painter.setPen(pen);
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  for (const int shift : shifts) {
+    painter.setTransform(QTransform::fromTranslate(shift, shift));
+    for (const auto& points : lines) painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+  }
+}
+
 void Outline(benchmark::State& state) {
   QImage image = WindowImage();
   polvex::TEditOutline outline;
@@ -57,31 +91,45 @@ void Outline(benchmark::State& state) {
 
 void Painter(benchmark::State& state) {
   QImage image = WindowImage();
-  std::vector<std::vector<QPoint>> lines;
-  for (const auto& line : Polylines()) {
-    std::vector<QPoint>& points = lines.emplace_back();
-    for (const polvex::TPointI& p : line) points.push_back({p.x, p.y});
-  }
-  QPen pen(Qt::white, 0, Qt::DotLine);
-  pen.setCosmetic(true);
+  const std::vector<std::vector<QPoint>> lines = PainterLines();
+  PainterXor(image, lines, {0});
+  int shift = 0;
   for (auto _ : state) {
-    QPainter painter(&image);
-    painter.setPen(pen);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    for (int pass = 0; pass < 2; ++pass)
-      for (const auto& points : lines) painter.drawPolyline(points.data(), static_cast<int>(points.size()));
-    painter.end();
+    PainterXor(image, lines, {shift, 1 - shift});
+    shift = 1 - shift;
     benchmark::DoNotOptimize(image.constBits());
   }
 }
 
+bool SidesAgree() {
+  const QImage window = WindowImage();
+  // Shown at 0, then one step to 1: what each side leaves inverted.
+  QImage ours = window, plain = window;
+  polvex::TEditOutline outline;
+  outline.SetPaths(Polylines());
+  outline.Show(&ours, {0, 0}, {0, 0});
+  outline.Show(&ours, {0, 0}, {1, 1});
+  const std::vector<std::vector<QPoint>> lines = PainterLines();
+  PainterXor(plain, lines, {0});
+  PainterXor(plain, lines, {0, 1});
+  const long long a = bench::DifferingPixels(ours, window), b = bench::DifferingPixels(plain, window);
+  bool agreed = bench::Agree("one step inverts " + std::to_string(a) + " and " + std::to_string(b) + " pixels",
+                             std::llabs(a - b) * 100 <= std::max(a, b), "more than a hundredth apart");
+  // Erased again, both leave the window image as it was.
+  outline.Erase(&ours, {0, 0});
+  PainterXor(plain, lines, {1});
+  agreed &= bench::AgreeOnPixels("erased, the window image as it was", ours, window);
+  agreed &= bench::AgreeOnPixels("erased by the painter, the window image as it was", plain, window);
+  return agreed;
+}
+
 }  // namespace
 
-BENCHMARK(Outline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Painter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(Outline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Painter)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
     const auto outline = reporter.Time("Outline"), painter = reporter.Time("Painter");
     if (outline && painter && *painter > 0) std::printf("outline / painter: %.3f\n", *outline / *painter);
   });

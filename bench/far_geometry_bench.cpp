@@ -2,14 +2,18 @@
 // (1e308, 1e308), a line to (1e8, 0) at one pixel per unit, a region with a
 // vertex at 1e300) against a 200-pixel line drawn the same way. Prints each
 // case's time over the 200-pixel line's: drawing should cost what is visible.
+// Before timing, each far object is checked to draw the very pixels of a
+// near twin that ends at or just beyond the surface's edge.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/draw_scene.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
@@ -23,38 +27,71 @@ struct Case {
   const char* name;
   int32_t type;
   std::vector<TPointD> ring;
+  std::vector<TPointD> nearTwin;  // what the surface shows of it, drawn from near vertices
 };
 
 const Case kCases[] = {
-    {"Line200", polvex::FT_POLYLINE, {{0, 50}, {200, 50}}},
-    {"LineTo1e308", polvex::FT_POLYLINE, {{0, 0}, {1e308, 1e308}}},
-    {"LineTo1e8", polvex::FT_POLYLINE, {{0, 50}, {1e8, 50}}},
-    {"RegionVertexAt1e300", polvex::FT_REGION, {{20, 20}, {1e300, 50}, {20, 80}, {20, 20}}},
+    {"Line200", polvex::FT_POLYLINE, {{0, 50}, {200, 50}}, {{0, 50}, {200, 50}}},
+    {"LineTo1e308", polvex::FT_POLYLINE, {{0, 0}, {1e308, 1e308}}, {{0, 0}, {400, 400}}},
+    {"LineTo1e8", polvex::FT_POLYLINE, {{0, 50}, {1e8, 50}}, {{0, 50}, {400, 50}}},
+    {"RegionVertexAt1e300", polvex::FT_REGION, {{20, 20}, {1e300, 50}, {20, 80}, {20, 20}},
+     {{20, 20}, {400, 20}, {400, 80}, {20, 80}, {20, 20}}},
+};
+
+// A layer of one object of the case's type.
+std::unique_ptr<polvex::TLayer> OneObjectLayer(int32_t type, const std::vector<TPointD>& ring, int32_t& counter) {
+  bench::Scene scene;
+  scene.penColors[0] = Qt::black;
+  scene.brushColors[0] = Qt::red;
+  (type == polvex::FT_REGION ? scene.regions : scene.lines).push_back(bench::Shape{{ring}, 0});
+  auto layer = std::make_unique<polvex::TLayer>(nullptr, "far.tab", counter);
+  layer->OpenLay(true);
+  bench::AddSceneShapes(*layer, scene, true, true);
+  return layer;
+}
+
+struct OneObject : bench::LayerOnImage {
+  OneObject(int32_t type, const std::vector<TPointD>& ring)
+      : LayerOnImage(kSurfaceWidth, kSurfaceHeight,
+                     [&](int32_t& counter) { return OneObjectLayer(type, ring, counter); }) {}
 };
 
 void DrawFar(benchmark::State& state) {
   const Case& c = kCases[state.range(0)];
-  bench::Scene scene;
-  scene.penColors[0] = Qt::black;
-  scene.brushColors[0] = Qt::red;
-  (c.type == polvex::FT_REGION ? scene.regions : scene.lines).push_back(bench::Shape{{c.ring}, 0});
-  int32_t counter = 0;
-  auto layer = std::make_unique<polvex::TLayer>(nullptr, "far.tab", counter);
-  layer->OpenLay(true);
-  bench::AddSceneShapes(*layer, scene, true, true);
-  QImage image(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
-  platform::Canvas canvas(&image);
-  layer->SetDrawContext(bench::ImageDrawContext(canvas, image));
-  bench::TimeDrawing(state, image, canvas, [&] { layer->Draw(); });
+  OneObject object(c.type, c.ring);
+  for (auto _ : state) {
+    object.Draw();
+    benchmark::DoNotOptimize(object.image.constBits());
+  }
   state.SetLabel(c.name);
 }
 
-BENCHMARK(DrawFar)->DenseRange(0, static_cast<int>(std::size(kCases)) - 1)->Unit(benchmark::kMicrosecond);
+bool SidesAgree() {
+  bool agreed = true;
+  for (const Case& c : kCases) {
+    OneObject far(c.type, c.ring), near(c.type, c.nearTwin);
+    far.Draw();
+    near.Draw();
+    QImage blank(kSurfaceWidth, kSurfaceHeight, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const long long inked = bench::DifferingPixels(near.image, blank);
+    agreed &= inked > 0 && bench::AgreeOnPixels(std::string(c.name) + " and its near twin, " + std::to_string(inked) +
+                                                     " pixels inked",
+                                                 far.image, near.image);
+  }
+  return agreed;
+}
+
+BENCHMARK(DrawFar)
+    ->DenseRange(0, static_cast<int>(std::size(kCases)) - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
     const auto line = reporter.Time("DrawFar/0");
     for (size_t i = 1; i < std::size(kCases); ++i) {
       const auto far = reporter.Time("DrawFar/" + std::to_string(i));

@@ -1,22 +1,28 @@
 // A view's whole-map drawing over three layers of the drawing scene (regions,
 // polylines, and the regions again at half opacity) against the same layers
-// drawn straight into one image by the layers' own drawing; and a small pan,
-// which only copies from the off-screen bitmap, against a full render.
-// Prints both ratios: the view's overhead and what a pan costs of a render.
+// drawn straight into one image by the layers' own drawing, the third into an
+// image of its own that a plain loop then mixes in at half opacity; and a
+// small pan, which only copies from the off-screen bitmap, against a full
+// render. The view's off-screen bitmap and the straight image are compared
+// pixel for pixel before anything is timed. Prints both ratios: the view's
+// overhead and what a pan costs of a render.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/draw_scene.h"
+#include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/layers/layer_opening.h"
+#include "kernel/view/drawing/off_screen.h"
 #include "kernel/view/map_view.h"
 #include "platform/canvas.h"
 
@@ -50,9 +56,16 @@ struct SceneView {
   std::unique_ptr<polvex::TMapView> view;
 };
 
+// Made on first use and freed with the application, whose fonts and
+// painters it uses.
+std::unique_ptr<SceneView> sceneView;
+
 SceneView& TheView() {
-  static SceneView sceneView;
-  return sceneView;
+  if (!sceneView) {
+    sceneView = std::make_unique<SceneView>();
+    qAddPostRoutine([] { sceneView.reset(); });
+  }
+  return *sceneView;
 }
 
 void ViewFullDraw(benchmark::State& state) {
@@ -63,21 +76,69 @@ void ViewFullDraw(benchmark::State& state) {
   }
 }
 
-void LayersStraightIntoAnImage(benchmark::State& state) {
-  SceneView& s = TheView();
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  platform::Canvas canvas(&image);
-  const polvex::TLayerDrawContext context = ImageDrawContext(canvas, image);
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    for (int32_t i = 0; i < s.view->LayerCount(); ++i) {
-      s.view->LayerAt(i)->SetDrawContext(context);
-      s.view->LayerAt(i)->Draw();
+// The layers drawn straight by their own drawing: opaque ones into the image,
+// a semi-opaque one into a scratch image of the background colour whose
+// other pixels are then mixed into the image by the layer's opacity.
+struct StraightDrawing {
+  explicit StraightDrawing(const polvex::TMapView& view)
+      : image(kWidth, kHeight, QImage::Format_RGB32), scratch(kWidth, kHeight, QImage::Format_RGB32),
+        canvas(&image), scratchCanvas(&scratch), background(QColor(platform::ColorRefToRgb(view.BGColor()))) {}
+  void Draw(polvex::TMapView& view) {
+    image.fill(background);
+    for (int32_t i = 0; i < view.LayerCount(); ++i) {
+      polvex::TLayer& layer = *view.LayerAt(i);
+      const int opacity = layer.Param().opacity;
+      if (opacity == 255) {
+        layer.SetDrawContext(ImageDrawContext(canvas, image));
+        layer.Draw();
+        continue;
+      }
+      canvas.Flush();
+      scratch.fill(background);
+      layer.SetDrawContext(ImageDrawContext(scratchCanvas, scratch));
+      layer.Draw();
+      scratchCanvas.Flush();
+      MixIn(static_cast<uint32_t>(opacity));
     }
     canvas.Flush();
-    benchmark::DoNotOptimize(image.constBits());
+  }
+  void MixIn(uint32_t opacity) {
+    const QRgb key = background.rgb() & 0xFFFFFFu;
+    for (int y = 0; y < kHeight; ++y) {
+      const auto* over = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < kWidth; ++x) {
+        if ((over[x] & 0xFFFFFFu) == key) continue;
+        uint32_t mixed = 0xFF000000u;
+        for (int shift : {0, 8, 16})
+          mixed |= ((opacity * (over[x] >> shift & 0xFF) + (255 - opacity) * (row[x] >> shift & 0xFF)) / 255) << shift;
+        row[x] = mixed;
+      }
+    }
+  }
+  QImage image, scratch;
+  platform::Canvas canvas, scratchCanvas;
+  QColor background;
+};
+
+void LayersStraightIntoAnImage(benchmark::State& state) {
+  SceneView& s = TheView();
+  StraightDrawing straight(*s.view);
+  for (auto _ : state) {
+    straight.Draw(*s.view);
+    benchmark::DoNotOptimize(straight.image.constBits());
   }
   s.view->MarkDirty();
+}
+
+bool SidesAgree() {
+  SceneView& s = TheView();
+  StraightDrawing straight(*s.view);
+  straight.Draw(*s.view);
+  s.view->MarkDirty();
+  s.view->FullReDraw();
+  return bench::AgreeOnPixels("the view's off-screen bitmap and the layers drawn straight",
+                              polvex::FlushedHideBitmap(*s.view), straight.image);
 }
 
 void SmallPan(benchmark::State& state) {
@@ -93,50 +154,24 @@ void SmallPan(benchmark::State& state) {
   }
 }
 
-BENCHMARK(ViewFullDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(LayersStraightIntoAnImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(SmallPan)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(ViewFullDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LayersStraightIntoAnImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(SmallPan)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime() * UnitScale(run.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // Seconds of the first run whose name starts with prefix; 0 when none ran.
-  double Seconds(const std::string& prefix) const {
-    for (const auto& [name, seconds] : times)
-      if (name.rfind(prefix, 0) == 0) return seconds;
-    return 0.0;
-  }
-
- private:
-  static double UnitScale(benchmark::TimeUnit unit) {
-    switch (unit) {
-      case benchmark::kNanosecond: return 1e-9;
-      case benchmark::kMicrosecond: return 1e-6;
-      case benchmark::kMillisecond: return 1e-3;
-      default: return 1.0;
-    }
-  }
-  std::map<std::string, double> times;
-};
-
-void PrintRatio(const char* what, double ours, double baseline) {
-  if (ours > 0 && baseline > 0) std::printf("%s: %.4g\n", what, ours / baseline);
+void PrintRatio(const char* what, std::optional<double> ours, std::optional<double> baseline) {
+  if (ours && baseline && *ours > 0 && *baseline > 0) std::printf("%s: %.4g\n", what, *ours / *baseline);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double render = reporter.Seconds("ViewFullDraw");
-  PrintRatio("ratio view FullDraw / layers drawn straight", render, reporter.Seconds("LayersStraight"));
-  PrintRatio("ratio small pan / full render", reporter.Seconds("SmallPan"), render);
-  benchmark::Shutdown();
-  return 0;
+  // The ratios compare the medians of 7 interleaved rounds.
+  bench::InterleavedArguments args(argc, argv, 7);
+  return bench::RunBenchmarks<QApplication>(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
+    // Times in each benchmark's own unit: the pan's ratio is scaled to milliseconds.
+    const auto render = reporter.Time("ViewFullDraw");
+    PrintRatio("ratio view FullDraw / layers drawn straight", render, reporter.Time("LayersStraight"));
+    const auto pan = reporter.Time("SmallPan");
+    PrintRatio("ratio small pan / full render", pan ? std::optional<double>(*pan / 1000) : std::nullopt, render);
+  });
 }

@@ -1,13 +1,20 @@
-// 20 000 labelled points into a 2000 x 1600 off-screen bitmap: the layer's
-// label pass (placement, overlap test, writing) against a plain QPainter loop
-// writing the same texts at the same places. Once with no label colliding,
-// once with every second label put on the one before it (dropped by the
-// overlap test). Prints both ratios (ours / plain).
+// 20 000 labelled points (260 distinct texts) into a 2000 x 1600 off-screen
+// bitmap: the layer's label pass (placement, overlap test, writing) against a
+// plain QPainter loop writing the labels the layer keeps at the same places,
+// which gives the very same picture. Once with no label colliding, once with
+// every second label put on the one before it (dropped by the overlap test,
+// and simply not written by the plain loop). A second plain loop shapes each
+// distinct text once and writes its glyphs, as the layer does. The pictures
+// are compared pixel for pixel before anything is timed; prints the ratios
+// (ours / plain) of both cases against both loops.
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/draw_scene.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/objects/field_values.h"
@@ -32,7 +40,8 @@ constexpr int kWidth = 2000, kHeight = 1600, kLabels = 20000, kFontPoints = 5;
 
 struct Label {
   std::string text;
-  int x, y;  // anchor in pixels
+  int x, y;   // anchor in pixels
+  bool kept;  // not on a label before it
 };
 
 platform::GdiFont LabelFont() {
@@ -60,7 +69,7 @@ std::vector<Label> MakeLabels(bool colliding) {
     const int cell = colliding ? i / 2 * 2 : i;
     const int shift = colliding && i % 2 ? 2 : 0;
     labels.push_back({texts[static_cast<size_t>(i)], (cell % columns) * cellWidth + cellWidth / 2 + shift,
-                      (cell / columns) * cellHeight + cellHeight / 2});
+                      (cell / columns) * cellHeight + cellHeight / 2, shift == 0});
   }
   return labels;
 }
@@ -92,49 +101,135 @@ std::unique_ptr<polvex::TLayer> LabelLayer(const std::vector<Label>& labels, int
   return layer;
 }
 
-void LayerLabels(benchmark::State& state) {
-  const std::vector<Label> labels = MakeLabels(state.range(0) != 0);
-  int32_t counter = 0;
-  auto layer = LabelLayer(labels, counter);
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  platform::Canvas canvas(&image);
-  layer->SetDrawContext(bench::ImageDrawContext(canvas, image));
-  bench::TimeDrawing(state, image, canvas, [&] { DrawLabels(*layer); });
-}
+// The layer's label pass, drawing into its own image.
+struct LayerSide : bench::LayerOnImage {
+  explicit LayerSide(const std::vector<Label>& labels)
+      : LayerOnImage(kWidth, kHeight, [&](int32_t& counter) { return LabelLayer(labels, counter); }) {}
+  void Draw() {
+    LayerOnImage::Draw([](polvex::TLayer& layer) { DrawLabels(layer); });
+  }
+};
 
-void PlainQPainter(benchmark::State& state) {
-  const std::vector<Label> labels = MakeLabels(state.range(0) != 0);
-  const QFont font = platform::ToQFont(LabelFont());
-  const QFontMetrics metrics(font);
-  std::vector<QString> texts;
-  for (const Label& label : labels) texts.push_back(QString::fromStdString(label.text));
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  for (auto _ : state) {
+// The plain loop: the kept labels, each measured and written by QPainter,
+// centred on its anchor as the layer centres it.
+struct PlainSide {
+  explicit PlainSide(const std::vector<Label>& labels)
+      : font(platform::ToQFont(LabelFont())), metrics(font), image(kWidth, kHeight, QImage::Format_RGB32) {
+    for (const Label& label : labels)
+      if (label.kept) kept.push_back({QString::fromStdString(label.text), label.x, label.y});
+  }
+  void Draw() {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    for (size_t i = 0; i < labels.size(); ++i) {
-      const int width = metrics.horizontalAdvance(texts[i]);
-      painter.drawText(labels[i].x - width / 2, labels[i].y - metrics.height() / 2 + metrics.ascent(), texts[i]);
+    for (const Text& text : kept) {
+      const int width = metrics.horizontalAdvance(text.text);
+      painter.drawText(text.x - width / 2, text.y - metrics.height() / 2 + metrics.ascent(), text.text);
     }
-    painter.end();
-    benchmark::DoNotOptimize(image.constBits());
+  }
+  struct Text {
+    QString text;
+    int x, y;
+  };
+  QFont font;
+  QFontMetrics metrics;
+  std::vector<Text> kept;
+  QImage image;
+};
+
+// The plain loop with each distinct text shaped once before the loop and its
+// glyph runs written, as the layer writes them: the layer's own overhead.
+struct ShapedOnceSide : PlainSide {
+  explicit ShapedOnceSide(const std::vector<Label>& labels) : PlainSide(labels) {
+    for (const Text& text : kept) {
+      if (shaped.contains(text.text)) continue;
+      QTextLayout layout(text.text, font);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      line.setLineWidth(kWidth);
+      line.setPosition(QPointF(0, -line.ascent()));
+      layout.endLayout();
+      shaped.insert(text.text, {metrics.horizontalAdvance(text.text), layout.glyphRuns()});
+    }
+  }
+  void Draw() {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    for (const Text& text : kept) {
+      const Shaped& glyphs = shaped[text.text];
+      const QPointF baseline(text.x - glyphs.width / 2, text.y - metrics.height() / 2 + metrics.ascent());
+      for (const QGlyphRun& run : glyphs.runs) painter.drawGlyphRun(baseline, run);
+    }
+  }
+  struct Shaped {
+    int width = 0;
+    QList<QGlyphRun> runs;
+  };
+  QHash<QString, Shaped> shaped;
+};
+
+void LayerLabels(benchmark::State& state) {
+  LayerSide side(MakeLabels(state.range(0) != 0));
+  for (auto _ : state) {
+    side.Draw();
+    benchmark::DoNotOptimize(side.image.constBits());
   }
 }
 
-BENCHMARK(LayerLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+void PlainQPainter(benchmark::State& state) {
+  PlainSide side(MakeLabels(state.range(0) != 0));
+  for (auto _ : state) {
+    side.Draw();
+    benchmark::DoNotOptimize(side.image.constBits());
+  }
+}
+
+void PlainShapedOnce(benchmark::State& state) {
+  ShapedOnceSide side(MakeLabels(state.range(0) != 0));
+  for (auto _ : state) {
+    side.Draw();
+    benchmark::DoNotOptimize(side.image.constBits());
+  }
+}
+
+bool SidesAgree() {
+  bool agreed = true;
+  for (const bool colliding : {false, true}) {
+    const std::vector<Label> labels = MakeLabels(colliding);
+    LayerSide ours(labels);
+    PlainSide plain(labels);
+    ShapedOnceSide shapedOnce(labels);
+    ours.Draw();
+    plain.Draw();
+    shapedOnce.Draw();
+    const std::string what = std::string(colliding ? "half colliding" : "no collisions") + ", " +
+                             std::to_string(plain.kept.size()) + " labels kept";
+    agreed &= bench::AgreeOnPixels(what + ", plain loop", ours.image, plain.image);
+    agreed &= bench::AgreeOnPixels(what + ", plain loop shaping once", ours.image, shapedOnce.image);
+  }
+  return agreed;
+}
+
+BENCHMARK(LayerLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PlainShapedOnce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+  // The ratios compare the medians of 9 interleaved rounds.
+  bench::InterleavedArguments args(argc, argv, 9);
+  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
     for (const char* arg : {"0", "1"}) {
       const auto ours = reporter.Time(std::string("LayerLabels/") + arg);
       const auto plain = reporter.Time(std::string("PlainQPainter/") + arg);
-      if (ours && plain && *plain > 0)
-        std::printf("ratio ours/plain, %s: %.3f\n", *arg == '0' ? "no collisions" : "half colliding", *ours / *plain);
+      const auto shapedOnce = reporter.Time(std::string("PlainShapedOnce/") + arg);
+      const char* what = *arg == '0' ? "no collisions" : "half colliding";
+      if (ours && plain && *plain > 0) std::printf("ratio ours/plain, %s: %.3f\n", what, *ours / *plain);
+      if (ours && shapedOnce && *shapedOnce > 0)
+        std::printf("ratio ours/plain shaping once, %s: %.3f\n", what, *ours / *shapedOnce);
     }
   });
 }

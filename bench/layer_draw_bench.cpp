@@ -4,7 +4,6 @@
 // Prints the time ratio (ours / plain) and the peak memory of the run.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,14 +12,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/draw_scene.h"
+#include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "platform/canvas.h"
 
@@ -28,47 +28,35 @@ namespace {
 
 using namespace bench;
 
-void LayerDraw(benchmark::State& state) {
-  const Scene& scene = TheScene();
-  int32_t counter = 0;
-  auto layer = BuildLayer(scene, counter);
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  platform::Canvas canvas(&image);
-  const polvex::TLayerDrawContext context = ImageDrawContext(canvas, image);
-  layer->SetDrawContext(context);
-  for (auto _ : state) {
-    image.fill(Qt::white);
-    layer->Draw();
-    canvas.Flush();
-    benchmark::DoNotOptimize(image.constBits());
-  }
-}
+// The layer's own drawing into its image.
+struct LayerSide : LayerOnImage {
+  LayerSide() : LayerOnImage(kWidth, kHeight, [](int32_t& counter) { return BuildLayer(TheScene(), counter); }) {}
+};
 
-void PlainQPainter(benchmark::State& state) {
-  const Scene& scene = TheScene();
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  std::vector<QPoint> points;
+// The same shapes by a plain QPainter loop with the same pens and brushes.
+struct PlainSide {
+  PlainSide() : image(kWidth, kHeight, QImage::Format_RGB32) {}
   // Areas convert by truncation, lines round to the nearest pixel, as the layer does.
-  auto toPixels = [&](const std::vector<TPointD>& ring, double half = 0.0) {
+  void ToPixels(const std::vector<TPointD>& ring, double half = 0.0) {
     points.clear();
-    for (const TPointD& p : ring)
-      points.emplace_back(static_cast<int>(p.x + half), static_cast<int>(kHeight - p.y + half));
-  };
-  for (auto _ : state) {
+    for (const TPointD& p : ring) points.emplace_back(static_cast<int>(p.x + half), static_cast<int>(kHeight - p.y + half));
+  }
+  void Draw() {
+    const Scene& scene = TheScene();
     image.fill(Qt::white);
     QPainter painter(&image);
     for (const Shape& s : scene.regions) {
       painter.setPen(QPen(scene.penColors[s.style], 0));
       painter.setBrush(scene.brushColors[s.style]);
       if (s.rings.size() == 1) {
-        toPixels(s.rings[0]);
+        ToPixels(s.rings[0]);
         painter.drawPolygon(points.data(), static_cast<int>(points.size()), Qt::OddEvenFill);
         continue;
       }
       QPainterPath path;
       path.setFillRule(Qt::OddEvenFill);
       for (const auto& ring : s.rings) {
-        toPixels(ring);
+        ToPixels(ring);
         path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(points.begin(), points.end()))));
         path.closeSubpath();
       }
@@ -77,46 +65,50 @@ void PlainQPainter(benchmark::State& state) {
     painter.setBrush(Qt::NoBrush);
     for (const Shape& s : scene.lines) {
       painter.setPen(QPen(scene.penColors[s.style], 0));
-      toPixels(s.rings[0], 0.5);
+      ToPixels(s.rings[0], 0.5);
       painter.drawPolyline(points.data(), static_cast<int>(points.size()));
     }
-    painter.end();
-    benchmark::DoNotOptimize(image.constBits());
+  }
+  QImage image;
+  std::vector<QPoint> points;
+};
+
+void LayerDraw(benchmark::State& state) {
+  LayerSide side;
+  for (auto _ : state) {
+    side.Draw();
+    benchmark::DoNotOptimize(side.image.constBits());
   }
 }
 
-BENCHMARK(LayerDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(PlainQPainter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Keeps each run's time so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+void PlainQPainter(benchmark::State& state) {
+  PlainSide side;
+  for (auto _ : state) {
+    side.Draw();
+    benchmark::DoNotOptimize(side.image.constBits());
   }
-  std::map<std::string, double> times;
-};
+}
+
+bool SidesAgree() {
+  LayerSide ours;
+  PlainSide plain;
+  ours.Draw();
+  plain.Draw();
+  // The layer's thin lines and polygon edges fall on other pixels than QPainter's here and there.
+  return bench::AgreeOnColourCounts("the layer and the plain loop", ours.image, plain.image, 0.01);
+}
+
+BENCHMARK(LayerDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PlainQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto find = [&](const std::string& prefix) {
-    for (auto it = reporter.times.begin(); it != reporter.times.end(); ++it)
-      if (it->first.rfind(prefix, 0) == 0) return it;
-    return reporter.times.end();
-  };
-  const auto ours = find("LayerDraw"), plain = find("PlainQPainter");
-  if (ours != reporter.times.end() && plain != reporter.times.end() && plain->second > 0)
-    std::printf("ratio ours/plain: %.3f\n", ours->second / plain->second);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
+    const auto ours = reporter.Time("LayerDraw"), plain = reporter.Time("PlainQPainter");
+    if (ours && plain && *plain > 0) std::printf("ratio ours/plain: %.3f\n", *ours / *plain);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+  });
 }

@@ -1,19 +1,25 @@
 // 100 000 polylines of 10 to 30 vertices drawn by the line-pattern rasteriser
 // into a 2000 x 1600 bitmap: a one-row dash at width 1 and a three-row double
-// line at width 3 (nine rows), each against a plain QPainter loop with a
-// cosmetic pen whose dash pattern has the same period. Prints both ratios
-// (ours / plain).
+// line at width 3 (nine rows), each against a plain QPainter loop whose pen is
+// as wide as the pattern has rows and dashed with the same period, its dash as
+// long as the pattern's share of drawn cells. QPainter cannot draw the
+// pattern's picture, so before timing the two sides are checked to ink the
+// same number of pixels (within a tenth) on a few of the lines. Prints both ratios (ours / plain).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/patterns/pattern_raster.h"
 #include "kernel/model/patterns/pattern_sheets.h"
@@ -28,9 +34,8 @@ constexpr int kWidth = 2000, kHeight = 1600, kLines = 100000;
 struct Style {
   int32_t pattern;
   int32_t width;
-  QList<qreal> dashes;  // the plain pen's dash and gap, summing to the style's period
 };
-const Style kStyles[] = {{5, 1, {8, 4}}, {55, 3, {6, 6}}};
+const Style kStyles[] = {{5, 1}, {55, 3}};
 
 using Polyline = std::vector<QPoint>;
 
@@ -50,50 +55,110 @@ const std::vector<Polyline>& Lines() {
   return lines;
 }
 
-void PatternRasteriser(benchmark::State& state) {
-  const Style& style = kStyles[state.range(0)];
-  const auto pattern = polvex::CreatePenPattern(polvex::PatternSheetsOf(nullptr).penStyle, 0x000080,
-                                                style.pattern, style.width);
-  if (!pattern || pattern->Period() != polvex::PenPatternPeriod(style.pattern) * style.width) {
-    state.SkipWithError("the sheet's style has another period than the plain pen's");
-    return;
+std::unique_ptr<polvex::TPenPattern> PatternOf(const Style& style) {
+  return polvex::CreatePenPattern(polvex::PatternSheetsOf(nullptr).penStyle, 0x000080, style.pattern, style.width);
+}
+
+// The plain pen for a pattern: as wide as its rows, flat ends, dashed with the
+// pattern's period, the dash the share of the body's cells that are drawn.
+QPen PlainPen(const polvex::TPenPattern& pattern) {
+  int drawn = 0;
+  for (int32_t row = 0; row < pattern.Rows(); ++row)
+    for (int32_t column = 0; column < pattern.Period(); ++column) drawn += pattern.body.Drawn(row, column);
+  const qreal period = pattern.Period();
+  const qreal dash = std::clamp(period * drawn / (pattern.Rows() * period), 1.0, period - 1);
+  QPen pen(QColor(128, 0, 0));
+  pen.setCapStyle(Qt::FlatCap);
+  if (pattern.Rows() == 1) {
+    pen.setCosmetic(true);
+    pen.setWidth(0);
+    pen.setDashPattern({dash, period - dash});
+  } else {
+    // Dashes of a wide pen are measured in pen widths.
+    pen.setWidth(pattern.Rows());
+    pen.setDashPattern({dash / pattern.Rows(), (period - dash) / pattern.Rows()});
   }
-  const std::vector<Polyline>& lines = Lines();
+  return pen;
+}
+
+// The first `count` lines (all of them by default).
+void DrawOurs(QImage& image, polvex::TPatternRaster& raster, const polvex::TPenPattern& pattern, int count = kLines) {
+  image.fill(Qt::white);
+  const polvex::TPatternSurface surface{&image, kWidth, kHeight, 0};
+  for (int i = 0; i < count; ++i)
+    polvex::DrawPatternPolyline(raster, surface, Lines()[static_cast<size_t>(i)], &pattern);
+}
+
+void DrawPlain(QImage& image, const QPen& pen, int count = kLines) {
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(pen);
+  for (int i = 0; i < count; ++i) {
+    const Polyline& line = Lines()[static_cast<size_t>(i)];
+    painter.drawPolyline(line.data(), static_cast<int>(line.size()));
+  }
+}
+
+long long Inked(const QImage& image) {
+  long long inked = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) inked += (row[x] & 0xFFFFFFu) != 0xFFFFFFu;
+  }
+  return inked;
+}
+
+void PatternRasteriser(benchmark::State& state) {
+  const auto pattern = PatternOf(kStyles[state.range(0)]);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   polvex::TPatternRaster raster;
-  const polvex::TPatternSurface surface{&image, kWidth, kHeight, 0};
   for (auto _ : state) {
-    image.fill(Qt::white);
-    for (const Polyline& line : lines) polvex::DrawPatternPolyline(raster, surface, line, pattern.get());
+    DrawOurs(image, raster, *pattern);
     benchmark::DoNotOptimize(image.constBits());
   }
 }
 
 void PlainQPainter(benchmark::State& state) {
-  const Style& style = kStyles[state.range(0)];
-  const std::vector<Polyline>& lines = Lines();
+  const QPen pen = PlainPen(*PatternOf(kStyles[state.range(0)]));
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  QPen pen(QColor(128, 0, 0));
-  pen.setCosmetic(true);
-  pen.setWidth(0);
-  pen.setDashPattern(style.dashes);
   for (auto _ : state) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(pen);
-    for (const Polyline& line : lines) painter.drawPolyline(line.data(), static_cast<int>(line.size()));
-    painter.end();
+    DrawPlain(image, pen);
     benchmark::DoNotOptimize(image.constBits());
   }
 }
 
-BENCHMARK(PatternRasteriser)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+bool SidesAgree() {
+  bool agreed = true;
+  for (const Style& style : kStyles) {
+    const auto pattern = PatternOf(style);
+    const std::string what = "style " + std::to_string(style.pattern) + " at width " + std::to_string(style.width);
+    if (!pattern || pattern->Period() != polvex::PenPatternPeriod(style.pattern) * style.width) {
+      agreed &= bench::Agree(what, false, "no pattern of the expected period");
+      continue;
+    }
+    QImage ours(kWidth, kHeight, QImage::Format_RGB32), plain(kWidth, kHeight, QImage::Format_RGB32);
+    polvex::TPatternRaster raster;
+    // The whole set covers the bitmap many times over; a few lines show the ink of each.
+    constexpr int kCheckedLines = 500;
+    DrawOurs(ours, raster, *pattern, kCheckedLines);
+    DrawPlain(plain, PlainPen(*pattern), kCheckedLines);
+    const long long a = Inked(ours), b = Inked(plain);
+    const std::string counts = std::to_string(kCheckedLines) + " lines ink " + std::to_string(a) + " and " +
+                               std::to_string(b) + " pixels, " + std::to_string(pattern->Rows()) + " rows each";
+    agreed &= bench::Agree(what + ": " + counts, std::llabs(a - b) * 10 <= std::max(a, b), "more than a tenth apart");
+  }
+  return agreed;
+}
+
+BENCHMARK(PatternRasteriser)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+  // The ratios compare the medians of 9 interleaved rounds.
+  bench::InterleavedArguments args(argc, argv, 9);
+  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
     for (const char* arg : {"0", "1"}) {
       const auto ours = reporter.Time(std::string("PatternRasteriser/") + arg);
       const auto plain = reporter.Time(std::string("PlainQPainter/") + arg);

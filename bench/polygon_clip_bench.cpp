@@ -2,7 +2,9 @@
 // intersected and united through the kernel's clipping bridge against Clipper
 // called directly on the same pairs (integer paths made before the timing, the
 // same even-odd fill and result tree), and the time to make regions of the
-// intersections. Prints the ratios bridge / direct and regions / bridge.
+// intersections. Before timing, both sides' results are compared over all
+// pairs: the same number of rings and vertices and the same area. Prints the
+// ratios bridge / direct and regions / bridge.
 #include <benchmark/benchmark.h>
 
 #include <clipper.hpp>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/geometry/gpc_regions.h"
 #include "kernel/model/geometry/polygon_clip.h"
@@ -51,6 +54,7 @@ GpcPolygonPtr RandomPolygon(std::mt19937& random, double cx, double cy, bool wit
 struct Pair {
   GpcPolygonPtr subject, clip;
   ClipperLib::Paths subjectPaths, clipPaths;
+  double scale = 1;  // integer units per map unit
 };
 
 // The integers the bridge would make: the pair's box centred on 0, scaled by a
@@ -67,6 +71,7 @@ void MakePaths(Pair& pair) {
   int exponent = 0;
   std::frexp(std::max(xmax - ox, ymax - oy), &exponent);
   const double scale = std::ldexp(1.0, 52 - exponent);
+  pair.scale = scale;
   auto paths = [&](const PvGpcPolygon& p) {
     ClipperLib::Paths out(static_cast<size_t>(p.num_contours));
     for (int32_t c = 0; c < p.num_contours; ++c)
@@ -101,17 +106,78 @@ void Bridge(benchmark::State& state, int32_t operation) {
     for (const Pair& pair : pairs) benchmark::DoNotOptimize(polvex::ClipGPCObjs(operation, *pair.subject, *pair.clip));
 }
 
+void ClipDirectly(const Pair& pair, ClipperLib::ClipType type, ClipperLib::PolyTree& tree) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(pair.subjectPaths, ClipperLib::ptSubject, true);
+  clipper.AddPaths(pair.clipPaths, ClipperLib::ptClip, true);
+  clipper.Execute(type, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+}
+
 void Direct(benchmark::State& state, ClipperLib::ClipType type) {
   const std::vector<Pair>& pairs = ThePairs();
   for (auto _ : state)
     for (const Pair& pair : pairs) {
-      ClipperLib::Clipper clipper;
-      clipper.AddPaths(pair.subjectPaths, ClipperLib::ptSubject, true);
-      clipper.AddPaths(pair.clipPaths, ClipperLib::ptClip, true);
       ClipperLib::PolyTree tree;
-      clipper.Execute(type, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+      ClipDirectly(pair, type, tree);
       benchmark::DoNotOptimize(tree.Total());
     }
+}
+
+// What the results of all pairs come to: rings, vertices and the area (holes taken off).
+struct Totals {
+  long long rings = 0, vertices = 0;
+  double area = 0;
+};
+
+void AddBridgeResult(const PvGpcPolygon& result, Totals& totals) {
+  for (int32_t c = 0; c < result.num_contours; ++c) {
+    const PvGpcContour& ring = result.contour[c];
+    double twice = 0;
+    for (int32_t i = 0; i < ring.num_vertices; ++i) {
+      const TPointD a = ring.vertex[i], b = ring.vertex[(i + 1) % ring.num_vertices];
+      twice += a.x * b.y - b.x * a.y;
+    }
+    ++totals.rings;
+    totals.vertices += ring.num_vertices;
+    totals.area += (result.hole && result.hole[c] ? -1 : 1) * std::fabs(twice) / 2;
+  }
+}
+
+void AddDirectResult(const ClipperLib::PolyTree& tree, double scale, Totals& totals) {
+  for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
+    ++totals.rings;
+    totals.vertices += static_cast<long long>(node->Contour.size());
+    totals.area += (node->IsHole() ? -1 : 1) * std::fabs(ClipperLib::Area(node->Contour)) / (scale * scale);
+  }
+}
+
+bool SidesAgree() {
+  bool agreed = true;
+  const struct {
+    const char* name;
+    int32_t operation;
+    ClipperLib::ClipType type;
+  } operations[] = {{"intersection", polvex::GPC_INT, ClipperLib::ctIntersection},
+                    {"union", polvex::GPC_UNION, ClipperLib::ctUnion}};
+  for (const auto& operation : operations) {
+    Totals bridge, direct;
+    for (const Pair& pair : ThePairs()) {
+      AddBridgeResult(*polvex::ClipGPCObjs(operation.operation, *pair.subject, *pair.clip), bridge);
+      ClipperLib::PolyTree tree;
+      ClipDirectly(pair, operation.type, tree);
+      AddDirectResult(tree, pair.scale, direct);
+    }
+    const bool same = bridge.rings == direct.rings && bridge.vertices == direct.vertices &&
+                      std::fabs(bridge.area - direct.area) <= 1e-9 * std::fabs(direct.area);
+    char figures[200];
+    std::snprintf(figures, sizeof figures, "%s of %d pairs: %lld rings, %lld vertices, area %.6g", operation.name,
+                  kPairs, bridge.rings, bridge.vertices, bridge.area);
+    char other[200];
+    std::snprintf(other, sizeof other, "Clipper: %lld rings, %lld vertices, area %.6g", direct.rings, direct.vertices,
+                  direct.area);
+    agreed &= bench::Agree(std::string(figures) + ", the same from Clipper", same, other);
+  }
+  return agreed;
 }
 
 void Regions(benchmark::State& state) {
@@ -127,16 +193,36 @@ void Regions(benchmark::State& state) {
   }
 }
 
-BENCHMARK_CAPTURE(Bridge, Intersection, polvex::GPC_INT)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(Direct, Intersection, ClipperLib::ctIntersection)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(Bridge, Union, polvex::GPC_UNION)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(Direct, Union, ClipperLib::ctUnion)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Regions)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(Bridge, Intersection, polvex::GPC_INT)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Direct, Intersection, ClipperLib::ctIntersection)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Bridge, Union, polvex::GPC_UNION)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(Direct, Union, ClipperLib::ctUnion)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(Regions)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
     auto ratio = [&](const char* label, const char* ours, const char* base) {
       const std::optional<double> a = reporter.Time(ours), b = reporter.Time(base);
       if (a && b && *b > 0) std::printf("%s: %.3f\n", label, *a / *b);

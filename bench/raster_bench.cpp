@@ -1,7 +1,9 @@
 // A 4000 x 3000 JPEG as a raster layer: opening it against libjpeg decoding the
 // same file with the same settings, and drawing it into a 2000 x 1600 bitmap
 // at 1:1, 1:4 (shrunk) and 4:1 (enlarged) against QPainter::drawImage with the
-// same rectangles and render hints. Prints the ratios (ours / plain).
+// same rectangles and render hints. Before timing, the opened picture is
+// compared with libjpeg's and each drawing with QPainter's, pixel for pixel.
+// Prints the ratios (ours / plain).
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -18,6 +20,7 @@
 
 #include <jpeglib.h>
 
+#include "bench/agreement.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/objects/object_reshape.h"
@@ -148,29 +151,51 @@ DrawScene& SceneFor(int which) {
   return s;
 }
 
+void DrawLayer(DrawScene& s) {
+  s.image.fill(Qt::white);
+  s.layer->Draw();
+  s.canvas.Flush();
+}
+
+void DrawPlain(DrawScene& s, QImage& image) {
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(s.canvas.target, s.layer->Raster().picture, s.canvas.source);
+}
+
 void DrawRasterLayer(benchmark::State& state) {
   DrawScene& s = SceneFor(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    s.image.fill(Qt::white);
-    s.layer->Draw();
-    s.canvas.Flush();
+    DrawLayer(s);
     benchmark::DoNotOptimize(s.image.constBits());
   }
 }
 
 void PlainDrawImage(benchmark::State& state) {
   DrawScene& s = SceneFor(static_cast<int>(state.range(0)));
-  const QImage& picture = s.layer->Raster().picture;
   for (auto _ : state) {
-    s.image.fill(Qt::white);
-    QPainter painter(&s.image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(s.canvas.target, picture, s.canvas.source);
-    painter.end();
+    DrawPlain(s, s.image);
     benchmark::DoNotOptimize(s.image.constBits());
   }
+}
+
+bool SidesAgree() {
+  int32_t counter = 0;
+  polvex::TLayer layer(nullptr, JpegFile(), counter);
+  bool agreed = layer.OpenLay(false) && bench::AgreeOnPixels("the opened raster and libjpeg's decoding",
+                                                               layer.Raster().picture, LibjpegDecode(JpegFile()));
+  const char* names[] = {"drawn at 1:1", "drawn at 1:4", "drawn at 4:1"};
+  for (int which = 0; which < 3; ++which) {
+    DrawScene& s = SceneFor(which);
+    QImage plain(kWidth, kHeight, QImage::Format_RGB32);
+    DrawLayer(s);
+    DrawPlain(s, plain);
+    agreed &= bench::AgreeOnPixels(names[which], s.image, plain);
+  }
+  return agreed;
 }
 
 BENCHMARK(OpenRasterLayer)->Unit(benchmark::kMillisecond)->MinTime(0.2);
@@ -181,17 +206,9 @@ BENCHMARK(PlainDrawImage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each benchmark runs 15 times, the runs of all of them in random order, so
-  // that ours and the baseline meet the same load of a shared machine; the
-  // ratios compare the medians. Flags on the command line come later and win.
-  std::string repetitions = "--benchmark_repetitions=15";
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string aggregatesOnly = "--benchmark_report_aggregates_only=true";
-  std::vector<char*> args(argv, argv + argc);
-  args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregatesOnly.data()});
-  const int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  return bench::RunBenchmarks(count, args.data(), [](const bench::RatioReporter& reporter) {
+  // The ratios compare the medians of 15 interleaved runs.
+  bench::InterleavedArguments args(argc, argv, 15);
+  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
     const auto print = [&](const char* what, const std::string& ours, const std::string& plain) {
       const auto a = reporter.Median(ours), b = reporter.Median(plain);
       if (a && b && *b > 0) std::printf("ratio ours/plain (medians), %s: %.3f\n", what, *a / *b);

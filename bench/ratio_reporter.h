@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -45,18 +47,52 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;  // by name, for those with repetitions
 };
 
+// The program's arguments with three flags put before them: each benchmark
+// runs `repetitions` times, the runs of all of them in random order, so that
+// ours and the baseline meet the same load of a shared machine, and only the
+// aggregates are reported. Flags on the command line come later and win.
+class InterleavedArguments {
+ public:
+  InterleavedArguments(int argc, char** argv, int repetitions)
+      : added_{"--benchmark_repetitions=" + std::to_string(repetitions), "--benchmark_enable_random_interleaving=true",
+               "--benchmark_report_aggregates_only=true"},
+        args_(argv, argv + argc) {
+    for (size_t i = 0; i < added_.size(); ++i) args_.insert(args_.begin() + 1 + static_cast<long>(i), added_[i].data());
+    count_ = static_cast<int>(args_.size());
+    args_.push_back(nullptr);
+  }
+  int Count() const { return count_; }
+  char** Values() { return args_.data(); }
+
+ private:
+  std::vector<std::string> added_;
+  std::vector<char*> args_;
+  int count_ = 0;
+};
+
 // Runs the program's benchmarks offscreen (unless a platform is set), then
-// hands the kept times to `printRatios`.
-template <typename PrintRatios>
-int RunBenchmarks(int argc, char** argv, PrintRatios&& printRatios) {
+// hands the kept times to `printRatios`. `sidesAgree` runs first and checks
+// that each benchmark and its baseline give the same result (printing what
+// it found); when it answers false nothing is timed and the program fails.
+// App is the Qt application the benchmarks need.
+template <typename App = QGuiApplication, typename SidesAgree, typename PrintRatios>
+int RunBenchmarks(int argc, char** argv, SidesAgree&& sidesAgree, PrintRatios&& printRatios) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  App app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  if (!sidesAgree()) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printRatios(reporter);
+  std::fflush(stdout);
   benchmark::Shutdown();
   return 0;
+}
+
+// The same for a program that checks its sides itself (or has not yet).
+template <typename PrintRatios>
+int RunBenchmarks(int argc, char** argv, PrintRatios&& printRatios) {
+  return RunBenchmarks(argc, argv, [] { return true; }, std::forward<PrintRatios>(printRatios));
 }
 
 }  // namespace bench

@@ -2,8 +2,9 @@
 // pixel per map unit: 1 000 clicks at random window points (the small-object
 // preference off and on) and 100 random 200 x 160 rectangles, against a plain
 // loop over every object's box and geometry with the same choice rules.
-// Prints the ratios (ours / plain); exits with 1 when a query selects other
-// objects than the plain loop does.
+// Every query is first checked to select what the plain loop selects (nothing
+// is timed, and the program fails, when one does not). Prints the ratios
+// (ours / plain).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -13,9 +14,11 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/draw_scene.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/geometry/geometry.h"
@@ -154,25 +157,45 @@ std::vector<int32_t> SelectedIds(const TLayer& layer) {
   return ids;
 }
 
-int mismatches = 0;
-
-void CheckClicks(bool prefer) {
+// How many clicks select another object than the plain loop picks.
+int ClickMismatches(bool prefer) {
   SelectionScene& s = TheSelectionScene();
   s.layer->Param().drawByClass = prefer ? 1 : 0;
+  int mismatches = 0;
   for (const PvPoint& p : s.clicks) {
     polvex::SelObjByPt(*s.layer, p.x, p.y, 0, 0);
     const TPointD at = s.view->Transform().ToMap(p.x, p.y);
     if (SelectedId(*s.layer) != PlainClick(*s.layer, at.x, at.y, prefer)) ++mismatches;
   }
+  s.layer->ClearSelection();
+  return mismatches;
 }
 
-void CheckRectangles() {
+// How many rectangles select other objects than the plain loop finds.
+int RectangleMismatches() {
   SelectionScene& s = TheSelectionScene();
+  int mismatches = 0;
   for (const TRectD& r : s.rectangles) {
     polvex::SelObjByRect(*s.layer, 0, r);
     if (SelectedIds(*s.layer) != PlainRect(*s.layer, r)) ++mismatches;
   }
   s.layer->ClearSelection();
+  return mismatches;
+}
+
+bool SidesAgree() {
+  SelectionScene& s = TheSelectionScene();
+  bool agreed = true;
+  for (const bool prefer : {false, true}) {
+    const int mismatches = ClickMismatches(prefer);
+    agreed &= bench::Agree(std::to_string(s.clicks.size()) + " clicks " + (prefer ? "with" : "without") +
+                               " preference select what the plain loop picks",
+                           mismatches == 0, std::to_string(mismatches) + " select otherwise");
+  }
+  const int mismatches = RectangleMismatches();
+  agreed &= bench::Agree(std::to_string(s.rectangles.size()) + " rectangles select what the plain loop finds",
+                         mismatches == 0, std::to_string(mismatches) + " select otherwise");
+  return agreed;
 }
 
 void LayerClicks(benchmark::State& state) {
@@ -205,10 +228,12 @@ void PlainRectangles(benchmark::State& state) {
     for (const TRectD& r : s.rectangles) benchmark::DoNotOptimize(PlainRect(*s.layer, r));
 }
 
-BENCHMARK(LayerClicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainClicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(LayerRectangles)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainRectangles)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(LayerClicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PlainClicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(LayerRectangles)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PlainRectangles)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void PrintRatio(const RatioReporter& reporter, const char* what, const char* ours, const char* plain) {
   const auto a = reporter.Time(ours), b = reporter.Time(plain);
@@ -218,14 +243,9 @@ void PrintRatio(const RatioReporter& reporter, const char* what, const char* our
 }  // namespace
 
 int main(int argc, char** argv) {
-  RunBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-    CheckClicks(false);
-    CheckClicks(true);
-    CheckRectangles();
+  return RunBenchmarks(argc, argv, SidesAgree, [](const RatioReporter& reporter) {
     PrintRatio(reporter, "clicks without preference", "LayerClicks/0", "PlainClicks/0");
     PrintRatio(reporter, "clicks with preference", "LayerClicks/1", "PlainClicks/1");
     PrintRatio(reporter, "rectangles", "LayerRectangles", "PlainRectangles");
-    std::printf("queries selecting otherwise than the plain loop: %d\n", mismatches);
   });
-  return mismatches == 0 ? 0 : 1;
 }

@@ -2,7 +2,11 @@
 // 65 000 as xls, the most its format holds rounded down) by the program's
 // sheet reader, against OGR's XLSX, XLS and CSV drivers reading the same
 // files in the same run. The files are made once into a temporary folder.
+// Before timing, both readers' cells are compared: the same header, the same
+// rows, each cell the same text or the same number (our reader writes numbers
+// with a decimal comma, OGR with a point).
 #include "app/sheet_reader.h"
+#include "bench/agreement.h"
 #include "bench/ratio_reporter.h"
 
 #include <gdal.h>
@@ -13,10 +17,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +95,101 @@ QString SheetFile(const char* suffix) { return SheetFolder() + QStringLiteral("/
   return length;
 }
 
+// A sheet's header and data rows as texts.
+struct Cells {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+constexpr int kColumns = 12;
+
+std::optional<Cells> OurCells(const QString& path, QString& error) {
+  const auto sheet = pv::ReadFirstSheet(path, error);
+  if (!sheet) return std::nullopt;
+  auto rowAt = [&](int row) {
+    std::vector<std::string> cells;
+    bool any = false;
+    for (int column = 1; column <= kColumns; ++column) {
+      cells.push_back(sheet->CellView(row, column).toString().toStdString());
+      any |= !cells.back().empty();
+    }
+    return any ? cells : std::vector<std::string>{};
+  };
+  Cells cells{rowAt(1), {}};
+  for (int row = 2;; ++row) {
+    std::vector<std::string> values = rowAt(row);
+    if (values.empty()) break;
+    cells.rows.push_back(std::move(values));
+  }
+  return cells;
+}
+
+std::optional<Cells> OgrCells(const char* path) {
+  const char* const options[] = {"HEADERS=FORCE", nullptr};
+  GDALDatasetH dataset = GDALOpenEx(path, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, options, nullptr);
+  if (!dataset) return std::nullopt;
+  OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+  OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+  Cells cells;
+  for (int i = 0; i < OGR_FD_GetFieldCount(definition); ++i)
+    cells.header.emplace_back(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(definition, i)));
+  OGR_L_ResetReading(layer);
+  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+    std::vector<std::string> values;
+    for (int i = 0; i < OGR_F_GetFieldCount(feature); ++i)
+      values.emplace_back(OGR_F_IsFieldSetAndNotNull(feature, i) ? OGR_F_GetFieldAsString(feature, i) : "");
+    cells.rows.push_back(std::move(values));
+    OGR_F_Destroy(feature);
+  }
+  GDALClose(dataset);
+  return cells;
+}
+
+// The same text, or texts of the same number whatever the decimal separator.
+bool SameValue(std::string a, std::string b) {
+  if (a == b) return true;
+  std::replace(a.begin(), a.end(), ',', '.');
+  std::replace(b.begin(), b.end(), ',', '.');
+  char *endA = nullptr, *endB = nullptr;
+  const double x = std::strtod(a.c_str(), &endA), y = std::strtod(b.c_str(), &endB);
+  if (a.empty() || b.empty() || *endA != '\0' || *endB != '\0') return false;
+  return std::fabs(x - y) <= 1e-12 * std::max(std::fabs(x), std::fabs(y));
+}
+
+// Where two readings part, or nothing when they agree.
+std::optional<std::string> FirstDifference(const Cells& ours, const Cells& ogr) {
+  if (ours.header != ogr.header) return "headers differ";
+  if (ours.rows.size() != ogr.rows.size())
+    return std::to_string(ours.rows.size()) + " rows against " + std::to_string(ogr.rows.size());
+  for (size_t row = 0; row < ours.rows.size(); ++row) {
+    if (ours.rows[row].size() != ogr.rows[row].size()) return "row " + std::to_string(row + 2) + " has other columns";
+    for (size_t column = 0; column < ours.rows[row].size(); ++column)
+      if (!SameValue(ours.rows[row][column], ogr.rows[row][column]))
+        return "row " + std::to_string(row + 2) + ", column " + std::to_string(column + 1) + ": \"" +
+               ours.rows[row][column] + "\" against \"" + ogr.rows[row][column] + "\"";
+  }
+  return std::nullopt;
+}
+
+bool SidesAgree() {
+  GDALAllRegister();
+  bool agreed = true;
+  for (const char* suffix : {"xlsx", "xls", "csv"}) {
+    QString error;
+    const auto ours = OurCells(SheetFile(suffix), error);
+    const auto ogr = OgrCells(QFile::encodeName(SheetFile(suffix)).constData());
+    std::optional<std::string> difference;
+    if (!ours) difference = "our reader: " + error.toStdString();
+    else if (!ogr) difference = "OGR cannot open the file";
+    else difference = FirstDifference(*ours, *ogr);
+    const std::string what = std::string(suffix) + ": " +
+                             (ours ? std::to_string(ours->rows.size()) : std::string("no")) + " rows of " +
+                             std::to_string(kColumns) + " cells, every value the same";
+    agreed &= bench::Agree(what, !difference, difference.value_or(""));
+  }
+  return agreed;
+}
+
 void OurReader(benchmark::State& state, const char* suffix) {
   const QString path = SheetFile(suffix);
   for (auto _ : state) {
@@ -113,17 +216,21 @@ void OgrReader(benchmark::State& state, const char* suffix) {
   }
 }
 
-BENCHMARK_CAPTURE(OurReader, xlsx, "xlsx")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(OgrReader, xlsx, "xlsx")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(OurReader, xls, "xls")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(OgrReader, xls, "xls")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(OurReader, csv, "csv")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(OgrReader, csv, "csv")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Five rounds of a second's passes per side, their median kept.
+#define PV_SHEET_BENCH(reader, format)                                                                   \
+  BENCHMARK_CAPTURE(reader, format, #format)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5) \
+      ->ReportAggregatesOnly(true)->UseRealTime()
+PV_SHEET_BENCH(OurReader, xlsx);
+PV_SHEET_BENCH(OgrReader, xlsx);
+PV_SHEET_BENCH(OurReader, xls);
+PV_SHEET_BENCH(OgrReader, xls);
+PV_SHEET_BENCH(OurReader, csv);
+PV_SHEET_BENCH(OgrReader, csv);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
     for (const char* format : {"xlsx", "xls", "csv"}) {
       const auto ours = reporter.Time(std::string("OurReader/") + format + "/");
       const auto ogr = reporter.Time(std::string("OgrReader/") + format + "/");

@@ -1,18 +1,25 @@
 // Reading a 100 000-polygon shapefile into a layer with OpenShpLay, against
 // the same file read by Shapelib alone (every shape and its three values).
+// Before timing, both readings are compared object by object (vertex count,
+// name, number and area); each side then runs nine rounds of several passes,
+// the rounds of both sides in random order, and the medians are compared.
 #include <shapefil.h>
 #include <sys/resource.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/ratio_reporter.h"
+#include "kernel/model/objects/field_values.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/layers/shp_layer_opening.h"
@@ -63,6 +70,74 @@ const std::string& ShapefilePath() {
   return path;
 }
 
+// What either side reads of one shape.
+struct Record {
+  int vertices = 0;
+  std::string name;
+  long long number = 0;
+  double area = 0;
+  bool operator==(const Record&) const = default;
+};
+
+std::vector<Record> ShapelibRecords(const std::string& path) {
+  std::vector<Record> records;
+  SHPHandle shp = SHPOpen(path.c_str(), "rb");
+  DBFHandle dbf = DBFOpen(path.c_str(), "rb");
+  if (!shp || !dbf) {
+    if (shp) SHPClose(shp);
+    if (dbf) DBFClose(dbf);
+    return records;
+  }
+  int count = 0;
+  SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+  for (int i = 0; i < count; ++i) {
+    SHPObject* shape = SHPReadObject(shp, i);
+    records.push_back({shape->nVertices, DBFReadStringAttribute(dbf, i, 0), DBFReadIntegerAttribute(dbf, i, 1),
+                       DBFReadDoubleAttribute(dbf, i, 2)});
+    SHPDestroyObject(shape);
+  }
+  DBFClose(dbf);
+  SHPClose(shp);
+  return records;
+}
+
+double NumberOf(std::string_view text) {
+  std::string number(text);
+  std::replace(number.begin(), number.end(), ',', '.');
+  return std::strtod(number.c_str(), nullptr);
+}
+
+std::vector<Record> LayerRecords(const std::string& path) {
+  std::vector<Record> records;
+  auto view = polvex::TMapView::CreateOnImage(nullptr, false);
+  if (polvex::OpenShpLay(*view, path, {0, 0, 0, 0}, 2, 0, 7) < 0) return records;
+  const polvex::TLayer& layer = *view->LayerAt(0);
+  for (const auto& object : layer.Content().objects) {
+    Record record;
+    for (const auto& part : object->parts) record.vertices += static_cast<int>(part.points.size());
+    record.name = std::string(polvex::GetFieldValue(layer, *object, 0));
+    record.number = static_cast<long long>(NumberOf(polvex::GetFieldValue(layer, *object, 1)));
+    record.area = NumberOf(polvex::GetFieldValue(layer, *object, 2));
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+bool SidesAgree() {
+  const std::vector<Record> ours = LayerRecords(ShapefilePath()), shapelib = ShapelibRecords(ShapefilePath());
+  std::string difference;
+  if (ours.size() != shapelib.size() || ours.size() != kShapes) {
+    difference = std::to_string(ours.size()) + " objects against " + std::to_string(shapelib.size());
+  } else {
+    const auto apart = std::mismatch(ours.begin(), ours.end(), shapelib.begin());
+    if (apart.first != ours.end())
+      difference = "object " + std::to_string(apart.first - ours.begin()) + ": \"" + apart.first->name +
+                   "\" against \"" + apart.second->name + "\"";
+  }
+  return bench::Agree(std::to_string(ours.size()) + " objects, each with the same vertex count, name, number and area",
+                      difference.empty(), difference);
+}
+
 void BM_ShapelibAlone(benchmark::State& state) {
   const std::string& path = ShapefilePath();
   for (auto _ : state) {
@@ -84,7 +159,7 @@ void BM_ShapelibAlone(benchmark::State& state) {
     SHPClose(shp);
   }
 }
-BENCHMARK(BM_ShapelibAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapelibAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_OpenShpLay(benchmark::State& state) {
   const std::string& path = ShapefilePath();
@@ -97,12 +172,14 @@ void BM_OpenShpLay(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenShpLay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenShpLay)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& r) {
+  // The ratio compares the medians of 9 interleaved rounds of half a second.
+  bench::InterleavedArguments args(argc, argv, 9);
+  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& r) {
     const auto ours = r.Time("BM_OpenShpLay");
     const auto shapelib = r.Time("BM_ShapelibAlone");
     if (ours && shapelib) std::printf("OpenShpLay / Shapelib alone: %.2f\n", *ours / *shapelib);

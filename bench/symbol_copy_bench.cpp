@@ -1,7 +1,8 @@
 // 100 000 sheet symbols into a 2000 x 1600 off-screen bitmap: their pictures
 // copied as samples (DrawDIBSmp) against QPainter::drawImage of the same
-// pictures, transparent where the samples are, at the same points. Prints the
-// ratio (ours / plain).
+// pictures, transparent where the samples are, at the same points. The two
+// pictures are compared pixel for pixel before timing. Prints the ratio
+// (ours / plain).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -9,8 +10,10 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/patterns/dib_sample.h"
 #include "kernel/model/styles/style_records.h"
@@ -79,36 +82,49 @@ const Scene& TheScene() {
   return scene;
 }
 
-void SampleCopies(benchmark::State& state) {
+void DrawSamples(QImage& image) {
   const Scene& scene = TheScene();
+  image.fill(Qt::white);
+  for (const Placed& p : scene.placed) polvex::DrawDIBSmp(scene.samples[static_cast<size_t>(p.picture)], p.x, p.y, image);
+}
+
+void DrawPictures(QImage& image) {
+  const Scene& scene = TheScene();
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  for (const Placed& p : scene.placed) painter.drawImage(p.x, p.y, scene.pictures[static_cast<size_t>(p.picture)]);
+}
+
+void SampleCopies(benchmark::State& state) {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   for (auto _ : state) {
-    image.fill(Qt::white);
-    for (const Placed& p : scene.placed)
-      polvex::DrawDIBSmp(scene.samples[static_cast<size_t>(p.picture)], p.x, p.y, image);
+    DrawSamples(image);
     benchmark::DoNotOptimize(image.constBits());
   }
 }
 
 void PlainDrawImage(benchmark::State& state) {
-  const Scene& scene = TheScene();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   for (auto _ : state) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    for (const Placed& p : scene.placed) painter.drawImage(p.x, p.y, scene.pictures[static_cast<size_t>(p.picture)]);
-    painter.end();
+    DrawPictures(image);
     benchmark::DoNotOptimize(image.constBits());
   }
 }
 
-BENCHMARK(SampleCopies)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainDrawImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+bool SidesAgree() {
+  QImage ours(kWidth, kHeight, QImage::Format_RGB32), plain(kWidth, kHeight, QImage::Format_RGB32);
+  DrawSamples(ours);
+  DrawPictures(plain);
+  return bench::AgreeOnPixels(std::to_string(kSymbols) + " symbols copied and drawn", ours, plain);
+}
+
+BENCHMARK(SampleCopies)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PlainDrawImage)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
     const auto ours = reporter.Time("SampleCopies");
     const auto plain = reporter.Time("PlainDrawImage");
     if (ours && plain && *plain > 0) std::printf("ratio ours/plain, sheet symbols: %.3f\n", *ours / *plain);

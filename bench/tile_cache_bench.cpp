@@ -4,9 +4,12 @@
 // a side. Each side reads back only the tiles it wrote itself, so neither
 // reads pages the other one brought in. The file lies in memory (/dev/shm
 // where there is one), so that what is measured is the work around SQLite
-// rather than the disk's flushes. The ratios are printed at the end.
+// rather than the disk's flushes. Before timing, a hundred tiles written by
+// each side are read back by both and compared with what was written. The
+// ratios are printed at the end.
 #include "webmap/cache/tile_cache.h"
 
+#include "bench/agreement.h"
 #include "rate_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +34,8 @@ constexpr int kTiles = 20000;
 constexpr int kLevel = 18;
 constexpr int kCacheColumnBase = 0;
 constexpr int kRawColumnBase = 1 << 20;
+constexpr int kCheckColumnBase = 2 << 20;
+constexpr int kCheckedTiles = 100;
 constexpr std::size_t kMinTileBytes = 10 * 1024;
 constexpr std::size_t kMaxTileBytes = 30 * 1024;
 
@@ -194,6 +199,25 @@ void BM_CacheRead(benchmark::State& state) {
 }
 BENCHMARK(BM_CacheRead)->Iterations(kTiles);
 
+// Tiles written by either side read back the same bytes through both.
+bool SidesAgree() {
+  int mismatches = 0;
+  for (int i = 0; i < kCheckedTiles; ++i) {
+    const std::string_view bytes = setting->bytes.Tile(i);
+    const int cacheColumn = kCheckColumnBase + 2 * i, rawColumn = cacheColumn + 1;
+    setting->cache->WriteTile(setting->cacheId, 0, kLevel, cacheColumn, i, bytes);
+    setting->raw->Write(rawColumn, i, bytes);
+    for (const int column : {cacheColumn, rawColumn}) {
+      std::string throughCache, throughRaw;
+      const bool read = setting->cache->ReadTile(setting->cacheId, kLevel, column, i, throughCache, false) &&
+                        setting->raw->Read(column, i, throughRaw);
+      if (!read || throughCache != bytes || throughRaw != bytes) ++mismatches;
+    }
+  }
+  return bench::Agree(std::to_string(kCheckedTiles) + " tiles written by each side read back the same through both",
+                      mismatches == 0, std::to_string(mismatches) + " reads differ");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +226,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Setting local;
   setting = &local;
+  if (!SidesAgree()) return 1;
   pv_bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   pv_bench::PrintRatio(reporter, "tile reads, cache / raw", "BM_CacheRead/iterations:20000",

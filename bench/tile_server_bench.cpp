@@ -7,13 +7,16 @@
 //    same kind of client in one run, once with an upstream that answers at
 //    once and once with one that answers after 2 ms; the ratios and the time
 //    the relay adds to each tile are printed at the end.
-// Everything stays on 127.0.0.1; every loop is bounded by the benchmark's
-// own time limit.
+// Before timing, the script's addresses are compared with the C++ ones and
+// the relayed tiles with the upstream's. Everything stays on 127.0.0.1; every
+// loop is bounded by the benchmark's own time limit.
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/catalog/script_map_entry.h"
 #include "webmap/params.h"
 #include "webmap/server/local_server.h"
 
+#include "bench/agreement.h"
+#include "platform/number_format.h"
 #include "rate_reporter.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -31,9 +34,11 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -56,11 +61,9 @@ constexpr char kTypicalScript[] =
     "end.";
 constexpr char kScriptBase[] = "http://mt0.tiles.example/vt?lyrs=m&";
 
-std::string Rounded(double value, int digits) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", digits, value);
-  return text;
-}
+// Fixed digits as the scripts' RoundEx writes them (halves away from zero,
+// where printf would round an exact binary half to even).
+std::string Rounded(double value, int digits) { return platform::FloatToStrFixed(value, digits, '.'); }
 
 // The same computation in C++, with the same regular-expression engine.
 class NativeTileUrl {
@@ -190,25 +193,63 @@ class TileServers {
 
 TileServers* servers = nullptr;
 
-// Tiles from the upstream alone (guid null) or relayed by the local server.
-void RequestTiles(benchmark::State& state, int port, const char* guid, const char* upstreamPath) {
+// A tile from the upstream alone (guid null) or relayed by the local server;
+// nothing when the request fails.
+std::optional<std::string> FetchTile(httplib::Client& client, const char* guid, const char* upstreamPath, int column) {
+  const std::string target = guid ? "/?q=t&p=" + httplib::detail::encode_query_param(guid) +
+                                        "&x=" + std::to_string(column) + "&y=2&z=3"
+                                  : "/" + std::string(upstreamPath) + "/4/" + std::to_string(column) + "/2.png";
+  auto reply = client.Get(target.c_str());
+  if (!reply || reply->status != 200) return std::nullopt;
+  return std::move(reply->body);
+}
+
+httplib::Client LocalClient(int port) {
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
+  return client;
+}
+
+void RequestTiles(benchmark::State& state, int port, const char* guid, const char* upstreamPath) {
+  httplib::Client client = LocalClient(port);
   int x = 0;
   for (auto _ : state) {
-    const int column = x & 7;
-    const std::string target = guid ? "/?q=t&p=" + httplib::detail::encode_query_param(guid) +
-                                          "&x=" + std::to_string(column) + "&y=2&z=3"
-                                    : "/" + std::string(upstreamPath) + "/4/" + std::to_string(column) + "/2.png";
-    auto reply = client.Get(target.c_str());
-    if (!reply || reply->status != 200 || reply->body.size() != 2048) {
+    const auto tile = FetchTile(client, guid, upstreamPath, x & 7);
+    if (!tile || tile->size() != 2048) {
       state.SkipWithError("a tile request failed");
       break;
     }
     ++x;
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+bool SidesAgree() {
+  pv::TScriptSupport script(pv::MakeCornerProjection());
+  pv::TScriptMapEntry entry = TypicalEntry();
+  script.Compile(entry);
+  const NativeTileUrl native;
+  int differing = 0;
+  std::string first;
+  for (int column = 0; column < 1024; ++column) {
+    const std::string a = script.GetTileURL(column, 517, 10),
+                      b = native.Url(kScriptBase, column, 517, 10, script.CornersOf(column, 517, 10));
+    if (a != b && differing++ == 0) first = a + " against " + b;
+  }
+  bool agreed = bench::Agree("1024 script addresses equal the C++ ones", differing == 0,
+                             std::to_string(differing) + " differ, first " + first);
+  httplib::Client upstream = LocalClient(servers->UpstreamPort()), relay = LocalClient(servers->ServerPort());
+  for (const auto& [guid, path] : {std::pair{kGuid, "tiles"}, std::pair{kSlowGuid, "slow"}}) {
+    int mismatches = 0;
+    for (int column = 0; column < 8; ++column) {
+      const auto direct = FetchTile(upstream, nullptr, path, column), relayed = FetchTile(relay, guid, nullptr, column);
+      mismatches += !direct || !relayed || *direct != *relayed;
+    }
+    agreed &= bench::Agree(std::string("8 relayed tiles equal the upstream's /") + path + "/ ones", mismatches == 0,
+                           std::to_string(mismatches) + " differ or failed");
+  }
+  return agreed;
 }
 
 void BM_UpstreamTile(benchmark::State& state) { RequestTiles(state, servers->UpstreamPort(), nullptr, "tiles"); }
@@ -232,6 +273,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TileServers local;
   servers = &local;
+  if (!SidesAgree()) return 1;
   pv_bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   pv_bench::PrintRatio(reporter, "script / C++ URL computations", "BM_ScriptTileUrl", "BM_NativeTileUrl");

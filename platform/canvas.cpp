@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace platform {
@@ -310,18 +311,40 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     painter->rotate(-font_.angle / 10.0);
   }
   const QPoint origin = turned ? QPoint(0, 0) : QPoint(x, y);
-  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (backgroundMode_ == OPAQUE)
-    painter->fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
-                      ColorRefToQColor(backgroundColor_));
-  // The cell's background was filled above when wanted; a painter left in
-  // opaque mode by a hatch fill must not paint it again.
-  painter->setBackgroundMode(Qt::TransparentMode);
+  PrepareTextCell(*painter, origin, backgroundMode_ == OPAQUE ? metrics.horizontalAdvance(text) : 0, metrics.height());
   // Setting the font again would make the painter look its engine up again.
   if (painter->font() != resolved.font) painter->setFont(resolved.font);
-  painter->setPen(ColorRefToQColor(font_.color));
   painter->drawText(origin.x(), origin.y() + metrics.ascent(), text);
   if (turned) painter->restore();
+}
+
+void Canvas::TextOut(int x, int y, const ShapedText& text) {
+  if (text.Text().isEmpty()) return;
+  QPainter* target = Begin();
+  if (!target) return;
+  // Glyph runs come out as written text only where each glyph lands on the
+  // same whole pixel: no turn, and no transform beyond a whole-pixel shift.
+  const QTransform& transform = target->deviceTransform();
+  const bool wholeShift = transform.type() <= QTransform::TxTranslate && transform.dx() == std::trunc(transform.dx()) &&
+                          transform.dy() == std::trunc(transform.dy());
+  if (!text.HasGlyphs() || font_.angle != 0 || !text.ShapedIn(font_) || !wholeShift) {
+    Canvas::TextOut(x, y, text.Text());
+    return;
+  }
+  Scope painter(*this);
+  PrepareTextCell(*painter, QPoint(x, y), text.Width(), text.Height());
+  const QPointF baseline(x, y + text.Ascent());
+  for (const QGlyphRun& run : text.Glyphs()) painter->drawGlyphRun(baseline, run);
+}
+
+void Canvas::PrepareTextCell(QPainter& painter, const QPoint& origin, int width, int height) {
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (backgroundMode_ == OPAQUE)
+    painter.fillRect(QRect(origin, QSize(width, height)), ColorRefToQColor(backgroundColor_));
+  // The cell's background was filled above when wanted; a painter left in
+  // opaque mode by a hatch fill must not paint it again.
+  painter.setBackgroundMode(Qt::TransparentMode);
+  painter.setPen(ColorRefToQColor(font_.color));
 }
 
 int Canvas::TextWidth(const QString& text) const { return CurrentFont().metrics.horizontalAdvance(text); }

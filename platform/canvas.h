@@ -11,6 +11,7 @@
 #include "platform/gdi_colors.h"
 #include "platform/gdi_font.h"
 #include "platform/gdi_pen.h"
+#include "platform/shaped_text.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -73,6 +74,10 @@ class Canvas {
 
   // (x, y) is the top-left corner of the text cell, before turning by the font's angle.
   virtual void TextOut(int x, int y, const QString& text);
+  // The same for a text shaped beforehand: its glyphs are written as they are
+  // when the text was shaped in the canvas font and the font is not turned,
+  // otherwise the text is shaped again.
+  virtual void TextOut(int x, int y, const ShapedText& text);
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;
 
@@ -111,6 +116,9 @@ class Canvas {
   QPainter* Begin();
   const QImage* ReadableImage();
   void FillPath(QPainter& painter, const QPainterPath& path);
+  // Fills the text cell with the background colour when the background is
+  // opaque and sets the painter's text colour.
+  void PrepareTextCell(QPainter& painter, const QPoint& origin, int width, int height);
   void StrokeRings(QPainter& painter, std::span<const QPoint> points, std::span<const int> counts, bool closed);
   void DrawImage(const QRect& target, const Bitmap& bitmap);
   // The surface in drawing coordinates (empty when there is nothing to draw on).

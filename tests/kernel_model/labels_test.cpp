@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "kernel/model/objects/field_values.h"
 #include "kernel/model/drawing/labels.h"
@@ -270,6 +271,57 @@ TEST_F(Labels, HaloAndBoxFollowTheStyleBits) {
     if (c.writes == 5) {
       EXPECT_EQ(writes[0].font.color, 0x00FFFFu);
     }
+  }
+}
+
+// Labels are written from texts shaped once per pass: the picture must be the
+// one that writing each label's text by itself, with the font and background
+// it was written with, gives.
+TEST_F(Labels, ShapedLabelsGiveThePictureOfTextsWrittenOneByOne) {
+  const char* values[] = {"Town", "town", "0", "a\\nbc", "Town", "WW", "town"};
+  for (int i = 0; i < 42; ++i) Point(12 + (i % 6) * 30, 15 + (i / 6) * 26, values[i % std::size(values)]);
+  Point(100, 100, platform::Utf8ToCp1251("ёлка").c_str());
+  Line({{20, 20}, {120, 120}}, "Road");
+  Line({{180, 60}, {60, 40}}, "Road");
+  layer->Param().labelBgColor = 0x00FFFF;
+  struct Case {
+    const char* name;
+    uint32_t style;
+    int32_t box, multiLine, along, overlap;
+  } cases[] = {
+      {"plain", 0, 0, 0, 0, 0},
+      {"halo", 0x200, 0, 0, 0, 0},
+      {"box", 0x100, 1, 0, 0, 0},
+      {"bold italic capitals", 0x400 | 1 | 2, 0, 0, 0, 0},
+      {"underlined and struck out", 4 | 8, 0, 0, 0, 0},
+      {"multi-line with halo", 0x200, 0, 1, 0, 0},
+      {"along lines with halo", 0x200, 0, 0, 1, 0},
+      {"overlapping", 0, 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    TLayerViewParam& p = layer->Param();
+    p.labelFontStyle = c.style;
+    p.labelBox = c.box;
+    p.multiLineLabels = c.multiLine;
+    p.labelsAlongLines = c.along;
+    p.labelsOverlap = c.overlap;
+    image.fill(QColor(0, 0, 255));
+    const auto& writes = Draw();
+    ASSERT_GT(writes.size(), 10u) << c.name;
+    QImage oneByOne = BlueSurface();
+    {
+      platform::Canvas plain(&oneByOne);
+      for (const auto& w : writes) {
+        plain.Font() = w.font;
+        plain.SetBackground(w.mode);
+        plain.SetBackgroundColor(w.background);
+        plain.TextOut(w.x, w.y, w.text);
+      }
+    }
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) differing += image.pixel(x, y) != oneByOne.pixel(x, y);
+    EXPECT_EQ(differing, 0) << c.name;
   }
 }
 

@@ -26,6 +26,10 @@ class TextRecordingCanvas : public platform::Canvas {
     writes.push_back({x, y, text, Font(), Background(), BackgroundColor()});
     Canvas::TextOut(x, y, text);
   }
+  void TextOut(int x, int y, const platform::ShapedText& text) override {
+    writes.push_back({x, y, text.Text(), Font(), Background(), BackgroundColor()});
+    Canvas::TextOut(x, y, text);
+  }
   std::vector<Write> writes;
 };
 

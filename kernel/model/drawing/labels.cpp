@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/model/drawing/label_placement.h"
+#include "kernel/model/drawing/label_texts.h"
 #include "kernel/model/layer/layer_anchors.h"
 #include "kernel/model/objects/layer_fields.h"
 #include "kernel/model/drawing/placed_labels.h"
@@ -75,17 +76,23 @@ void DrawLabels(TLayer& layer) {
   layer.PrepareDraw();
   platform::Canvas& canvas = *layer.DrawContext().canvas;
   const TLabelLook look = SetupLabelCanvas(layer);
+  const int32_t field = layer.Param().labelField;
+  if (field < 0 || field >= GetFieldCount(layer)) return;
   const bool checkOverlaps = layer.Param().labelsOverlap == 0;
   const bool multiLine = layer.Param().multiLineLabels != 0;
+  TLabelTexts texts(canvas.Font(), {look.capitals, layer.Param().hideZeroLabels != 0, multiLine});
   PlacedLabels placed;
   const platform::TColorRef textColor = layer.Param().labelColor, haloColor = layer.Param().labelBgColor;
+  auto writeLine = [&](const platform::ShapedText& line, int x, int y) {
+    if (look.halo) DrawHaloText(canvas, line, x, y, textColor, haloColor);
+    else WriteText(canvas, x, y, line);
+  };
 
   for (layer.Cursor().cursor = 0; layer.Cursor().cursor < static_cast<int32_t>(layer.Content().objects.size()); ++layer.Cursor().cursor) {
     const TFeatureM& object = *layer.Content().objects[static_cast<size_t>(layer.Cursor().cursor)];
     if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, layer.Drawing().drawPass.extent)) continue;
-    QString text;
-    if (!LabelTextOf(layer, object, look.capitals, text)) continue;
-    if (layer.Param().hideZeroLabels != 0 && text == QStringLiteral("0")) continue;
+    const TLabelText* label = texts.Find(GetFieldValue(layer, object, field));
+    if (!label) continue;
 
     int32_t px = 0, py = 0;
     double angle = 0;
@@ -95,18 +102,7 @@ void DrawLabels(TLayer& layer) {
     px = TruncToInt(px + layer.Drawing().drawPass.transform.ToPixelLength(object.labelDx));
     py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.labelDy));
 
-    QStringList lines;
-    int cx = 0, cy = 0;
-    if (multiLine) {
-      lines = SetStringsFromEscapedText(text);
-      for (const QString& line : lines) {
-        cx = std::max(cx, canvas.TextWidth(line));
-        cy += canvas.TextHeight(line);
-      }
-    } else {
-      cx = canvas.TextWidth(text);
-      cy = canvas.TextHeight(text);
-    }
+    const int cx = label->cx, cy = label->cy;
     const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
     px = TruncToInt(static_cast<double>(px) + offset.x());
     py = TruncToInt(static_cast<double>(py) + offset.y());
@@ -119,17 +115,14 @@ void DrawLabels(TLayer& layer) {
       placed.Add(quad);
     }
 
-    if (multiLine) {
-      const int lineHeight = cy / static_cast<int>(lines.size());
-      for (int i = 0; i < lines.size(); ++i) {
-        const int y = TruncToInt(py + static_cast<double>(i) * lineHeight);
-        if (look.halo) DrawHaloText(canvas, lines[i], px, y, textColor, haloColor);
-        else WriteText(canvas, px, y, lines[i]);
-      }
+    if (multiLine) {  // never turned
+      const int lineHeight = cy / static_cast<int>(label->lines.size());
+      for (size_t i = 0; i < label->lines.size(); ++i)
+        writeLine(label->lines[i], px, TruncToInt(py + static_cast<double>(i) * lineHeight));
     } else if (angle == 0) {
-      if (look.halo) DrawHaloText(canvas, text, px, py, textColor, haloColor);
-      else WriteText(canvas, px, py, text);
+      writeLine(label->lines[0], px, py);
     } else {
+      const QString& text = label->lines[0].Text();
       const int degrees = TruncToInt(angle * 180 / std::numbers::pi);
       const QString face = canvas.Font().name;
       const int height = std::abs(canvas.Font().height);

@@ -29,7 +29,12 @@ platform::GdiFont MakeAngledFont(const platform::Canvas& canvas, uint8_t, uint32
   return font;
 }
 
-void WriteText(platform::Canvas& canvas, int x, int y, const QString& text) {
+namespace {
+
+// The text in the canvas font, its cell filled with the brush colour unless
+// the brush is clear; the canvas background is put back afterwards.
+template <typename Text>
+void WriteWithBrushBackground(platform::Canvas& canvas, int x, int y, const Text& text) {
   const platform::BackgroundMode mode = canvas.Background();
   const platform::TColorRef color = canvas.BackgroundColor();
   const platform::GdiBrush& brush = canvas.Brush();
@@ -44,12 +49,33 @@ void WriteText(platform::Canvas& canvas, int x, int y, const QString& text) {
   canvas.SetBackgroundColor(color);
 }
 
+template <typename Text>
+void WriteWithHalo(platform::Canvas& canvas, const Text& text, int x, int y, platform::TColorRef textColor,
+                   platform::TColorRef haloColor) {
+  canvas.Font().color = haloColor;
+  for (const auto& [dx, dy] : kHaloOffsets) WriteWithBrushBackground(canvas, x + dx, y + dy, text);
+  canvas.Font().color = textColor;
+  WriteWithBrushBackground(canvas, x, y, text);
+}
+
+}  // namespace
+
+void WriteText(platform::Canvas& canvas, int x, int y, const QString& text) {
+  WriteWithBrushBackground(canvas, x, y, text);
+}
+
+void WriteText(platform::Canvas& canvas, int x, int y, const platform::ShapedText& text) {
+  WriteWithBrushBackground(canvas, x, y, text);
+}
+
 void DrawHaloText(platform::Canvas& canvas, const QString& text, int x, int y, platform::TColorRef textColor,
                   platform::TColorRef haloColor) {
-  canvas.Font().color = haloColor;
-  for (const auto& [dx, dy] : kHaloOffsets) WriteText(canvas, x + dx, y + dy, text);
-  canvas.Font().color = textColor;
-  WriteText(canvas, x, y, text);
+  WriteWithHalo(canvas, text, x, y, textColor, haloColor);
+}
+
+void DrawHaloText(platform::Canvas& canvas, const platform::ShapedText& text, int x, int y,
+                  platform::TColorRef textColor, platform::TColorRef haloColor) {
+  WriteWithHalo(canvas, text, x, y, textColor, haloColor);
 }
 
 void DrawRotatedText(platform::Canvas& canvas, int x, int y, uint8_t charset, uint32_t style, int angleDegrees,

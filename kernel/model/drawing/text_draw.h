@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/canvas.h"
+#include "platform/shaped_text.h"
 
 namespace polvex {
 
@@ -45,12 +46,16 @@ platform::GdiFont MakeAngledFont(const platform::Canvas& canvas, uint8_t charset
 // Writes text with its top left corner at (x, y) in the canvas font. The text
 // cell is filled with the brush colour unless the brush is clear.
 void WriteText(platform::Canvas& canvas, int x, int y, const QString& text);
+// The same for a text shaped beforehand in the canvas font.
+void WriteText(platform::Canvas& canvas, int x, int y, const platform::ShapedText& text);
 
 // With the canvas font as it is: the text in the halo colour at the four
 // diagonal neighbours of (x, y), then in the text colour at (x, y). The canvas
 // font keeps the text colour afterwards.
 void DrawHaloText(platform::Canvas& canvas, const QString& text, int x, int y, platform::TColorRef textColor,
                   platform::TColorRef haloColor);
+void DrawHaloText(platform::Canvas& canvas, const platform::ShapedText& text, int x, int y,
+                  platform::TColorRef textColor, platform::TColorRef haloColor);
 
 // Writes text with a font made for the angle (width 0 only: other widths are
 // drawn as 0).
