@@ -1,6 +1,8 @@
-// The least-price search: first-in first-out label correcting, cut by the
-// price already found for the target. It walks the graph's arcs (rebuilt
-// before a search when roads were added); nothing is allocated while it runs.
+// The least-price search: points are taken in the order of their labels
+// (Dijkstra's order; among equal labels, first in first out), and prices above
+// the one already found for the target are cut. It walks the graph's arcs
+// (rebuilt before a search when roads were added); nothing is allocated while
+// it runs.
 #include "kernel/roads/road_graph.h"
 
 namespace polvex {
@@ -16,6 +18,7 @@ void TCommiVoyager::ResetLabels() {
   }
   if (arcsStale_) {
     arcs_.Build(points_, pointCount_, adjacency_, roads_, roadCount_);
+    heap_.Resize(pointCount_);
     arcsStale_ = false;
   }
 }
@@ -32,10 +35,8 @@ void TCommiVoyager::RelaxPoint(int32_t q, int32_t road, double price) {
   }
   point.label = price;
   point.prevRoad = road;
-  if (!point.queued) {
-    point.queued = 1;
-    queue_.Push(q);
-  }
+  point.queued = 1;
+  heap_.Offer(q, price);
 }
 
 void TCommiVoyager::RelaxRoads(int32_t p) {
@@ -48,17 +49,22 @@ void TCommiVoyager::RelaxRoads(int32_t p) {
     if (arc->road != prevRoad) RelaxPoint(arc->to, arc->road, label + arc->price);
 }
 
+// A point leaves the heap with its least price: every later point costs at
+// least as much, and prices are positive. Once the target has left, whatever
+// is still waiting costs at least the target's price, so each of its arcs
+// would be cut; the search ends there with the same labels.
 void TCommiVoyager::RunSearch() {
   points_[startPoint_].label = 0;
-  queue_.Clear();
   points_[startPoint_].queued = 1;
-  queue_.Push(startPoint_);
-  while (!queue_.IsEmpty()) {
-    const int32_t p = queue_.Pop();
+  heap_.Offer(startPoint_, 0);
+  while (!heap_.Empty()) {
+    const int32_t p = heap_.PopLowest();
     ++counts_.pops;
     points_[p].queued = 0;
+    if (p == targetPoint_) break;
     RelaxRoads(p);
   }
+  heap_.Clear([this](int32_t p) { points_[p].queued = 0; });
 }
 
 int TCommiVoyager::FindPath(double x1, double y1, double x2, double y2) {
