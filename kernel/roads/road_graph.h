@@ -122,6 +122,7 @@ class TCommiVoyager {
   int32_t MakePoint(int32_t road, double x, double y);
   void ResetLabels();
   void RunSearch();
+  void WriteLabels();
   void RelaxRoads(int32_t p);
   void RelaxPoint(int32_t q, int32_t road, double price);
   template <typename Step>

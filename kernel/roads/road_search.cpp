@@ -1,21 +1,40 @@
 // The least-price search: points are taken in the order of their labels
 // (Dijkstra's order; among equal labels, first in first out), and prices above
-// the one already found for the target are cut. It walks the graph's arcs
-// (rebuilt before a search when roads were added); nothing is allocated while
-// it runs.
+// the one already found for the target are cut. It works on labels of its own
+// beside the heap and walks the graph's arcs (both rebuilt before a search
+// when roads were added); the labels it set are written into the points when
+// it ends and cleared from them when the next one starts. Nothing is
+// allocated while it runs.
 #include "kernel/roads/road_graph.h"
 
 namespace polvex {
 
+namespace {
+
+// Beyond this share of the points, their records are walked in order rather
+// than by the list of those the search labelled.
+bool ManyOf(size_t touched, int32_t pointCount) { return touched > static_cast<size_t>(pointCount) / 4; }
+
+}  // namespace
+
+// Every point unlabelled: only those the last search labelled carry a label.
 void TCommiVoyager::ResetLabels() {
   targetReached_ = false;
   targetLabel_ = kGeoInfinity;
   counts_ = TCVSearchCounts{};
-  for (int32_t i = 0; i < pointCount_; ++i) {
-    points_[i].label = kGeoInfinity;
-    points_[i].prevRoad = -1;
-    points_[i].queued = 0;
+  const std::vector<int32_t>& touched = heap_.Touched();
+  if (ManyOf(touched.size(), pointCount_)) {
+    for (int32_t p = 0; p < pointCount_; ++p) {
+      points_[p].label = kGeoInfinity;
+      points_[p].prevRoad = -1;
+    }
+  } else {
+    for (const int32_t p : touched) {
+      points_[p].label = kGeoInfinity;
+      points_[p].prevRoad = -1;
+    }
   }
+  heap_.Forget();
   if (arcsStale_) {
     arcs_.Build(points_, pointCount_, adjacency_, roads_, roadCount_);
     heap_.Resize(pointCount_);
@@ -23,24 +42,34 @@ void TCommiVoyager::ResetLabels() {
   }
 }
 
+void TCommiVoyager::WriteLabels() {
+  const std::vector<int32_t>& touched = heap_.Touched();
+  auto write = [this](int32_t p) {
+    const TPriceHeap::Node& node = heap_.At(p);
+    points_[p].label = node.label;
+    points_[p].prevRoad = node.prevRoad;
+  };
+  if (ManyOf(touched.size(), pointCount_)) {
+    for (int32_t p = 0; p < pointCount_; ++p) write(p);
+  } else {
+    for (const int32_t p : touched) write(p);
+  }
+}
+
 void TCommiVoyager::RelaxPoint(int32_t q, int32_t road, double price) {
   ++counts_.relaxations;
   if (price < 0) return;
   if (targetReached_ && price > targetLabel_) return;
-  TCVPoint& point = points_[q];
-  if (!(price < point.label)) return;
+  if (!(price < heap_.At(q).label)) return;
   if (q == targetPoint_) {
     targetReached_ = true;
     targetLabel_ = price;
   }
-  point.label = price;
-  point.prevRoad = road;
-  point.queued = 1;
-  heap_.Offer(q, price);
+  heap_.Lower(q, price, road);
 }
 
 void TCommiVoyager::RelaxRoads(int32_t p) {
-  const TCVPoint& point = points_[p];
+  const TPriceHeap::Node& point = heap_.At(p);
   // Above the target's label every arc's price is cut: nothing to walk.
   if (targetReached_ && point.label > targetLabel_) return;
   const double label = point.label;
@@ -54,17 +83,15 @@ void TCommiVoyager::RelaxRoads(int32_t p) {
 // is still waiting costs at least the target's price, so each of its arcs
 // would be cut; the search ends there with the same labels.
 void TCommiVoyager::RunSearch() {
-  points_[startPoint_].label = 0;
-  points_[startPoint_].queued = 1;
-  heap_.Offer(startPoint_, 0);
+  heap_.Lower(startPoint_, 0, -1);
   while (!heap_.Empty()) {
     const int32_t p = heap_.PopLowest();
     ++counts_.pops;
-    points_[p].queued = 0;
     if (p == targetPoint_) break;
     RelaxRoads(p);
   }
-  heap_.Clear([this](int32_t p) { points_[p].queued = 0; });
+  heap_.Drain();
+  WriteLabels();
 }
 
 int TCommiVoyager::FindPath(double x1, double y1, double x2, double y2) {
