@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -340,12 +341,17 @@ class Contest {
 
 }  // namespace
 
-// Arguments: names of networks to run ("lattice", "gabriel"), all when none.
+// Arguments: names of networks to run ("lattice", "gabriel"), all when none;
+// a number runs only the Gabriel graph of that many points.
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows while a long run goes on
+  int onlySize = 0;
+  for (int i = 1; i < argc; ++i)
+    if (std::atoi(argv[i]) > 0) onlySize = std::atoi(argv[i]);
   auto wanted = [&](const char* kind) {
     if (argc < 2) return true;
     for (int i = 1; i < argc; ++i)
-      if (std::strcmp(argv[i], kind) == 0) return true;
+      if (std::strcmp(argv[i], kind) == 0 || (onlySize && std::strcmp(kind, "gabriel") == 0)) return true;
     return false;
   };
   bool ok = true;
@@ -362,6 +368,7 @@ int main(int argc, char** argv) {
       Plan plan;
     } sizes[] = {{20000, {5, 1000, 20}}, {200000, {5, 200, 10}}, {1000000, {3, 60, 5}}};
     for (const auto& size : sizes) {
+      if (onlySize && size.points != onlySize) continue;
       const RoadNetwork network = bench::GabrielRoads(size.points, 2026u + size.points);
       char name[64];
       std::snprintf(name, sizeof name, "road-like Gabriel graph of %d points", size.points);

@@ -45,7 +45,7 @@ class TPriceHeap {
 
   // Labels a point (the label must be below its current one) and enters it,
   // or moves it up when it is waiting already.
-  void Lower(int32_t point, double label, int32_t road) {
+  [[gnu::always_inline]] void Lower(int32_t point, double label, int32_t road) {
     Node& node = nodes_[point];
     if (node.label == kGeoInfinity) touched_.push_back(point);
     node.label = label;

@@ -123,8 +123,6 @@ class TCommiVoyager {
   void ResetLabels();
   void RunSearch();
   void WriteLabels();
-  void RelaxRoads(int32_t p);
-  void RelaxPoint(int32_t q, int32_t road, double price);
   template <typename Step>
   bool WalkPath(Step&& step) const;
 

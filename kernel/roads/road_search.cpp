@@ -7,6 +7,8 @@
 // allocated while it runs.
 #include "kernel/roads/road_graph.h"
 
+#include <limits>
+
 namespace polvex {
 
 namespace {
@@ -56,41 +58,45 @@ void TCommiVoyager::WriteLabels() {
   }
 }
 
-void TCommiVoyager::RelaxPoint(int32_t q, int32_t road, double price) {
-  ++counts_.relaxations;
-  if (price < 0) return;
-  if (targetReached_ && price > targetLabel_) return;
-  if (!(price < heap_.At(q).label)) return;
-  if (q == targetPoint_) {
-    targetReached_ = true;
-    targetLabel_ = price;
-  }
-  heap_.Lower(q, price, road);
-}
-
-void TCommiVoyager::RelaxRoads(int32_t p) {
-  const TPriceHeap::Node& point = heap_.At(p);
-  // Above the target's label every arc's price is cut: nothing to walk.
-  if (targetReached_ && point.label > targetLabel_) return;
-  const double label = point.label;
-  const int32_t prevRoad = point.prevRoad;
-  for (const TCVArc* arc = arcs_.Begin(p); arc != arcs_.End(p); ++arc)
-    if (arc->road != prevRoad) RelaxPoint(arc->to, arc->road, label + arc->price);
-}
-
 // A point leaves the heap with its least price: every later point costs at
-// least as much, and prices are positive. Once the target has left, whatever
-// is still waiting costs at least the target's price, so each of its arcs
-// would be cut; the search ends there with the same labels.
+// least as much, and prices are positive. For each point taken, every arc
+// leaving it but the road it was reached by offers its price to the point it
+// reaches (arc prices are positive and labels never negative, so no price
+// offered is below 0): nothing above the price found for the target (the cut,
+// an infinity until the target is labelled; equal prices still pass), nothing
+// unless below the label there. A point above the cut offers nothing. Once the
+// target has left, whatever is still waiting costs at least the target's
+// price, so each of its arcs would be cut; the search ends there with the
+// same labels. Kept in locals while it runs.
 void TCommiVoyager::RunSearch() {
+  const int32_t target = targetPoint_;
+  double cut = std::numeric_limits<double>::infinity();
+  int64_t pops = 0, relaxations = 0;
   heap_.Lower(startPoint_, 0, -1);
   while (!heap_.Empty()) {
     const int32_t p = heap_.PopLowest();
-    ++counts_.pops;
-    if (p == targetPoint_) break;
-    RelaxRoads(p);
+    ++pops;
+    if (p == target) break;
+    const TPriceHeap::Node& point = heap_.At(p);
+    if (point.label > cut) continue;
+    const double label = point.label;
+    const int32_t prevRoad = point.prevRoad;
+    const TCVArc* const end = arcs_.End(p);
+    for (const TCVArc* arc = arcs_.Begin(p); arc != end; ++arc) {
+      if (arc->road == prevRoad) continue;
+      ++relaxations;
+      const double price = label + arc->price;
+      const int32_t q = arc->to;
+      if (price > cut || !(price < heap_.At(q).label)) continue;
+      if (q == target) cut = price;
+      heap_.Lower(q, price, arc->road);
+    }
   }
   heap_.Drain();
+  targetReached_ = cut < std::numeric_limits<double>::infinity();
+  targetLabel_ = targetReached_ ? cut : kGeoInfinity;
+  counts_.pops = pops;
+  counts_.relaxations = relaxations;
   WriteLabels();
 }
 
