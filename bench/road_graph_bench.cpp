@@ -10,7 +10,8 @@
 //    of the timed searches is compared with BGL's Dijkstra (relative 1e-12)
 //    and the agreement is printed; a difference fails the run;
 //  - then FindPath + GetInfoPath for random pairs and EvalPricePoints for
-//    random starts against BGL's Dijkstra (stopped at the target for pairs)
+//    random starts against BGL's Dijkstra (stopped at the target for pairs,
+//    keeping each vertex's predecessor as ours keeps the road into each point)
 //    on a compressed-sparse-row graph of our points and roads.
 // Times are processor time of this thread, ours and BGL's alternating query by
 // query; each figure is the median of several rounds, and the ratio is ours /
@@ -213,6 +214,7 @@ class Contest {
     bgl_ = std::make_unique<BglGraph>(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(), prices.begin(),
                                       points_);
     distance_.resize(points_);
+    predecessor_.resize(points_);
   }
 
   void PickQueries() {
@@ -231,6 +233,7 @@ class Contest {
       boost::dijkstra_shortest_paths_no_color_map(
           *bgl_, source,
           boost::distance_map(boost::make_iterator_property_map(distance_.begin(), index))
+              .predecessor_map(boost::make_iterator_property_map(predecessor_.begin(), index))
               .weight_map(weights)
               .visitor(StopAtTarget(target, bglWork_)));
     } catch (int) {
@@ -334,6 +337,7 @@ class Contest {
   std::unique_ptr<BglGraph> bgl_;
   size_t points_ = 0;
   std::vector<double> distance_;
+  std::vector<size_t> predecessor_;  // BGL keeps the way back, as our search must for its paths
   std::vector<std::pair<size_t, size_t>> pairs_;
   std::vector<size_t> starts_;
   Work ourWork_, bglWork_;
