@@ -35,9 +35,11 @@ class TPriceHeap {
   const Node& At(int32_t point) const { return nodes_[point]; }
   // The points labelled since the last Forget, in the order they were first labelled.
   const std::vector<int32_t>& Touched() const { return touched_; }
-  // Unlabels every point labelled since the last Forget.
-  void Forget() {
+  // Unlabels every point labelled since the last Forget; `labelled` (empty,
+  // with room for every point) receives their list.
+  void Forget(std::vector<int32_t>& labelled) {
     for (const int32_t p : touched_) nodes_[p] = Node{kGeoInfinity, -1, -1};
+    labelled.swap(touched_);
     touched_.clear();
   }
 

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace polvex {
 
@@ -161,6 +162,7 @@ class TCommiVoyager {
   // points or road lists changed.
   TCVSearchArcs arcs_;
   TPriceHeap heap_;
+  std::vector<int32_t> staleLabels_;  // points still carrying the last search's labels
   bool arcsStale_ = true;
   TCVSearchCounts counts_;
 };

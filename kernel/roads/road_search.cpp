@@ -2,9 +2,8 @@
 // (Dijkstra's order; among equal labels, first in first out), and prices above
 // the one already found for the target are cut. It works on labels of its own
 // beside the heap and walks the graph's arcs (both rebuilt before a search
-// when roads were added); the labels it set are written into the points when
-// it ends and cleared from them when the next one starts. Nothing is
-// allocated while it runs.
+// when roads were added); its labels are written into the points when it
+// ends. Nothing is allocated while it runs.
 #include "kernel/roads/road_graph.h"
 
 #include <limits>
@@ -19,43 +18,41 @@ bool ManyOf(size_t touched, int32_t pointCount) { return touched > static_cast<s
 
 }  // namespace
 
-// Every point unlabelled: only those the last search labelled carry a label.
+// A new search starts with every point unlabelled. Only the points the last
+// search labelled carry a label in their records; they are kept in a list and
+// cleared when this search writes its own labels, so that a point labelled by
+// both is written once.
 void TCommiVoyager::ResetLabels() {
   targetReached_ = false;
   targetLabel_ = kGeoInfinity;
   counts_ = TCVSearchCounts{};
-  const std::vector<int32_t>& touched = heap_.Touched();
-  if (ManyOf(touched.size(), pointCount_)) {
-    for (int32_t p = 0; p < pointCount_; ++p) {
-      points_[p].label = kGeoInfinity;
-      points_[p].prevRoad = -1;
-    }
-  } else {
-    for (const int32_t p : touched) {
-      points_[p].label = kGeoInfinity;
-      points_[p].prevRoad = -1;
-    }
-  }
-  heap_.Forget();
+  if (!staleLabels_.empty()) WriteLabels();  // a search that never wrote its labels
+  heap_.Forget(staleLabels_);
   if (arcsStale_) {
+    WriteLabels();  // the heap is remade: clear the records now
     arcs_.Build(points_, pointCount_, adjacency_, roads_, roadCount_);
     heap_.Resize(pointCount_);
+    staleLabels_.reserve(static_cast<size_t>(pointCount_));
     arcsStale_ = false;
   }
 }
 
+// Writes the search's labels into the points and clears those left from the
+// last one.
 void TCommiVoyager::WriteLabels() {
   const std::vector<int32_t>& touched = heap_.Touched();
   auto write = [this](int32_t p) {
-    const TPriceHeap::Node& node = heap_.At(p);
-    points_[p].label = node.label;
-    points_[p].prevRoad = node.prevRoad;
+    const bool labelled = p < heap_.Size();
+    points_[p].label = labelled ? heap_.At(p).label : kGeoInfinity;
+    points_[p].prevRoad = labelled ? heap_.At(p).prevRoad : -1;
   };
-  if (ManyOf(touched.size(), pointCount_)) {
+  if (ManyOf(touched.size() + staleLabels_.size(), pointCount_)) {
     for (int32_t p = 0; p < pointCount_; ++p) write(p);
   } else {
+    for (const int32_t p : staleLabels_) write(p);
     for (const int32_t p : touched) write(p);
   }
+  staleLabels_.clear();
 }
 
 // A point leaves the heap with its least price: every later point costs at
@@ -109,7 +106,10 @@ int TCommiVoyager::FindPath(double x1, double y1, double x2, double y2) {
   ResetLabels();
   startPoint_ = GetNearestPoint(x1, y1, startDist_);
   targetPoint_ = GetNearestPoint(x2, y2, endDist_);
-  if (startPoint_ < 0 || targetPoint_ < 0) return 0;
+  if (startPoint_ < 0 || targetPoint_ < 0) {
+    WriteLabels();  // every point unlabelled
+    return 0;
+  }
   RunSearch();
   pathFound_ = points_[targetPoint_].label != kGeoInfinity;
   return pathFound_ ? 1 : 0;
@@ -123,7 +123,10 @@ int TCommiVoyager::EvalPricePoints(double x, double y) {
   pathFound_ = false;  // the labels no longer describe a path to a target
   ResetLabels();
   startPoint_ = GetNearestPoint(x, y, startDist_);
-  if (startPoint_ < 0) return 0;
+  if (startPoint_ < 0) {
+    WriteLabels();  // every point unlabelled
+    return 0;
+  }
   RunSearch();
   return 1;
 }

@@ -200,13 +200,28 @@ TEST(RoadSearchOrder, PathsAndLabelsAtOrBelowTheTargetMatchThePlainSearch) {
   }
 }
 
-TEST(RoadSearchOrder, OneToAllLabelsMatchThePlainSearchAlsoAfterRoadsAreAdded) {
+bool AllUnlabelled(TCommiVoyager& graph) {
+  for (int32_t p = 0; p < graph.GetCountPoints(); ++p) {
+    TCVPointInfo info;
+    graph.GetInfoPoint(p, info);
+    if (info.label != kGeoInfinity || info.prevCallerId != -1) return false;
+  }
+  return true;
+}
+
+// Between the one-to-all searches, a path search and one that snaps to
+// nothing: no label may be left from an earlier search.
+TEST(RoadSearchOrder, OneToAllLabelsMatchThePlainSearchAlsoAfterOtherSearchesAndNewRoads) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.name);
     auto graph = Lattice(kind.prices, 5);
     for (const int32_t s : {0, 37, 143}) {
       TCVPointInfo a;
       graph->GetInfoPoint(s, a);
+      graph->FindPath(5, 5, a.x, a.y);
+      EXPECT_EQ(graph->FindPath(std::nan(""), 0, a.x, a.y), 0);  // snaps to no point
+      EXPECT_TRUE(AllUnlabelled(*graph));
+      graph->FindPath(a.x, a.y, 2, 7);
       graph->EvalPricePoints(a.x, a.y);
       ExpectReferenceLabels(*graph, ReferenceSearch(*graph, s, -1), Search{s, -1}, kind.sameRoads);
       // A short cut and a far new point: the next search must see both.
