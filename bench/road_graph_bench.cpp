@@ -1,12 +1,23 @@
-// Least-price paths on seeded road networks: TCommiVoyager's FindPath and
-// EvalPricePoints against the Boost Graph Library's Dijkstra on a graph built
-// from our own snapped points and roads. Every path price and every label must
-// match BGL's distance (relative 1e-12); any larger difference fails the run.
-// Prints build times, the time ratios (ours / BGL) with the queue pops and
-// relaxations of both per search, the same queries with the graph's blocks in
-// its scratch file, and the peak memory of the run.
-#include <benchmark/benchmark.h>
-
+// Least-price paths on seeded road networks: TCommiVoyager against the Boost
+// Graph Library. Networks: jittered lattices (with and without fast lines) and
+// road-like Gabriel graphs of 20,000, 200,000 and 1,000,000 points.
+// For each network:
+//  - building: our graph from the segments against a BGL adjacency list built
+//    from the same segments (ends joined through a hash map of their
+//    coordinates, as ours joins them by snapping; the time with the vertex
+//    numbers handed to BGL is shown too);
+//  - before any search is timed, every path price and every one-to-all label
+//    of the timed searches is compared with BGL's Dijkstra (relative 1e-12)
+//    and the agreement is printed; a difference fails the run;
+//  - then FindPath + GetInfoPath for random pairs and EvalPricePoints for
+//    random starts against BGL's Dijkstra (stopped at the target for pairs,
+//    keeping each vertex's predecessor as ours keeps the road into each point)
+//    on a compressed-sparse-row graph of our points and roads.
+// Times are processor time of this thread, ours and BGL's alternating query by
+// query; each figure is the median of several rounds, and the ratio is ours /
+// BGL of the medians. Last, the same searches with the graph's blocks in its
+// scratch file (one round).
+#include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
 
@@ -17,54 +28,28 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "bench/road_networks.h"
 #include "kernel/roads/road_graph.h"
 
 namespace {
 
+using bench::RoadNetwork;
+using bench::Segment;
 using polvex::TCommiVoyager;
 using BglGraph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property,
                                                    boost::property<boost::edge_weight_t, double>>;
+using BglList = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                                      boost::property<boost::edge_weight_t, double>>;
 
-struct Segment {
-  double x1, y1, x2, y2, priceF, priceB;
-};
-
-// A jittered k x k lattice, 10 % of its edges removed, prices per direction
-// length x U(1, 3), 5 % one-way; `fast`: every tenth row and column costs a fifth.
-std::vector<Segment> Lattice(int k, bool fast, unsigned seed) {
-  std::mt19937_64 random(seed);
-  std::uniform_real_distribution<double> jitter(-0.3, 0.3), factor(1, 3), unit(0, 1);
-  std::vector<double> xs(static_cast<size_t>(k) * k), ys(xs.size());
-  for (int j = 0; j < k; ++j)
-    for (int i = 0; i < k; ++i) {
-      xs[j * k + i] = i + jitter(random);
-      ys[j * k + i] = j + jitter(random);
-    }
-  std::vector<Segment> roads;
-  auto add = [&](int a, int b, bool onFastLine) {
-    if (unit(random) < 0.1) return;
-    const double length = std::hypot(xs[b] - xs[a], ys[b] - ys[a]);
-    const double scale = fast && onFastLine ? 0.2 : 1.0;
-    Segment s{xs[a], ys[a], xs[b], ys[b], length * factor(random) * scale, length * factor(random) * scale};
-    if (unit(random) < 0.05) s.priceB = -1;
-    roads.push_back(s);
-  };
-  for (int j = 0; j < k; ++j)
-    for (int i = 0; i < k; ++i) {
-      if (i + 1 < k) add(j * k + i, j * k + i + 1, j % 10 == 0);
-      if (j + 1 < k) add(j * k + i, (j + 1) * k + i, i % 10 == 0);
-    }
-  return roads;
-}
-
-// Processor time of this thread: other programs on a busy machine do not
-// count, and ours and BGL's queries alternate so that both see the same load.
 double Now() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -73,11 +58,19 @@ double Now() {
 
 double Seconds(double since) { return Now() - since; }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 long PeakKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
+
+bool Open(double price) { return price > 0 && price < polvex::kGeoInfinity; }
 
 // The work of a batch of searches: points (vertices) taken from the queue and
 // prices offered along arcs (edges examined).
@@ -100,75 +93,137 @@ struct StopAtTarget : boost::default_dijkstra_visitor {
   Work* work;
 };
 
-void PrintWork(const Work& ours, const Work& theirs, size_t searches) {
-  const double n = static_cast<double>(searches);
-  std::printf("    per search: pops ours %.0f, BGL %.0f (x%.2f); relaxations ours %.0f, BGL %.0f (x%.2f)\n",
-              ours.pops / n, theirs.pops / n, double(ours.pops) / double(theirs.pops), ours.relaxations / n,
-              theirs.relaxations / n, double(ours.relaxations) / double(theirs.relaxations));
+struct EndHash {
+  size_t operator()(const std::pair<double, double>& p) const {
+    uint64_t a, b;
+    std::memcpy(&a, &p.first, 8);
+    std::memcpy(&b, &p.second, 8);
+    return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) ^ (b + 0x7F4A7C15ull + (a << 6)));
+  }
+};
+
+// A BGL adjacency list from the segments, ends joined by exact coordinates.
+size_t BuildBglList(const RoadNetwork& network) {
+  BglList graph;
+  std::unordered_map<std::pair<double, double>, size_t, EndHash> vertices;
+  vertices.reserve(2 * network.roads.size());
+  auto vertex = [&](double x, double y) {
+    const auto [at, made] = vertices.try_emplace({x, y}, 0);
+    if (made) at->second = add_vertex(graph);
+    return at->second;
+  };
+  for (const Segment& s : network.roads) {
+    const size_t a = vertex(s.x1, s.y1), b = vertex(s.x2, s.y2);
+    if (Open(s.priceF)) add_edge(a, b, s.priceF, graph);
+    if (Open(s.priceB)) add_edge(b, a, s.priceB, graph);
+  }
+  return num_vertices(graph);
 }
+
+// The same with the vertex numbers already known.
+size_t BuildBglListNumbered(const std::vector<polvex::TCVRoad>& roads, size_t points) {
+  BglList graph(points);
+  for (const polvex::TCVRoad& road : roads) {
+    if (Open(road.priceF)) add_edge(static_cast<size_t>(road.from), static_cast<size_t>(road.to), road.priceF, graph);
+    if (Open(road.priceB)) add_edge(static_cast<size_t>(road.to), static_cast<size_t>(road.from), road.priceB, graph);
+  }
+  return num_vertices(graph);
+}
+
+struct Plan {
+  int rounds;     // timed rounds of each measure
+  int pairs;      // FindPath queries per round
+  int oneToAll;   // EvalPricePoints queries per round
+};
 
 class Contest {
  public:
-  Contest(const char* name, const std::vector<Segment>& roads, int k) : name_(name), roads_(roads), k_(k) {}
+  Contest(const char* name, const RoadNetwork& network, Plan plan) : name_(name), network_(network), plan_(plan) {}
 
   bool Run() {
-    std::printf("\n%s: %zu roads\n", name_, roads_.size());
-    BuildOurs();
-    BuildBgl();
-    Pairs();
-    if (!ok_) return false;
-    OneToAll();
-    if (!ok_) return false;
+    std::printf("\n%s: %zu roads, %zu repeated prices\n", name_, network_.roads.size(), bench::RepeatedPrices(network_));
+    Build();
+    BuildCsr();
+    PickQueries();
+    if (!Agree()) return false;
+    TimePairs(plan_.rounds);
+    TimeOneToAll(plan_.rounds);
     if (!graph_->SetOwner(0)) {
       std::printf("  scratch file: could not move the blocks\n");
       return false;
     }
     std::printf("  blocks in the scratch file:\n");
-    Pairs();
-    OneToAll();
-    return ok_;
+    if (!Agree()) return false;
+    TimePairs(1);
+    TimeOneToAll(1);
+    return true;
   }
 
  private:
-  void BuildOurs() {
-    const polvex::TRectD box{-1, -1, double(k_), double(k_)};
-    const auto n = static_cast<int32_t>(roads_.size());
-    for (int variant = 0; variant < 2; ++variant) {
-      const auto start = Now();
-      const int32_t depth = variant == 0 ? TCommiVoyager::DefaultDepth(n) : TCommiVoyager::DepthWithOffset(n, 0);
-      auto graph = TCommiVoyager::Create(n, depth, box, 1e-6);
-      for (int32_t i = 0; i < n; ++i) {
-        const Segment& s = roads_[i];
-        graph->AddRoad(i, s.x1, s.y1, s.x2, s.y2, s.priceF, s.priceB);
-      }
-      std::printf("  build %-22s %8.3f s (%d x %d cells)\n",
-                  variant == 0 ? "CreateCommiVoyager" : "CreateCommiVoyagerEx 0", Seconds(start),
-                  graph->Grid().CellsPerSide(), graph->Grid().CellsPerSide());
-      if (variant == 0) graph_ = std::move(graph);
+  std::unique_ptr<TCommiVoyager> BuildOurs() const {
+    const polvex::TRectD box{-1, -1, network_.side, network_.side};
+    const auto n = static_cast<int32_t>(network_.roads.size());
+    auto graph = TCommiVoyager::Create(n, TCommiVoyager::DefaultDepth(n), box, 1e-6);
+    for (int32_t i = 0; i < n; ++i) {
+      const Segment& s = network_.roads[i];
+      graph->AddRoad(i, s.x1, s.y1, s.x2, s.y2, s.priceF, s.priceB);
     }
+    return graph;
   }
 
-  void BuildBgl() {
-    const auto start = Now();
+  void Build() {
+    std::vector<double> ours, theirs, numbered;
+    size_t bglPoints = 0;
+    for (int round = 0; round < plan_.rounds; ++round) {
+      graph_.reset();
+      double start = Now();
+      graph_ = BuildOurs();
+      ours.push_back(Seconds(start));
+      start = Now();
+      bglPoints = BuildBglList(network_);
+      theirs.push_back(Seconds(start));
+    }
+    points_ = static_cast<size_t>(graph_->GetCountPoints());
+    roads_.assign(graph_->Roads(), graph_->Roads() + graph_->GetCountRoads());
+    for (int round = 0; round < plan_.rounds; ++round) {
+      const double start = Now();
+      BuildBglListNumbered(roads_, points_);
+      numbered.push_back(Seconds(start));
+    }
+    const int cells = graph_->Grid().CellsPerSide();
+    std::printf("  %zu points (BGL %zu), mean degree %.2f, grid %d x %d (%.0f points a cell)\n", points_, bglPoints,
+                2.0 * double(roads_.size()) / double(points_), cells, cells, double(points_) / (double(cells) * cells));
+    std::printf("  build: ours %.3f s, BGL adjacency list %.3f s, ratio %.2f (BGL given vertex numbers %.3f s, ratio %.2f)\n",
+                Median(ours), Median(theirs), Median(ours) / Median(theirs), Median(numbered),
+                Median(ours) / Median(numbered));
+  }
+
+  void BuildCsr() {
     std::vector<std::pair<size_t, size_t>> arcs;
     std::vector<double> prices;
-    for (int32_t r = 0; r < graph_->GetCountRoads(); ++r) {
-      polvex::TCVRoad road;
-      graph_->GetInfoRoad(r, road);
-      if (road.priceF > 0 && road.priceF < polvex::kGeoInfinity) {
+    for (const polvex::TCVRoad& road : roads_) {
+      if (Open(road.priceF)) {
         arcs.emplace_back(road.from, road.to);
         prices.push_back(road.priceF);
       }
-      if (road.priceB > 0 && road.priceB < polvex::kGeoInfinity) {
+      if (Open(road.priceB)) {
         arcs.emplace_back(road.to, road.from);
         prices.push_back(road.priceB);
       }
     }
-    points_ = static_cast<size_t>(graph_->GetCountPoints());
-    bgl_ = std::make_unique<BglGraph>(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(),
-                                      prices.begin(), points_);
+    bgl_ = std::make_unique<BglGraph>(boost::edges_are_unsorted_multi_pass, arcs.begin(), arcs.end(), prices.begin(),
+                                      points_);
     distance_.resize(points_);
-    std::printf("  build %-22s %8.3f s (%zu arcs)\n", "BGL CSR", Seconds(start), arcs.size());
+    predecessor_.resize(points_);
+  }
+
+  void PickQueries() {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<size_t> pick(0, points_ - 1);
+    pairs_.resize(static_cast<size_t>(plan_.pairs));
+    for (auto& p : pairs_) p = {pick(random), pick(random)};
+    starts_.resize(static_cast<size_t>(plan_.oneToAll));
+    for (auto& s : starts_) s = pick(random);
   }
 
   void Bgl(size_t source, size_t target) {
@@ -178,100 +233,150 @@ class Contest {
       boost::dijkstra_shortest_paths_no_color_map(
           *bgl_, source,
           boost::distance_map(boost::make_iterator_property_map(distance_.begin(), index))
+              .predecessor_map(boost::make_iterator_property_map(predecessor_.begin(), index))
               .weight_map(weights)
               .visitor(StopAtTarget(target, bglWork_)));
     } catch (int) {
     }
   }
 
-  void Check(double ours, double theirs) {
-    const bool unreachedBoth = ours >= polvex::kGeoInfinity && theirs == std::numeric_limits<double>::max();
-    if (unreachedBoth) return;
-    if (std::fabs(ours - theirs) > 1e-12 * std::max(std::fabs(ours), std::fabs(theirs))) {
-      if (ok_) std::printf("  MISMATCH: ours %.17g, BGL %.17g\n", ours, theirs);
-      ok_ = false;
-    }
-  }
-
-  void Pairs() {
-    ResetWork();
-    std::mt19937 random(42);
-    std::uniform_int_distribution<size_t> pick(0, points_ - 1);
-    std::vector<std::pair<size_t, size_t>> pairs(1000);
-    for (auto& p : pairs) p = {pick(random), pick(random)};
+  double OurPath(size_t a, size_t b) {
     const polvex::TCVPoint* pts = graph_->Points();
-    std::vector<double> ours(pairs.size()), theirs(pairs.size());
-    double oursTime = 0, bglTime = 0;
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      const auto [a, b] = pairs[i];
-      polvex::TCVPathInfo info;
-      double start = Now();
-      ours[i] = graph_->FindPath(pts[a].x, pts[a].y, pts[b].x, pts[b].y) && graph_->GetInfoPath(info)
-                    ? info.price
-                    : polvex::kGeoInfinity;
-      oursTime += Seconds(start);
-      AddOurWork();
-      start = Now();
+    polvex::TCVPathInfo info;
+    return graph_->FindPath(pts[a].x, pts[a].y, pts[b].x, pts[b].y) && graph_->GetInfoPath(info)
+               ? info.price
+               : polvex::kGeoInfinity;
+  }
+
+  void OurLabels(size_t s) {
+    const polvex::TCVPoint* pts = graph_->Points();
+    graph_->EvalPricePoints(pts[s].x, pts[s].y);
+  }
+
+  static bool Same(double ours, double theirs) {
+    if (ours >= polvex::kGeoInfinity && theirs == std::numeric_limits<double>::max()) return true;
+    return std::fabs(ours - theirs) <= 1e-12 * std::max(std::fabs(ours), std::fabs(theirs));
+  }
+
+  // Every price and label of the timed queries against BGL's, before timing.
+  bool Agree() {
+    size_t labels = 0;
+    for (const auto& [a, b] : pairs_) {
+      const double ours = OurPath(a, b);
       Bgl(a, b);
-      bglTime += Seconds(start);
-      theirs[i] = distance_[b];
+      if (!Same(ours, distance_[b])) {
+        std::printf("  MISMATCH on a path: ours %.17g, BGL %.17g\n", ours, distance_[b]);
+        return false;
+      }
     }
-    for (size_t i = 0; i < pairs.size(); ++i) Check(ours[i], theirs[i]);
-    std::printf("  1000 pairs: ours %.3f s, BGL %.3f s, ratio %.2f%s\n", oursTime, bglTime,
-                oursTime / bglTime, ok_ ? "" : " (prices differ)");
-    PrintWork(ourWork_, bglWork_, pairs.size());
-  }
-
-  void OneToAll() {
-    ResetWork();
-    std::mt19937 random(7);
-    std::uniform_int_distribution<size_t> pick(0, points_ - 1);
-    double oursTime = 0, bglTime = 0;
-    std::vector<double> labels(points_);
-    for (int run = 0; run < 20; ++run) {
-      const size_t s = pick(random);
-      const polvex::TCVPoint* pts = graph_->Points();
-      auto start = Now();
-      graph_->EvalPricePoints(pts[s].x, pts[s].y);
-      oursTime += Seconds(start);
-      AddOurWork();
-      pts = graph_->Points();
-      for (size_t p = 0; p < points_; ++p) labels[p] = pts[p].label;
-      start = Now();
+    for (const size_t s : starts_) {
+      OurLabels(s);
       Bgl(s, size_t(-1));
-      bglTime += Seconds(start);
-      for (size_t p = 0; p < points_; ++p) Check(labels[p], distance_[p]);
+      const polvex::TCVPoint* pts = graph_->Points();
+      for (size_t p = 0; p < points_; ++p, ++labels)
+        if (!Same(pts[p].label, distance_[p])) {
+          std::printf("  MISMATCH on a label: ours %.17g, BGL %.17g\n", pts[p].label, distance_[p]);
+          return false;
+        }
     }
-    std::printf("  20 one-to-all: ours %.3f s, BGL %.3f s, ratio %.2f%s\n", oursTime, bglTime,
-                oursTime / bglTime, ok_ ? "" : " (labels differ)");
-    PrintWork(ourWork_, bglWork_, 20);
+    std::printf("  agreed with BGL: %zu path prices, %zu one-to-all labels\n", pairs_.size(), labels);
+    return true;
   }
 
-  void ResetWork() { ourWork_ = bglWork_ = Work{}; }
+  void PrintWork(size_t searches) const {
+    const double n = static_cast<double>(searches);
+    std::printf("    per search: pops ours %.0f, BGL %.0f (x%.2f); relaxations ours %.0f, BGL %.0f (x%.2f)\n",
+                ourWork_.pops / n, bglWork_.pops / n, double(ourWork_.pops) / double(bglWork_.pops),
+                ourWork_.relaxations / n, bglWork_.relaxations / n,
+                double(ourWork_.relaxations) / double(bglWork_.relaxations));
+  }
+
   void AddOurWork() {
     ourWork_.pops += graph_->LastSearchCounts().pops;
     ourWork_.relaxations += graph_->LastSearchCounts().relaxations;
   }
 
+  template <typename Ours, typename Theirs>
+  void Time(const char* what, int rounds, size_t queries, Ours&& ours, Theirs&& theirs) {
+    std::vector<double> oursTimes, bglTimes;
+    for (int round = 0; round < rounds; ++round) {
+      ourWork_ = bglWork_ = Work{};
+      double oursTime = 0, bglTime = 0;
+      for (size_t q = 0; q < queries; ++q) {
+        double start = Now();
+        ours(q);
+        oursTime += Seconds(start);
+        AddOurWork();
+        start = Now();
+        theirs(q);
+        bglTime += Seconds(start);
+      }
+      oursTimes.push_back(oursTime);
+      bglTimes.push_back(bglTime);
+    }
+    std::printf("  %zu %s: ours %.3f s, BGL %.3f s, ratio %.2f (median of %d)\n", queries, what, Median(oursTimes),
+                Median(bglTimes), Median(oursTimes) / Median(bglTimes), rounds);
+    PrintWork(queries);
+  }
+
+  void TimePairs(int rounds) {
+    Time("pairs", rounds, pairs_.size(), [&](size_t q) { OurPath(pairs_[q].first, pairs_[q].second); },
+         [&](size_t q) { Bgl(pairs_[q].first, pairs_[q].second); });
+  }
+
+  void TimeOneToAll(int rounds) {
+    Time("one-to-all", rounds, starts_.size(), [&](size_t q) { OurLabels(starts_[q]); },
+         [&](size_t q) { Bgl(starts_[q], size_t(-1)); });
+  }
+
   const char* name_;
-  const std::vector<Segment>& roads_;
-  int k_;
+  const RoadNetwork& network_;
+  Plan plan_;
   std::unique_ptr<TCommiVoyager> graph_;
+  std::vector<polvex::TCVRoad> roads_;
   std::unique_ptr<BglGraph> bgl_;
   size_t points_ = 0;
   std::vector<double> distance_;
-  bool ok_ = true;
+  std::vector<size_t> predecessor_;  // BGL keeps the way back, as our search must for its paths
+  std::vector<std::pair<size_t, size_t>> pairs_;
+  std::vector<size_t> starts_;
   Work ourWork_, bglWork_;
 };
 
 }  // namespace
 
-int main() {
+// Arguments: names of networks to run ("lattice", "gabriel"), all when none;
+// a number runs only the Gabriel graph of that many points.
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows while a long run goes on
+  int onlySize = 0;
+  for (int i = 1; i < argc; ++i)
+    if (std::atoi(argv[i]) > 0) onlySize = std::atoi(argv[i]);
+  auto wanted = [&](const char* kind) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+      if (std::strcmp(argv[i], kind) == 0 || (onlySize && std::strcmp(kind, "gabriel") == 0)) return true;
+    return false;
+  };
   bool ok = true;
-  for (const int k : {105, 333}) {
-    for (const bool fast : {false, true}) {
-      const std::vector<Segment> roads = Lattice(k, fast, 1234u + k);
-      Contest contest(fast ? "lattice with fast lines" : "lattice", roads, k);
+  if (wanted("lattice"))
+    for (const int k : {105, 333})
+      for (const bool fast : {false, true}) {
+        const RoadNetwork network = bench::Lattice(k, fast, 1234u + k);
+        Contest contest(fast ? "lattice with fast lines" : "lattice", network, Plan{3, k < 200 ? 1000 : 300, 20});
+        ok = contest.Run() && ok;
+      }
+  if (wanted("gabriel")) {
+    const struct {
+      int points;
+      Plan plan;
+    } sizes[] = {{20000, {5, 1000, 20}}, {200000, {5, 200, 10}}, {1000000, {3, 60, 5}}};
+    for (const auto& size : sizes) {
+      if (onlySize && size.points != onlySize) continue;
+      const RoadNetwork network = bench::GabrielRoads(size.points, 2026u + size.points);
+      char name[64];
+      std::snprintf(name, sizeof name, "road-like Gabriel graph of %d points", size.points);
+      Contest contest(name, network, size.plan);
       ok = contest.Run() && ok;
     }
   }

@@ -25,6 +25,12 @@ class TQuadTree {
   int32_t NeighbourCell(int32_t dx, int32_t dy, double x, double y) {
     return CellList(CellX(x, dx), CellY(y, dy));
   }
+  // The number (cx + cy * n) of the cell NeighbourCell would give, without making its list.
+  int32_t CellNumber(int32_t dx, int32_t dy, double x, double y) const {
+    return CellY(y, dy) * n_ + CellX(x, dx);
+  }
+  double CellWidth() const { return cellWidth_; }
+  double CellHeight() const { return cellHeight_; }
   // The list of the one cell that holds the whole box; -1 when it spans cells.
   int32_t CellOfRect(const TRectD& box);
   // 1 when stored; 0 (after "Error on write in LeafMem") when the pool refused.

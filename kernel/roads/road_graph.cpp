@@ -53,23 +53,56 @@ TCommiVoyager::TCommiVoyager(int32_t roadCapacity, int32_t depth, const TRectD& 
       points_(ownedPoints_.get()),
       adjacency_(kPoolSlotsPerRoad * roadCapacity, 1000),
       grid_(depth, box, roadCapacity),
-      queue_(2 * roadCapacity + 1) {}
+      queue_(2 * roadCapacity + 1),
+      snap_(tolerance, grid_.CellWidth(), grid_.CellHeight()) {}
 
 TCommiVoyager::~TCommiVoyager() = default;
 
-int32_t TCommiVoyager::FindSnapPoint(double x, double y) {
+namespace {
+
+// The cells a road end's snap looks at, in order: its own, then the eight
+// around it row by row (an edge cell may come twice).
+constexpr int32_t kSnapCells = 9;
+constexpr int32_t kSnapSteps[kSnapCells][2] = {{0, 0},  {-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                               {1, 0},  {-1, 1},  {0, 1},  {1, 1}};
+
+}  // namespace
+
+// The first point within the tolerance met in the cells' order and, within a
+// cell, in its list, that is in the order the points were made.
+int32_t TCommiVoyager::ScanSnapPoint(double x, double y) {
   const double limit = tolerance_ * tolerance_;
-  // The end's own cell first, then the eight around it, so that ends on the
-  // two sides of a cell border merge as well.
-  for (int32_t ring = 0; ring < 2; ++ring)
-    for (int32_t dy = -ring; dy <= ring; ++dy)
-      for (int32_t dx = -ring; dx <= ring; ++dx) {
-        if (ring == 1 && dx == 0 && dy == 0) continue;
-        int32_t cell = grid_.NeighbourCell(dx, dy, x, y);
-        for (int32_t p = grid_.First(cell); p != -1; p = grid_.Next(cell))
-          if (SqDistanceXY(points_[p].x, points_[p].y, x, y) < limit) return p;
-      }
+  for (const auto& step : kSnapSteps) {
+    int32_t cell = grid_.NeighbourCell(step[0], step[1], x, y);
+    for (int32_t p = grid_.First(cell); p != -1; p = grid_.Next(cell))
+      if (SqDistanceXY(points_[p].x, points_[p].y, x, y) < limit) return p;
+  }
   return -1;
+}
+
+// The same point as the scan, found among the snap index's candidates: the
+// one whose cell comes first in the scan's order, and the oldest in its cell.
+int32_t TCommiVoyager::FindSnapPoint(double x, double y) {
+  if (!snap_.Covers(x, y)) return ScanSnapPoint(x, y);
+  const double limit = tolerance_ * tolerance_;
+  int32_t cells[kSnapCells];
+  bool cellsKnown = false;
+  int32_t best = -1, bestRank = kSnapCells;
+  snap_.ForEachCandidate(x, y, [&](int32_t p) {
+    if (!(SqDistanceXY(points_[p].x, points_[p].y, x, y) < limit)) return;
+    if (!cellsKnown) {
+      for (int32_t i = 0; i < kSnapCells; ++i) cells[i] = grid_.CellNumber(kSnapSteps[i][0], kSnapSteps[i][1], x, y);
+      cellsKnown = true;
+    }
+    const int32_t cell = grid_.CellNumber(0, 0, points_[p].x, points_[p].y);
+    int32_t rank = 0;
+    while (rank < kSnapCells && cells[rank] != cell) ++rank;
+    if (rank < bestRank || (rank == bestRank && p < best)) {
+      best = p;
+      bestRank = rank;
+    }
+  });
+  return best;
 }
 
 int32_t TCommiVoyager::MakePoint(int32_t road, double x, double y) {
@@ -84,6 +117,7 @@ int32_t TCommiVoyager::MakePoint(int32_t road, double x, double y) {
   }
   const int32_t p = pointCount_;
   if (!grid_.AddPoint(x, y, p)) return -1;
+  snap_.Add(p, x, y);
   points_[p] = TCVPoint{x, y, kGeoInfinity, list, -1, 0, 0};
   ++pointCount_;
   return p;

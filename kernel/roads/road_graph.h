@@ -2,19 +2,23 @@
 // TCommiVoyager: the road graph. Roads are segments between two map points
 // with a price for each direction; road ends closer than the snapping
 // tolerance share one graph point. The graph answers least-price paths
-// between two positions (each snapped to the nearest point) with a
-// first-in first-out label-correcting search cut by the target's label, and
-// labels every point with its least price from a start. Its five blocks
-// (roads, points, adjacency pool, grid, queue) can live in a scratch file.
+// between two positions (each snapped to the nearest point) with a search in
+// the order of prices cut by the target's label, and labels every point with
+// its least price from a start. Its five blocks (roads, points, adjacency
+// pool, grid, queue) can live in a scratch file; the search itself keeps its
+// points waiting in a heap of its own.
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/roads/grid_index.h"
 #include "kernel/roads/int_pool.h"
+#include "kernel/roads/price_heap.h"
 #include "kernel/roads/ring_queue.h"
 #include "kernel/roads/search_arcs.h"
+#include "kernel/roads/snap_index.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace polvex {
 
@@ -115,11 +119,11 @@ class TCommiVoyager {
 
   int32_t GetPoint(int32_t road, double x, double y);
   int32_t FindSnapPoint(double x, double y);
+  int32_t ScanSnapPoint(double x, double y);
   int32_t MakePoint(int32_t road, double x, double y);
   void ResetLabels();
   void RunSearch();
-  void RelaxRoads(int32_t p);
-  void RelaxPoint(int32_t q, int32_t road, double price);
+  void WriteLabels();
   template <typename Step>
   bool WalkPath(Step&& step) const;
 
@@ -152,10 +156,13 @@ class TCommiVoyager {
   TMemInt adjacency_;
   TQuadTree grid_;
   TQueueMy queue_;
+  TSnapIndex snap_;  // in process memory, also while the blocks are in the scratch file
 
   // The roads as the search walks them; rebuilt before the next search once
   // points or road lists changed.
   TCVSearchArcs arcs_;
+  TPriceHeap heap_;
+  std::vector<int32_t> staleLabels_;  // points still carrying the last search's labels
   bool arcsStale_ = true;
   TCVSearchCounts counts_;
 };

@@ -20,6 +20,33 @@ namespace {
 // tolerance the same touch would be split again and again.
 constexpr double kRoundingShare = 1e-9;
 
+// Coordinates of road vertices must stay within this size: then differences,
+// their products and squared distances (up to about 1e301) stay finite, and
+// a touch point can be measured against the vertices around it.
+constexpr double kCoordinateLimit = 1e150;
+
+bool UsableCoordinate(double v) { return std::isfinite(v) && std::fabs(v) <= kCoordinateLimit; }
+
+bool UsablePoint(TPointD p) { return UsableCoordinate(p.x) && UsableCoordinate(p.y); }
+
+bool SamePoint(TPointD a, TPointD b) { return a.x == b.x && a.y == b.y; }
+
+// The touch point of two segments. Where they share an end, a computed point
+// other than one of their ends can only be that end blurred by rounding: the
+// shared end is taken instead, so that pieces cut at one point are never cut
+// again a rounding error away from it.
+bool TouchPoint(TPointD& p, TPointD a0, TPointD a1, TPointD b0, TPointD b1, double tolerance) {
+  if (!SegCrossTol(p, a0, a1, b0, b1, tolerance)) return false;
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  const TPointD ends[] = {a0, a1, b0, b1};
+  for (const TPointD& end : ends)
+    if (SamePoint(p, end)) return true;
+  for (const TPointD& a : {a0, a1})
+    for (const TPointD& b : {b0, b1})
+      if (SamePoint(a, b)) p = a;
+  return true;
+}
+
 // The head's 3-D vertices: those of vertices 0 .. last and, with a new end
 // point between `last` and `last` + 1, its height taken along that segment.
 std::vector<double> HeadVertices3D(const TPartM& part, int32_t last, const TPointD* newEnd) {
@@ -72,7 +99,19 @@ bool TRoadNormalization::NearVertex(TPointD p, TPointD vertex, double scale) con
   return distance < tolerance_ || distance <= kRoundingShare * scale;
 }
 
-int32_t TRoadNormalization::Normalize() { return useGrid_ ? NormalizeByGrid() : NormalizeAllPairs(); }
+bool TRoadNormalization::RoadsUsable() const {
+  for (int32_t i = 0; i < ObjectCount(); ++i) {
+    if (!IsRoad(i)) continue;
+    const auto& points = Object(i).parts[0].points;
+    if (!std::all_of(points.begin(), points.end(), UsablePoint)) return false;
+  }
+  return true;
+}
+
+int32_t TRoadNormalization::Normalize() {
+  if (!RoadsUsable()) return 0;
+  return useGrid_ ? NormalizeByGrid() : NormalizeAllPairs();
+}
 
 int32_t TRoadNormalization::PairsWithLaterRoads(int32_t index) {
   int32_t splits = 0;
@@ -129,9 +168,26 @@ int32_t TRoadNormalization::NormalizeByGrid() {
   return splits;
 }
 
+int32_t TRoadNormalization::CountTouches(int32_t a, int32_t b) const {
+  const auto& pa = Object(a).parts[0].points;
+  const auto& pb = Object(b).parts[0].points;
+  int32_t touches = 0;
+  for (size_t i = 0; i + 1 < pa.size(); ++i)
+    for (size_t j = 0; j + 1 < pb.size(); ++j) {
+      TPointD p{};
+      if (TouchPoint(p, pa[i], pa[i + 1], pb[j], pb[j + 1], tolerance_)) ++touches;
+    }
+  return touches;
+}
+
 int32_t TRoadNormalization::ProcessPair(int32_t a, int32_t b) {
   int32_t splits = 0;
-  for (bool rescan = true; rescan;) {
+  // Scanned again after each split, a pair is split at most as often as its
+  // two lines have vertices and touches to begin with.
+  const int64_t budget = repeatPair_ ? int64_t{Object(a).parts[0].count()} + Object(b).parts[0].count() +
+                                           CountTouches(a, b)
+                                     : 2;
+  for (bool rescan = true; rescan && splits < budget;) {
     rescan = false;
     const int32_t na = Object(a).parts[0].count(), nb = Object(b).parts[0].count();
     for (int32_t i = 0; i + 1 < na && !rescan; ++i)
@@ -140,7 +196,7 @@ int32_t TRoadNormalization::ProcessPair(int32_t a, int32_t b) {
         const auto& pb = Object(b).parts[0].points;
         const TPointD a0 = pa[i], a1 = pa[i + 1], b0 = pb[j], b1 = pb[j + 1];
         TPointD p{};
-        if (!SegCrossTol(p, a0, a1, b0, b1, tolerance_)) continue;
+        if (!TouchPoint(p, a0, a1, b0, b1, tolerance_)) continue;
         int pairSplits = SplitRoad(a, i, na, p, a0, a1);
         pairSplits += SplitRoad(b, j, nb, p, b0, b1);
         if (pairSplits == 0) continue;  // the touch is at an end of both

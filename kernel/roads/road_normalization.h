@@ -32,7 +32,8 @@ class TRoadNormalization {
   TRoadNormalization& operator=(const TRoadNormalization&) = delete;
   ~TRoadNormalization();
 
-  // The number of splits made.
+  // The number of splits made; 0 without a change when a road's first part
+  // has a coordinate that is not finite or beyond 1e150 in size.
   int32_t Normalize();
   // Every pair of roads whose boxes meet.
   int32_t NormalizeAllPairs();
@@ -49,6 +50,9 @@ class TRoadNormalization {
   TFeatureM& Object(int32_t index) const;
   int32_t ObjectCount() const;
   bool IsRoad(int32_t index) const;
+  bool RoadsUsable() const;
+  // Segment pairs of the two first parts that touch.
+  int32_t CountTouches(int32_t a, int32_t b) const;
   bool BoxesMeet(int32_t a, int32_t b) const;
   // Within the tolerance of the vertex, or on it up to the rounding of
   // coordinates of the size `scale`.
