@@ -197,5 +197,24 @@ TEST(ProjInfo, ImageIs48BytesWithTheHandleSlotZero) {
   EXPECT_EQ(ProjInfoImage(back), image);
 }
 
+TEST(ProjInfo, TheImageKeepsAUtmZoneSouthOfTheEquator) {
+  TProjInfo south = MakeProjInfoOfKind(4, 23, 7, nullptr, false);
+  south.y0 = kUtmSouthNorthing;
+  auto image = ProjInfoImage(south);
+  int32_t mark;
+  std::memcpy(&mark, &image[12], 4);
+  EXPECT_EQ(mark, 10000000);
+  EXPECT_EQ(ReadProjInfoImage(image).y0, kUtmSouthNorthing);
+  EXPECT_EQ(SameProj(ReadProjInfoImage(image), south), 1);
+  // Anything else in the padding, as older files may hold, names no southern zone.
+  for (const int32_t other : {0, 1, 9999999, -10000000}) {
+    std::memcpy(&image[12], &other, 4);
+    EXPECT_EQ(ReadProjInfoImage(image).y0, 0.0) << other;
+  }
+  const TProjInfo north = MakeProjInfoOfKind(4, 23, 7, nullptr, false);
+  std::memcpy(&mark, &ProjInfoImage(north)[12], 4);
+  EXPECT_EQ(mark, 0);
+}
+
 }  // namespace
 }  // namespace polvex

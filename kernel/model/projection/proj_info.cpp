@@ -11,6 +11,11 @@ std::array<uint8_t, kProjInfoImageSize> ProjInfoImage(const TProjInfo& p) {
   std::array<uint8_t, kProjInfoImageSize> image{};
   PutF64(image, 0, p.unitSize);
   PutI32(image, 8, p.type);
+  // The padding word after the type marks a UTM zone south of the equator by
+  // its false northing in metres; it is 0 for every other record, as in the
+  // files of the 32-bit kernel.
+  if (p.type == PROJ_TMERC && p.ellipsoid == ELLPS_WGS84 && IsUtmSouthNorthing(p.y0))
+    PutI32(image, 12, static_cast<int32_t>(kUtmSouthNorthing));
   PutF64(image, 16, p.lon0);
   PutF64(image, 24, p.x0);
   PutI32(image, 32, p.ellipsoid);
@@ -29,6 +34,9 @@ TProjInfo ReadProjInfoImage(std::span<const uint8_t, kProjInfoImageSize> image) 
   p.ellipsoid = GetI32(image, 32);
   p.unitCode = GetI32(image, 36);
   p.zone = GetI32(image, 40);
+  // Only the exact southern mark counts: older files may hold anything there.
+  if (p.type == PROJ_TMERC && p.ellipsoid == ELLPS_WGS84 && GetI32(image, 12) == static_cast<int32_t>(kUtmSouthNorthing))
+    p.y0 = kUtmSouthNorthing;
   return p;
 }
 

@@ -19,8 +19,8 @@ inline constexpr double kUtmSouthNorthing = 10000000.0;
 
 // The record as the kernel holds it. Its 48-byte image (the binary map file's
 // form) is made by ProjInfoImage: the same fields at offsets 0..43, the handle
-// slot at 44 written as 0. The false northing has no place in the image: a
-// record read from one has none.
+// slot at 44 written as 0. Of false northings the image keeps only that of a
+// UTM zone south of the equator, in the padding word at 12 (0 otherwise).
 struct TProjInfo {
   double unitSize = 1.0;  // length of one coordinate unit in km (plain coordinates)
   int32_t type = PROJ_PLAIN;
