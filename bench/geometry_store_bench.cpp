@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "bench/agreement.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/codecs/byte_image.h"
 #include "kernel/model/store/record_images.h"
@@ -236,8 +237,22 @@ BENCHMARK(BM_ReadIntoArraysWalk)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
+// Both walks, once, before anything is timed: each must give the sum of the
+// vertices written.
+bool BothWalksAgree() {
+  Scene& scene = SharedScene();
+  const double mapped = MapAndWalk(*scene.layer);
+  polvex::CloseGeometryStore(*scene.layer);
+  double read = 0;
+  const bool readOk = ReadAndWalk(scene.storePath, read);
+  return bench::Agree("the mapped walk and the read walk give the sum of the stored vertices",
+                      mapped == StoredSum() && readOk && read == StoredSum(),
+                      "mapped " + std::to_string(mapped) + ", read " + std::to_string(read) + ", stored " +
+                          std::to_string(StoredSum()));
+}
+
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, [](const bench::RatioReporter& reporter) {
+  return bench::RunBenchmarks(argc, argv, BothWalksAgree, [](const bench::RatioReporter& reporter) {
     const auto mapped = reporter.Time("BM_MappedStoreWalk"), read = reporter.Time("BM_ReadIntoArraysWalk");
     const auto walk = reporter.Time("BM_WalkOfMappedLayer");
     if (mapped && read && *read > 0)
