@@ -6,6 +6,8 @@
 // style records, 3-D vertices, plane vertices). It reads and writes like
 // std::vector; an array filled whole is sized exactly, and clear() gives the
 // block back. Iterators are pointers, invalidated by every change of count.
+// Under AddressSanitizer the room past the count is poisoned, so reading or
+// writing beyond the last value is caught as in a block of the exact size.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,14 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 
 namespace polvex {
 
@@ -47,24 +57,27 @@ class TCompactArray {
   explicit TCompactArray(size_t n, const T& value = {}) { assign(n, value); }
   TCompactArray(const TCompactArray& other) { CopyFrom(other.data(), other.size()); }
   TCompactArray(TCompactArray&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
-  ~TCompactArray() { std::free(block_); }
+  ~TCompactArray() { clear(); }
 
   TCompactArray& operator=(const TCompactArray& other) {
+    RoomOpen open(*this);
     if (this != &other) CopyFrom(other.data(), other.size());
     return *this;
   }
   TCompactArray& operator=(TCompactArray&& other) noexcept {
     if (this != &other) {
-      std::free(block_);
+      clear();
       block_ = std::exchange(other.block_, nullptr);
     }
     return *this;
   }
   TCompactArray& operator=(const std::vector<T>& values) {
+    RoomOpen open(*this);
     CopyFrom(values.data(), values.size());
     return *this;
   }
   TCompactArray& operator=(std::initializer_list<T> values) {
+    RoomOpen open(*this);
     CopyFrom(values.begin(), values.size());
     return *this;
   }
@@ -101,19 +114,23 @@ class TCompactArray {
   const T& back() const { return data()[size() - 1]; }
 
   void clear() {
+    if (block_) ASAN_UNPOISON_MEMORY_REGION(Values(block_), block_->capacity * sizeof(T));
     std::free(block_);
     block_ = nullptr;
   }
   void reserve(size_t n) {
+    RoomOpen open(*this);
     if (n > capacity()) Reallocate(n);
   }
   void shrink_to_fit() {
+    RoomOpen open(*this);
     if (empty())
       clear();
     else if (capacity() > size())
       Reallocate(size());
   }
   void resize(size_t n, const T& value = {}) {
+    RoomOpen open(*this);
     const size_t old = size();
     if (n == 0) return clear();
     if (n > capacity()) Reallocate(n);
@@ -124,17 +141,20 @@ class TCompactArray {
   template <class... Args>
   T& emplace_back(Args&&... args) {
     const T value(std::forward<Args>(args)...);  // may refer into the array
+    RoomOpen open(*this);
     Grow(size() + 1);
     T& slot = data()[block_->size++];
     slot = value;
     return slot;
   }
   void pop_back() {
+    RoomOpen open(*this);
     if (--block_->size == 0) clear();
   }
 
   void assign(size_t n, const T& value) {
     const T copy = value;
+    RoomOpen open(*this);
     clear();
     if (n == 0) return;
     Reallocate(n);
@@ -144,9 +164,13 @@ class TCompactArray {
   template <class It>
   void assign(It first, It last) {
     const std::vector<T> values(first, last);  // the source may be this array
+    RoomOpen open(*this);
     CopyFrom(values.data(), values.size());
   }
-  void assign(std::initializer_list<T> values) { CopyFrom(values.begin(), values.size()); }
+  void assign(std::initializer_list<T> values) {
+    RoomOpen open(*this);
+    CopyFrom(values.begin(), values.size());
+  }
 
   iterator insert(const_iterator pos, const T& value) { return insert(pos, size_t{1}, value); }
   iterator insert(const_iterator pos, size_t n, const T& value) {
@@ -166,6 +190,7 @@ class TCompactArray {
     const size_t from = static_cast<size_t>(first - begin());
     const size_t to = static_cast<size_t>(last - begin());
     if (from == to) return data() + from;
+    RoomOpen open(*this);
     std::memmove(data() + from, data() + to, (size() - to) * sizeof(T));
     block_->size -= static_cast<uint32_t>(to - from);
     if (block_->size == 0) {
@@ -187,6 +212,24 @@ class TCompactArray {
     uint32_t capacity;
   };
   static_assert(sizeof(Header) == 8);
+
+  // Opens the room past the count for the changes of one operation and poisons
+  // what lies past the count again when the operation is done.
+  class RoomOpen {
+   public:
+    explicit RoomOpen(TCompactArray& array) : array_(array) {
+      if (array_.block_) ASAN_UNPOISON_MEMORY_REGION(Values(array_.block_), array_.block_->capacity * sizeof(T));
+    }
+    ~RoomOpen() {
+      if (Header* block = array_.block_)
+        ASAN_POISON_MEMORY_REGION(Values(block) + block->size, (block->capacity - block->size) * sizeof(T));
+    }
+    RoomOpen(const RoomOpen&) = delete;
+    RoomOpen& operator=(const RoomOpen&) = delete;
+
+   private:
+    TCompactArray& array_;
+  };
 
   static T* Values(Header* block) { return reinterpret_cast<T*>(block + 1); }
   static const T* Values(const Header* block) { return reinterpret_cast<const T*>(block + 1); }
@@ -217,6 +260,7 @@ class TCompactArray {
   iterator InsertCopies(const_iterator pos, const T* values, size_t n) {
     const size_t at = static_cast<size_t>(pos - begin());
     if (n == 0) return data() + at;
+    RoomOpen open(*this);
     const size_t old = size();
     Grow(old + n);
     std::memmove(data() + at + n, data() + at, (old - at) * sizeof(T));
