@@ -86,5 +86,20 @@ TEST(CompactArray, HoldsNoRoomItDoesNotUse) {
   EXPECT_EQ(moved, std::vector<int32_t>{});
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The spare room past the count is poisoned: a read there is reported, not
+// silently given a stale value.
+TEST(CompactArrayDeathTest, ReadingPastTheCountIsCaughtUnderAddressSanitizer) {
+  TCompactArray<int64_t> array{1, 2, 3, 4};
+  array.reserve(16);
+  EXPECT_DEATH(
+      {
+        volatile int64_t value = array.data()[5];
+        (void)value;
+      },
+      "use-after-poison");
+}
+#endif
+
 }  // namespace
 }  // namespace polvex
