@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/model/objects/boxed_optional.h"
+#include "kernel/model/objects/compact_array.h"
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/model/objects/vertex_array.h"
 
@@ -42,7 +43,7 @@ inline constexpr uint32_t kStateOutOfScaleRange = 0x80000000u;
 
 // One part: a line string or a ring (a ring repeats its first point at the end).
 struct TPartM {
-  std::vector<double> vertices3D;  // x, y, z per vertex, or empty for plain 2-D parts
+  TCompactArray<double> vertices3D;  // x, y, z per vertex, or empty for plain 2-D parts
   TVertexArray points;             // in map units
   int32_t hole = 0;                // 1 when this ring is a hole of the area
   TRectD box = EmptyRectD();
@@ -91,37 +92,40 @@ inline void PlacePictureOnRect(TPictureM& p, const TRectD& box) {
 }
 
 // One map object. Every member starts at zero (the record is cleared on creation);
-// the layer's InitFeatureM sets the documented start values.
+// the layer's InitFeatureM sets the documented start values. A layer holds
+// millions of these: the members are grouped by width so that no padding lies
+// between them, and what most objects lack (text, picture, per range records)
+// takes one pointer or nothing.
 struct TFeatureM {
   int32_t id = 0;
   int32_t uiId = 0;
   int32_t type = FT_NONE;
   int32_t selected = 0;
   uint32_t state = 0;
+  int32_t thematicClass = 0;
+  int32_t selBrush = 0;
+  int32_t brush = 0;
+  int32_t brushBmp = 0;
+  int32_t selPen = 0;
+  int32_t pen = 0;
+  int32_t penBmp = 0;
+  int32_t selSymb = 0;
+  int32_t symb = 0;
+  int32_t symbBmp = 0;
+  int32_t labelHalfWidth = 0;
+  int32_t labelHalfHeight = 0;
   std::vector<TPartM> parts;
   TBoxedOptional<TTextM> text;        // type 4
   TBoxedOptional<TPictureM> picture;  // type 16
   std::vector<std::string> values;   // one per attribute field, in field order
   TRectD box = {0, 0, 0, 0};
-  int32_t selBrush = 0;
-  int32_t brush = 0;
-  int32_t brushBmp = 0;
-  std::vector<int32_t> brushByRange;  // per scale range drawing-record ids
-  int32_t selPen = 0;
-  int32_t pen = 0;
-  int32_t penBmp = 0;
-  std::vector<int32_t> penByRange;
-  int32_t selSymb = 0;
-  int32_t symb = 0;
-  int32_t symbBmp = 0;
-  std::vector<int32_t> symbByRange;
+  TCompactArray<int32_t> brushByRange;  // per scale range drawing-record ids
+  TCompactArray<int32_t> penByRange;
+  TCompactArray<int32_t> symbByRange;
   double symbolAngle = 0;
   double labelDx = 0;
   double labelDy = 0;
   std::array<uint8_t, 8> reserved152 = {};  // stored in the map file after the label offset
-  int32_t labelHalfWidth = 0;
-  int32_t labelHalfHeight = 0;
-  int32_t thematicClass = 0;
 
   int32_t partCount() const { return static_cast<int32_t>(parts.size()); }
   int32_t vertexCount() const {

@@ -6,7 +6,8 @@
 // std::vector<TPointD>. Writing a vertex in place writes through the window;
 // every operation that changes the count, and every assignment, first gives the
 // part an array of its own, so the borrowed memory is never resized or freed
-// through a part. Copies always own; a moved-from array is empty.
+// through a part. Copies always own; a moved-from array is empty. An own array
+// is one compact block (compact_array.h), sized exactly when set whole.
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "kernel/model/geometry/geometry_types.h"
+#include "kernel/model/objects/compact_array.h"
 
 namespace polvex {
 
@@ -33,7 +35,7 @@ class TVertexArray {
   using const_iterator = const TPointD*;
 
   TVertexArray() = default;
-  TVertexArray(std::vector<TPointD> points) : own_(std::move(points)) {}
+  TVertexArray(const std::vector<TPointD>& points) : own_(points) {}
   TVertexArray(std::initializer_list<TPointD> points) : own_(points) {}
   template <class It>
   TVertexArray(It first, It last) : own_(first, last) {}
@@ -47,7 +49,7 @@ class TVertexArray {
         owner_(std::exchange(other.owner_, nullptr)),
         keeper_(std::move(other.keeper_)) {}
   TVertexArray& operator=(const TVertexArray& other) {
-    if (this != &other) Own(std::vector<TPointD>(other.begin(), other.end()));
+    if (this != &other) Own(TCompactArray<TPointD>(other.begin(), other.end()));
     return *this;
   }
   TVertexArray& operator=(TVertexArray&& other) noexcept {
@@ -55,12 +57,12 @@ class TVertexArray {
     swap(taken);
     return *this;
   }
-  TVertexArray& operator=(std::vector<TPointD> points) {
-    Own(std::move(points));
+  TVertexArray& operator=(const std::vector<TPointD>& points) {
+    Own(TCompactArray<TPointD>(points));
     return *this;
   }
   TVertexArray& operator=(std::initializer_list<TPointD> points) {
-    Own(std::vector<TPointD>(points));
+    Own(TCompactArray<TPointD>(points));
     return *this;
   }
 
@@ -70,7 +72,7 @@ class TVertexArray {
     a.borrowed_ = first;
     a.borrowedCount_ = count;
     a.owner_ = keeper.get();
-    a.keeper_ = std::move(keeper);
+    a.keeper_ = std::make_unique<std::shared_ptr<const void>>(std::move(keeper));
     return a;
   }
   // A window onto count vertices at first that `owner` keeps valid without
@@ -133,24 +135,24 @@ class TVertexArray {
   void clear() { Own({}); }
   void shrink_to_fit() { Owned().shrink_to_fit(); }
   size_t capacity() const { return owner_ ? borrowedCount_ : own_.capacity(); }
-  void assign(size_t n, const TPointD& value) { Own(std::vector<TPointD>(n, value)); }
+  void assign(size_t n, const TPointD& value) { Own(TCompactArray<TPointD>(n, value)); }
   template <class It>
   void assign(It first, It last) {
-    Own(std::vector<TPointD>(first, last));
+    Own(TCompactArray<TPointD>(first, last));
   }
-  void assign(std::initializer_list<TPointD> points) { Own(std::vector<TPointD>(points)); }
+  void assign(std::initializer_list<TPointD> points) { Own(TCompactArray<TPointD>(points)); }
   iterator insert(const_iterator pos, TPointD p) {
     const auto at = pos - begin();
-    return ToPointer(Owned().insert(Owned().begin() + at, p));
+    return Owned().insert(Owned().begin() + at, p);
   }
   iterator insert(const_iterator pos, size_t n, TPointD p) {
     const auto at = pos - begin();
-    return ToPointer(Owned().insert(Owned().begin() + at, n, p));
+    return Owned().insert(Owned().begin() + at, n, p);
   }
   template <class It>
   iterator insert(const_iterator pos, It first, It last) {
     const auto at = pos - begin();
-    return ToPointer(Owned().insert(Owned().begin() + at, first, last));
+    return Owned().insert(Owned().begin() + at, first, last);
   }
   iterator insert(const_iterator pos, std::initializer_list<TPointD> points) {
     return insert(pos, points.begin(), points.end());
@@ -159,8 +161,8 @@ class TVertexArray {
   iterator erase(const_iterator first, const_iterator last) {
     const auto from = first - begin();
     const auto to = last - begin();
-    std::vector<TPointD>& own = Owned();
-    return ToPointer(own.erase(own.begin() + from, own.begin() + to));
+    TCompactArray<TPointD>& own = Owned();
+    return own.erase(own.begin() + from, own.begin() + to);
   }
   void swap(TVertexArray& other) noexcept {
     own_.swap(other.own_);
@@ -190,12 +192,12 @@ class TVertexArray {
   void CheckIndex(size_t i) const {
     if (i >= size()) throw std::out_of_range("vertex index");
   }
-  void Own(std::vector<TPointD> points) {
+  void Own(TCompactArray<TPointD> points) {
     own_ = std::move(points);
     Release();
   }
   // The own array, made from the window first when there is one.
-  std::vector<TPointD>& Owned() {
+  TCompactArray<TPointD>& Owned() {
     if (owner_) {
       own_.assign(borrowed_, borrowed_ + borrowedCount_);
       Release();
@@ -208,13 +210,12 @@ class TVertexArray {
     owner_ = nullptr;
     keeper_.reset();
   }
-  TPointD* ToPointer(std::vector<TPointD>::iterator it) { return own_.data() + (it - own_.begin()); }
-
-  std::vector<TPointD> own_;
+  TCompactArray<TPointD> own_;
   TPointD* borrowed_ = nullptr;
   size_t borrowedCount_ = 0;
   const void* owner_ = nullptr;  // set for every window
-  std::shared_ptr<const void> keeper_;  // set for shared windows only
+  // Set for shared windows only, which are rare: one pointer wide in every part.
+  std::unique_ptr<std::shared_ptr<const void>> keeper_;
 };
 
 inline void swap(TVertexArray& a, TVertexArray& b) noexcept { a.swap(b); }

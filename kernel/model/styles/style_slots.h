@@ -23,7 +23,7 @@ struct TStyleSlot {
   int32_t TFeatureM::*own;
   int32_t TFeatureM::*selection;
   int32_t TFeatureM::*record;
-  std::vector<int32_t> TFeatureM::*byRange;
+  TCompactArray<int32_t> TFeatureM::*byRange;
   int32_t TClassItem::*classWord;
   int scaleWord;
   int32_t TLayerStyleState::*uniform;           // the layer's default style

@@ -75,7 +75,7 @@ int StoreSymb(TLayer& layer, int32_t range, int32_t classIndex, const TSymbolAtt
 // The object's record of range r for one style: none when the object has no
 // array for it, -1 past the array's end (a range appended beyond n).
 bool RangeRecord(const TFeatureM& object, const TStyleSlot& slot, int32_t r, int32_t& record) {
-  const std::vector<int32_t>& byRange = object.*slot.byRange;
+  const TCompactArray<int32_t>& byRange = object.*slot.byRange;
   if (byRange.empty()) return false;
   record = static_cast<size_t>(r) < byRange.size() ? byRange[static_cast<size_t>(r)] : -1;
   return true;
@@ -196,7 +196,7 @@ int SetScaleClassObj(TLayer& layer, int32_t range, int32_t classIndex, int32_t o
   const TScaleClassItem* item = FindScaleItem(layer, range, classIndex);
   if (!item) return 0;
   for (const TStyleSlot& slot : kStyleSlots) {
-    std::vector<int32_t>& byRange = object->*slot.byRange;
+    TCompactArray<int32_t>& byRange = object->*slot.byRange;
     if (static_cast<size_t>(range) < byRange.size())
       byRange[static_cast<size_t>(range)] = (*item)[static_cast<size_t>(slot.scaleWord)];
   }

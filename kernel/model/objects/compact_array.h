@@ -1,0 +1,280 @@
+#pragma once
+// A growable array of plain values one pointer wide: its count and capacity
+// sit in front of the values in the one heap block it owns, and an empty array
+// owns no block at all. For the arrays a map object carries by the million and
+// that are mostly empty or never grow after they are filled (per scale range
+// style records, 3-D vertices, plane vertices). It reads and writes like
+// std::vector; an array filled whole is sized exactly, and clear() gives the
+// block back. Iterators are pointers, invalidated by every change of count.
+// Under AddressSanitizer the room past the count is poisoned, so reading or
+// writing beyond the last value is caught as in a block of the exact size.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
+namespace polvex {
+
+template <class T>
+class TCompactArray {
+  static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 8, "plain values only");
+
+ public:
+  using value_type = T;
+  using size_type = size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = T&;
+  using const_reference = const T&;
+  using pointer = T*;
+  using const_pointer = const T*;
+  using iterator = T*;
+  using const_iterator = const T*;
+
+  TCompactArray() = default;
+  TCompactArray(std::initializer_list<T> values) { CopyFrom(values.begin(), values.size()); }
+  TCompactArray(const std::vector<T>& values) { CopyFrom(values.data(), values.size()); }
+  template <class It>
+  TCompactArray(It first, It last) {
+    assign(first, last);
+  }
+  explicit TCompactArray(size_t n, const T& value = {}) { assign(n, value); }
+  TCompactArray(const TCompactArray& other) { CopyFrom(other.data(), other.size()); }
+  TCompactArray(TCompactArray&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  ~TCompactArray() { clear(); }
+
+  TCompactArray& operator=(const TCompactArray& other) {
+    RoomOpen open(*this);
+    if (this != &other) CopyFrom(other.data(), other.size());
+    return *this;
+  }
+  TCompactArray& operator=(TCompactArray&& other) noexcept {
+    if (this != &other) {
+      clear();
+      block_ = std::exchange(other.block_, nullptr);
+    }
+    return *this;
+  }
+  TCompactArray& operator=(const std::vector<T>& values) {
+    RoomOpen open(*this);
+    CopyFrom(values.data(), values.size());
+    return *this;
+  }
+  TCompactArray& operator=(std::initializer_list<T> values) {
+    RoomOpen open(*this);
+    CopyFrom(values.begin(), values.size());
+    return *this;
+  }
+
+  size_t size() const { return block_ ? block_->size : 0; }
+  size_t capacity() const { return block_ ? block_->capacity : 0; }
+  bool empty() const { return size() == 0; }
+  T* data() { return block_ ? Values(block_) : nullptr; }
+  const T* data() const { return block_ ? Values(block_) : nullptr; }
+  iterator begin() { return data(); }
+  iterator end() { return data() + size(); }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + size(); }
+  const_iterator cbegin() const { return begin(); }
+  const_iterator cend() const { return end(); }
+  auto rbegin() { return std::reverse_iterator<iterator>(end()); }
+  auto rend() { return std::reverse_iterator<iterator>(begin()); }
+  auto rbegin() const { return std::reverse_iterator<const_iterator>(end()); }
+  auto rend() const { return std::reverse_iterator<const_iterator>(begin()); }
+
+  T& operator[](size_t i) { return data()[i]; }
+  const T& operator[](size_t i) const { return data()[i]; }
+  T& at(size_t i) {
+    if (i >= size()) throw std::out_of_range("array index");
+    return data()[i];
+  }
+  const T& at(size_t i) const {
+    if (i >= size()) throw std::out_of_range("array index");
+    return data()[i];
+  }
+  T& front() { return data()[0]; }
+  const T& front() const { return data()[0]; }
+  T& back() { return data()[size() - 1]; }
+  const T& back() const { return data()[size() - 1]; }
+
+  void clear() {
+    if (block_) ASAN_UNPOISON_MEMORY_REGION(Values(block_), block_->capacity * sizeof(T));
+    std::free(block_);
+    block_ = nullptr;
+  }
+  void reserve(size_t n) {
+    RoomOpen open(*this);
+    if (n > capacity()) Reallocate(n);
+  }
+  void shrink_to_fit() {
+    RoomOpen open(*this);
+    if (empty())
+      clear();
+    else if (capacity() > size())
+      Reallocate(size());
+  }
+  void resize(size_t n, const T& value = {}) {
+    RoomOpen open(*this);
+    const size_t old = size();
+    if (n == 0) return clear();
+    if (n > capacity()) Reallocate(n);
+    if (n > old) std::fill(data() + old, data() + n, value);
+    block_->size = static_cast<uint32_t>(n);
+  }
+  void push_back(const T& value) { emplace_back(value); }
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    const T value(std::forward<Args>(args)...);  // may refer into the array
+    RoomOpen open(*this);
+    Grow(size() + 1);
+    T& slot = data()[block_->size++];
+    slot = value;
+    return slot;
+  }
+  void pop_back() {
+    RoomOpen open(*this);
+    if (--block_->size == 0) clear();
+  }
+
+  void assign(size_t n, const T& value) {
+    const T copy = value;
+    RoomOpen open(*this);
+    clear();
+    if (n == 0) return;
+    Reallocate(n);
+    std::fill(data(), data() + n, copy);
+    block_->size = static_cast<uint32_t>(n);
+  }
+  template <class It>
+  void assign(It first, It last) {
+    const std::vector<T> values(first, last);  // the source may be this array
+    RoomOpen open(*this);
+    CopyFrom(values.data(), values.size());
+  }
+  void assign(std::initializer_list<T> values) {
+    RoomOpen open(*this);
+    CopyFrom(values.begin(), values.size());
+  }
+
+  iterator insert(const_iterator pos, const T& value) { return insert(pos, size_t{1}, value); }
+  iterator insert(const_iterator pos, size_t n, const T& value) {
+    const std::vector<T> values(n, value);
+    return InsertCopies(pos, values.data(), n);
+  }
+  template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
+  iterator insert(const_iterator pos, It first, It last) {
+    const std::vector<T> values(first, last);  // the source may be this array
+    return InsertCopies(pos, values.data(), values.size());
+  }
+  iterator insert(const_iterator pos, std::initializer_list<T> values) {
+    return InsertCopies(pos, values.begin(), values.size());
+  }
+  iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+  iterator erase(const_iterator first, const_iterator last) {
+    const size_t from = static_cast<size_t>(first - begin());
+    const size_t to = static_cast<size_t>(last - begin());
+    if (from == to) return data() + from;
+    RoomOpen open(*this);
+    std::memmove(data() + from, data() + to, (size() - to) * sizeof(T));
+    block_->size -= static_cast<uint32_t>(to - from);
+    if (block_->size == 0) {
+      clear();
+      return nullptr;
+    }
+    return data() + from;
+  }
+  void swap(TCompactArray& other) noexcept { std::swap(block_, other.block_); }
+
+  explicit operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+
+  friend bool operator==(const TCompactArray& a, const TCompactArray& b) { return Same(a, b.data(), b.size()); }
+  friend bool operator==(const TCompactArray& a, const std::vector<T>& b) { return Same(a, b.data(), b.size()); }
+
+ private:
+  struct Header {
+    uint32_t size;
+    uint32_t capacity;
+  };
+  static_assert(sizeof(Header) == 8);
+
+  // Opens the room past the count for the changes of one operation and poisons
+  // what lies past the count again when the operation is done.
+  class RoomOpen {
+   public:
+    explicit RoomOpen(TCompactArray& array) : array_(array) {
+      if (array_.block_) ASAN_UNPOISON_MEMORY_REGION(Values(array_.block_), array_.block_->capacity * sizeof(T));
+    }
+    ~RoomOpen() {
+      if (Header* block = array_.block_)
+        ASAN_POISON_MEMORY_REGION(Values(block) + block->size, (block->capacity - block->size) * sizeof(T));
+    }
+    RoomOpen(const RoomOpen&) = delete;
+    RoomOpen& operator=(const RoomOpen&) = delete;
+
+   private:
+    TCompactArray& array_;
+  };
+
+  static T* Values(Header* block) { return reinterpret_cast<T*>(block + 1); }
+  static const T* Values(const Header* block) { return reinterpret_cast<const T*>(block + 1); }
+  static bool Same(const TCompactArray& a, const T* b, size_t n) {
+    return a.size() == n && (n == 0 || std::equal(a.begin(), a.end(), b));
+  }
+
+  // Room for n values exactly, the values kept (n is at least the count).
+  void Reallocate(size_t n) {
+    if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("array too long");
+    const size_t count = size();
+    void* grown = std::realloc(block_, sizeof(Header) + n * sizeof(T));
+    if (!grown) throw std::bad_alloc();
+    block_ = static_cast<Header*>(grown);
+    block_->size = static_cast<uint32_t>(count);
+    block_->capacity = static_cast<uint32_t>(n);
+  }
+  // Room for n values, doubling so that appending one by one stays linear.
+  void Grow(size_t n) {
+    if (n > capacity()) Reallocate(std::max(n, capacity() * 2));
+  }
+  void CopyFrom(const T* values, size_t n) {
+    if (n == 0) return clear();
+    if (n != capacity()) Reallocate(n);
+    std::memmove(data(), values, n * sizeof(T));
+    block_->size = static_cast<uint32_t>(n);
+  }
+  iterator InsertCopies(const_iterator pos, const T* values, size_t n) {
+    const size_t at = static_cast<size_t>(pos - begin());
+    if (n == 0) return data() + at;
+    RoomOpen open(*this);
+    const size_t old = size();
+    Grow(old + n);
+    std::memmove(data() + at + n, data() + at, (old - at) * sizeof(T));
+    std::memcpy(data() + at, values, n * sizeof(T));
+    block_->size = static_cast<uint32_t>(old + n);
+    return data() + at;
+  }
+
+  Header* block_ = nullptr;
+};
+
+template <class T>
+void swap(TCompactArray<T>& a, TCompactArray<T>& b) noexcept {
+  a.swap(b);
+}
+
+}  // namespace polvex
