@@ -25,6 +25,9 @@ class ShpDamagedFiles : public TableView {
                           const std::function<void(const std::string& extension, std::string& bytes)>& change) {
     for (const char* extension : {".shp", ".shx", ".dbf"}) {
       std::string bytes = pv_test::ReadBytes(Fixture(std::string("lines") + extension));
+      // Every damage below lies within the 100-byte header or the records after it.
+      EXPECT_GT(bytes.size(), 100u) << "the fixture lines" << extension << " is missing or short";
+      if (bytes.size() <= 100) continue;
       change(extension, bytes);
       pv_test::WriteBytes(Out(name + extension), bytes);
     }
