@@ -37,6 +37,8 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="$top/$build_dir/xdg-runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks that LeakSanitizer reports by mistake (see the file's notes).
+export LSAN_OPTIONS=suppressions="$top/tests/fuzz/leak_suppressions.txt"
 
 found=()
 for name in "${targets[@]}"; do

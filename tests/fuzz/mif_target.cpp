@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pv::fuzz::ScratchFolder();
@@ -28,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned char record[184];
   std::memcpy(record, mitab_c_get_projinfo(table), sizeof record);
 
+  // The writer refuses to create over a table that is there, so the last
+  // input's copy goes first: otherwise only the first input is ever written.
+  for (const char* extension : {".tab", ".map", ".dat", ".id", ".ind"}) {
+    std::error_code ignored;
+    std::filesystem::remove(pv::fuzz::ScratchFolder() / (std::string("copy") + extension), ignored);
+  }
   const std::string copy = (pv::fuzz::ScratchFolder() / "copy.tab").string();
   if (mitab_handle written = mitab_c_create(copy.c_str(), "tab", "", 1e6, -1e6, 1e6, -1e6)) {
     mitab_c_set_projinfo(written, record);
