@@ -110,6 +110,10 @@ bool TRoadNormalization::RoadsUsable() const {
 
 int32_t TRoadNormalization::Normalize() {
   if (!RoadsUsable()) return 0;
+  int64_t vertices = 0;
+  for (int32_t i = 0; i < ObjectCount(); ++i)
+    if (IsRoad(i)) vertices += Object(i).parts[0].count();
+  splitBudget_ = vertices * (vertices + 1);
   return useGrid_ ? NormalizeByGrid() : NormalizeAllPairs();
 }
 
@@ -214,6 +218,7 @@ int TRoadNormalization::SplitRoad(int32_t index, int32_t k, int32_t n, TPointD p
   const bool nearStart = NearVertex(p, s0, scale);
   const bool nearEnd = NearVertex(p, s1, scale);
   if ((k == 0 && nearStart) || (k == n - 2 && nearEnd)) return 0;
+  if (splitsMade_ >= splitBudget_) return 0;
   TFeatureM& object = Object(index);
   if (selectOnly_) {
     layer_.MarkObjSelected(object, 1);
@@ -259,6 +264,7 @@ int TRoadNormalization::SplitRoad(int32_t index, int32_t k, int32_t n, TPointD p
   NoteObjectsChanged(layer_);
   UpdateMaxVertices(layer_, kept.vertexCount());
   if (useGrid_ && grid_) EnterIntoGrid(ObjectCount() - 1);
+  ++splitsMade_;
   return 1;
 }
 

@@ -67,6 +67,11 @@ class TRoadNormalization {
   bool useGrid_;
   bool selectOnly_;
   bool repeatPair_;
+  // Lines of V vertices in all have V * V segment pairs, each meeting at most
+  // once, and V vertices: no exact normalisation splits more often. Splits past
+  // that are rounding feeding on itself and are not made.
+  int64_t splitBudget_ = 0;
+  int64_t splitsMade_ = 0;
   std::vector<int32_t> sideList_;
   std::unique_ptr<TQuadTree> grid_;
 };
