@@ -30,10 +30,13 @@
 #define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
 
+#include "kernel/model/objects/contiguous_access.h"
+
 namespace polvex {
 
 template <class T>
-class TCompactArray {
+class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
+  using Access = TContiguousAccess<TCompactArray<T>, T>;
   static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 8, "plain values only");
 
  public:
@@ -44,8 +47,14 @@ class TCompactArray {
   using const_reference = const T&;
   using pointer = T*;
   using const_pointer = const T*;
-  using iterator = T*;
-  using const_iterator = const T*;
+  using typename Access::iterator;
+  using typename Access::const_iterator;
+  using Access::begin;
+  using Access::end;
+  using Access::empty;
+  using Access::front;
+  using Access::back;
+  using Access::operator[];
 
   TCompactArray() = default;
   TCompactArray(std::initializer_list<T> values) { CopyFrom(values.begin(), values.size()); }
@@ -84,34 +93,8 @@ class TCompactArray {
 
   size_t size() const { return block_ ? block_->size : 0; }
   size_t capacity() const { return block_ ? block_->capacity : 0; }
-  bool empty() const { return size() == 0; }
   T* data() { return block_ ? Values(block_) : nullptr; }
   const T* data() const { return block_ ? Values(block_) : nullptr; }
-  iterator begin() { return data(); }
-  iterator end() { return data() + size(); }
-  const_iterator begin() const { return data(); }
-  const_iterator end() const { return data() + size(); }
-  const_iterator cbegin() const { return begin(); }
-  const_iterator cend() const { return end(); }
-  auto rbegin() { return std::reverse_iterator<iterator>(end()); }
-  auto rend() { return std::reverse_iterator<iterator>(begin()); }
-  auto rbegin() const { return std::reverse_iterator<const_iterator>(end()); }
-  auto rend() const { return std::reverse_iterator<const_iterator>(begin()); }
-
-  T& operator[](size_t i) { return data()[i]; }
-  const T& operator[](size_t i) const { return data()[i]; }
-  T& at(size_t i) {
-    if (i >= size()) throw std::out_of_range("array index");
-    return data()[i];
-  }
-  const T& at(size_t i) const {
-    if (i >= size()) throw std::out_of_range("array index");
-    return data()[i];
-  }
-  T& front() { return data()[0]; }
-  const T& front() const { return data()[0]; }
-  T& back() { return data()[size() - 1]; }
-  const T& back() const { return data()[size() - 1]; }
 
   void clear() {
     if (block_) ASAN_UNPOISON_MEMORY_REGION(Values(block_), block_->capacity * sizeof(T));

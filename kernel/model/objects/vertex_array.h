@@ -19,10 +19,11 @@
 
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/model/objects/compact_array.h"
+#include "kernel/model/objects/contiguous_access.h"
 
 namespace polvex {
 
-class TVertexArray {
+class TVertexArray : public TContiguousAccess<TVertexArray, TPointD> {
  public:
   using value_type = TPointD;
   using size_type = size_t;
@@ -31,8 +32,6 @@ class TVertexArray {
   using const_reference = const TPointD&;
   using pointer = TPointD*;
   using const_pointer = const TPointD*;
-  using iterator = TPointD*;
-  using const_iterator = const TPointD*;
 
   TVertexArray() = default;
   TVertexArray(const std::vector<TPointD>& points) : own_(points) {}
@@ -93,34 +92,8 @@ class TVertexArray {
   void OwnCopy() { Owned(); }
 
   size_t size() const { return owner_ ? borrowedCount_ : own_.size(); }
-  bool empty() const { return size() == 0; }
   TPointD* data() { return owner_ ? borrowed_ : own_.data(); }
   const TPointD* data() const { return owner_ ? borrowed_ : own_.data(); }
-  iterator begin() { return data(); }
-  iterator end() { return data() + size(); }
-  const_iterator begin() const { return data(); }
-  const_iterator end() const { return data() + size(); }
-  const_iterator cbegin() const { return begin(); }
-  const_iterator cend() const { return end(); }
-  auto rbegin() { return std::reverse_iterator<iterator>(end()); }
-  auto rend() { return std::reverse_iterator<iterator>(begin()); }
-  auto rbegin() const { return std::reverse_iterator<const_iterator>(end()); }
-  auto rend() const { return std::reverse_iterator<const_iterator>(begin()); }
-
-  TPointD& operator[](size_t i) { return data()[i]; }
-  const TPointD& operator[](size_t i) const { return data()[i]; }
-  TPointD& at(size_t i) {
-    CheckIndex(i);
-    return data()[i];
-  }
-  const TPointD& at(size_t i) const {
-    CheckIndex(i);
-    return data()[i];
-  }
-  TPointD& front() { return data()[0]; }
-  const TPointD& front() const { return data()[0]; }
-  TPointD& back() { return data()[size() - 1]; }
-  const TPointD& back() const { return data()[size() - 1]; }
 
   // Count-changing operations: on a window they first copy it into an own array.
   void push_back(TPointD p) { Owned().push_back(p); }
@@ -188,9 +161,6 @@ class TVertexArray {
     return a.size() == n && std::equal(a.begin(), a.end(), b, [](const TPointD& p, const TPointD& q) {
              return p.x == q.x && p.y == q.y;
            });
-  }
-  void CheckIndex(size_t i) const {
-    if (i >= size()) throw std::out_of_range("vertex index");
   }
   void Own(TCompactArray<TPointD> points) {
     own_ = std::move(points);
