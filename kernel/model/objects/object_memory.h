@@ -11,7 +11,7 @@
 
 namespace polvex {
 
-// At least `bytes` bytes aligned to 8 (16 for sizes of 16 or more). Throws
+// At least `bytes` bytes aligned to 8. Throws
 // std::bad_alloc when no memory is left. Zero bytes gives a unique pointer.
 void* ObjectMemoryAllocate(std::size_t bytes);
 
