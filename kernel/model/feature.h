@@ -12,6 +12,7 @@
 
 #include "kernel/model/objects/boxed_optional.h"
 #include "kernel/model/objects/compact_array.h"
+#include "kernel/model/objects/inline_one_array.h"
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/model/objects/vertex_array.h"
 
@@ -114,7 +115,7 @@ struct TFeatureM {
   int32_t symbBmp = 0;
   int32_t labelHalfWidth = 0;
   int32_t labelHalfHeight = 0;
-  std::vector<TPartM> parts;
+  TInlineOneArray<TPartM> parts;
   TBoxedOptional<TTextM> text;        // type 4
   TBoxedOptional<TPictureM> picture;  // type 16
   std::vector<std::string> values;   // one per attribute field, in field order
