@@ -3,6 +3,7 @@
 // Their byte images in the binary map file are produced by record_images.h.
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "kernel/model/objects/boxed_optional.h"
 #include "kernel/model/objects/compact_array.h"
+#include "kernel/model/objects/field_value_list.h"
 #include "kernel/model/objects/inline_one_array.h"
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/model/objects/vertex_array.h"
@@ -92,6 +94,10 @@ inline void PlacePictureOnRect(TPictureM& p, const TRectD& box) {
   p.shrinkFailRatio = 0;
 }
 
+// The largest half size of a label an object keeps, in pixels.
+inline constexpr int32_t kLargestLabelHalf = INT16_MAX;
+inline int16_t LabelHalf(int32_t pixels) { return static_cast<int16_t>(std::clamp(pixels, 0, kLargestLabelHalf)); }
+
 // One map object. Every member starts at zero (the record is cleared on creation);
 // the layer's InitFeatureM sets the documented start values. A layer holds
 // millions of these: the members are grouped by width so that no padding lies
@@ -100,8 +106,8 @@ inline void PlacePictureOnRect(TPictureM& p, const TRectD& box) {
 struct TFeatureM {
   int32_t id = 0;
   int32_t uiId = 0;
-  int32_t type = FT_NONE;
-  int32_t selected = 0;
+  int16_t type = FT_NONE;
+  int16_t selected = 0;
   uint32_t state = 0;
   int32_t thematicClass = 0;
   int32_t selBrush = 0;
@@ -113,12 +119,12 @@ struct TFeatureM {
   int32_t selSymb = 0;
   int32_t symb = 0;
   int32_t symbBmp = 0;
-  int32_t labelHalfWidth = 0;
-  int32_t labelHalfHeight = 0;
+  int16_t labelHalfWidth = 0;  // pixels, at most kLargestLabelHalf
+  int16_t labelHalfHeight = 0;
   TInlineOneArray<TPartM> parts;
   TBoxedOptional<TTextM> text;        // type 4
   TBoxedOptional<TPictureM> picture;  // type 16
-  std::vector<std::string> values;   // one per attribute field, in field order
+  TFieldValueList values;            // one per attribute field, in field order
   TRectD box = {0, 0, 0, 0};
   TCompactArray<int32_t> brushByRange;  // per scale range drawing-record ids
   TCompactArray<int32_t> penByRange;
@@ -127,6 +133,10 @@ struct TFeatureM {
   double labelDx = 0;
   double labelDy = 0;
   std::array<uint8_t, 8> reserved152 = {};  // stored in the map file after the label offset
+
+  // Objects come from the object memory: no header beside each.
+  static void* operator new(size_t bytes) { return ObjectMemoryAllocate(bytes); }
+  static void operator delete(void* memory) noexcept { ObjectMemoryRelease(memory); }
 
   int32_t partCount() const { return static_cast<int32_t>(parts.size()); }
   int32_t vertexCount() const {

@@ -72,8 +72,8 @@ void ReadFeatureImage(std::span<const uint8_t, kFeatureImageSize> image, TFeatur
   f.labelDx = GetF64(image, 136);
   f.labelDy = GetF64(image, 144);
   for (size_t i = 0; i < f.reserved152.size(); ++i) f.reserved152[i] = image[152 + i];
-  f.labelHalfWidth = GetI32(image, 160);
-  f.labelHalfHeight = GetI32(image, 164);
+  f.labelHalfWidth = LabelHalf(GetI32(image, 160));
+  f.labelHalfHeight = LabelHalf(GetI32(image, 164));
   f.thematicClass = GetI32(image, 168);
 }
 
