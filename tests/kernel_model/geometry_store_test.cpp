@@ -311,7 +311,7 @@ TEST_F(GeometryStore, AStoreCutByAnotherProcessIsUnmappedInsteadOfKillingTheProg
 
 TEST(VertexArray, CopiesOwnAndCountChangesLeaveTheWindow) {
   auto backing = std::make_shared<std::vector<TPointD>>(Points{{1, 1}, {2, 2}, {3, 3}});
-  TVertexArray window = TVertexArray::Borrowed(backing->data(), 3, backing);
+  TVertexArray window = TVertexArray::Window(backing->data(), 3);
   TVertexArray copy = window;
   EXPECT_FALSE(copy.IsBorrowed());
   window[1].x = 20;  // in place: through the window
