@@ -45,14 +45,18 @@ inline constexpr uint32_t kStateStyleModeMask = 0xF0000000u;
 inline constexpr uint32_t kStateOutOfScaleRange = 0x80000000u;
 
 // One part: a line string or a ring (a ring repeats its first point at the end).
+// A layer holds millions: the hole flag sits in the vertex array's tail
+// padding (pointer + count word), which the compilers reuse for the next
+// member of a [[no_unique_address]] member.
 struct TPartM {
-  TCompactArray<double> vertices3D;  // x, y, z per vertex, or empty for plain 2-D parts
-  TVertexArray points;             // in map units
-  int32_t hole = 0;                // 1 when this ring is a hole of the area
+  [[no_unique_address]] TVertexArray points;  // in map units
+  int32_t hole = 0;                           // 1 when this ring is a hole of the area
   TRectD box = EmptyRectD();
+  TCompactArray<double> vertices3D;  // x, y, z per vertex, or empty for plain 2-D parts
 
   int32_t count() const { return static_cast<int32_t>(points.size()); }
 };
+static_assert(sizeof(TPartM) == 56, "a part is its vertex array, hole flag, box and 3-D vertices, without padding");
 
 // The text record of a type-4 object.
 struct TTextM {

@@ -67,13 +67,15 @@ class GeometryStore : public ::testing::Test {
     lineB = CreateObjFromPoints(*layer, second.data(), 2, FT_POLYLINE, 0);
     ASSERT_GT(lineB, lineA);
   }
-  std::string StorePath() const { return (folder.path() + "/roads.mpp").toStdString(); }
-  void WriteStore(const Bytes& bytes) {
-    std::ofstream out(StorePath(), std::ios::binary | std::ios::trunc);
+  std::string StorePath(const char* name = "roads") const {
+    return (folder.path() + "/" + name + ".mpp").toStdString();
+  }
+  void WriteStore(const Bytes& bytes, const char* name = "roads") {
+    std::ofstream out(StorePath(name), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  Bytes ReadStore() const {
-    std::ifstream in(StorePath(), std::ios::binary);
+  Bytes ReadStore(const char* name = "roads") const {
+    std::ifstream in(StorePath(name), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
   TPartM& Part(int32_t id, size_t index) { return layer->GetObjById(id)->parts[index]; }
@@ -236,6 +238,78 @@ TEST_F(GeometryStore, APartTakenOutOfTheLayerKeepsItsVerticesValid) {
   EXPECT_EQ(taken->parts[0].points, kStoreParts[1]);
 }
 
+// A read-write store finds the record of every window it gives back, also
+// where parts without vertices share where their vertices would start with the
+// next part or lie after the last vertex.
+TEST_F(GeometryStore, ReadWriteGivesHoleFlagsAndBoxesBackToTheirOwnRecords) {
+  struct Case {
+    const char* what;
+    std::vector<Points> parts;
+  };
+  const Case cases[] = {
+      {"first part without vertices", {{}, kStoreParts[1]}},
+      {"last part without vertices", {kStoreParts[0], {}}},
+      {"no part with vertices", {{}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseGeometryStore(*layer);
+    WriteStore(StoreBytes(c.parts, {0, 0}));
+    WriteCopy(*layer, 0);
+    ASSERT_EQ(layer->Content().geometryStore.mapped, 1);
+    const int32_t ids[] = {lineA, lineB};
+    for (size_t i = 0; i < 2; ++i) {
+      TPartM& part = Part(ids[i], 0);
+      EXPECT_TRUE(part.points.IsBorrowed());
+      EXPECT_EQ(part.points, c.parts[i]);
+      part.hole = 1;
+      part.box = {100.0 + double(i), 0, 200, 10};
+    }
+    FileMapping(*layer, 0);
+    const Bytes unmapped = ReadStore();
+    for (size_t i = 0; i < 2; ++i) {
+      const size_t record = 8 + i * 56;
+      EXPECT_EQ(GetI32(unmapped, record), static_cast<int32_t>(c.parts[i].size()));
+      EXPECT_EQ(GetI32(unmapped, record + 16), 1);
+      EXPECT_EQ(GetF64(unmapped, record + 24), 100.0 + double(i));
+    }
+  }
+}
+
+// Unmapping takes back this store's windows only: a window onto another
+// layer's store and an own array stay, and neither reaches this store's file.
+TEST_F(GeometryStore, UnmappingTakesBackOnlyTheStoresOwnWindows) {
+  auto rivers = testing::NewEmptyLayer(counter, nullptr, (folder.path() + "/rivers.tab").toStdString());
+  const Points riverCreated = {{50, 50}, {60, 60}}, riverStored = {{70, 70}, {71, 71}, {72, 72}};
+  const int32_t river = CreateObjFromPoints(*rivers, riverCreated.data(), 2, FT_POLYLINE, 0);
+  const Bytes riverStore = StoreBytes({riverStored}, {0});
+  WriteStore(riverStore, "rivers");
+  const Bytes stored = StoreBytes(kStoreParts, {0, 0});
+  WriteStore(stored);
+  WriteCopy(*layer, 0);
+  WriteCopy(*rivers, 0);
+  ASSERT_EQ(rivers->Content().geometryStore.mapped, 1);
+
+  TPartM& riverPart = rivers->GetObjById(river)->parts[0];
+  Part(lineB, 0).points = std::move(riverPart.points);
+  Part(lineB, 0).hole = 1;
+  const Points own = {{3, 3}, {4, 4}};
+  const int32_t lineC = CreateObjFromPoints(*layer, own.data(), 2, FT_POLYLINE, 0);
+
+  FileMapping(*layer, 0);
+  EXPECT_TRUE(PointsOf(lineA).empty());
+  EXPECT_FALSE(Part(lineA, 0).points.IsBorrowed());
+  EXPECT_TRUE(Part(lineB, 0).points.IsBorrowed());
+  EXPECT_EQ(PointsOf(lineB), riverStored);
+  EXPECT_EQ(PointsOf(lineC), own);
+  EXPECT_EQ(ReadStore(), stored);
+
+  riverPart.points = std::move(Part(lineB, 0).points);  // back before its store unmaps
+  FileMapping(*rivers, 0);
+  EXPECT_TRUE(riverPart.points.empty());
+  EXPECT_EQ(ReadStore("rivers"), riverStore);
+}
+
 // One byte handed from one process to the other; false when the other end is gone.
 bool SendByte(int fd) { return ::write(fd, "x", 1) == 1; }
 bool AwaitByte(int fd) {
@@ -311,7 +385,7 @@ TEST_F(GeometryStore, AStoreCutByAnotherProcessIsUnmappedInsteadOfKillingTheProg
 
 TEST(VertexArray, CopiesOwnAndCountChangesLeaveTheWindow) {
   auto backing = std::make_shared<std::vector<TPointD>>(Points{{1, 1}, {2, 2}, {3, 3}});
-  TVertexArray window = TVertexArray::Borrowed(backing->data(), 3, backing);
+  TVertexArray window = TVertexArray::Window(backing->data(), 3);
   TVertexArray copy = window;
   EXPECT_FALSE(copy.IsBorrowed());
   window[1].x = 20;  // in place: through the window

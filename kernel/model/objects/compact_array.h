@@ -1,7 +1,8 @@
 #pragma once
 // A growable array of plain values one pointer wide: its count and capacity
 // sit in front of the values in the one heap block it owns, and an empty array
-// owns no block at all. For the arrays a map object carries by the million and
+// owns no block at all. The block comes from the map objects' allocator
+// (object_memory.h). For the arrays a map object carries by the million and
 // that are mostly empty or never grow after they are filled (per scale range
 // style records, 3-D vertices, plane vertices). It reads and writes like
 // std::vector; an array filled whole is sized exactly, and clear() gives the
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -22,15 +22,9 @@
 #include <utility>
 #include <vector>
 
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
-#endif
-
 #include "kernel/model/objects/contiguous_access.h"
+#include "kernel/model/objects/object_memory.h"
+#include "kernel/model/objects/spare_room.h"
 
 namespace polvex {
 
@@ -69,7 +63,7 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
   ~TCompactArray() { clear(); }
 
   TCompactArray& operator=(const TCompactArray& other) {
-    RoomOpen open(*this);
+    Room open(*this);
     if (this != &other) CopyFrom(other.data(), other.size());
     return *this;
   }
@@ -81,12 +75,12 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
     return *this;
   }
   TCompactArray& operator=(const std::vector<T>& values) {
-    RoomOpen open(*this);
+    Room open(*this);
     CopyFrom(values.data(), values.size());
     return *this;
   }
   TCompactArray& operator=(std::initializer_list<T> values) {
-    RoomOpen open(*this);
+    Room open(*this);
     CopyFrom(values.begin(), values.size());
     return *this;
   }
@@ -97,23 +91,23 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
   const T* data() const { return block_ ? Values(block_) : nullptr; }
 
   void clear() {
-    if (block_) ASAN_UNPOISON_MEMORY_REGION(Values(block_), block_->capacity * sizeof(T));
-    std::free(block_);
+    OpenRoom();
+    ObjectMemoryRelease(block_);
     block_ = nullptr;
   }
   void reserve(size_t n) {
-    RoomOpen open(*this);
+    Room open(*this);
     if (n > capacity()) Reallocate(n);
   }
   void shrink_to_fit() {
-    RoomOpen open(*this);
+    Room open(*this);
     if (empty())
       clear();
     else if (capacity() > size())
       Reallocate(size());
   }
   void resize(size_t n, const T& value = {}) {
-    RoomOpen open(*this);
+    Room open(*this);
     const size_t old = size();
     if (n == 0) return clear();
     if (n > capacity()) Reallocate(n);
@@ -124,20 +118,20 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
   template <class... Args>
   T& emplace_back(Args&&... args) {
     const T value(std::forward<Args>(args)...);  // may refer into the array
-    RoomOpen open(*this);
+    Room open(*this);
     Grow(size() + 1);
     T& slot = data()[block_->size++];
     slot = value;
     return slot;
   }
   void pop_back() {
-    RoomOpen open(*this);
+    Room open(*this);
     if (--block_->size == 0) clear();
   }
 
   void assign(size_t n, const T& value) {
     const T copy = value;
-    RoomOpen open(*this);
+    Room open(*this);
     clear();
     if (n == 0) return;
     Reallocate(n);
@@ -147,11 +141,11 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
   template <class It>
   void assign(It first, It last) {
     const std::vector<T> values(first, last);  // the source may be this array
-    RoomOpen open(*this);
+    Room open(*this);
     CopyFrom(values.data(), values.size());
   }
   void assign(std::initializer_list<T> values) {
-    RoomOpen open(*this);
+    Room open(*this);
     CopyFrom(values.begin(), values.size());
   }
 
@@ -173,7 +167,7 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
     const size_t from = static_cast<size_t>(first - begin());
     const size_t to = static_cast<size_t>(last - begin());
     if (from == to) return data() + from;
-    RoomOpen open(*this);
+    Room open(*this);
     std::memmove(data() + from, data() + to, (size() - to) * sizeof(T));
     block_->size -= static_cast<uint32_t>(to - from);
     if (block_->size == 0) {
@@ -196,23 +190,14 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
   };
   static_assert(sizeof(Header) == 8);
 
-  // Opens the room past the count for the changes of one operation and poisons
-  // what lies past the count again when the operation is done.
-  class RoomOpen {
-   public:
-    explicit RoomOpen(TCompactArray& array) : array_(array) {
-      if (array_.block_) ASAN_UNPOISON_MEMORY_REGION(Values(array_.block_), array_.block_->capacity * sizeof(T));
-    }
-    ~RoomOpen() {
-      if (Header* block = array_.block_)
-        ASAN_POISON_MEMORY_REGION(Values(block) + block->size, (block->capacity - block->size) * sizeof(T));
-    }
-    RoomOpen(const RoomOpen&) = delete;
-    RoomOpen& operator=(const RoomOpen&) = delete;
-
-   private:
-    TCompactArray& array_;
-  };
+  using Room = TRoomOpen<TCompactArray>;
+  friend Room;
+  void OpenRoom() const {
+    if (block_) polvex::OpenRoom(Values(block_), block_->capacity * sizeof(T));
+  }
+  void PoisonSpareRoom() const {
+    if (block_) PoisonRoomPast(Values(block_), block_->size * sizeof(T), block_->capacity * sizeof(T));
+  }
 
   static T* Values(Header* block) { return reinterpret_cast<T*>(block + 1); }
   static const T* Values(const Header* block) { return reinterpret_cast<const T*>(block + 1); }
@@ -224,11 +209,12 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
   void Reallocate(size_t n) {
     if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("array too long");
     const size_t count = size();
-    void* grown = std::realloc(block_, sizeof(Header) + n * sizeof(T));
-    if (!grown) throw std::bad_alloc();
-    block_ = static_cast<Header*>(grown);
-    block_->size = static_cast<uint32_t>(count);
-    block_->capacity = static_cast<uint32_t>(n);
+    auto* grown = static_cast<Header*>(ObjectMemoryAllocate(sizeof(Header) + n * sizeof(T)));
+    if (count) std::memcpy(Values(grown), Values(block_), count * sizeof(T));
+    grown->size = static_cast<uint32_t>(count);
+    grown->capacity = static_cast<uint32_t>(n);
+    clear();
+    block_ = grown;
   }
   // Room for n values, doubling so that appending one by one stays linear.
   void Grow(size_t n) {
@@ -236,14 +222,17 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
   }
   void CopyFrom(const T* values, size_t n) {
     if (n == 0) return clear();
-    if (n != capacity()) Reallocate(n);
+    if (n != capacity()) {
+      clear();  // the values lie elsewhere: nothing to keep
+      Reallocate(n);
+    }
     std::memmove(data(), values, n * sizeof(T));
     block_->size = static_cast<uint32_t>(n);
   }
   iterator InsertCopies(const_iterator pos, const T* values, size_t n) {
     const size_t at = static_cast<size_t>(pos - begin());
     if (n == 0) return data() + at;
-    RoomOpen open(*this);
+    Room open(*this);
     const size_t old = size();
     Grow(old + n);
     std::memmove(data() + at + n, data() + at, (old - at) * sizeof(T));

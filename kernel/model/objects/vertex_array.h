@@ -1,29 +1,42 @@
 #pragma once
 // The vertices of one part: either an array of the part's own or a window onto
-// vertices that live elsewhere. A window is either kept alive by a shared owner
-// or, for a mapped geometry store, by the store itself, which takes every such
-// window back before it unmaps (see geometry_store.h). It reads and writes like
-// std::vector<TPointD>. Writing a vertex in place writes through the window;
-// every operation that changes the count, and every assignment, first gives the
-// part an array of its own, so the borrowed memory is never resized or freed
-// through a part. Copies always own; a moved-from array is empty. An own array
-// is one compact block (compact_array.h), sized exactly when set whole.
+// vertices that live elsewhere, in a mapped geometry store, which takes every
+// window onto it back before it unmaps and knows its windows by their address
+// (see geometry_store.h). It reads and writes like std::vector<TPointD>.
+// Writing a vertex in place writes through the window; every operation that
+// changes the count, and every assignment, first gives the part an array of
+// its own, so the borrowed memory is never resized or freed through a part.
+// Copies always own; a moved-from array is empty.
+//
+// A layer holds millions of these, so the array is one pointer and one 32-bit
+// word (the count, and whether the vertices are a window), and an own array is
+// one block of the map objects' allocator (object_memory.h) that holds the
+// vertices and nothing else: its capacity is the room the allocator gave it.
+// An array set whole asks for its vertices' room exactly, appending grows the
+// room geometrically, and an array left empty owns no block. Iterators are
+// pointers, invalidated by every change of count. Under AddressSanitizer the
+// room past the count is poisoned (spare_room.h).
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "kernel/model/geometry/geometry_types.h"
-#include "kernel/model/objects/compact_array.h"
 #include "kernel/model/objects/contiguous_access.h"
+#include "kernel/model/objects/object_memory.h"
+#include "kernel/model/objects/spare_room.h"
 
 namespace polvex {
 
 class TVertexArray : public TContiguousAccess<TVertexArray, TPointD> {
+  static_assert(std::is_trivially_copyable_v<TPointD>);
+
  public:
   using value_type = TPointD;
   using size_type = size_t;
@@ -33,22 +46,25 @@ class TVertexArray : public TContiguousAccess<TVertexArray, TPointD> {
   using pointer = TPointD*;
   using const_pointer = const TPointD*;
 
-  TVertexArray() = default;
-  TVertexArray(const std::vector<TPointD>& points) : own_(points) {}
-  TVertexArray(std::initializer_list<TPointD> points) : own_(points) {}
-  template <class It>
-  TVertexArray(It first, It last) : own_(first, last) {}
-  explicit TVertexArray(size_t n, const TPointD& value = {}) : own_(n, value) {}
+  // The most vertices one array holds.
+  static constexpr size_t kMaxCount = 0x7FFFFFFF;
 
-  TVertexArray(const TVertexArray& other) : own_(other.begin(), other.end()) {}
+  TVertexArray() = default;
+  TVertexArray(const std::vector<TPointD>& points) { SetExactly(points.data(), points.size()); }
+  TVertexArray(std::initializer_list<TPointD> points) { SetExactly(points.begin(), points.size()); }
+  template <class It>
+  TVertexArray(It first, It last) {
+    assign(first, last);
+  }
+  explicit TVertexArray(size_t n, const TPointD& value = {}) { assign(n, value); }
+
+  TVertexArray(const TVertexArray& other) { SetExactly(other.data(), other.size()); }
   TVertexArray(TVertexArray&& other) noexcept
-      : own_(std::move(other.own_)),
-        borrowed_(std::exchange(other.borrowed_, nullptr)),
-        borrowedCount_(std::exchange(other.borrowedCount_, 0)),
-        owner_(std::exchange(other.owner_, nullptr)),
-        keeper_(std::move(other.keeper_)) {}
+      : first_(std::exchange(other.first_, nullptr)), word_(std::exchange(other.word_, 0)) {}
+  ~TVertexArray() { clear(); }
+
   TVertexArray& operator=(const TVertexArray& other) {
-    if (this != &other) Own(TCompactArray<TPointD>(other.begin(), other.end()));
+    if (this != &other) SetExactly(other.data(), other.size());
     return *this;
   }
   TVertexArray& operator=(TVertexArray&& other) noexcept {
@@ -57,92 +73,127 @@ class TVertexArray : public TContiguousAccess<TVertexArray, TPointD> {
     return *this;
   }
   TVertexArray& operator=(const std::vector<TPointD>& points) {
-    Own(TCompactArray<TPointD>(points));
+    SetExactly(points.data(), points.size());
     return *this;
   }
   TVertexArray& operator=(std::initializer_list<TPointD> points) {
-    Own(TCompactArray<TPointD>(points));
+    SetExactly(points.begin(), points.size());
     return *this;
   }
 
-  // A window onto count vertices at first, which `keeper` keeps valid.
-  static TVertexArray Borrowed(TPointD* first, size_t count, std::shared_ptr<const void> keeper) {
+  // A window onto count vertices at first, which stay valid until whoever
+  // keeps them takes the window back: it gives the part an array of its own,
+  // or clears it, before the memory goes. A window of no vertices may point at
+  // any address of the keeper's, which it never reads.
+  static TVertexArray Window(TPointD* first, size_t count) {
     TVertexArray a;
-    a.borrowed_ = first;
-    a.borrowedCount_ = count;
-    a.owner_ = keeper.get();
-    a.keeper_ = std::make_unique<std::shared_ptr<const void>>(std::move(keeper));
-    return a;
-  }
-  // A window onto count vertices at first that `owner` keeps valid without
-  // being shared: the owner gives the part an array of its own, or clears it,
-  // before the memory goes.
-  static TVertexArray Window(TPointD* first, size_t count, const void* owner) {
-    TVertexArray a;
-    a.borrowed_ = first;
-    a.borrowedCount_ = count;
-    a.owner_ = owner;
+    a.first_ = first;
+    a.word_ = CheckedCount(count) | kWindowBit;
     return a;
   }
   // Whether the vertices are a window onto memory the part does not own.
-  bool IsBorrowed() const { return owner_ != nullptr; }
-  // The owner that keeps a window valid (null for an own array).
-  const void* Keeper() const { return owner_; }
+  bool IsBorrowed() const { return (word_ & kWindowBit) != 0; }
   // Gives a window's vertices an array of the part's own.
-  void OwnCopy() { Owned(); }
+  void OwnCopy() {
+    Room open(*this);
+    Owned();
+  }
 
-  size_t size() const { return owner_ ? borrowedCount_ : own_.size(); }
-  TPointD* data() { return owner_ ? borrowed_ : own_.data(); }
-  const TPointD* data() const { return owner_ ? borrowed_ : own_.data(); }
+  size_t size() const { return word_ & kCountMask; }
+  TPointD* data() { return first_; }
+  const TPointD* data() const { return first_; }
 
   // Count-changing operations: on a window they first copy it into an own array.
-  void push_back(TPointD p) { Owned().push_back(p); }
+  void push_back(TPointD p) { emplace_back(p); }
   template <class... Args>
   TPointD& emplace_back(Args&&... args) {
-    return Owned().emplace_back(std::forward<Args>(args)...);
+    const TPointD value(std::forward<Args>(args)...);  // may refer into the array
+    Room open(*this);
+    Owned();
+    Grow(size() + 1);
+    TPointD& slot = first_[size()];
+    slot = value;
+    SetCount(size() + 1);
+    return slot;
   }
-  void pop_back() { Owned().pop_back(); }
-  void resize(size_t n) { Owned().resize(n); }
-  void resize(size_t n, TPointD value) { Owned().resize(n, value); }
-  void reserve(size_t n) { Owned().reserve(n); }
-  void clear() { Own({}); }
-  void shrink_to_fit() { Owned().shrink_to_fit(); }
-  size_t capacity() const { return owner_ ? borrowedCount_ : own_.capacity(); }
-  void assign(size_t n, const TPointD& value) { Own(TCompactArray<TPointD>(n, value)); }
+  void pop_back() {
+    Room open(*this);
+    Owned();
+    SetCount(size() - 1);
+    if (size() == 0) clear();
+  }
+  void resize(size_t n) { resize(n, TPointD{}); }
+  void resize(size_t n, TPointD value) {
+    Room open(*this);
+    Owned();
+    if (n == 0) return clear();
+    if (n > OwnCapacity()) Reallocate(n);
+    if (n > size()) std::fill(first_ + size(), first_ + n, value);
+    SetCount(n);
+  }
+  void reserve(size_t n) {
+    Room open(*this);
+    Owned();
+    if (n > OwnCapacity()) Reallocate(n);
+  }
+  void clear() {
+    if (!IsBorrowed()) {
+      OpenRoom();
+      ObjectMemoryRelease(first_);
+    }
+    first_ = nullptr;
+    word_ = 0;
+  }
+  void shrink_to_fit() {
+    Room open(*this);
+    Owned();
+    if (size() == 0)
+      clear();
+    else if (OwnCapacity() > size())
+      Reallocate(size());
+  }
+  size_t capacity() const { return IsBorrowed() ? size() : OwnCapacity(); }
+  void assign(size_t n, const TPointD& value) {
+    const TPointD copy = value;  // may refer into the array
+    Room open(*this);
+    TPointD* block = NewBlock(n);
+    std::fill(block, block + n, copy);
+    Adopt(block, n);
+  }
   template <class It>
   void assign(It first, It last) {
-    Own(TCompactArray<TPointD>(first, last));
+    const std::vector<TPointD> points(first, last);  // the source may be this array
+    SetExactly(points.data(), points.size());
   }
-  void assign(std::initializer_list<TPointD> points) { Own(TCompactArray<TPointD>(points)); }
-  iterator insert(const_iterator pos, TPointD p) {
-    const auto at = pos - begin();
-    return Owned().insert(Owned().begin() + at, p);
-  }
+  void assign(std::initializer_list<TPointD> points) { SetExactly(points.begin(), points.size()); }
+  iterator insert(const_iterator pos, TPointD p) { return InsertCopies(pos, &p, 1); }
   iterator insert(const_iterator pos, size_t n, TPointD p) {
-    const auto at = pos - begin();
-    return Owned().insert(Owned().begin() + at, n, p);
+    const std::vector<TPointD> points(n, p);
+    return InsertCopies(pos, points.data(), n);
   }
-  template <class It>
+  template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
   iterator insert(const_iterator pos, It first, It last) {
-    const auto at = pos - begin();
-    return Owned().insert(Owned().begin() + at, first, last);
+    const std::vector<TPointD> points(first, last);  // the source may be this array
+    return InsertCopies(pos, points.data(), points.size());
   }
   iterator insert(const_iterator pos, std::initializer_list<TPointD> points) {
-    return insert(pos, points.begin(), points.end());
+    return InsertCopies(pos, points.begin(), points.size());
   }
   iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
   iterator erase(const_iterator first, const_iterator last) {
-    const auto from = first - begin();
-    const auto to = last - begin();
-    TCompactArray<TPointD>& own = Owned();
-    return own.erase(own.begin() + from, own.begin() + to);
+    const size_t from = static_cast<size_t>(first - begin());
+    const size_t to = static_cast<size_t>(last - begin());
+    Room open(*this);
+    Owned();
+    if (from == to) return first_ + from;
+    std::memmove(first_ + from, first_ + to, (size() - to) * sizeof(TPointD));
+    SetCount(size() - (to - from));
+    if (size() == 0) clear();
+    return first_ + from;
   }
   void swap(TVertexArray& other) noexcept {
-    own_.swap(other.own_);
-    std::swap(borrowed_, other.borrowed_);
-    std::swap(borrowedCount_, other.borrowedCount_);
-    std::swap(owner_, other.owner_);
-    keeper_.swap(other.keeper_);
+    std::swap(first_, other.first_);
+    std::swap(word_, other.word_);
   }
 
   // A copy for code that needs a vector of its own: asked for by name, so that
@@ -157,35 +208,90 @@ class TVertexArray : public TContiguousAccess<TVertexArray, TPointD> {
   }
 
  private:
+  static constexpr uint32_t kWindowBit = 0x80000000u;
+  static constexpr uint32_t kCountMask = static_cast<uint32_t>(kMaxCount);
+
+  using Room = TRoomOpen<TVertexArray>;
+  friend Room;
+
+  static uint32_t CheckedCount(size_t n) {
+    if (n > kMaxCount) throw std::length_error("too many vertices in one part");
+    return static_cast<uint32_t>(n);
+  }
   static bool SameVertices(const TVertexArray& a, const TPointD* b, size_t n) {
     return a.size() == n && std::equal(a.begin(), a.end(), b, [](const TPointD& p, const TPointD& q) {
              return p.x == q.x && p.y == q.y;
            });
   }
-  void Own(TCompactArray<TPointD> points) {
-    own_ = std::move(points);
-    Release();
+  // Room for n vertices from the allocator, all of it open (none for n = 0).
+  static TPointD* NewBlock(size_t n) {
+    if (CheckedCount(n) == 0) return nullptr;
+    auto* block = static_cast<TPointD*>(ObjectMemoryAllocate(n * sizeof(TPointD)));
+    if (kPoisonSpareRoom) polvex::OpenRoom(block, ObjectMemoryUsable(block));
+    return block;
   }
-  // The own array, made from the window first when there is one.
-  TCompactArray<TPointD>& Owned() {
-    if (owner_) {
-      own_.assign(borrowed_, borrowed_ + borrowedCount_);
-      Release();
-    }
-    return own_;
+
+  // The vertices an own block has room for.
+  size_t OwnCapacity() const { return ObjectMemoryUsable(first_) / sizeof(TPointD); }
+  void SetCount(size_t n) { word_ = CheckedCount(n) | (word_ & kWindowBit); }
+  // Lets the block or window held go and holds count vertices in `block` instead.
+  void Adopt(TPointD* block, size_t count) {
+    clear();
+    first_ = block;
+    word_ = CheckedCount(count);
   }
-  void Release() {
-    borrowed_ = nullptr;
-    borrowedCount_ = 0;
-    owner_ = nullptr;
-    keeper_.reset();
+  // Holds exactly n vertices copied from `points`, which may lie in the array.
+  void SetExactly(const TPointD* points, size_t n) {
+    Room open(*this);
+    CopyIn(points, n);
   }
-  TCompactArray<TPointD> own_;
-  TPointD* borrowed_ = nullptr;
-  size_t borrowedCount_ = 0;
-  const void* owner_ = nullptr;  // set for every window
-  // Set for shared windows only, which are rare: one pointer wide in every part.
-  std::unique_ptr<std::shared_ptr<const void>> keeper_;
+  // SetExactly within an operation that has the room open already.
+  void CopyIn(const TPointD* points, size_t n) {
+    TPointD* block = NewBlock(n);
+    if (n) std::memcpy(block, points, n * sizeof(TPointD));
+    Adopt(block, n);
+  }
+  // Makes the vertices the array's own, copied from the window first when it
+  // is one (within an operation that has the room open).
+  void Owned() {
+    if (IsBorrowed()) CopyIn(first_, size());
+  }
+  // Room for n vertices in an own array, the vertices kept (n is at least the count).
+  void Reallocate(size_t n) {
+    TPointD* block = NewBlock(n);
+    if (size()) std::memcpy(block, first_, size() * sizeof(TPointD));
+    Adopt(block, size());
+  }
+  // Room for n vertices in an own array, growing geometrically so that
+  // appending one by one stays linear.
+  void Grow(size_t n) {
+    const size_t capacity = OwnCapacity();
+    if (n > capacity) Reallocate(std::max(n, capacity * 2));
+  }
+  iterator InsertCopies(const_iterator pos, const TPointD* points, size_t n) {
+    const size_t at = static_cast<size_t>(pos - begin());
+    Room open(*this);
+    Owned();
+    if (n == 0) return first_ + at;
+    const size_t old = size();
+    Grow(old + n);
+    std::memmove(first_ + at + n, first_ + at, (old - at) * sizeof(TPointD));
+    std::memcpy(first_ + at, points, n * sizeof(TPointD));
+    SetCount(old + n);
+    return first_ + at;
+  }
+
+  // The room of an own block (no window is ever poisoned).
+  void OpenRoom() const {
+    if (kPoisonSpareRoom && !IsBorrowed() && first_) polvex::OpenRoom(first_, ObjectMemoryUsable(first_));
+  }
+  void PoisonSpareRoom() const {
+    if (kPoisonSpareRoom && !IsBorrowed() && first_)
+      PoisonRoomPast(first_, size() * sizeof(TPointD), ObjectMemoryUsable(first_));
+  }
+
+  TPointD* first_ = nullptr;  // the own block, or the window's first vertex
+  uint32_t word_ = 0;         // the count, with kWindowBit set for a window
 };
 
 inline void swap(TVertexArray& a, TVertexArray& b) noexcept { a.swap(b); }

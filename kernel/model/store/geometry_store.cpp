@@ -1,6 +1,8 @@
 #include "kernel/model/store/geometry_store.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -95,13 +97,20 @@ std::optional<TStoreLayout> ReadLayout(TObjectList& objects, const TMappedFile& 
 
 // Gives every part its record's hole flag and box and points its vertices into
 // the view, with the counts the layout read: what the file says later cannot
-// move a window past the view. Each window names its record, where a
-// read-write store's hole flag and box go back on unmapping.
-void PointPartsIntoView(const TStoreLayout& layout, const TMappedFile& view) {
+// move a window past the view. A part without vertices gets a window onto its
+// record instead, so that every window starts inside the view. A read-write
+// store keeps where each record's vertices start (`firstVertices`, else null),
+// to find a window's record again when it writes the hole flag and box back.
+void PointPartsIntoView(const TStoreLayout& layout, const TMappedFile& view, std::vector<size_t>* firstVertices) {
   constexpr size_t kPartsAhead = 16;
-  const uint8_t* record = view.Bytes() + kHeaderSize;
-  auto* vertex = reinterpret_cast<TPointD*>(view.Bytes() + layout.VertexOffset());
+  uint8_t* record = view.Bytes() + kHeaderSize;
+  auto* vertices = reinterpret_cast<TPointD*>(view.Bytes() + layout.VertexOffset());
   const size_t count = layout.parts.size();
+  if (firstVertices) {
+    firstVertices->clear();
+    firstVertices->reserve(count);
+  }
+  size_t next = 0;
   TPartM read;
   for (size_t i = 0; i < count; ++i, record += kPartImageSize) {
     if (i + kPartsAhead < count) PrefetchPart(layout.parts[i + kPartsAhead].part);
@@ -109,9 +118,49 @@ void PointPartsIntoView(const TStoreLayout& layout, const TMappedFile& view) {
     ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read);
     slot.part->hole = read.hole;
     slot.part->box = read.box;
-    slot.part->points = TVertexArray::Window(vertex, slot.count, record);
-    vertex += slot.count;
+    TPointD* first = slot.count ? vertices + next : reinterpret_cast<TPointD*>(record);
+    slot.part->points = TVertexArray::Window(first, slot.count);
+    if (firstVertices) firstVertices->push_back(next);
+    next += slot.count;
   }
+}
+
+// The windows a view handed out, told apart from own arrays and from the
+// windows of other views by where they start, and each window's record.
+class TViewWindows {
+ public:
+  TViewWindows(const TMappedFile& view, std::span<const size_t> firstVertices)
+      : bytes_(view.Bytes()), size_(view.Size()), firstVertices_(firstVertices) {}
+
+  bool Holds(const TVertexArray& points) const {
+    const auto at = reinterpret_cast<uintptr_t>(points.data());
+    const auto first = reinterpret_cast<uintptr_t>(bytes_);
+    return points.IsBorrowed() && at >= first && at - first < size_;
+  }
+  // The record of a window the view holds; null when the view did not keep
+  // where its records' vertices start.
+  uint8_t* RecordOf(const TVertexArray& window) const {
+    auto* at = reinterpret_cast<uint8_t*>(const_cast<TPointD*>(window.data()));
+    if (window.empty()) return at;  // a part without vertices: a window onto its record
+    if (firstVertices_.empty()) return nullptr;
+    const uint8_t* vertices = bytes_ + kHeaderSize + firstVertices_.size() * kPartImageSize;
+    const auto vertex = static_cast<size_t>(at - vertices) / kVertexSize;
+    // The last record that starts there: records without vertices before it start there too.
+    const auto after = std::upper_bound(firstVertices_.begin(), firstVertices_.end(), vertex);
+    const auto index = static_cast<size_t>(after - firstVertices_.begin()) - 1;
+    return bytes_ + kHeaderSize + index * kPartImageSize;
+  }
+
+ private:
+  uint8_t* bytes_;
+  size_t size_;
+  std::span<const size_t> firstVertices_;
+};
+
+// Where a store keeps its records' first vertices: only a read-write store
+// writes records back.
+std::vector<size_t>* FirstVerticesToKeep(TGeometryStore& store) {
+  return store.copyOnWrite == 0 ? &store.recordFirstVertices : nullptr;
 }
 
 void ReportStoreFailure(const char* text) {
@@ -147,20 +196,22 @@ bool FileCoversView(const TGeometryStore& store) {
 
 // Takes the windows back from every part whose vertices lie in the view, after
 // giving its hole flag and box back to its record when `writeBack` is set.
-void DetachParts(TObjectList& list, const TMappedFile& view, bool writeBack) {
-  const uint8_t* first = view.Bytes();
-  const uint8_t* last = first + view.Size();
+void DetachParts(TObjectList& list, const TViewWindows& windows, bool writeBack) {
   ForEachPart<true>(list, [&](TPartM& part) {
-    const auto* record = static_cast<const uint8_t*>(part.points.Keeper());
-    if (record < first || record >= last) return true;
-    if (writeBack) {
+    if (!windows.Holds(part.points)) return true;
+    if (uint8_t* record = writeBack ? windows.RecordOf(part.points) : nullptr) {
       const auto image = PartImage(part);
-      std::memcpy(const_cast<uint8_t*>(record) + kPartWriteBackFrom, image.data() + kPartWriteBackFrom,
-                  kPartImageSize - kPartWriteBackFrom);
+      std::memcpy(record + kPartWriteBackFrom, image.data() + kPartWriteBackFrom, kPartImageSize - kPartWriteBackFrom);
     }
     part.points.clear();
     return true;
   });
+}
+
+// Unmaps the view (its windows taken back already).
+void DropView(TGeometryStore& store) {
+  store.view.reset();
+  store.recordFirstVertices = std::vector<size_t>();
 }
 
 // Unmaps the view after taking back the parts' windows. A read-write store
@@ -171,16 +222,17 @@ void UnmapView(TLayer& layer) {
   if (store.view) {
     const bool whole = FileCoversView(store);
     const bool writeBack = store.copyOnWrite == 0 && whole;
-    DetachParts(layer.Content().objects, *store.view, writeBack);
-    DetachParts(layer.Content().deleted, *store.view, writeBack);
+    const TViewWindows windows(*store.view, store.recordFirstVertices);
+    DetachParts(layer.Content().objects, windows, writeBack);
+    DetachParts(layer.Content().deleted, windows, writeBack);
     if (!whole) ReportStoreFailure(kDiskProblem);
   }
-  store.view.reset();
+  DropView(store);
   store.mapped = 0;
 }
 
 void CloseMapping(TGeometryStore& store) {
-  store.view.reset();
+  DropView(store);
   store.file = platform::UniqueFd();
 }
 
@@ -222,7 +274,7 @@ void WriteCopy(TLayer& layer, int32_t mode) {
     return;
   }
   // Mapped as FileMapping(1) maps, with the layout just read.
-  PointPartsIntoView(*layout, *store.view);
+  PointPartsIntoView(*layout, *store.view, FirstVerticesToKeep(store));
   MarkMapped(layer);
 }
 
@@ -246,7 +298,7 @@ int MapGeometryView(TLayer& layer) {
     ReportStoreFailure(kViewProblem);
     return 0;
   }
-  PointPartsIntoView(*layout, *store.view);
+  PointPartsIntoView(*layout, *store.view, FirstVerticesToKeep(store));
   return 1;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // What a layer keeps of its mapped geometry store: the store's name, the open
-// file, the mapped view and the two flags. Both resources release themselves.
+// file, the mapped view, where its records' vertices start, and the two flags.
+// Both resources release themselves.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/unique_fd.h"
 
@@ -40,6 +42,10 @@ struct TGeometryStore {
   // windows onto it that the store takes back (clears) before it unmaps, and
   // an object taken out of the layer copies them first.
   std::unique_ptr<TMappedFile> view;
+  // A read-write view's index of the first vertex of every part record, in
+  // record order: it leads a window back to its record when the hole flag and
+  // box are written back. Empty otherwise.
+  std::vector<size_t> recordFirstVertices;
   int32_t copyOnWrite = 0;
   int32_t mapped = 0;
 };
