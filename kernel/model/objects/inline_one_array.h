@@ -223,7 +223,7 @@ class TInlineOneArray : public TContiguousAccess<TInlineOneArray<T>, T> {
   uint32_t size_ = 0;
   uint32_t capacity_ = 1;  // 1: the element room inside; more: a block
   union {
-    alignas(T) unsigned char one_[sizeof(T)];
+    alignas(T) unsigned char one_[sizeof(T)] = {};  // cleared, so no stale bytes are ever moved
     T* many_;
   };
 };
