@@ -89,6 +89,13 @@ size_t CoordinateBytes(const std::vector<Ring>& rings) {
   return vertices * sizeof(TPointD);
 }
 
+// What every layer of the process shares and the first layer loads (the
+// pattern sheets behind the brushes) is loaded before anything is measured.
+void LoadSharedResources() {
+  int32_t layerCounter = 0;
+  BuildLayer(1, layerCounter);
+}
+
 bool Measure(int count) {
   int32_t layerCounter = 0;
   const size_t start = HeapInUse();
@@ -121,6 +128,7 @@ int main(int argc, char** argv) {
   std::vector<int> counts;
   for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {20000, 200000, 2000000};
+  LoadSharedResources();
   bool agreed = true;
   for (const int count : counts)
     if (count > 0) agreed = Measure(count) && agreed;

@@ -72,9 +72,18 @@ class TFieldValueList {
   const_iterator end() const { return Get().end(); }
 
   void clear() { Drop(); }
-  void reserve(size_t n) { Edit().reserve(n); }
-  void resize(size_t n) { Edit().resize(n); }
-  void assign(size_t n, const std::string& value) { Edit().assign(n, value); }
+  // Changes that leave no values leave no list.
+  void reserve(size_t n) {
+    if (n > 0) Edit().reserve(n);
+  }
+  void resize(size_t n) {
+    if (n == 0) return Drop();
+    Edit().resize(n);
+  }
+  void assign(size_t n, const std::string& value) {
+    if (n == 0) return Drop();
+    Edit().assign(n, value);
+  }
   void push_back(std::string value) { Edit().push_back(std::move(value)); }
   iterator insert(const_iterator pos, std::string value) {
     const auto at = pos - Get().begin();
@@ -95,6 +104,7 @@ class TFieldValueList {
     return empty;
   }
   void Set(Values&& values) {
+    if (values.empty()) return Drop();
     if (!list_) list_ = ::new (ObjectMemoryAllocate(sizeof(Values))) Values();
     *list_ = std::move(values);
   }
