@@ -216,6 +216,8 @@ void TfrmMain::CreateMainMap() {
     mainMap_->InitMapView();
     // The start-up's redraws wait for the window's first paint, which draws the map once.
     TDrawingHold::HoldUntilPainted(mainMap_->View(), mainMap_->PaintBox());
+    // Nor do its first tiles: the downloads start once the map is on screen.
+    mainMap_->HoldDownloadsUntilPainted();
     mainMap_->show();
     mainMap_->FocusOnEnter = true;
     mainMap_->DistanceCursor = true;

@@ -1,5 +1,6 @@
 #include "app/program_entry.h"
 
+#include "app/after_first_paint.h"
 #include "app/font_warm_up.h"
 #include "app/log_window.h"
 #include "app/main_window.h"
@@ -61,8 +62,9 @@ int RunProgram(int argc, char** argv) {
   BindAuxiliaryLibraries(kDebugSwitch);
   // The splash window measures no text: it is made while the fonts are read.
   auto splashWindow = std::make_unique<TfrmStart>();
-  // The information window exists, hidden, for the program's whole run.
-  const TfrmLog logWindow;
+  // The information window exists, hidden, for the rest of the program's run
+  // from the main window's first paint on: nothing shows it before then.
+  std::unique_ptr<TfrmLog> logWindow;
   std::unique_ptr<TCommandChannel> channel = instance.Listen();
   if (!channel) return 1;
 
@@ -73,6 +75,7 @@ int RunProgram(int argc, char** argv) {
     TfrmMain mainWindow(channel.get(), splash);
     mainWindow.FormCreate(parameters);
     if (!TerminationRequested()) {
+      RunAfterFirstPaint(mainWindow, [&logWindow] { logWindow = std::make_unique<TfrmLog>(); });
       platform::FirstPaintProbe::InstallWhenAsked(mainWindow);
       mainWindow.show();
       exitCode = QApplication::exec();
