@@ -1,5 +1,6 @@
 // The main window's start-up and shut-down.
 #include "app/admin_switch.h"
+#include "app/after_first_paint.h"
 #include "app/application_layers.h"
 #include "app/ignore_list.h"
 #include "app/map_drawing_hold.h"
@@ -119,17 +120,33 @@ void TfrmMain::ApplySkin() {
 }
 
 bool TfrmMain::CheckProj() {
-  if (!LoadProj()) {
-    platform::ShowMessageBox(QString::fromLatin1(kProgramTitle),
-                             QStringLiteral("Не удалось загрузить библиотеку proj.dll"),
-                             platform::MB_OK | platform::MB_ICONERROR, this);
-    RequestTermination();
+  // PROJ's file and entry points are checked now; the library itself, with
+  // its many dependencies, loads after the window's first paint (or at once
+  // where it is needed before then). A file that cannot be checked so is loaded now.
+  if (ProjLooksLoadable()) {
+    RunAfterFirstPaint(*this, [this] { LoadProjInBackground(); });
+  } else if (!LoadProj()) {
+    ReportProjMissing();
     return false;
   }
   FProjLoaded = true;
   FServerRequests = 0;
   QCoreApplication::processEvents();
   return !TerminationRequested();
+}
+
+void TfrmMain::ReportProjMissing() {
+  platform::ShowMessageBox(QString::fromLatin1(kProgramTitle), QStringLiteral("Не удалось загрузить библиотеку proj.dll"),
+                           platform::MB_OK | platform::MB_ICONERROR, this);
+  RequestTermination();
+}
+
+void TfrmMain::LoadProjInBackground() {
+  projLoad_.reset(QThread::create([] { LoadProj(); }));
+  connect(projLoad_.get(), &QThread::finished, this, [this] {
+    if (!IsProjLoaded()) ReportProjMissing();
+  });
+  projLoad_->start();
 }
 
 void TfrmMain::CreateStatusWindow() {

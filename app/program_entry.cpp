@@ -7,7 +7,6 @@
 #include "app/program_termination.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
-#include "webmap/projection/proj_library.h"
 #include "webmap/util/auxiliary_libraries.h"
 #include "webmap/util/debug_print.h"
 #include "platform/first_paint_probe.h"
@@ -52,11 +51,9 @@ int RunProgram(int argc, char** argv) {
 
   QApplication application(argc, argv);
   const std::future<void> fontsRead = WarmUpFonts(StartUpFonts());
-  // Libraries load beside the windows' making, after the application's own:
-  // the image plugins, then PROJ, whose check at start-up waits for this load
-  // and reports its result. Both are joined when the program ends.
+  // The image plugins load beside the windows' making, after the
+  // application's own libraries; joined when the program ends.
   const std::future<void> imagePlugins = std::async(std::launch::async, LoadImageFormatPlugins);
-  const std::future<bool> projLoad = std::async(std::launch::async, LoadProj);
   EndProgramOnTerminationSignals();
   std::setlocale(LC_NUMERIC, "C");
   BindAuxiliaryLibraries(kDebugSwitch);
