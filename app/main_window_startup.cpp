@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
@@ -121,10 +122,14 @@ void TfrmMain::ApplySkin() {
 
 bool TfrmMain::CheckProj() {
   // PROJ's file and entry points are checked now; the library itself, with
-  // its many dependencies, loads after the window's first paint (or at once
-  // where it is needed before then). A file that cannot be checked so is loaded now.
+  // its many dependencies, loads after the window's first paint, or from now
+  // on beside the start-up when there are map folders, whose reading may need
+  // it. A file that cannot be checked so is loaded now.
   if (ProjLooksLoadable()) {
-    RunAfterFirstPaint(*this, [this] { LoadProjInBackground(); });
+    if (QDir(ProgramMapsFolder(ProgramDir)).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot))
+      RunAfterFirstPaint(*this, [this] { LoadProjInBackground(); });
+    else
+      LoadProjInBackground();
   } else if (!LoadProj()) {
     ReportProjMissing();
     return false;
