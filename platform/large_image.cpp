@@ -17,6 +17,14 @@ namespace {
 constexpr std::size_t kSmallPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// Pictures from this size on get memory of their own, whose whole huge pages
+// may be backed by huge pages. A fresh huge page is cleared whole when first
+// touched, and in a young process its memory is often not yet backed by the
+// host: for the window image and other pictures of a few megabytes that costs
+// more than the page faults it saves; large rasters, made again and again
+// while the program runs, gain.
+constexpr std::size_t kHugePictureBytes = std::size_t{16} << 20;
+
 constexpr std::size_t RoundUp(std::size_t bytes, std::size_t page) { return (bytes + page - 1) & ~(page - 1); }
 
 struct Mapping {
@@ -63,7 +71,7 @@ std::optional<Layout> LayoutOf(int width, int height, QImage::Format format) {
   if (layout.bytesPerLine > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(height))
     return std::nullopt;
   const std::size_t bytes = layout.bytesPerLine * static_cast<std::size_t>(height);
-  if (bytes >= kHugePage) layout.length = RoundUp(bytes, kSmallPage);
+  if (bytes >= kHugePictureBytes) layout.length = RoundUp(bytes, kSmallPage);
   return layout;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
-// Large pictures: decoded photo rasters and the view's window image, whose
-// memory the system may back with huge pages, and the off-screen bitmap,
-// which can be made ready, filled, on a thread of its own.
+// Large pictures: decoded photo rasters and the view's window image, the
+// largest of which the system may back with huge pages, and the off-screen
+// bitmap, which can be made ready, filled, on a thread of its own.
 #include <QImage>
 
 namespace platform {
 
-// A picture of the size and format, its pixels not yet set. The whole huge
-// pages inside its memory may be backed by huge pages; the memory is as long
-// as the picture needs. Pictures under one huge page, and any when the memory
+// A picture of the size and format, its pixels not yet set. A picture of 16
+// MiB or more gets memory of its own, as long as it needs, whose whole huge
+// pages may be backed by huge pages; smaller ones, and any when the memory
 // cannot be mapped so, come from QImage's own allocation. Null when a side is
 // not positive or there is no memory.
 QImage MakeLargeImage(int width, int height, QImage::Format format);
