@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string_view>
 
 namespace platform {
 
@@ -45,8 +46,10 @@ bool IsDefinedEntryPoint(const Elf64_Sym& symbol) {
          (binding == STB_GLOBAL || binding == STB_WEAK);
 }
 
+using NameSet = std::set<std::string, std::less<>>;
+
 // The names the file's dynamic symbol table defines, among `wanted`.
-std::optional<std::set<std::string>> DefinedAmong(const std::string& file, const std::set<std::string>& wanted) {
+std::optional<NameSet> DefinedAmong(const std::string& file, const NameSet& wanted) {
   std::error_code error;
   const std::uint64_t fileSize = std::filesystem::file_size(file, error);
   if (error) return std::nullopt;
@@ -64,13 +67,13 @@ std::optional<std::set<std::string>> DefinedAmong(const std::string& file, const
   const auto symbols = ReadRecords<Elf64_Sym>(in, fileSize, dynsym->sh_offset, dynsym->sh_size / sizeof(Elf64_Sym));
   const auto strings = ReadRecords<char>(in, fileSize, strtab.sh_offset, strtab.sh_size);
   if (!symbols || !strings) return std::nullopt;
-  std::set<std::string> defined;
+  NameSet defined;
   for (const Elf64_Sym& symbol : *symbols) {
     if (!IsDefinedEntryPoint(symbol) || symbol.st_name >= strings->size()) continue;
     const char* name = strings->data() + symbol.st_name;
     const std::size_t length = strnlen(name, strings->size() - symbol.st_name);
     if (length == strings->size() - symbol.st_name) continue;  // not ended inside the table
-    if (const std::string text(name, length); wanted.contains(text)) defined.insert(text);
+    if (const std::string_view text(name, length); wanted.contains(text)) defined.emplace(text);
   }
   return defined;
 }
@@ -104,8 +107,8 @@ std::vector<std::string> SystemSearchPath() {
 }  // namespace
 
 std::optional<std::vector<std::string>> MissingExports(const std::string& file, const std::vector<std::string>& names) {
-  const std::set<std::string> wanted(names.begin(), names.end());
-  const std::optional<std::set<std::string>> defined = DefinedAmong(file, wanted);
+  const NameSet wanted(names.begin(), names.end());
+  const std::optional<NameSet> defined = DefinedAmong(file, wanted);
   if (!defined) return std::nullopt;
   std::vector<std::string> missing;
   for (const std::string& name : names)
