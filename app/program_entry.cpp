@@ -50,7 +50,7 @@ int RunProgram(int argc, char** argv) {
   if (instance.role() == TSingleInstance::Role::Failed) return 1;
 
   QApplication application(argc, argv);
-  const std::future<void> fontsRead = WarmUpFonts(StartUpFonts());
+  const std::future<void> fontsRead = ReadFontDatabase();
   // The image plugins load beside the windows' making, after the
   // application's own libraries; joined when the program ends.
   const std::future<void> imagePlugins = std::async(std::launch::async, LoadImageFormatPlugins);
