@@ -72,7 +72,10 @@ TfrmMain::TfrmMain(TCommandChannel* commandChannel, TfrmStart* splash)
     move(screen->availableGeometry().center() - rect().center());
 }
 
-TfrmMain::~TfrmMain() { FormDestroy(); }
+TfrmMain::~TfrmMain() {
+  if (projLoad_) projLoad_->wait();
+  FormDestroy();
+}
 
 void TfrmMain::mDontLoadClick(int mapId) {
   if (ignoreList_ && catalog_ && catalog_->IndexOfId(mapId) >= 0) ignoreList_->Add(catalog_->GetMapById(mapId));

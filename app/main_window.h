@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
 
 #include <array>
 #include <future>
@@ -108,6 +109,10 @@ class TfrmMain : public QMainWindow {
   void ApplySkin();
   // False when PROJ is missing (the program then ends) or an end was asked for.
   bool CheckProj();
+  // The message that PROJ cannot be loaded, and the program's end.
+  void ReportProjMissing();
+  // Loads PROJ on a thread of its own; a failed load is reported as missing.
+  void LoadProjInBackground();
   // The map-window manager, the catalogue and the main map.
   void CreateMapServices();
   // The tile-loading display and the tile expiry from the settings.
@@ -193,6 +198,8 @@ class TfrmMain : public QMainWindow {
   TCommandChannel* commandChannel_;
   QPointer<TfrmStart> splash_;
   std::unique_ptr<TParams> params_;
+  // PROJ loading after the window's first paint; waited for before the window goes.
+  std::unique_ptr<QThread> projLoad_;
   // The tile cache's files being made or opened, until the main map takes them.
   std::future<TOpenedCacheFile> cacheFiles_;
   // The districts database being opened, until the districts are loaded.

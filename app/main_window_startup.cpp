@@ -1,5 +1,6 @@
 // The main window's start-up and shut-down.
 #include "app/admin_switch.h"
+#include "app/after_first_paint.h"
 #include "app/application_layers.h"
 #include "app/ignore_list.h"
 #include "app/map_drawing_hold.h"
@@ -32,6 +33,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
@@ -119,17 +121,37 @@ void TfrmMain::ApplySkin() {
 }
 
 bool TfrmMain::CheckProj() {
-  if (!LoadProj()) {
-    platform::ShowMessageBox(QString::fromLatin1(kProgramTitle),
-                             QStringLiteral("Не удалось загрузить библиотеку proj.dll"),
-                             platform::MB_OK | platform::MB_ICONERROR, this);
-    RequestTermination();
+  // PROJ's file and entry points are checked now; the library itself, with
+  // its many dependencies, loads after the window's first paint, or from now
+  // on beside the start-up when there are map folders, whose reading may need
+  // it. A file that cannot be checked so is loaded now.
+  if (ProjLooksLoadable()) {
+    if (QDir(ProgramMapsFolder(ProgramDir)).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot))
+      RunAfterFirstPaint(*this, [this] { LoadProjInBackground(); });
+    else
+      LoadProjInBackground();
+  } else if (!LoadProj()) {
+    ReportProjMissing();
     return false;
   }
   FProjLoaded = true;
   FServerRequests = 0;
   QCoreApplication::processEvents();
   return !TerminationRequested();
+}
+
+void TfrmMain::ReportProjMissing() {
+  platform::ShowMessageBox(QString::fromLatin1(kProgramTitle), QStringLiteral("Не удалось загрузить библиотеку proj.dll"),
+                           platform::MB_OK | platform::MB_ICONERROR, this);
+  RequestTermination();
+}
+
+void TfrmMain::LoadProjInBackground() {
+  projLoad_.reset(QThread::create([] { LoadProj(); }));
+  connect(projLoad_.get(), &QThread::finished, this, [this] {
+    if (!IsProjLoaded()) ReportProjMissing();
+  });
+  projLoad_->start();
 }
 
 void TfrmMain::CreateStatusWindow() {
@@ -216,6 +238,8 @@ void TfrmMain::CreateMainMap() {
     mainMap_->InitMapView();
     // The start-up's redraws wait for the window's first paint, which draws the map once.
     TDrawingHold::HoldUntilPainted(mainMap_->View(), mainMap_->PaintBox());
+    // Nor do its first tiles: the downloads start once the map is on screen.
+    mainMap_->HoldDownloadsUntilPainted();
     mainMap_->show();
     mainMap_->FocusOnEnter = true;
     mainMap_->DistanceCursor = true;

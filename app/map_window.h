@@ -132,6 +132,10 @@ class TMap : public QWidget {
   // Held, the window's moves plan no tiles until a refresh after the release
   // (a start-up switch waits for the saved position to be shown).
   void HoldTiles(bool held) { tilesHeld_ = held; }
+  // The tiled layer plans and fetches nothing until the paint box's first
+  // paint: the last refresh asked for before then runs right after it, for
+  // the rectangle shown then. The refreshes still announce their level.
+  void HoldDownloadsUntilPainted();
   // Fetches every visible tile again; later refreshes read the cache again.
   void Reload();
 
@@ -234,6 +238,8 @@ class TMap : public QWidget {
   bool scrollSnap_ = true;
   bool reload_ = false;
   bool tilesHeld_ = false;
+  bool downloadsHeld_ = false;
+  bool downloadsDue_ = false;
   TMapViewParam param_{};
   PvMapView* view_ = nullptr;
   std::vector<double> resolutions_;

@@ -1,5 +1,6 @@
 // Levels, zooms, fits and tile refreshes of a map window.
 #include "app/map_window.h"
+#include "app/after_first_paint.h"
 #include "app/map_window_levels.h"
 #include "platform/window_messages.h"
 #include "webmap/catalog/map_params.h"
@@ -7,6 +8,7 @@
 #include "webmap/tiles/wms_layer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pv {
 
@@ -30,7 +32,21 @@ void TMap::RefreshTiles() {
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
   GetMapRect(view_, &xmin, &ymin, &xmax, &ymax);
   emit TilesWanted(level_, xmin, ymin, xmax, ymax);
-  if (wms_) wms_->UpdateView(xmin, ymin, xmax, ymax);
+  if (downloadsHeld_)
+    downloadsDue_ = true;
+  else if (wms_)
+    wms_->UpdateView(xmin, ymin, xmax, ymax);
+}
+
+void TMap::HoldDownloadsUntilPainted() {
+  downloadsHeld_ = true;
+  RunAfterFirstPaint(*pbMap_, [this] {
+    downloadsHeld_ = false;
+    if (!std::exchange(downloadsDue_, false) || !ready_ || !wms_) return;
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    GetMapRect(view_, &xmin, &ymin, &xmax, &ymax);
+    wms_->UpdateView(xmin, ymin, xmax, ymax);
+  });
 }
 
 void TMap::Reload() {

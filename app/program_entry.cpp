@@ -1,12 +1,12 @@
 #include "app/program_entry.h"
 
+#include "app/after_first_paint.h"
 #include "app/font_warm_up.h"
 #include "app/log_window.h"
 #include "app/main_window.h"
 #include "app/program_termination.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
-#include "webmap/projection/proj_library.h"
 #include "webmap/util/auxiliary_libraries.h"
 #include "webmap/util/debug_print.h"
 #include "platform/first_paint_probe.h"
@@ -50,19 +50,18 @@ int RunProgram(int argc, char** argv) {
   if (instance.role() == TSingleInstance::Role::Failed) return 1;
 
   QApplication application(argc, argv);
-  const std::future<void> fontsRead = WarmUpFonts(StartUpFonts());
-  // Libraries load beside the windows' making, after the application's own:
-  // the image plugins, then PROJ, whose check at start-up waits for this load
-  // and reports its result. Both are joined when the program ends.
+  const std::future<void> fontsRead = ReadFontDatabase();
+  // The image plugins load beside the windows' making, after the
+  // application's own libraries; joined when the program ends.
   const std::future<void> imagePlugins = std::async(std::launch::async, LoadImageFormatPlugins);
-  const std::future<bool> projLoad = std::async(std::launch::async, LoadProj);
   EndProgramOnTerminationSignals();
   std::setlocale(LC_NUMERIC, "C");
   BindAuxiliaryLibraries(kDebugSwitch);
   // The splash window measures no text: it is made while the fonts are read.
   auto splashWindow = std::make_unique<TfrmStart>();
-  // The information window exists, hidden, for the program's whole run.
-  const TfrmLog logWindow;
+  // The information window exists, hidden, for the rest of the program's run
+  // from the main window's first paint on: nothing shows it before then.
+  std::unique_ptr<TfrmLog> logWindow;
   std::unique_ptr<TCommandChannel> channel = instance.Listen();
   if (!channel) return 1;
 
@@ -73,6 +72,7 @@ int RunProgram(int argc, char** argv) {
     TfrmMain mainWindow(channel.get(), splash);
     mainWindow.FormCreate(parameters);
     if (!TerminationRequested()) {
+      RunAfterFirstPaint(mainWindow, [&logWindow] { logWindow = std::make_unique<TfrmLog>(); });
       platform::FirstPaintProbe::InstallWhenAsked(mainWindow);
       mainWindow.show();
       exitCode = QApplication::exec();

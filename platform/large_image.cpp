@@ -13,8 +13,19 @@ namespace platform {
 
 namespace {
 
-// The huge-page size of x86-64; memory aligned to it can be mapped by whole pages.
+// The page sizes of x86-64; memory aligned to a huge page can be mapped by whole huge pages.
+constexpr std::size_t kSmallPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Pictures from this size on get memory of their own, whose whole huge pages
+// may be backed by huge pages. A fresh huge page is cleared whole when first
+// touched, and in a young process its memory is often not yet backed by the
+// host: for the window image and other pictures of a few megabytes that costs
+// more than the page faults it saves; large rasters, made again and again
+// while the program runs, gain.
+constexpr std::size_t kHugePictureBytes = std::size_t{16} << 20;
+
+constexpr std::size_t RoundUp(std::size_t bytes, std::size_t page) { return (bytes + page - 1) & ~(page - 1); }
 
 struct Mapping {
   void* base;
@@ -27,48 +38,22 @@ void Unmap(void* info) {
   delete mapping;
 }
 
-// `length` bytes (a multiple of kHugePage) at an address aligned to a huge
-// page, advised to be backed by huge pages; null when they cannot be mapped.
+// `length` bytes (whole small pages) at an address aligned to a huge page, the
+// whole huge pages among them advised to be backed by huge pages; null when
+// they cannot be mapped.
 void* MapForHugePages(std::size_t length) {
   const std::size_t mapped = length + kHugePage;
   void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t aligned = RoundUp(start, kHugePage);
   if (aligned > start) ::munmap(raw, aligned - start);
   const std::uintptr_t tail = aligned + length, end = start + mapped;
   if (end > tail) ::munmap(reinterpret_cast<void*>(tail), end - tail);
   // Only a hint: where huge pages are not offered the memory is used as it is.
-  ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  // The part past the last whole huge page stays in small pages.
+  ::madvise(reinterpret_cast<void*>(aligned), length & ~(kHugePage - 1), MADV_HUGEPAGE);
   return reinterpret_cast<void*>(aligned);
-}
-
-// Writes each page once (with the zero it holds): the system backs them now.
-void TouchPages(void* memory, std::size_t length) {
-  constexpr std::size_t kPage = 4096;
-  auto* bytes = static_cast<volatile unsigned char*>(memory);
-  for (std::size_t offset = 0; offset < length; offset += kPage) bytes[offset] = 0;
-}
-
-// The memory made ready by PrepareLargeImage, until a picture takes it.
-struct PreparedMemory {
-  std::mutex lock;
-  std::size_t length = 0;
-  std::future<void*> memory;  // null when it could not be mapped
-};
-
-PreparedMemory& Prepared() {
-  static PreparedMemory prepared;
-  return prepared;
-}
-
-// The prepared memory when it is `length` long; null otherwise.
-void* TakePrepared(std::size_t length) {
-  PreparedMemory& prepared = Prepared();
-  const std::lock_guard guard(prepared.lock);
-  if (!prepared.memory.valid() || prepared.length != length) return nullptr;
-  prepared.length = 0;
-  return prepared.memory.get();
 }
 
 struct Layout {
@@ -86,44 +71,83 @@ std::optional<Layout> LayoutOf(int width, int height, QImage::Format format) {
   if (layout.bytesPerLine > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(height))
     return std::nullopt;
   const std::size_t bytes = layout.bytesPerLine * static_cast<std::size_t>(height);
-  if (bytes >= kHugePage) layout.length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  if (bytes >= kHugePictureBytes) layout.length = RoundUp(bytes, kSmallPage);
   return layout;
 }
 
-}  // namespace
-
-void PrepareLargeImage(int width, int height, QImage::Format format) {
-  const std::optional<Layout> layout = LayoutOf(width, height, format);
-  if (!layout || layout->length == 0) return;
-  PreparedMemory& prepared = Prepared();
-  const std::lock_guard guard(prepared.lock);
-  if (prepared.memory.valid()) return;
-  const std::size_t length = layout->length;
-  prepared.length = length;
-  prepared.memory = std::async(std::launch::async, [length] {
-    void* memory = MapForHugePages(length);
-    if (memory) TouchPages(memory, length);
-    return memory;
-  });
+// A picture of QImage's own allocation, each pixel written once, with the fill.
+QImage FilledImage(int width, int height, QImage::Format format, QRgb fill) {
+  if (width <= 0 || height <= 0) return QImage();
+  QImage picture(width, height, format);
+  if (!picture.isNull()) picture.fill(fill);
+  return picture;
 }
+
+// The picture made ready by PrepareFilledImage, until a MakeFilledImage takes or drops it.
+struct PreparedPicture {
+  std::mutex lock;
+  QSize size;
+  QImage::Format format = QImage::Format_Invalid;
+  QRgb fill = 0;
+  std::future<QImage> picture;
+};
+
+PreparedPicture& Prepared() {
+  static PreparedPicture prepared;
+  return prepared;
+}
+
+// The prepared picture, whatever it is; an invalid future when none waits.
+std::future<QImage> TakePrepared(QSize& size, QImage::Format& format, QRgb& fill) {
+  PreparedPicture& prepared = Prepared();
+  const std::lock_guard guard(prepared.lock);
+  size = prepared.size;
+  format = prepared.format;
+  fill = prepared.fill;
+  return std::move(prepared.picture);
+}
+
+}  // namespace
 
 QImage MakeLargeImage(int width, int height, QImage::Format format) {
   const std::optional<Layout> layout = LayoutOf(width, height, format);
   if (!layout) return QImage();
   if (layout->length == 0) return QImage(width, height, format);
-  const std::size_t bytesPerLine = layout->bytesPerLine;
   const std::size_t length = layout->length;
-  void* memory = TakePrepared(length);
-  if (!memory) memory = MapForHugePages(length);
+  void* memory = MapForHugePages(length);
   if (!memory) return QImage(width, height, format);
   auto* mapping = new Mapping{memory, length};
-  QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), format, &Unmap,
-               mapping);
+  QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(layout->bytesPerLine), format,
+               &Unmap, mapping);
   if (image.isNull()) {
     Unmap(mapping);
     return QImage(width, height, format);
   }
   return image;
+}
+
+QImage MakeFilledImage(int width, int height, QImage::Format format, QRgb fill) {
+  QSize preparedSize;
+  QImage::Format preparedFormat = QImage::Format_Invalid;
+  QRgb preparedFill = 0;
+  // A prepared picture that does not match is let go here (once it is made).
+  std::future<QImage> prepared = TakePrepared(preparedSize, preparedFormat, preparedFill);
+  if (prepared.valid() && preparedSize == QSize(width, height) && preparedFormat == format && preparedFill == fill) {
+    QImage picture = prepared.get();
+    if (!picture.isNull()) return picture;
+  }
+  return FilledImage(width, height, format, fill);
+}
+
+void PrepareFilledImage(int width, int height, QImage::Format format, QRgb fill) {
+  if (width <= 0 || height <= 0) return;
+  PreparedPicture& prepared = Prepared();
+  const std::lock_guard guard(prepared.lock);
+  if (prepared.picture.valid()) return;
+  prepared.size = QSize(width, height);
+  prepared.format = format;
+  prepared.fill = fill;
+  prepared.picture = std::async(std::launch::async, FilledImage, width, height, format, fill);
 }
 
 }  // namespace platform

@@ -1,21 +1,27 @@
 #pragma once
-// Large pictures (off-screen bitmaps, decoded photo rasters) whose memory the
-// system may back with huge pages: a fresh picture of that size is otherwise
-// paid for page fault by page fault when it is first filled.
+// Large pictures: decoded photo rasters and the view's window image, the
+// largest of which the system may back with huge pages, and the off-screen
+// bitmap, which can be made ready, filled, on a thread of its own.
 #include <QImage>
 
 namespace platform {
 
-// A picture of the size and format, its pixels not yet set. Pictures under
-// one huge page, and any when the memory cannot be mapped so, come from
-// QImage's own allocation. Null when a side is not positive or there is no memory.
+// A picture of the size and format, its pixels not yet set. A picture of 16
+// MiB or more gets memory of its own, as long as it needs, whose whole huge
+// pages may be backed by huge pages; smaller ones, and any when the memory
+// cannot be mapped so, come from QImage's own allocation. Null when a side is
+// not positive or there is no memory.
 QImage MakeLargeImage(int width, int height, QImage::Format format);
 
-// Starts mapping the memory of a large picture of the size on a thread of its
-// own and touching each of its pages there, so that the next MakeLargeImage
-// whose memory is that long finds its pages in place. The memory of one
-// picture is held ready at a time: while it waits, other sizes are ignored, as
-// are sizes that get no memory of their own.
-void PrepareLargeImage(int width, int height, QImage::Format format);
+// A picture of the size and format with every pixel `fill`: the one made by
+// PrepareFilledImage when it has that size, format and fill, otherwise made
+// now. Null when a side is not positive or there is no memory.
+QImage MakeFilledImage(int width, int height, QImage::Format format, QRgb fill);
+
+// Starts making the picture MakeFilledImage would make, on a thread of its
+// own, so that its pages are in place and written once when it is taken. One
+// picture is held ready at a time: while it waits, other requests are ignored;
+// a MakeFilledImage that does not match it lets it go.
+void PrepareFilledImage(int width, int height, QImage::Format format, QRgb fill);
 
 }  // namespace platform

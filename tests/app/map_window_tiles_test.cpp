@@ -1,16 +1,20 @@
 // A map window over the tiled web-map layer: the levels come from the
-// layer's current map, level changes reach the layer, and a reload fetches
-// past the cache once. The tile server is a closed local port.
+// layer's current map, level changes reach the layer, a reload fetches past
+// the cache once, and downloads held until the first paint start right after
+// it. The tile server is a closed local port.
 #include "map_window_test_support.h"
 
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/exceptions.h"
 #include "webmap/layer/map_layer.h"
+#include "webmap/tiles/loading_threads_manager.h"
 #include "webmap/tiles/wms_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 
 namespace {
@@ -124,6 +128,48 @@ TEST_F(MapWindowTilesTest, SwitchingMapsFollowsTheNewLevelsAndARefusedMapLeavesT
   EXPECT_FALSE(map->Ready());
   EXPECT_EQ(map->WebMap()->MapId(), 2000);
   EXPECT_EQ(map->MaxLevel(), 5);
+}
+
+TEST_F(MapWindowTilesTest, HeldDownloadsStartOnceAfterTheFirstPaintForTheRectangleShownThen) {
+  pv::TMap* map = NewMap();
+  map->SetupWebMap(dir_.filePath("cache.db3"), -1, 1, 2);
+  map->HoldDownloadsUntilPainted();
+  pv::TLoadingThreadsManager& pool = map->WebMap()->Pool();
+  const std::uint64_t before = pool.Generation();
+  TMapViewParam param{};
+  GetMapViewParam(map->View(), &param);
+  map->SetView(map->MinLevel() + 2, false, param.CenterX, param.CenterY);
+  map->RefreshTiles();
+  EXPECT_EQ(map->WebMap()->CurrentLevel(), map->MinLevel() + 2);  // the level is announced at once
+  EXPECT_EQ(pool.Generation(), before) << "a held window woke its threads";
+
+  QPaintEvent paint(map->PaintBox()->rect());
+  QCoreApplication::sendEvent(map->PaintBox(), &paint);
+  EXPECT_EQ(pool.Generation(), before) << "the threads were woken inside the first paint";
+  QCoreApplication::processEvents();
+  const std::uint64_t held = pool.Generation() - before;
+  EXPECT_GT(held, 0u) << "the held refreshes never ran";
+
+  // Released: later paints change nothing, and a refresh runs at once, as
+  // the held ones did together.
+  QCoreApplication::sendEvent(map->PaintBox(), &paint);
+  QCoreApplication::processEvents();
+  const std::uint64_t released = pool.Generation();
+  EXPECT_EQ(released, before + held);
+  map->RefreshTiles();
+  EXPECT_EQ(pool.Generation() - released, held) << "the two held refreshes did not run as one";
+}
+
+TEST_F(MapWindowTilesTest, AWindowFreedBeforeItsFirstPaintStartsNoDownloads) {
+  pv::TMap* map = NewMap();
+  map->SetupWebMap(dir_.filePath("cache.db3"), -1, 1, 2);
+  map->HoldDownloadsUntilPainted();
+  map->RefreshTiles();
+  QPaintEvent paint(map->PaintBox()->rect());
+  QCoreApplication::sendEvent(map->PaintBox(), &paint);
+  delete map;  // its queued start goes with it
+  map_ = nullptr;
+  QCoreApplication::processEvents();
 }
 
 TEST_F(MapWindowTilesTest, NonPositiveMultiplierIsRefusedBeforeAnythingIsMade) {

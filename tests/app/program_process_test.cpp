@@ -166,6 +166,22 @@ TEST_F(ProgramProcessTest, WithoutTheAuxiliaryLibrariesTheProgramWorksAsBefore) 
   EXPECT_TRUE(settings.ValueExists("Map", "MapID"));
 }
 
+TEST_F(ProgramProcessTest, AProjThatLooksRightButCannotBeLoadedIsReportedAfterTheWindowShowsAndTheProgramEnds) {
+  // Its file exports every entry point, so the start-up goes on; the load
+  // after the first paint fails, as its dependency is not there.
+  const QString brokenProj = user_.filePath(QStringLiteral("broken-proj"));
+  QDir().mkpath(brokenProj);
+  ASSERT_TRUE(QFile::copy(QStringLiteral(UNLOADABLE_PROJ_FILE), brokenProj + QStringLiteral("/libproj.so")));
+  const auto program = Start({}, brokenProj);
+  ASSERT_TRUE(program->waitForFinished(20000));
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 0);
+  QStringList messages = Messages();
+  messages.removeIf([](const QString& line) { return line.contains(QStringLiteral("Ошибка при загрузке слоя районов.")); });
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Tavrix | Не удалось загрузить библиотеку proj.dll")});
+  EXPECT_FALSE(QFileInfo::exists(SocketPath()));
+}
+
 // A first start as scripts/run.sh makes it without a display: under xvfb-run,
 // with the settings and the sample districts of the program folder.
 TEST_F(ProgramProcessTest, AFirstStartShowsTheSampleDistricts) {

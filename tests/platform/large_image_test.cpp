@@ -1,6 +1,7 @@
 // Pictures large enough to get memory of their own behave as any picture:
 // every row writable, copies that outlive the original, writes to a copy that
-// leave the original alone.
+// leave the original alone. Filled pictures come with the size, format and
+// fill asked for, whether or not one was made ready before.
 #include "platform/large_image.h"
 
 #include <gtest/gtest.h>
@@ -38,25 +39,49 @@ TEST(LargeImage, RowsCopiesAndWritesBehaveAsInAPlainPicture) {
   }
 }
 
-TEST(LargeImage, PicturesOnPreparedMemoryAndBesideItBehaveAsAnyPicture) {
-  const auto writeAndCheck = [](int width, int height) {
-    QImage picture = platform::MakeLargeImage(width, height, QImage::Format_RGB32);
-    ASSERT_EQ(picture.size(), QSize(width, height));
-    picture.fill(qRgb(9, 8, 7));
-    QPainter(&picture).fillRect(width - 1, height - 1, 1, 1, QColor(1, 2, 3));
-    EXPECT_EQ(picture.pixel(0, 0), qRgb(9, 8, 7)) << width;
-    EXPECT_EQ(picture.pixel(width - 1, height - 1), qRgb(1, 2, 3)) << width;
+TEST(LargeImage, FilledPicturesHaveTheRequestedSizeFormatAndFillWhateverWasPrepared) {
+  struct Case {
+    const char* what;
+    QSize prepared;  // nothing prepared when empty
+    QRgb preparedFill;
+    QSize wanted;
+    QImage::Format format;
+    QRgb fill;
   };
-  platform::PrepareLargeImage(2000, 1600, QImage::Format_RGB32);
-  // Ignored while the first waits; a picture of another length does not take it.
-  platform::PrepareLargeImage(3001, 2000, QImage::Format_RGB32);
-  writeAndCheck(3001, 2000);
-  writeAndCheck(2000, 1600);  // takes the prepared memory
-  // Taken: the next preparation is made, and so are sizes that need none.
-  platform::PrepareLargeImage(40, 30, QImage::Format_RGB32);
-  platform::PrepareLargeImage(3001, 2000, QImage::Format_RGB32);
-  writeAndCheck(3001, 2000);
-  writeAndCheck(40, 30);
+  const QRgb paper = qRgb(0xe8, 0xe4, 0xd8), white = qRgb(255, 255, 255);
+  for (const Case& c : {
+           Case{"nothing prepared", {}, 0, {2000, 1600}, QImage::Format_RGB32, paper},
+           Case{"prepared as asked", {1699, 942}, paper, {1699, 942}, QImage::Format_RGB32, paper},
+           Case{"prepared at another size", {2000, 1600}, paper, {1699, 942}, QImage::Format_RGB32, paper},
+           Case{"prepared with another fill", {1699, 942}, white, {1699, 942}, QImage::Format_RGB32, paper},
+           Case{"prepared in another format", {1699, 942}, paper, {1699, 942}, QImage::Format_ARGB32, paper},
+           Case{"small and prepared", {40, 30}, white, {40, 30}, QImage::Format_RGB32, white},
+       }) {
+    if (!c.prepared.isEmpty())
+      platform::PrepareFilledImage(c.prepared.width(), c.prepared.height(), QImage::Format_RGB32, c.preparedFill);
+    QImage picture = platform::MakeFilledImage(c.wanted.width(), c.wanted.height(), c.format, c.fill);
+    ASSERT_EQ(picture.size(), c.wanted) << c.what;
+    ASSERT_EQ(picture.format(), c.format) << c.what;
+    const QRgb expected = c.format == QImage::Format_RGB32 ? c.fill : c.fill | 0xff000000u;
+    const int right = c.wanted.width() - 1, bottom = c.wanted.height() - 1;
+    for (const QPoint at : {QPoint(0, 0), QPoint(right, 0), QPoint(right / 2, bottom / 2), QPoint(right, bottom)})
+      EXPECT_EQ(picture.pixel(at), expected) << c.what << " at " << at.x() << "," << at.y();
+    // The picture is the caller's own: writing to it leaves the next one alone.
+    QPainter(&picture).fillRect(0, 0, 1, 1, QColor(1, 2, 3));
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(1, 2, 3)) << c.what;
+  }
+  // Whatever was taken or let go, the next preparation is made and taken.
+  platform::PrepareFilledImage(300, 200, QImage::Format_RGB32, white);
+  const QImage next = platform::MakeFilledImage(300, 200, QImage::Format_RGB32, white);
+  EXPECT_EQ(next.pixel(0, 0), white);
+  EXPECT_EQ(next.pixel(299, 199), white);
+}
+
+TEST(LargeImage, EmptyOrImpossibleSizesGiveANullFilledPicture) {
+  platform::PrepareFilledImage(0, 10, QImage::Format_RGB32, 0);
+  EXPECT_TRUE(platform::MakeFilledImage(0, 10, QImage::Format_RGB32, 0).isNull());
+  EXPECT_TRUE(platform::MakeFilledImage(10, -1, QImage::Format_RGB32, 0).isNull());
+  EXPECT_TRUE(platform::MakeFilledImage(1 << 30, 1 << 30, QImage::Format_RGB32, 0).isNull());
 }
 
 TEST(LargeImage, EmptyOrImpossibleSizesGiveANullPicture) {

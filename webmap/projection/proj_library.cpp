@@ -1,7 +1,11 @@
 #include "webmap/projection/proj_library.h"
 
+#include "platform/library_exports.h"
 #include "platform/library_loader.h"
 #include "webmap/util/debug_print.h"
+
+#include <optional>
+#include <vector>
 
 namespace pv {
 namespace {
@@ -15,6 +19,20 @@ void Bind(const std::function<void*(const char*)>& lookup, const char* name, Fn&
     report += name;
     complete = false;
   }
+}
+
+// The names ResolveProjEntryPoints binds, in its order.
+std::vector<std::string> ProjEntryPointNames() {
+  std::vector<std::string> names;
+  TProjApi api;
+  std::string report;
+  ResolveProjEntryPoints(
+      [&names](const char* name) -> void* {
+        names.emplace_back(name);
+        return nullptr;
+      },
+      api, report);
+  return names;
 }
 
 }  // namespace
@@ -68,6 +86,13 @@ bool TProjBinding::Load() {
   return true;
 }
 
+bool TProjBinding::LooksLoadable() const {
+  const std::optional<std::string> file = platform::FindLibraryFile(windowsName_);
+  if (!file) return false;
+  const std::optional<std::vector<std::string>> missing = platform::MissingExports(*file, ProjEntryPointNames());
+  return missing && missing->empty();
+}
+
 bool TProjBinding::IsLoaded() const {
   std::lock_guard lock(mutex_);
   return loaded_;
@@ -91,6 +116,8 @@ TProjBinding& ProgramProjBinding() {
 bool LoadProj() { return ProgramProjBinding().Load(); }
 
 bool IsProjLoaded() { return ProgramProjBinding().IsLoaded(); }
+
+bool ProjLooksLoadable() { return ProgramProjBinding().LooksLoadable(); }
 
 bool Proj4Available() { return LoadProj(); }
 

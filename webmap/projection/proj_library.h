@@ -47,6 +47,10 @@ class TProjBinding {
 
   // Loads the library and resolves the entry points; true when all are there.
   bool Load();
+  // Whether the library's file is where Load looks first and exports every
+  // entry point, told from the file without loading it (nor its many
+  // dependencies); false when that cannot be told.
+  bool LooksLoadable() const;
   bool IsLoaded() const;
   // Null until loaded.
   const TProjApi* Api() const;
@@ -67,6 +71,7 @@ class TProjBinding {
 TProjBinding& ProgramProjBinding();
 bool LoadProj();
 bool IsProjLoaded();
+bool ProjLooksLoadable();
 // True once a load has succeeded; otherwise tries to load.
 bool Proj4Available();
 // The program's PROJ entry points; null while PROJ is not loaded.

@@ -37,8 +37,8 @@ int32_t FactorHideDimension(int32_t surface, double factor) {
 QRgb Background(const TMapView& view) { return platform::ColorRefToRgb(view.BGColor()); }
 
 // A host widget not shown yet passes through sizes it never draws at (the
-// view's defaults, then its host's settings and layout): memory made ready
-// for them would be mapped and touched for nothing.
+// view's defaults, then its host's settings and layout): a bitmap made ready
+// for them would be made and filled for nothing.
 bool SizeIsSettled(const TMapView& view) {
   const QWidget* host = view.HostWidget();
   return !host || host->isVisible();
@@ -77,9 +77,10 @@ void MakeHideBitmaps(TMapView& view) {
   } else {
     // Made when its pixels are first used, so the sizes a start-up passes through cost nothing;
     // the overlay is made again at the new size when a semi-transparent layer needs it.
-    // Its memory is made ready meanwhile, off the window thread, once the size is the one drawn at.
+    // It is made ready meanwhile, filled, off the window thread, once the size is the one drawn at.
     off.hideDue = true;
-    if (SizeIsSettled(view)) platform::PrepareLargeImage(off.hideWidth, off.hideHeight, QImage::Format_RGB32);
+    if (SizeIsSettled(view))
+      platform::PrepareFilledImage(off.hideWidth, off.hideHeight, QImage::Format_RGB32, Background(view));
     off.overlayBitmap = QImage();
   }
   if (!off.hideCanvas) off.hideCanvas = std::make_unique<platform::Canvas>(&off.hideBitmap);
@@ -94,8 +95,7 @@ void MakeDueHideBitmap(TMapView& view) {
   if (!off.hideDue) return;
   off.hideDue = false;
   if (off.hideCanvas) off.hideCanvas->Flush();
-  off.hideBitmap = platform::MakeLargeImage(off.hideWidth, off.hideHeight, QImage::Format_RGB32);
-  if (!off.hideBitmap.isNull()) off.hideBitmap.fill(Background(view));
+  off.hideBitmap = platform::MakeFilledImage(off.hideWidth, off.hideHeight, QImage::Format_RGB32, Background(view));
 }
 
 const QImage& FlushedHideBitmap(TMapView& view) {
