@@ -55,7 +55,7 @@ class TFieldValueList {
   const Values& Get() const { return list_ ? *list_ : Shared(); }
   // The list to change, made when there is none.
   Values& Edit() {
-    if (!list_) Set(Values());
+    if (!list_) list_ = ::new (ObjectMemoryAllocate(sizeof(Values))) Values();
     return *list_;
   }
 
@@ -105,8 +105,7 @@ class TFieldValueList {
   }
   void Set(Values&& values) {
     if (values.empty()) return Drop();
-    if (!list_) list_ = ::new (ObjectMemoryAllocate(sizeof(Values))) Values();
-    *list_ = std::move(values);
+    Edit() = std::move(values);
   }
   void Drop() noexcept {
     if (!list_) return;
