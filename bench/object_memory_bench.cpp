@@ -2,9 +2,10 @@
 // coordinates and against a plain baseline that holds the same rings as one
 // array of vertices each (std::vector<std::vector<TPointD>>). Both are built
 // from the same generated rings at 20 000, 200 000 and 2 000 000 objects; the
-// bytes are what the allocator hands out while each is built (mallinfo2: the
-// heap's blocks in use plus the blocks it mapped apart), so the figures count
-// every header and every unused capacity. Before any figure is printed the
+// bytes are what the allocators hand out while each is built: the C library's
+// heap (mallinfo2: its blocks in use plus the blocks it mapped apart) and the
+// object memory's pages touched so far, so the figures count every header,
+// every unused capacity and every slot carved but not used. Before any figure is printed the
 // layer's objects are checked to hold exactly the baseline's coordinates.
 // Options: the object counts to measure (default 20000 200000 2000000).
 #include <malloc.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "kernel/model/layer.h"
+#include "kernel/model/objects/object_memory.h"
 #include "kernel/model/objects/object_creation.h"
 
 namespace {
@@ -26,10 +28,10 @@ namespace {
 using polvex::TLayer;
 using Ring = std::vector<TPointD>;
 
-// Bytes the allocator has handed out and not yet taken back.
+// Bytes the allocators have handed out and not yet taken back.
 size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + polvex::ObjectMemoryFigures().resident;
 }
 
 // Ring i of the generated set: 16 to 26 vertices around its own centre, closed

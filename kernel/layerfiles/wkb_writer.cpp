@@ -39,7 +39,7 @@ class WkbSink {
 constexpr size_t kLimit = static_cast<size_t>(std::numeric_limits<int32_t>::max());
 
 // Bytes for the parts as rings or line strings (each `perPart` bytes plus its points).
-bool PartsSize(const std::vector<TPartM>& parts, size_t perPart, size_t& total) {
+bool PartsSize(std::span<const TPartM> parts, size_t perPart, size_t& total) {
   for (const TPartM& part : parts) {
     const size_t n = part.points.size();
     if (n > (kLimit - perPart) / 16) return false;
@@ -50,13 +50,13 @@ bool PartsSize(const std::vector<TPartM>& parts, size_t perPart, size_t& total) 
   return true;
 }
 
-bool AllLaterPartsAreHoles(const std::vector<TPartM>& parts) {
+bool AllLaterPartsAreHoles(std::span<const TPartM> parts) {
   for (size_t i = 1; i < parts.size(); ++i)
     if (parts[i].hole == 0) return false;
   return true;
 }
 
-bool WriteLines(const std::vector<TPartM>& parts, WkbSink& sink, std::vector<uint8_t>& out) {
+bool WriteLines(std::span<const TPartM> parts, WkbSink& sink, std::vector<uint8_t>& out) {
   size_t total = 9;
   if (parts.empty() || !PartsSize(parts, parts.size() == 1 ? 0 : 9, total)) return false;
   out.reserve(total);
@@ -74,7 +74,7 @@ bool WriteLines(const std::vector<TPartM>& parts, WkbSink& sink, std::vector<uin
   return true;
 }
 
-bool WriteAreas(const std::vector<TPartM>& parts, WkbSink& sink, std::vector<uint8_t>& out) {
+bool WriteAreas(std::span<const TPartM> parts, WkbSink& sink, std::vector<uint8_t>& out) {
   if (parts.empty()) return false;
   size_t total = 9;
   if (!PartsSize(parts, 4, total)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The map object and its sub-records as the kernel holds them in memory.
 // Their byte images in the binary map file are produced by record_images.h.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,8 @@
 
 #include "kernel/model/objects/compact_array.h"
 #include "kernel/model/objects/feature_extras.h"
+#include "kernel/model/objects/field_value_list.h"
+#include "kernel/model/objects/inline_one_array.h"
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/model/objects/vertex_array.h"
 
@@ -47,6 +50,10 @@ struct TPartM {
   int32_t count() const { return static_cast<int32_t>(points.size()); }
 };
 
+// The largest half size of a label an object keeps, in pixels.
+inline constexpr int32_t kLargestLabelHalf = INT16_MAX;
+inline int16_t LabelHalf(int32_t pixels) { return static_cast<int16_t>(std::clamp(pixels, 0, kLargestLabelHalf)); }
+
 // One map object. Every member starts at zero (the record is cleared on creation);
 // the layer's InitFeatureM sets the documented start values. A layer holds
 // millions of these: the members are grouped by width so that no padding lies
@@ -54,18 +61,18 @@ struct TPartM {
 struct TFeatureM {
   int32_t id = 0;
   int32_t uiId = 0;
-  int32_t type = FT_NONE;
-  int32_t selected = 0;
+  int16_t type = FT_NONE;
+  int16_t selected = 0;
   uint32_t state = 0;
   int32_t selBrush = 0;
   int32_t brush = 0;
   int32_t selPen = 0;
   int32_t pen = 0;
   int32_t symb = 0;
-  int32_t labelHalfWidth = 0;
-  int32_t labelHalfHeight = 0;
-  std::vector<TPartM> parts;
-  std::vector<std::string> values;   // one per attribute field, in field order
+  int16_t labelHalfWidth = 0;  // pixels, at most kLargestLabelHalf
+  int16_t labelHalfHeight = 0;
+  TInlineOneArray<TPartM> parts;
+  TFieldValueList values;            // one per attribute field, in field order
   TRectD box = {0, 0, 0, 0};
   TFeatureExtrasBox extras;  // text, picture, label offset, class and the like: most objects have none
 
@@ -73,6 +80,10 @@ struct TFeatureM {
   const TFeatureExtras& Extras() const { return extras.Read(); }
   // The object's extras, allocated on first use.
   TFeatureExtras& EditExtras() { return extras.Edit(); }
+
+  // Objects come from the object memory: no header beside each.
+  static void* operator new(size_t bytes) { return ObjectMemoryAllocate(bytes); }
+  static void operator delete(void* memory) noexcept { ObjectMemoryRelease(memory); }
 
   int32_t partCount() const { return static_cast<int32_t>(parts.size()); }
   int32_t vertexCount() const {

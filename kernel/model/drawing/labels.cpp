@@ -144,8 +144,8 @@ void CalcLabelSizes(TLayer& layer) {
     object->labelHalfHeight = 0;
     QString text;
     if (object->type == FT_NONE || !LabelTextOf(layer, *object, look.capitals, text)) continue;
-    object->labelHalfWidth = canvas.TextWidth(text) >> 1;
-    object->labelHalfHeight = canvas.TextHeight(text) >> 1;
+    object->labelHalfWidth = LabelHalf(canvas.TextWidth(text) >> 1);
+    object->labelHalfHeight = LabelHalf(canvas.TextHeight(text) >> 1);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "kernel/model/geometry/gpc_regions.h"
 
+#include <span>
 #include <utility>
 
 #include "kernel/model/geometry/geometry.h"
@@ -12,7 +13,7 @@ namespace polvex {
 namespace {
 
 // Containers first: pairs are compared in place, as the parts move.
-void PutContainersFirst(std::vector<TPartM>& parts) {
+void PutContainersFirst(std::span<TPartM> parts) {
   for (size_t i = 0; i + 1 < parts.size(); ++i)
     for (size_t j = i + 1; j < parts.size(); ++j)
       if (RectInRect(parts[i].box, parts[j].box)) std::swap(parts[i], parts[j]);

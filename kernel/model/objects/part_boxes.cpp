@@ -19,7 +19,7 @@ TRectD GetPartRect(const TPartM& part) {
   return box;
 }
 
-TRectD GetRectParts(TLayer& layer, const std::vector<TPartM>& parts) {
+TRectD GetRectParts(TLayer& layer, std::span<const TPartM> parts) {
   TRectD& partBox = layer.Bounds().partBox;
   partBox = EmptyRectD();
   for (const TPartM& part : parts) WidenRectD(partBox, part.box);

@@ -1,6 +1,7 @@
 #pragma once
 // Part and object boxes of a layer's objects, and the largest counts that size
 // the view's drawing buffers. The caller's arrays are only ever read.
+#include <span>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace polvex {
 
 // Boxes built in the layer's running part box.
 TRectD GetRectPoints(TLayer& layer, const TPointD* points, int32_t count);
-TRectD GetRectParts(TLayer& layer, const std::vector<TPartM>& parts);
+TRectD GetRectParts(TLayer& layer, std::span<const TPartM> parts);
 TRectD GetPartRect(const TPartM& part);
 TRectD GetRectObjList(const TObjectList& list);
 inline int32_t GetTotalVertexCount(const TFeatureM& object) { return object.vertexCount(); }

@@ -76,8 +76,8 @@ void ReadFeatureImage(TLayer& layer, std::span<const uint8_t, kFeatureImageSize>
   std::array<uint8_t, 8> reserved{};
   for (size_t i = 0; i < reserved.size(); ++i) reserved[i] = image[152 + i];
   f.extras.Set(&TFeatureExtras::reserved152, reserved);
-  f.labelHalfWidth = GetI32(image, 160);
-  f.labelHalfHeight = GetI32(image, 164);
+  f.labelHalfWidth = LabelHalf(GetI32(image, 160));
+  f.labelHalfHeight = LabelHalf(GetI32(image, 164));
   f.extras.Set(&TFeatureExtras::thematicClass, GetI32(image, 168));
 }
 

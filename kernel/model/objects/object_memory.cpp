@@ -1,0 +1,251 @@
+#include "kernel/model/objects/object_memory.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
+namespace polvex {
+
+namespace {
+
+// Sizes are served in steps of 8 bytes up to kLargestSlot; a run of kRunBytes
+// holds slots of one size only.
+constexpr std::size_t kStep = 8;
+constexpr std::size_t kLargestSlot = 4096;
+constexpr std::size_t kClasses = kLargestSlot / kStep + 1;  // class 0 is unused
+constexpr std::size_t kRunBytes = std::size_t{64} << 10;
+constexpr std::size_t kPage = 4096;
+// The arena's pages are made usable this many bytes at a time.
+constexpr std::size_t kCommitBytes = std::size_t{2} << 20;
+constexpr uint32_t kNone = UINT32_MAX;
+
+std::size_t ClassOf(std::size_t bytes) { return bytes == 0 ? 1 : (bytes + kStep - 1) / kStep; }
+std::size_t SlotBytes(std::size_t sizeClass) { return sizeClass * kStep; }
+std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// What the pool knows of one run. A run that holds no slot in use is given
+// back to the system and kept for any size that needs a run next.
+struct TRun {
+  uint32_t sizeClass = 0;  // 0 while the run is unused
+  uint32_t live = 0;       // slots handed out
+  uint32_t bump = 0;       // bytes of the run ever carved into slots
+  uint32_t freeHead = kNone;  // first given-back slot (offset); each holds the next
+  uint32_t prev = kNone;   // the size's list of runs with room
+  uint32_t next = kNone;
+};
+
+class TObjectPool {
+ public:
+  TObjectPool() {
+    // Address room only: pages become usable as runs are carved from it.
+    for (std::size_t bytes = std::size_t{64} << 30; bytes >= (std::size_t{128} << 20); bytes /= 4) {
+      void* base = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (base == MAP_FAILED) continue;
+      const std::size_t runs = bytes / kRunBytes;
+      void* table = ::mmap(nullptr, runs * sizeof(TRun), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                           -1, 0);
+      if (table == MAP_FAILED) {
+        ::munmap(base, bytes);
+        continue;
+      }
+      base_ = static_cast<unsigned char*>(base);
+      bytes_ = bytes;
+      runs_ = static_cast<TRun*>(table);
+      runCount_ = static_cast<uint32_t>(runs);
+      // Zero pages read as runs with every field 0, so only the links need setting
+      // when a run is first carved.
+      break;
+    }
+    for (uint32_t& head : roomy_) head = kNone;
+  }
+
+  bool Holds(const void* memory) const {
+    const auto* p = static_cast<const unsigned char*>(memory);
+    return base_ && p >= base_ && p < base_ + bytes_;
+  }
+
+  void* Allocate(std::size_t bytes) {
+    const std::size_t sizeClass = ClassOf(bytes);
+    const std::lock_guard guard(lock_);
+    uint32_t index = roomy_[sizeClass];
+    if (index == kNone) {
+      index = NewRun(sizeClass);
+      if (index == kNone) return nullptr;
+    }
+    TRun& run = runs_[index];
+    const std::size_t slotBytes = SlotBytes(sizeClass);
+    unsigned char* start = RunStart(index);
+    unsigned char* slot;
+    if (run.freeHead != kNone) {
+      slot = start + run.freeHead;
+      ASAN_UNPOISON_MEMORY_REGION(slot, slotBytes);
+      run.freeHead = *reinterpret_cast<uint32_t*>(slot);
+    } else {
+      slot = start + run.bump;
+      const std::size_t pagesBefore = RoundUp(run.bump, kPage);
+      run.bump += static_cast<uint32_t>(slotBytes);
+      resident_ += RoundUp(run.bump, kPage) - pagesBefore;
+      ASAN_UNPOISON_MEMORY_REGION(slot, slotBytes);
+    }
+    ++run.live;
+    handedOut_ += slotBytes;
+    if (!HasRoom(run)) Unlink(index);
+    return slot;
+  }
+
+  void Release(void* memory) {
+    const uint32_t index = RunOf(memory);
+    const std::lock_guard guard(lock_);
+    TRun& run = runs_[index];
+    const std::size_t slotBytes = SlotBytes(run.sizeClass);
+    const bool wasFull = !HasRoom(run);
+    auto* slot = static_cast<unsigned char*>(memory);
+    *reinterpret_cast<uint32_t*>(slot) = run.freeHead;
+    run.freeHead = static_cast<uint32_t>(slot - RunStart(index));
+    ASAN_POISON_MEMORY_REGION(slot, slotBytes);
+    --run.live;
+    handedOut_ -= slotBytes;
+    if (wasFull) Link(index);
+    // The last run of a size with room is kept even when empty, so that making
+    // and dropping one object after another does not map and unmap pages.
+    const bool lastWithRoom = roomy_[run.sizeClass] == index && run.next == kNone;
+    if (run.live == 0 && !lastWithRoom) FreeRun(index);
+  }
+
+  std::size_t Usable(const void* memory) const { return SlotBytes(runs_[RunOf(memory)].sizeClass); }
+
+  TObjectMemoryFigures Figures() {
+    const std::lock_guard guard(lock_);
+    return {handedOut_, resident_, committed_};
+  }
+
+ private:
+  uint32_t RunOf(const void* memory) const {
+    return static_cast<uint32_t>((static_cast<const unsigned char*>(memory) - base_) / kRunBytes);
+  }
+  unsigned char* RunStart(uint32_t index) const { return base_ + std::size_t{index} * kRunBytes; }
+  static bool HasRoom(const TRun& run) {
+    return run.freeHead != kNone || run.bump + SlotBytes(run.sizeClass) <= kRunBytes;
+  }
+
+  // A run for `sizeClass`, put at the head of its list of runs with room.
+  uint32_t NewRun(std::size_t sizeClass) {
+    uint32_t index;
+    if (!unused_.empty()) {
+      index = unused_.back();
+      unused_.pop_back();
+    } else {
+      if (carved_ == runCount_) return kNone;
+      index = carved_;
+      const std::size_t end = (std::size_t{index} + 1) * kRunBytes;
+      if (end > committed_) {
+        const std::size_t grow = std::min(kCommitBytes, bytes_ - committed_);
+        if (::mprotect(base_ + committed_, grow, PROT_READ | PROT_WRITE) != 0) return kNone;
+        committed_ += grow;
+      }
+      ++carved_;
+    }
+    ASAN_POISON_MEMORY_REGION(RunStart(index), kRunBytes);
+    runs_[index] = TRun{};
+    runs_[index].sizeClass = static_cast<uint32_t>(sizeClass);
+    Link(index);
+    return index;
+  }
+
+  // Gives an empty run's pages back to the system and keeps the run for reuse.
+  void FreeRun(uint32_t index) {
+    TRun& run = runs_[index];
+    Unlink(index);
+    resident_ -= RoundUp(run.bump, kPage);
+    ASAN_UNPOISON_MEMORY_REGION(RunStart(index), kRunBytes);
+    ::madvise(RunStart(index), kRunBytes, MADV_DONTNEED);
+    ASAN_POISON_MEMORY_REGION(RunStart(index), kRunBytes);
+    run = TRun{};
+    unused_.push_back(index);
+  }
+
+  void Link(uint32_t index) {
+    TRun& run = runs_[index];
+    uint32_t& head = roomy_[run.sizeClass];
+    run.prev = kNone;
+    run.next = head;
+    if (head != kNone) runs_[head].prev = index;
+    head = index;
+  }
+  void Unlink(uint32_t index) {
+    TRun& run = runs_[index];
+    uint32_t& head = roomy_[run.sizeClass];
+    if (run.prev != kNone)
+      runs_[run.prev].next = run.next;
+    else if (head == index)
+      head = run.next;
+    else
+      return;  // not listed
+    if (run.next != kNone) runs_[run.next].prev = run.prev;
+    run.prev = run.next = kNone;
+  }
+
+  std::mutex lock_;
+  unsigned char* base_ = nullptr;
+  std::size_t bytes_ = 0;
+  TRun* runs_ = nullptr;
+  uint32_t runCount_ = 0;
+  uint32_t carved_ = 0;  // runs ever taken from the arena, in address order
+  std::size_t committed_ = 0;
+  std::vector<uint32_t> unused_;  // runs given back, ready for any size
+  uint32_t roomy_[kClasses];      // per size: the first run with room
+  std::size_t handedOut_ = 0;
+  std::size_t resident_ = 0;
+};
+
+// Made on first use and never destroyed: objects may be released while the
+// process ends.
+TObjectPool& Pool() {
+  static TObjectPool* pool = new TObjectPool();
+  return *pool;
+}
+
+}  // namespace
+
+void* ObjectMemoryAllocate(std::size_t bytes) {
+  if (bytes <= kLargestSlot) {
+    if (void* slot = Pool().Allocate(bytes)) return slot;
+  }
+  void* memory = std::malloc(bytes ? bytes : 1);
+  if (!memory) throw std::bad_alloc();
+  return memory;
+}
+
+void ObjectMemoryRelease(void* memory) noexcept {
+  if (!memory) return;
+  TObjectPool& pool = Pool();
+  if (pool.Holds(memory))
+    pool.Release(memory);
+  else
+    std::free(memory);
+}
+
+std::size_t ObjectMemoryUsable(const void* memory) noexcept {
+  if (!memory) return 0;
+  TObjectPool& pool = Pool();
+  if (pool.Holds(memory)) return pool.Usable(memory);
+  return malloc_usable_size(const_cast<void*>(memory));
+}
+
+TObjectMemoryFigures ObjectMemoryFigures() { return Pool().Figures(); }
+
+}  // namespace polvex

@@ -1,0 +1,123 @@
+#include "kernel/model/objects/object_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace polvex {
+namespace {
+
+struct TBlock {
+  unsigned char* memory;
+  std::size_t bytes;
+  unsigned char mark;
+};
+
+TBlock Take(std::size_t bytes, unsigned char mark) {
+  auto* memory = static_cast<unsigned char*>(ObjectMemoryAllocate(bytes));
+  std::memset(memory, mark, bytes);
+  return {memory, bytes, mark};
+}
+
+bool Intact(const TBlock& block) {
+  return std::all_of(block.memory, block.memory + block.bytes, [&](unsigned char c) { return c == block.mark; });
+}
+
+// Sizes on both sides of the steps, the largest pooled size and sizes the C
+// library's heap serves; each block keeps its bytes while others come and go.
+TEST(ObjectMemory, BlocksOfEverySizeKeepTheirBytesAndAlignment) {
+  const std::vector<std::size_t> sizes = {0, 1, 7, 8, 9, 16, 24, 56, 152, 336, 344, 4095, 4096, 4097, 70000};
+  std::vector<TBlock> blocks;
+  for (int round = 0; round < 50; ++round)
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+      blocks.push_back(Take(sizes[i], static_cast<unsigned char>(round * 16 + i)));
+  for (const TBlock& block : blocks) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block.memory) % 8, 0u);
+    EXPECT_GE(ObjectMemoryUsable(block.memory), block.bytes);
+    EXPECT_TRUE(Intact(block)) << block.bytes;
+  }
+  // Giving back every other block leaves the rest untouched, and the room is used again.
+  for (std::size_t i = 0; i < blocks.size(); i += 2) ObjectMemoryRelease(blocks[i].memory);
+  for (std::size_t i = 0; i < blocks.size(); i += 2) blocks[i] = Take(blocks[i].bytes, 0xA5);
+  for (const TBlock& block : blocks) EXPECT_TRUE(Intact(block)) << block.bytes;
+  for (const TBlock& block : blocks) ObjectMemoryRelease(block.memory);
+  ObjectMemoryRelease(nullptr);
+}
+
+// A pooled block is as long as asked to the step, with no header beside it:
+// a run of blocks of one size lies back to back.
+TEST(ObjectMemory, PooledBlocksCarryNoHeader) {
+  EXPECT_EQ(ObjectMemoryUsable(nullptr), 0u);
+  const TObjectMemoryFigures before = ObjectMemoryFigures();
+  std::vector<void*> blocks;
+  for (int i = 0; i < 1000; ++i) blocks.push_back(ObjectMemoryAllocate(336));
+  EXPECT_EQ(ObjectMemoryUsable(blocks.front()), 336u);
+  void* empty = ObjectMemoryAllocate(0);
+  EXPECT_EQ(ObjectMemoryUsable(empty) % 8, 0u);
+  ObjectMemoryRelease(empty);
+  const TObjectMemoryFigures during = ObjectMemoryFigures();
+  EXPECT_GE(during.handedOut - before.handedOut, 336u * 1000);
+  EXPECT_LE(during.resident, during.reserved);
+  std::sort(blocks.begin(), blocks.end());
+  int adjacent = 0;
+  for (std::size_t i = 1; i < blocks.size(); ++i)
+    if (static_cast<char*>(blocks[i]) - static_cast<char*>(blocks[i - 1]) == 336) ++adjacent;
+  EXPECT_GT(adjacent, 900);
+  for (void* block : blocks) ObjectMemoryRelease(block);
+  EXPECT_EQ(ObjectMemoryFigures().handedOut, during.handedOut - 336u * 1000);
+}
+
+// Emptied runs go back to the system: a second layer's worth after the first
+// is gone takes no more pages than the first did.
+TEST(ObjectMemory, EmptiedRunsAreReusedRatherThanGrown) {
+  auto fill = [] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20000; ++i) blocks.push_back(ObjectMemoryAllocate(200 + (i % 7) * 8));
+    return blocks;
+  };
+  std::vector<void*> first = fill();
+  const std::size_t reservedAfterFirst = ObjectMemoryFigures().reserved;
+  const std::size_t residentAfterFirst = ObjectMemoryFigures().resident;
+  for (void* block : first) ObjectMemoryRelease(block);
+  EXPECT_LT(ObjectMemoryFigures().resident, residentAfterFirst);
+  std::vector<void*> second = fill();
+  EXPECT_EQ(ObjectMemoryFigures().reserved, reservedAfterFirst);
+  for (void* block : second) ObjectMemoryRelease(block);
+}
+
+// Several threads making and dropping blocks at once never share a block.
+TEST(ObjectMemory, ThreadsNeverShareABlock) {
+  constexpr int kThreads = 4;
+  std::vector<std::thread> threads;
+  std::vector<int> faults(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &faults] {
+      std::mt19937 random(static_cast<unsigned>(t));
+      std::vector<TBlock> held;
+      for (int step = 0; step < 20000; ++step) {
+        if (!held.empty() && random() % 3 == 0) {
+          const std::size_t at = random() % held.size();
+          if (!Intact(held[at])) ++faults[t];
+          ObjectMemoryRelease(held[at].memory);
+          held[at] = held.back();
+          held.pop_back();
+        } else {
+          held.push_back(Take(8 + random() % 600, static_cast<unsigned char>(t + 1)));
+        }
+      }
+      for (const TBlock& block : held) {
+        if (!Intact(block)) ++faults[t];
+        ObjectMemoryRelease(block.memory);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t], 0) << "thread " << t;
+}
+
+}  // namespace
+}  // namespace polvex
