@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -113,6 +114,17 @@ TEST_F(ObjectExtras, AnOrdinaryObjectReadFromItsStoredImageTakesNoExtras) {
     back.parts = object.parts;
     EXPECT_EQ(FeatureImage(*layer, back), image) << type;
   }
+  // A negative zero is no default: its sign comes back.
+  TFeatureM& line = Create(FT_POLYLINE);
+  line.extras.Set(&TFeatureExtras::labelDx, -0.0);
+  line.extras.Set(&TFeatureExtras::symbolAngle, -0.0);
+  const auto image = FeatureImage(*layer, line);
+  TFeatureM back;
+  int32_t vertices = 0, parts = 0;
+  ReadFeatureImage(*layer, image, back, vertices, parts);
+  back.parts = line.parts;
+  EXPECT_EQ(FeatureImage(*layer, back), image);
+  EXPECT_TRUE(std::signbit(back.Extras().labelDx));
 }
 
 TEST_F(ObjectExtras, CopiesOwnTheirExtrasAndMovesHandThemOver) {

@@ -3,8 +3,10 @@
 // record is allocated only when one of its members gets a value other than
 // its default, so an ordinary object carries one pointer for all of it.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "kernel/model/objects/compact_array.h"
@@ -82,7 +84,7 @@ class TFeatureExtrasBox {
   // leaves it without one.
   template <class T, class V>
   void Set(T TFeatureExtras::*member, V&& value) {
-    if (!Record() && value == DefaultExtras().*member) return;
+    if (!Record() && IsDefault<T>(value, DefaultExtras().*member)) return;
     Edit().*member = std::forward<V>(value);
   }
 
@@ -94,6 +96,17 @@ class TFeatureExtrasBox {
   static_assert(alignof(TFeatureExtras) > kMarks, "the marks live in the low bits of the record's address");
 
   TFeatureExtras* Record() const { return reinterpret_cast<TFeatureExtras*>(bits_ & ~kMarks); }
+
+  // Numbers compare by their bits, so that a negative zero is kept apart from the default zero.
+  template <class T, class V>
+  static bool IsDefault(const V& value, const T& defaultValue) {
+    if constexpr (std::is_floating_point_v<T>) {
+      using Bits = std::array<unsigned char, sizeof(T)>;
+      return std::bit_cast<Bits>(static_cast<T>(value)) == std::bit_cast<Bits>(defaultValue);
+    } else {
+      return value == defaultValue;
+    }
+  }
 
   uintptr_t bits_ = 0;
 };
