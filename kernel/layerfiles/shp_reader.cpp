@@ -22,6 +22,7 @@
 #include "kernel/model/objects/layer_fields.h"
 #include "kernel/model/styles/layer_style_tables.h"
 #include "kernel/model/objects/part_boxes.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -161,17 +162,17 @@ void ReadShapeParts(TLayer& layer, const SHPObject& shape, TFeatureM& object) {
 
 void ApplyDefaultStyles(TLayer& layer, TFeatureM& object) {
   object.pen = layer.Styles().drawPen;
-  object.penBmp = GetPenBmpId(layer, object.pen);
+  SetDrawRecord(layer, object, TStyleKind::Pen, GetPenBmpId(layer, object.pen));
   if (IsAreaType(object.type)) {
     object.brush = layer.Styles().drawBrush;
-    object.brushBmp = GetBrushBmpId(layer, object.brush);
+    SetDrawRecord(layer, object, TStyleKind::Brush, GetBrushBmpId(layer, object.brush));
     object.selPen = layer.Styles().areaSelPen;
   }
   if (object.type == FT_SYMBOL) {
     object.type = layer.Styles().drawSymbKind;
     object.symb = layer.Styles().defSymb;
-    object.symbBmp = GetSymbBmpId(layer, object.symb);
-    object.selSymb = layer.Styles().defSelSymb;
+    SetDrawRecord(layer, object, TStyleKind::Symb, GetSymbBmpId(layer, object.symb));
+    SetSelectionSymbol(layer, object, layer.Styles().defSelSymb);
     const TRectD box = GetSymbolRect(layer, object);
     if (!object.parts.empty()) object.parts.front().box = box;
     object.box = box;

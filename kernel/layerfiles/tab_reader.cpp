@@ -13,6 +13,7 @@
 #include "kernel/model/objects/layer_fields.h"
 #include "kernel/model/objects/part_boxes.h"
 #include "kernel/model/styles/style_records.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "platform/cp1251.h"
 #include "platform/message_box.h"
@@ -83,30 +84,31 @@ void ReadText(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature featur
     object.parts.back().box = layer.Bounds().partBox;
     object.box = layer.Bounds().partBox;
   }
-  object.text = std::move(text);
+  object.EditExtras().text = std::move(text);
 }
 
 void ReadSymbol(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object) {
   const std::string font = object.type == FT_SYMBOL ? kMapInfoSymbolSetName : TextOf(mitab.get_font(feature));
   const uint32_t style = static_cast<uint32_t>(mitab.get_font_style(feature));
-  object.symbolAngle = object.type == FT_FONT_SYMBOL ? mitab.get_symbol_angle(feature) : 0.0;
+  object.extras.Set(&TFeatureExtras::symbolAngle,
+                    object.type == FT_FONT_SYMBOL ? mitab.get_symbol_angle(feature) : 0.0);
   object.symb = AddSymb(layer, font, style, mitab.get_symbol_no(feature), mitab.get_symbol_size(feature),
                               WinColor(mitab.get_symbol_color(feature)));
-  object.symbBmp = GetSymbBmpId(layer, object.symb);
-  object.selSymb = layer.Styles().defSelSymb;
+  SetDrawRecord(layer, object, TStyleKind::Symb, GetSymbBmpId(layer, object.symb));
+  SetSelectionSymbol(layer, object, layer.Styles().defSelSymb);
   if (!object.parts.empty()) object.box = object.parts.front().box;
 }
 
 void ReadStyles(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object) {
   object.pen = AddPen(layer, WinColor(mitab.get_pen_color(feature)),
                             static_cast<uint32_t>(mitab.get_pen_pattern(feature)), mitab.get_pen_width(feature));
-  object.penBmp = GetPenBmpId(layer, object.pen);
+  SetDrawRecord(layer, object, TStyleKind::Pen, GetPenBmpId(layer, object.pen));
   if (IsAreaType(object.type)) {
     object.brush = AddBrush(layer, WinColor(mitab.get_brush_fgcolor(feature)),
                                   WinColor(mitab.get_brush_bgcolor(feature)),
                                   BrushPatternToStyle(mitab.get_brush_pattern(feature)),
                                   mitab.get_brush_transparent(feature));
-    object.brushBmp = GetBrushBmpId(layer, object.brush);
+    SetDrawRecord(layer, object, TStyleKind::Brush, GetBrushBmpId(layer, object.brush));
     object.selPen = layer.Styles().areaSelPen;
   }
   if (object.type == FT_TEXT) ReadText(layer, mitab, feature, object);

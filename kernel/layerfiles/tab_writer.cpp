@@ -135,7 +135,7 @@ class TabWriter {
       else
         mitab_.set_brush(feature, 0xFFFFFF, 0xFFFFFF, 2, 0);
     }
-    if (type == FT_TEXT && object.text) SetText(feature, *object.text);
+    if (type == FT_TEXT && object.Extras().text) SetText(feature, *object.Extras().text);
     if (IsPointType(type)) SetSymbol(feature, object, type);
   }
 
@@ -156,7 +156,8 @@ class TabWriter {
     }
     mitab_.set_font(feature, symbol->name.c_str());
     mitab_.set_font_style(feature, static_cast<int>(symbol->style));
-    if (type == FT_FONT_SYMBOL && object.symbolAngle != 0) mitab_.set_symbol_angle(feature, object.symbolAngle);
+    const double angle = object.Extras().symbolAngle;
+    if (type == FT_FONT_SYMBOL && angle != 0) mitab_.set_symbol_angle(feature, angle);
     mitab_.set_symbol(feature, symbol->number, symbol->size, RgbOf(symbol->color));
   }
 

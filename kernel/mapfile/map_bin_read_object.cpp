@@ -8,6 +8,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/styles/layer_style_tables.h"
 #include "kernel/model/objects/part_boxes.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "kernel/view/map_view/geometry_types.h"
 
@@ -100,21 +101,21 @@ void ReadGeometry(TLayer& layer, TFeatureM& object, const TMapBinReader& file, s
   UpdateMaxParts(layer, object.partCount());
   WidenRectD(layer.Bounds().extent, parts);
   RequireStyle(layer.Styles().pens, object.pen);
-  object.penBmp = GetPenBmpId(layer, object.pen);
+  SetDrawRecord(layer, object, TStyleKind::Pen, GetPenBmpId(layer, object.pen));
   if (IsAreaType(object.type)) {
     RequireStyle(layer.Styles().brushes, object.brush);
-    object.brushBmp = GetBrushBmpId(layer, object.brush);
+    SetDrawRecord(layer, object, TStyleKind::Brush, GetBrushBmpId(layer, object.brush));
   }
   if (IsPointObject(object.type)) {
     RequireStyle(layer.Styles().symbols, object.symb);
-    object.symbBmp = GetSymbBmpId(layer, object.symb);
-    object.selSymb = layer.Styles().defSelSymb;
+    SetDrawRecord(layer, object, TStyleKind::Symb, GetSymbBmpId(layer, object.symb));
+    SetSelectionSymbol(layer, object, layer.Styles().defSelSymb);
     const TRectD covered = GetSymbolRect(layer, object);
     if (!object.parts.empty()) object.parts[0].box = covered;
     object.box = covered;
     WidenRectD(layer.Bounds().extent, covered);
   }
-  if (object.type == FT_TEXT) object.text = ReadText(file, entry);
+  if (object.type == FT_TEXT) object.EditExtras().text = ReadText(file, entry);
 }
 
 }  // namespace
@@ -124,7 +125,7 @@ void MapBinReadObject(TLayer& layer, const TMapBinReader& file, size_t entry, si
   file.Need(entry, kPartLinksAt);
   auto object = std::make_unique<TFeatureM>();
   int32_t storedVertices = 0, storedParts = 0;
-  ReadFeatureImage(file.Bytes(entry, kFeatureImageSize).first<kFeatureImageSize>(), *object, storedVertices,
+  ReadFeatureImage(layer, file.Bytes(entry, kFeatureImageSize).first<kFeatureImageSize>(), *object, storedVertices,
                    storedParts);
   if (!IsKnownType(object->type)) throw MapBinDamaged();
   if (object->type != FT_NONE) ReadGeometry(layer, *object, file, entry);

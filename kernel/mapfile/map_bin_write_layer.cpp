@@ -22,7 +22,8 @@ size_t ObjectSize(const TFeatureM& object) {
   size_t size = 4 + kPartLinksAt;  // its link and the entry's fixed part
   if (object.type == FT_NONE) return size;
   for (const TPartM& part : object.parts) size += 4 + kPartImageSize + kVertexSize * part.points.size();
-  if (object.type == FT_TEXT) size += TextDataSize(object.text ? MapBinObjectText(*object.text) : std::string());
+  const std::optional<TTextM>& text = object.Extras().text;
+  if (object.type == FT_TEXT) size += TextDataSize(text ? MapBinObjectText(*text) : std::string());
   return size;
 }
 
@@ -81,7 +82,7 @@ void WriteStyles(TLayer& layer, TMapBinBuffer& image, size_t block) {
 }
 
 void WriteTextData(const TFeatureM& object, TMapBinBuffer& image, size_t entry) {
-  const TTextM text = object.text ? *object.text : TTextM{};
+  const TTextM text = object.Extras().text ? *object.Extras().text : TTextM{};
   const std::string joined = MapBinObjectText(text);
   const size_t at = image.Take(TextDataSize(joined));
   image.PutLink(entry + kTextLinkAt, at);
@@ -92,10 +93,10 @@ void WriteTextData(const TFeatureM& object, TMapBinBuffer& image, size_t entry) 
   image.PutBytes(font + kShortNameFieldSize, TextImage(text));
 }
 
-void WriteObject(const TFeatureM& object, TMapBinBuffer& image, size_t link) {
+void WriteObject(TLayer& layer, const TFeatureM& object, TMapBinBuffer& image, size_t link) {
   const size_t entry = image.Take(kPartLinksAt);
   image.PutLink(link, entry);
-  image.PutBytes(entry, FeatureImage(object));
+  image.PutBytes(entry, FeatureImage(layer, object));
   if (object.type == FT_NONE) return;
   image.PutU32(entry + kPartCountAt, static_cast<uint32_t>(object.parts.size()));
   const size_t partLinks = image.Take(4 * object.parts.size());
@@ -112,7 +113,7 @@ void WriteObject(const TFeatureM& object, TMapBinBuffer& image, size_t link) {
 void WriteObjects(TLayer& layer, TMapBinBuffer& image) {
   const size_t links = image.TakeCountedLinks(static_cast<uint32_t>(layer.Content().objects.size()), kObjectRecordSize);
   for (size_t i = 0; i < layer.Content().objects.size(); ++i)
-    if (layer.Content().objects[i]) WriteObject(*layer.Content().objects[i], image, links + 4 * i);
+    if (layer.Content().objects[i]) WriteObject(layer, *layer.Content().objects[i], image, links + 4 * i);
 }
 
 void WriteFieldValues(TLayer& layer, const field_DB_struct& field, size_t fieldIndex, TMapBinBuffer& image,

@@ -1,18 +1,14 @@
 #pragma once
 // The map object and its sub-records as the kernel holds them in memory.
 // Their byte images in the binary map file are produced by record_images.h.
-#include <QImage>
-
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "kernel/model/objects/boxed_optional.h"
 #include "kernel/model/objects/compact_array.h"
+#include "kernel/model/objects/feature_extras.h"
 #include "kernel/model/objects/field_value_list.h"
 #include "kernel/model/objects/inline_one_array.h"
 #include "kernel/model/geometry/geometry_types.h"
@@ -58,46 +54,6 @@ struct TPartM {
 };
 static_assert(sizeof(TPartM) == 56, "a part is its vertex array, hole flag, box and 3-D vertices, without padding");
 
-// The text record of a type-4 object.
-struct TTextM {
-  std::vector<std::string> lines;
-  std::string fontName;
-  double angle = 0;   // degrees, counter-clockwise
-  double height = 0;  // map units, the whole block
-  double width = 0;   // map units
-  uint32_t color = 0;
-  uint32_t bgColor = 0;
-  int32_t justification = 0;  // 0 left, 1 centre, 2 right
-  int32_t spacing = 0;        // 0 single, 1 one and a half, 2 double
-  int32_t lineType = 0;
-  int32_t transparent = 0;
-  uint32_t style = 0;  // 1 bold, 2 italic, 4 underline, 8 strikeout, 0x100 box, 0x200 halo, 0x400 capitals
-};
-
-// The picture record of a type-16 object.
-struct TPictureM {
-  double pixelWidth = 0;
-  double pixelHeight = 0;  // negative: picture rows run downwards
-  double originX = 0;      // map position of the top left corner
-  double originY = 0;
-  double enlargeFailRatio = 0;
-  double shrinkFailRatio = 0;
-  QImage picture;
-};
-
-// Places a picture on a map rectangle: its pixels stretched over the box,
-// rows running downwards from the top left corner.
-inline void PlacePictureOnRect(TPictureM& p, const TRectD& box) {
-  const int w = p.picture.width() > 0 ? p.picture.width() : 1;
-  const int h = p.picture.height() > 0 ? p.picture.height() : 1;
-  p.pixelWidth = (box.xmax - box.xmin) / w;
-  p.pixelHeight = -(box.ymax - box.ymin) / h;
-  p.originX = box.xmin;
-  p.originY = box.ymax;
-  p.enlargeFailRatio = 0;
-  p.shrinkFailRatio = 0;
-}
-
 // The largest half size of a label an object keeps, in pixels.
 inline constexpr int32_t kLargestLabelHalf = INT16_MAX;
 inline int16_t LabelHalf(int32_t pixels) { return static_cast<int16_t>(std::clamp(pixels, 0, kLargestLabelHalf)); }
@@ -105,38 +61,29 @@ inline int16_t LabelHalf(int32_t pixels) { return static_cast<int16_t>(std::clam
 // One map object. Every member starts at zero (the record is cleared on creation);
 // the layer's InitFeatureM sets the documented start values. A layer holds
 // millions of these: the members are grouped by width so that no padding lies
-// between them, and what most objects lack (text, picture, per range records)
-// takes one pointer or nothing.
+// between them, and what most objects lack takes one pointer in all.
 struct TFeatureM {
   int32_t id = 0;
   int32_t uiId = 0;
   int16_t type = FT_NONE;
   int16_t selected = 0;
   uint32_t state = 0;
-  int32_t thematicClass = 0;
   int32_t selBrush = 0;
   int32_t brush = 0;
-  int32_t brushBmp = 0;
   int32_t selPen = 0;
   int32_t pen = 0;
-  int32_t penBmp = 0;
-  int32_t selSymb = 0;
   int32_t symb = 0;
-  int32_t symbBmp = 0;
   int16_t labelHalfWidth = 0;  // pixels, at most kLargestLabelHalf
   int16_t labelHalfHeight = 0;
   TInlineOneArray<TPartM> parts;
-  TBoxedOptional<TTextM> text;        // type 4
-  TBoxedOptional<TPictureM> picture;  // type 16
   TFieldValueList values;            // one per attribute field, in field order
   TRectD box = {0, 0, 0, 0};
-  TCompactArray<int32_t> brushByRange;  // per scale range drawing-record ids
-  TCompactArray<int32_t> penByRange;
-  TCompactArray<int32_t> symbByRange;
-  double symbolAngle = 0;
-  double labelDx = 0;
-  double labelDy = 0;
-  std::array<uint8_t, 8> reserved152 = {};  // stored in the map file after the label offset
+  TFeatureExtrasBox extras;  // text, picture, label offset, class and the like: most objects have none
+
+  // The object's extras, or the shared defaults when it has none (never allocates).
+  const TFeatureExtras& Extras() const { return extras.Read(); }
+  // The object's extras, allocated on first use.
+  TFeatureExtras& EditExtras() { return extras.Edit(); }
 
   // Objects come from the object memory: no header beside each.
   static void* operator new(size_t bytes) { return ObjectMemoryAllocate(bytes); }

@@ -62,7 +62,7 @@ TEST_F(MapFileRoundTrip, LayersObjectsStylesAndValuesComeBack) {
       EXPECT_EQ(a.pen, b.pen);
       EXPECT_EQ(a.brush, b.brush);
       EXPECT_EQ(a.symb, b.symb);
-      EXPECT_EQ(a.labelDx, b.labelDx);
+      EXPECT_EQ(a.Extras().labelDx, b.Extras().labelDx);
       ASSERT_EQ(a.parts.size(), b.parts.size());
       for (size_t p = 0; p < b.parts.size(); ++p) {
         EXPECT_EQ(a.parts[p].hole, b.parts[p].hole);
@@ -87,19 +87,19 @@ TEST_F(MapFileRoundTrip, LayersObjectsStylesAndValuesComeBack) {
   EXPECT_EQ(regions.Content().objects[1]->parts[0].points.size(), 4u);
   EXPECT_EQ(regions.Content().objects[1]->parts[0].points.back().x, 20.0);
   // The text with its lines and record; the picture without its picture.
-  ASSERT_TRUE(regions.Content().objects[3]->text);
-  EXPECT_EQ(regions.Content().objects[3]->text->lines, (std::vector<std::string>{"first line", "second"}));
-  EXPECT_EQ(regions.Content().objects[3]->text->fontName, "Arial");
-  EXPECT_EQ(regions.Content().objects[3]->text->angle, 30.0);
-  EXPECT_EQ(regions.Content().objects[3]->text->justification, 1);
+  ASSERT_TRUE(regions.Content().objects[3]->Extras().text);
+  EXPECT_EQ(regions.Content().objects[3]->Extras().text->lines, (std::vector<std::string>{"first line", "second"}));
+  EXPECT_EQ(regions.Content().objects[3]->Extras().text->fontName, "Arial");
+  EXPECT_EQ(regions.Content().objects[3]->Extras().text->angle, 30.0);
+  EXPECT_EQ(regions.Content().objects[3]->Extras().text->justification, 1);
   EXPECT_EQ(regions.Content().objects[3]->box.xmax, 52.0);
   EXPECT_EQ(regions.Content().objects[5]->type, polvex::FT_PICTURE);
-  EXPECT_FALSE(regions.Content().objects[5]->picture);
+  EXPECT_FALSE(regions.Content().objects[5]->Extras().picture);
 
   const TLayer& shapes = *view->LayerAt(2);
   EXPECT_EQ(shapes.Param().styleMode, polvex::kStyleModeOwn);
   EXPECT_EQ(shapes.Styles().symbols.Records().back()->name, std::string(127, 's'));
-  EXPECT_EQ(shapes.Content().objects.back()->text->fontName, std::string(127, 'f'));
+  EXPECT_EQ(shapes.Content().objects.back()->Extras().text->fontName, std::string(127, 'f'));
 
   // Objects made later never repeat a stored id.
   TLayer& editable = *view->LayerAt(1);

@@ -85,7 +85,7 @@ inline TLayer& AddRegionsLayer(TMapView& view) {
   layer.Styles().drawBrush = AddBrush(layer, 0x00FF00, 0xFFFFFF, 0, 0);
   TFeatureM& withHole = AddObject(layer, FT_REGION, {Square(0, 0, 10, 10), Square(2, 2, 4, 4)},
                                   {"abcdefgh", "42", "-7", "1.5", "0.25", "20261213", "T"}, {0, 1});
-  withHole.labelDx = 1.25;
+  withHole.EditExtras().labelDx = 1.25;
   AddObject(layer, FT_REGION, {{{20, 0}, {30, 0}, {30, 10}}}, {"open", "", "", "", "", "", ""});
   AddObject(layer, FT_POLYLINE, {{{0, 20}, {5, 25}}, {{6, 26}, {9, 29}, {12, 20}}},
             {"", "-2147483648", "32767", "-0.125", "1e-05", "", "F"});
@@ -98,15 +98,15 @@ inline TLayer& AddRegionsLayer(TMapView& view) {
   record.width = 12;
   record.color = 0x123456;
   record.justification = 1;
-  text.text = record;
+  text.EditExtras().text = record;
   text.box = {40, 40, 52, 44};
   layer.Styles().drawSymb = AddSymb(layer, "Map Symbols", 0, 35, 12, 0xFF0000);
   AddObject(layer, FT_SYMBOL, {{{60, 60}}}, {"point", "", "", "", "", "", ""});
   TFeatureM& picture = AddObject(layer, FT_PICTURE, {Square(70, 70, 80, 80)}, {"pic", "", "", "", "", "", ""});
-  picture.picture.emplace();
-  picture.picture->picture = QImage(2, 2, QImage::Format_ARGB32);
-  picture.picture->picture.fill(Qt::red);
-  polvex::PlacePictureOnRect(*picture.picture, {70, 70, 80, 80});
+  picture.EditExtras().picture.emplace();
+  picture.EditExtras().picture->picture = QImage(2, 2, QImage::Format_ARGB32);
+  picture.EditExtras().picture->picture.fill(Qt::red);
+  polvex::PlacePictureOnRect(*picture.EditExtras().picture, {70, 70, 80, 80});
   layer.ReCalcLayExtent();
   return layer;
 }
@@ -127,7 +127,7 @@ inline TLayer& AddShapesLayer(TMapView& view) {
   polvex::TTextM record;
   record.lines = {"one"};
   record.fontName = std::string(150, 'f');
-  text.text = record;
+  text.EditExtras().text = record;
   text.box = {60, 60, 70, 64};
   layer.Param().styleMode = polvex::kStyleModeScale;
   layer.ReCalcLayExtent();

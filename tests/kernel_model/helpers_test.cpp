@@ -184,11 +184,11 @@ TFeatureM TextObject() {
   f.parts[0].points = {{1, 2}};
   f.parts[0].vertices3D = {1, 2, 3};
   f.box = {1, 2, 1, 2};
-  f.text.emplace();
-  f.text->lines = {"first", "second"};
-  f.text->fontName = "Arial";
+  f.EditExtras().text.emplace();
+  f.EditExtras().text->lines = {"first", "second"};
+  f.EditExtras().text->fontName = "Arial";
   f.values = {"line one\r\nline two", "", "last"};
-  f.penByRange = {3, 4};
+  f.EditExtras().penByRange = {3, 4};
   f.pen = 9;
   return f;
 }
@@ -198,11 +198,11 @@ TEST(ObjectCopies, CloneOwnsEverythingItHolds) {
   auto clone = CloneObj(source, true);
   EXPECT_EQ(clone->id, 4);
   EXPECT_EQ(clone->values, source.values);  // a value with a line break stays one value
-  EXPECT_TRUE(clone->penByRange.empty());
+  EXPECT_TRUE(clone->Extras().penByRange.empty());
   clone->parts[0].points[0].x = 100;
-  clone->text->lines[0] = "changed";
+  clone->EditExtras().text->lines[0] = "changed";
   EXPECT_EQ(source.parts[0].points[0].x, 1);
-  EXPECT_EQ(source.text->lines[0], "first");
+  EXPECT_EQ(source.Extras().text->lines[0], "first");
   EXPECT_TRUE(CloneObj(source, false)->values.empty());
 }
 
@@ -221,9 +221,9 @@ TEST(ObjectCopies, CopyObjAttrsKeepsTheTargetsGeometry) {
   EXPECT_EQ(target.type, FT_TEXT);
   EXPECT_EQ(target.pen, 9);
   EXPECT_EQ(target.values, source.values);
-  ASSERT_TRUE(target.text.has_value());
-  EXPECT_EQ(target.text->lines, source.text->lines);
-  EXPECT_TRUE(target.penByRange.empty());
+  ASSERT_TRUE(target.Extras().text.has_value());
+  EXPECT_EQ(target.Extras().text->lines, source.Extras().text->lines);
+  EXPECT_TRUE(target.Extras().penByRange.empty());
 }
 
 TEST(ObjectCopies, PicturesPlacedOnARectangle) {
@@ -240,10 +240,10 @@ TEST(ObjectCopies, PicturesPlacedOnARectangle) {
 
   TFeatureM source;
   source.type = FT_PICTURE;
-  source.picture = picture;
+  source.EditExtras().picture = picture;
   auto clone = CloneObj(source, true);
-  clone->picture->picture.fill(Qt::red);
-  EXPECT_NE(source.picture->picture.pixel(0, 0), clone->picture->picture.pixel(0, 0));
+  clone->EditExtras().picture->picture.fill(Qt::red);
+  EXPECT_NE(source.Extras().picture->picture.pixel(0, 0), clone->Extras().picture->picture.pixel(0, 0));
 }
 
 }  // namespace

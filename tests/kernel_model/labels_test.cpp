@@ -119,8 +119,8 @@ TEST_F(Labels, PositionBitsPutTheLabelAroundItsAnchor) {
 
 TEST_F(Labels, OffsetsMoveTheLabelInMapUnits) {
   TFeatureM* town = Point(100, 100, "Town");
-  town->labelDx = 10;
-  town->labelDy = 20;  // map y grows upwards
+  town->EditExtras().labelDx = 10;
+  town->EditExtras().labelDy = 20;  // map y grows upwards
   layer->Param().labelPosition = 1 | 8;
   const auto& writes = Draw();
   ASSERT_EQ(writes.size(), 1u);
@@ -129,7 +129,7 @@ TEST_F(Labels, OffsetsMoveTheLabelInMapUnits) {
 
 TEST_F(Labels, LabelsPushedFarAwayAreLeftOutWithoutHarm) {
   TFeatureM* far = Point(100, 100, "Far");
-  far->labelDx = 1e300;
+  far->EditExtras().labelDx = 1e300;
   Point(100, 100, "Near");
   const auto& writes = Draw();
   ASSERT_EQ(writes.size(), 1u);
@@ -344,8 +344,8 @@ TEST_F(Labels, CachedSizesAndLabelRectangles) {
 
   town->labelHalfWidth = 10;
   town->labelHalfHeight = 4;
-  town->labelDx = 5;
-  town->labelDy = -3;
+  town->EditExtras().labelDx = 5;
+  town->EditExtras().labelDy = -3;
   layer->DrawContext().transform.k = 2;
   layer->Param().labelPosition = 1 | 4;  // position and gap do not move the rectangle
   layer->Param().labelGap = 30;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "draw_fixture.h"
 
@@ -30,7 +31,7 @@ class LayerDrawPaths : public ::testing::Test {
 TEST_F(LayerDrawPaths, PatternedAreaPenFillsWithoutOutlineThenOutlinesEachRing) {
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(20, 20, 120, 120), Square(50, 50, 90, 90, true)});
   Style(*layer, *area, layer->Styles().defSelPen, AddBrush(*layer, 0x00FF00, 0, 0, 0));  // pattern 46: drawn by pattern
-  ASSERT_TRUE(FindPenBmp(*layer, area->penBmp)->needsPattern);
+  ASSERT_TRUE(FindPenBmp(*layer, PenRecord(*layer, *area))->needsPattern);
   layer->Draw();
   canvas->Flush();
   EXPECT_EQ(Calls(), (std::vector<std::string>{"PolyPolygon"}));
@@ -66,16 +67,16 @@ TEST_F(LayerDrawPaths, FarVerticesOnLargeMaps) {
 
 TEST_F(LayerDrawPaths, MissingDrawingRecordsAreReportedAndSkippedStylesFail) {
   TFeatureM* line = AddShape(*layer, FT_POLYLINE, {Ring{{{0, 10}, {100, 10}}}});
-  line->penBmp = 999;
+  SetDrawRecord(*layer, *line, TStyleKind::Pen, 999);
   layer->Draw();
   EXPECT_EQ(LastMessage(), "Error | Не найден p_IdPenBmp в Draw_PolyLinesAdv");
   // A negative record id means: not drawn at all.
-  line->penBmp = -1;
+  SetDrawRecord(*layer, *line, TStyleKind::Pen, -1);
   canvas->calls.clear();
   layer->Draw();
   EXPECT_TRUE(canvas->calls.empty());
   TFeatureM* area = AddShape(*layer, FT_REGION, {Square(10, 10, 40, 40)});
-  area->brushBmp = -1;
+  SetDrawRecord(*layer, *area, TStyleKind::Brush, -1);
   layer->Draw();
   EXPECT_TRUE(canvas->calls.empty());
 }

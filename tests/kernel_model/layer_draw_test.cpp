@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "draw_fixture.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/colors.h"
 #include "kernel/model/layer/layer_anchors.h"
 #include "kernel/model/styles/style_registry.h"
@@ -183,7 +184,7 @@ TEST_F(LayerDraw, PointSymbolsLandOnTheirAnchor) {
   TFeatureM* point = AddShape(*layer, FT_SYMBOL, {Ring{{{50, 150}}}});
   point->symb = AddSymb(*layer, kMapInfoSymbolSetName, 0, 'O', 20, kRedRef);
   SetOwnDrawStyle(*layer, *point);
-  const TIdSymbBmp* record = FindSymbBmp(*layer, point->symbBmp);
+  const TIdSymbBmp* record = FindSymbBmp(*layer, SymbRecord(*layer, *point));
   ASSERT_NE(record->picture, nullptr);
   Draw();
   int red = 0;
@@ -198,9 +199,9 @@ TEST_F(LayerDraw, PicturesLandInTheirBox) {
   green.fill(QColor(0, 255, 0));
   auto addPicture = [&](const TRectD& box) {
     TFeatureM* object = AddShape(*layer, FT_PICTURE, {});
-    object->picture.emplace();
-    object->picture->picture = green;
-    PlacePictureOnRect(*object->picture, box);
+    object->EditExtras().picture.emplace();
+    object->EditExtras().picture->picture = green;
+    PlacePictureOnRect(*object->EditExtras().picture, box);
     object->box = box;
     return object;
   };
@@ -358,7 +359,7 @@ TEST(LayerDrawPicture, EveryObjectTypeAndStyleKind) {
   auto point = [&](double x, double y, int32_t symb, double angle) {
     TFeatureM* p = AddShape(*layer, FT_FONT_SYMBOL, {Ring{{{x, y}}}});
     p->symb = symb;
-    p->symbolAngle = angle;
+    p->EditExtras().symbolAngle = angle;
     SetOwnDrawStyle(*layer, *p);
   };
   point(280, 40, AddSymb(*layer, "DejaVu Sans", 0, 'A', 24, 0x0000FF), 0);
@@ -369,10 +370,10 @@ TEST(LayerDrawPicture, EveryObjectTypeAndStyleKind) {
   QImage picture(40, 40, QImage::Format_ARGB32);
   picture.fill(QColor(255, 0, 0, 128));
   TFeatureM* pic = AddShape(*layer, FT_PICTURE, {});
-  pic->picture.emplace();
-  pic->picture->picture = picture;
+  pic->EditExtras().picture.emplace();
+  pic->EditExtras().picture->picture = picture;
   pic->box = {300, 60, 340, 100};
-  PlacePictureOnRect(*pic->picture, pic->box);
+  PlacePictureOnRect(*pic->EditExtras().picture, pic->box);
   layer->Draw();
   canvas.Flush();
 

@@ -179,9 +179,9 @@ TEST_F(LayerFields, LabelOffsetsGoThroughTheirFieldsInTheGeneralFormat) {
   TFeatureM* a = AddPoint(*layer, 0, 0);
   TFeatureM* b = AddPoint(*layer, 1, 1);
   EXPECT_EQ(ReadLabelPos(*layer), 0);
-  a->labelDx = 1e-5;
-  a->labelDy = -2.5;
-  b->labelDx = 1.0 / 3.0;
+  a->EditExtras().labelDx = 1e-5;
+  a->EditExtras().labelDy = -2.5;
+  b->EditExtras().labelDx = 1.0 / 3.0;
   EXPECT_EQ(WriteLabelPos(*layer), 1);
   EXPECT_EQ(FieldNames(*layer), (std::vector<std::string>{"XLabelPos", "YLabelPos"}));
   EXPECT_EQ(layer->Content().fields[0].type, 5);
@@ -190,10 +190,10 @@ TEST_F(LayerFields, LabelOffsetsGoThroughTheirFieldsInTheGeneralFormat) {
 
   SetFieldValue(*layer, *a, 0, "0,75");
   SetFieldValue(*layer, *b, 1, "not a number");
-  b->labelDy = 4;
+  b->EditExtras().labelDy = 4;
   EXPECT_EQ(ReadLabelPos(*layer), 1);
-  EXPECT_EQ(a->labelDx, 0.75);
-  EXPECT_EQ(b->labelDy, 4);  // kept: the text is no number
+  EXPECT_EQ(a->Extras().labelDx, 0.75);
+  EXPECT_EQ(b->Extras().labelDy, 4);  // kept: the text is no number
 }
 
 TEST_F(LayerFields, LabelOffsetsIgnoreTheCLocale) {
@@ -202,8 +202,8 @@ TEST_F(LayerFields, LabelOffsetsIgnoreTheCLocale) {
   if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) GTEST_SKIP() << "ru_RU.UTF-8 locale missing";
   platform::ScopedDecimalSeparator point('.');
   TFeatureM* a = AddPoint(*layer, 0, 0);
-  a->labelDx = 0.5;
-  a->labelDy = 1e-5;
+  a->EditExtras().labelDx = 0.5;
+  a->EditExtras().labelDy = 1e-5;
   const int written = WriteLabelPos(*layer);
   SetFieldValue(*layer, *a, 0, "2.25");
   const int read = ReadLabelPos(*layer);
@@ -211,7 +211,7 @@ TEST_F(LayerFields, LabelOffsetsIgnoreTheCLocale) {
   EXPECT_EQ(written, 1);
   EXPECT_EQ(read, 1);
   EXPECT_EQ(a->values[1], "1E-5");
-  EXPECT_EQ(a->labelDx, 2.25);
+  EXPECT_EQ(a->Extras().labelDx, 2.25);
 }
 
 }  // namespace

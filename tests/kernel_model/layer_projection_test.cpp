@@ -22,10 +22,10 @@ std::unique_ptr<TLayer> NewLayerIn(int32_t& counter, int32_t kind, int32_t zone,
 TFeatureM* AddText(TLayer& layer, double x, double y, double height, double width) {
   TFeatureM* object = AddPoint(layer, x, y);
   object->type = FT_TEXT;
-  object->text.emplace();
-  object->text->lines = {"label"};
-  object->text->height = height;
-  object->text->width = width;
+  object->EditExtras().text.emplace();
+  object->EditExtras().text->lines = {"label"};
+  object->EditExtras().text->height = height;
+  object->EditExtras().text->width = width;
   return object;
 }
 
@@ -40,8 +40,8 @@ TEST(LayerProjection, MetresDeclaredOnAKilometreLayerDivideByAThousand) {
   EXPECT_DOUBLE_EQ(point->parts[0].points[0].x, 1.5);
   EXPECT_DOUBLE_EQ(point->parts[0].points[0].y, -2.5);
   EXPECT_DOUBLE_EQ(point->box.ymin, -2.5);
-  EXPECT_DOUBLE_EQ(text->text->height, 0.2);
-  EXPECT_DOUBLE_EQ(text->text->width, 0.5);
+  EXPECT_DOUBLE_EQ(text->Extras().text->height, 0.2);
+  EXPECT_DOUBLE_EQ(text->Extras().text->width, 0.5);
   EXPECT_DOUBLE_EQ(layer->Bounds().extent.xmax, 3.0);
   EXPECT_DOUBLE_EQ(layer->Source().srcProj->unitSize, 1.0);  // the layer keeps its unit
 
@@ -79,9 +79,9 @@ TEST(LayerProjection, LongitudeLatitudeDeclaredOnAGaussKrugerLayer) {
   const ProjUV anchor = pj_fwd({39 * kDeg, 55 * kDeg}, gk);
   const ProjUV up = pj_fwd({39 * kDeg, 55.01 * kDeg}, gk);
   const ProjUV right = pj_fwd({39.02 * kDeg, 55 * kDeg}, gk);
-  EXPECT_NEAR(text->text->height, std::fabs(up.v - anchor.v), 1e-6);
-  EXPECT_NEAR(text->text->width, std::fabs(right.u - anchor.u), 1e-6);
-  EXPECT_GT(text->text->height, 1000.0);
+  EXPECT_NEAR(text->Extras().text->height, std::fabs(up.v - anchor.v), 1e-6);
+  EXPECT_NEAR(text->Extras().text->width, std::fabs(right.u - anchor.u), 1e-6);
+  EXPECT_GT(text->Extras().text->height, 1000.0);
   EXPECT_NEAR(text->parts[0].box.ymax, up.v, 1e-6);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/geometry/buffer_zone.h"
 #include "kernel/model/objects/object_creation.h"
 #include "kernel/model/objects/object_reshape.h"
@@ -60,7 +61,7 @@ TEST_F(ObjectCreation, CreateObjByType) {
     EXPECT_EQ(object->type, c.type);
     EXPECT_EQ(object->vertexCount(), c.vertices);
     EXPECT_EQ(object->parts[0].points[0].x, 1);
-    EXPECT_EQ(object->penBmp, GetPenBmpId(*layer, layer->Styles().drawPen));
+    EXPECT_EQ(PenRecord(*layer, *object), GetPenBmpId(*layer, layer->Styles().drawPen));
   }
   EXPECT_EQ(CreateObjFromPoints(*layer, nullptr, 3, FT_POLYLINE, 300), -1);
 }
@@ -219,8 +220,8 @@ TEST_F(ObjectCreation, PicturesFromBuffersAndFiles) {
   const TFeatureM* picture = layer->GetObjById(id);
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->type, FT_PICTURE);
-  EXPECT_DOUBLE_EQ(picture->picture->pixelWidth, 1.0);
-  EXPECT_DOUBLE_EQ(picture->picture->originY, 230);
+  EXPECT_DOUBLE_EQ(picture->Extras().picture->pixelWidth, 1.0);
+  EXPECT_DOUBLE_EQ(picture->Extras().picture->originY, 230);
   EXPECT_EQ(layer->GetExtentRect().xmax, 140);
   EXPECT_EQ(CreatePictureObj(*layer, QImage(), {0, 0, 1, 1}), -1);
 }
@@ -248,7 +249,7 @@ TEST(LayerAddObj, GivesANewIdDefaultStylesAndValues) {
   const TFeatureM* added = target->GetObjById(first);
   EXPECT_EQ(added->values, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(added->pen, target->Styles().defPen);
-  EXPECT_EQ(added->penBmp, GetPenBmpId(*target, target->Styles().defPen));
+  EXPECT_EQ(PenRecord(*target, *added), GetPenBmpId(*target, target->Styles().defPen));
   EXPECT_EQ(target->GetObjById(second)->values.size(), 3u);
   EXPECT_EQ(target->Bounds().extent.xmax, 5);
   EXPECT_EQ(target->AddObj(nullptr, 0), -1);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/objects/object_walks.h"
 #include "kernel/model/styles/style_registry.h"
@@ -116,7 +117,8 @@ TEST_F(ObjectStore, SelectionDeletedWithEventsComesBackUnselectedWithItsOwnStyle
   for (int32_t id : {3, 1}) {
     TFeatureM* o = layer->GetObjById(id);
     layer->MarkObjSelected(*o, 1);
-    o->symbBmp = AddIdSymbBmp(*layer, o->symb, layer->Styles().defSelSymb, 1);  // drawn with the selection overlay
+    // drawn with the selection overlay
+    SetDrawRecord(*layer, *o, TStyleKind::Symb, AddIdSymbBmp(*layer, o->symb, layer->Styles().defSelSymb, 1));
   }
   layer->DeleteSelObjs(1);
   EXPECT_EQ(Ids(*layer), (std::vector<int32_t>{0, 2, 4}));
@@ -126,7 +128,7 @@ TEST_F(ObjectStore, SelectionDeletedWithEventsComesBackUnselectedWithItsOwnStyle
   EXPECT_EQ(layer->RestoreDelObj(1), 3);
   const TFeatureM* three = layer->GetObjById(3);
   EXPECT_EQ(three->selected, 0);
-  EXPECT_EQ(three->symbBmp, GetSymbBmpId(*layer, three->symb));
+  EXPECT_EQ(SymbRecord(*layer, *three), GetSymbBmpId(*layer, three->symb));
   EXPECT_TRUE(layer->GetSelObjList().empty());
   layer->ClearDelObjs();
   EXPECT_EQ(layer->GetCountDelObj(), 0);

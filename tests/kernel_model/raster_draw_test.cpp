@@ -137,14 +137,14 @@ TEST_F(RasterDraw, ReplicationReadsOnlyPixelsInsideThePicture) {
 
 TEST_F(RasterDraw, APictureObjectTakesTheSameFallback) {
   TFeatureM* object = AddShape(*layer, FT_PICTURE, {});
-  object->picture.emplace();
-  object->picture->picture = Numbered(8, 4);
+  object->EditExtras().picture.emplace();
+  object->EditExtras().picture->picture = Numbered(8, 4);
   const TRectD box = {10, 10, 13, 11};
-  PlacePictureOnRect(*object->picture, box);
+  PlacePictureOnRect(*object->EditExtras().picture, box);
   object->box = box;
   layer->Draw();
   ASSERT_EQ(canvas->refused, 1);
-  const TPictureM& p = *object->picture;
+  const TPictureM& p = *object->Extras().picture;
   // Source (0, 0, 8, 4) onto 4 x 2 pixels (one wider each way than the box).
   EXPECT_DOUBLE_EQ(p.shrinkFailRatio, 2.0);
   for (int j = 0; j < 2; ++j)

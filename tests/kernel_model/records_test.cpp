@@ -1,5 +1,7 @@
 #include "kernel/model/layer/layer_view_param.h"
 #include "kernel/model/store/record_images.h"
+#include "kernel/model/styles/draw_records.h"
+#include "layer_fixture.h"
 #include "support/byte_fields.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,8 @@ TEST(LayerViewParam, DefaultsAtTheirOffsets) {
 }
 
 TEST(RecordImages, FeatureImageHasItsFieldsAtTheStoredOffsets) {
+  int32_t counter = 0;
+  const std::unique_ptr<TLayer> layer = testing::NewEmptyLayer(counter);
   TFeatureM f;
   f.id = 42;
   f.uiId = -1;
@@ -58,24 +62,24 @@ TEST(RecordImages, FeatureImageHasItsFieldsAtTheStoredOffsets) {
   f.box = {-1.5, -2.5, 3.5, 4.5};
   f.selBrush = 0;
   f.brush = 5;
-  f.brushBmp = 6;
-  f.brushByRange = {1, 2};
+  SetDrawRecord(*layer, f, TStyleKind::Brush, 6);
+  f.EditExtras().brushByRange = {1, 2};
   f.selPen = 7;
   f.pen = 8;
-  f.penBmp = 9;
-  f.selSymb = 10;
+  SetDrawRecord(*layer, f, TStyleKind::Pen, 9);
+  SetSelectionSymbol(*layer, f, 10);
   f.symb = 11;
-  f.symbBmp = 12;
-  f.symbolAngle = 33.25;
-  f.labelDx = 0.5;
-  f.labelDy = -0.75;
-  f.reserved152 = {1, 2, 3, 4, 5, 6, 7, 8};
+  SetDrawRecord(*layer, f, TStyleKind::Symb, 12);
+  f.EditExtras().symbolAngle = 33.25;
+  f.EditExtras().labelDx = 0.5;
+  f.EditExtras().labelDy = -0.75;
+  f.EditExtras().reserved152 = {1, 2, 3, 4, 5, 6, 7, 8};
   f.labelHalfWidth = 13;
   f.labelHalfHeight = 14;
-  f.thematicClass = 3;
+  f.EditExtras().thematicClass = 3;
   f.values = {"a", "b"};
 
-  const auto image = FeatureImage(f);
+  const auto image = FeatureImage(*layer, f);
   const uint8_t* b = image.data();
   EXPECT_EQ(ValueAt<int32_t>(b, 0), 42);
   EXPECT_EQ(ValueAt<int32_t>(b, 4), -1);
@@ -99,11 +103,11 @@ TEST(RecordImages, FeatureImageHasItsFieldsAtTheStoredOffsets) {
 
   TFeatureM back;
   int32_t vertexCount = 0, partCount = 0;
-  ReadFeatureImage(image, back, vertexCount, partCount);
+  ReadFeatureImage(*layer, image, back, vertexCount, partCount);
   EXPECT_EQ(vertexCount, 7);
   EXPECT_EQ(partCount, 2);
   back.parts = f.parts;
-  EXPECT_EQ(FeatureImage(back), image);
+  EXPECT_EQ(FeatureImage(*layer, back), image);
 }
 
 TEST(RecordImages, PartTextAndFieldImages) {

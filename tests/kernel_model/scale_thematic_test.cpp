@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/thematic/scale_thematic.h"
 #include "kernel/model/layer/small_helpers.h"
 #include "kernel/model/styles/style_modes.h"
@@ -106,9 +107,9 @@ TEST_F(ScaleThematic, ObjectsGetRecordArraysByTypeAndTakeItemsWhereTheyHaveThem)
   for (size_t i = 0; i < objects.size(); ++i) {
     SCOPED_TRACE(kinds[i].type);
     const std::vector<int32_t> empty, unset(3, -1);
-    EXPECT_EQ(objects[i]->symbByRange, kinds[i].symb ? unset : empty);
-    EXPECT_EQ(objects[i]->penByRange, kinds[i].pen ? unset : empty);
-    EXPECT_EQ(objects[i]->brushByRange, kinds[i].brush ? unset : empty);
+    EXPECT_EQ(objects[i]->Extras().symbByRange, kinds[i].symb ? unset : empty);
+    EXPECT_EQ(objects[i]->Extras().penByRange, kinds[i].pen ? unset : empty);
+    EXPECT_EQ(objects[i]->Extras().brushByRange, kinds[i].brush ? unset : empty);
   }
   AddScaleClassItemBrush(*layer, 2, 0, {kRedRef, kWhiteRef, 2, 0});
   AddScaleClassItemPen(*layer, 2, 0, {kRedRef, 2, 1});
@@ -118,15 +119,15 @@ TEST_F(ScaleThematic, ObjectsGetRecordArraysByTypeAndTakeItemsWhereTheyHaveThem)
 
   TFeatureM* ellipse = objects[3];
   EXPECT_EQ(SetScaleClassObj(*layer, 2, 0, ellipse->id), 1);
-  EXPECT_EQ(ellipse->penByRange, (std::vector<int32_t>{-1, -1, item[kScaleItemPen]}));
-  EXPECT_EQ(ellipse->brushByRange, (std::vector<int32_t>{-1, -1, item[kScaleItemBrush]}));
+  EXPECT_EQ(ellipse->Extras().penByRange, (std::vector<int32_t>{-1, -1, item[kScaleItemPen]}));
+  EXPECT_EQ(ellipse->Extras().brushByRange, (std::vector<int32_t>{-1, -1, item[kScaleItemBrush]}));
   EXPECT_EQ(SetScaleClassObj(*layer, 2, 0, objects[1]->id), 1);  // a text: nothing to copy
   EXPECT_EQ(SetScaleClassObj(*layer, 1, 0, ellipse->id), 0);     // no such item
   EXPECT_EQ(SetScaleClassObj(*layer, 2, 0, 999), 0);
   TFeatureM* point = objects[0];
   point->state = kStateHiddenByHost;
   EXPECT_EQ(SetScaleClassObj(*layer, 2, 0, point->id), 0);
-  EXPECT_EQ(point->symbByRange, (std::vector<int32_t>(3, -1)));
+  EXPECT_EQ(point->Extras().symbByRange, (std::vector<int32_t>(3, -1)));
 }
 
 TEST_F(ScaleThematic, EachPassDrawsTheObjectsWithTheirStylesOfTheRangeInForce) {
@@ -157,7 +158,7 @@ TEST_F(ScaleThematic, ARangeWithoutAStyleForAnObjectHidesIt) {
   TwoRanges(1);  // range 1 lies beyond n: no entries for it
   ASSERT_EQ(SetScaleClassObj(*layer, 0, 0, area->id), 1);
   TFeatureM* line = AddShape(*layer, FT_POLYLINE, {Square(100, 100, 150, 150)});
-  line->penByRange = {-1};  // an array, but no style set for range 0
+  line->EditExtras().penByRange = {-1};  // an array, but no style set for range 0
   ASSERT_EQ(ApplyScaleRange(*layer, 0), 1);
   EXPECT_EQ(area->state, 0u);
   EXPECT_EQ(line->state, kStateOutOfScaleRange);
@@ -183,19 +184,19 @@ TEST_F(ScaleThematic, SelectedObjectsTakeTheRangeStyleWithTheirSelectionOverlay)
   area->selected = 1;
   layer->Param().styleMode = kStyleModeScale;
   ASSERT_EQ(ApplyScaleRange(*layer, 0), 1);
-  const TIdBrushBmp* brush = FindBrushBmp(*layer, area->brushBmp);
+  const TIdBrushBmp* brush = FindBrushBmp(*layer, BrushRecord(*layer, *area));
   EXPECT_EQ(brush->combined, 1);
   EXPECT_EQ(brush->secondId, area->selBrush);
-  EXPECT_EQ(brush->styleId, FindBrushBmp(*layer, area->brushByRange[0])->brushId);
+  EXPECT_EQ(brush->styleId, FindBrushBmp(*layer, area->Extras().brushByRange[0])->brushId);
 
   // One object, with no range applied yet: the range comes from the scale.
   layer->Styles().scaleThematic.currentRange = kNoRangeApplied;
   SetScale(1);
   UpdateObjDrawStyle(*layer, *area, 0);
-  EXPECT_EQ(area->brushBmp, area->brushByRange[0]);
+  EXPECT_EQ(BrushRecord(*layer, *area), area->Extras().brushByRange[0]);
   SetScale(10);  // no range holds the scale: left as it is
   UpdateObjDrawStyle(*layer, *area, 1);
-  EXPECT_EQ(area->brushBmp, area->brushByRange[0]);
+  EXPECT_EQ(BrushRecord(*layer, *area), area->Extras().brushByRange[0]);
 }
 
 TEST_F(ScaleThematic, StartingAgainRestoresOwnStylesAndLeavesTheScaleMode) {
@@ -208,8 +209,8 @@ TEST_F(ScaleThematic, StartingAgainRestoresOwnStylesAndLeavesTheScaleMode) {
   ASSERT_EQ(FillOf(*area), kRed);
   InitScaleThematic(*layer, 4, 1);
   EXPECT_EQ(layer->Param().styleMode, kStyleModeOwn);
-  EXPECT_EQ(area->brushBmp, GetBrushBmpId(*layer, area->brush));
-  EXPECT_EQ(area->brushByRange, (std::vector<int32_t>(4, -1)));
+  EXPECT_EQ(BrushRecord(*layer, *area), GetBrushBmpId(*layer, area->brush));
+  EXPECT_EQ(area->Extras().brushByRange, (std::vector<int32_t>(4, -1)));
   EXPECT_TRUE(layer->Styles().scaleThematic.ranges.empty());
 }
 

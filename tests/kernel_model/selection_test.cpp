@@ -109,7 +109,7 @@ TEST_F(LayerSelection, ThePointOverARegionWinsOnlyWithTheSmallObjectPreference) 
 TEST_F(LayerSelection, InTheLabelEditStateClicksFindObjectsByTheirLabels) {
   const int32_t line = Add(FT_POLYLINE, {{0, 100}, {100, 100}});
   const int32_t region = Add(FT_REGION, Square(0, 0, 100, 100));
-  layer->GetObjById(line)->labelDx = 400;
+  layer->GetObjById(line)->EditExtras().labelDx = 400;
   double labelX = 0, labelY = 0;
   GetLabelAnchor(*layer, *layer->GetObjById(line), labelX, labelY);
   ASSERT_GT(labelX, 300);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_modes.h"
 #include "kernel/model/styles/style_registry.h"
 #include "kernel/model/thematic/thematic_classes.h"
@@ -16,8 +17,11 @@ constexpr int32_t kMarked = 12345;
 class StyleModes : public StyledLayer {
  protected:
   // Marks an object's drawing records so that a re-styling shows.
-  static void Mark(TFeatureM& object) { object.brushBmp = object.penBmp = object.symbBmp = kMarked; }
-  static bool Restyled(const TFeatureM& object) { return object.penBmp != kMarked; }
+  void Mark(TFeatureM& object) {
+    for (TStyleKind kind : {TStyleKind::Brush, TStyleKind::Pen, TStyleKind::Symb})
+      SetDrawRecord(*layer, object, kind, kMarked);
+  }
+  bool Restyled(const TFeatureM& object) { return PenRecord(*layer, object) != kMarked; }
   void TakeOver(const TLayerViewParam& p) { SetViewParam(*layer, p); }
   void SwitchMode(int32_t mode) {
     TLayerViewParam p = layer->Param();
@@ -41,7 +45,7 @@ TEST_F(StyleModes, AnUnknownModeKeepsTheModeAndRestylesOnlyForANewDefault) {
   TakeOver(p);
   EXPECT_EQ(layer->Param().styleMode, kStyleModeOwn);
   EXPECT_EQ(FindPen(*layer, layer->Styles().defPen)->color, kYellowRef);
-  EXPECT_EQ(area->penBmp, GetPenBmpId(*layer, area->pen));  // own styles again
+  EXPECT_EQ(PenRecord(*layer, *area), GetPenBmpId(*layer, area->pen));  // own styles again
 }
 
 TEST_F(StyleModes, OnlyANewRelativeSymbolSizeRendersThePicturesAgainWithoutRestyling) {
@@ -94,7 +98,7 @@ TEST_F(StyleModes, UniformModeDrawsEveryObjectWithTheDefaultsAndSelectedOnesWith
   Draw();
   EXPECT_EQ(FillOf(*plain), kYellow);
   EXPECT_EQ(LineOf(*plain), kYellow);
-  const TIdBrushBmp* brush = FindBrushBmp(*layer, selected->brushBmp);
+  const TIdBrushBmp* brush = FindBrushBmp(*layer, BrushRecord(*layer, *selected));
   EXPECT_EQ(brush->styleId, layer->Styles().defBrush);
   EXPECT_EQ(brush->secondId, selected->selBrush);
   EXPECT_EQ(brush->combined, 1);
@@ -105,7 +109,7 @@ TEST_F(StyleModes, ClassModeTakesOnlyTheStylesTheClassSets) {
   TFeatureM* area = Area(10, 10, kGreenRef, kRedRef);
   for (int i = 0; i < 2; ++i) AddClassItem(*layer, {});
   ASSERT_EQ(AddClassItemPen(*layer, {kYellowRef, 2, 5}), 3);
-  area->thematicClass = 3;
+  area->EditExtras().thematicClass = 3;
   area->selBrush = SolidBrush(kRedRef);
   SwitchMode(kStyleModeClasses);
   Draw();
@@ -115,26 +119,26 @@ TEST_F(StyleModes, ClassModeTakesOnlyTheStylesTheClassSets) {
   // Selected: the own brush with the layer's default selection brush, the class pen without overlay.
   area->selected = 1;
   ApplyThematicClasses(*layer);
-  const TIdBrushBmp* brush = FindBrushBmp(*layer, area->brushBmp);
+  const TIdBrushBmp* brush = FindBrushBmp(*layer, BrushRecord(*layer, *area));
   EXPECT_EQ(brush->styleId, area->brush);
   EXPECT_EQ(brush->secondId, layer->Styles().defSelBrush);
   EXPECT_EQ(brush->combined, 1);
-  EXPECT_EQ(area->penBmp, GetClassItem(*layer, 3)->penBmp);
+  EXPECT_EQ(PenRecord(*layer, *area), GetClassItem(*layer, 3)->penBmp);
   // One object with the overlay takes its own selection brush.
   UpdateObjDrawStyle(*layer, *area, 1);
-  EXPECT_EQ(FindBrushBmp(*layer, area->brushBmp)->secondId, area->selBrush);
-  EXPECT_EQ(area->penBmp, GetClassItem(*layer, 3)->penBmp);
+  EXPECT_EQ(FindBrushBmp(*layer, BrushRecord(*layer, *area))->secondId, area->selBrush);
+  EXPECT_EQ(PenRecord(*layer, *area), GetClassItem(*layer, 3)->penBmp);
   // A class outside the list sets nothing.
-  area->thematicClass = 9;
+  area->EditExtras().thematicClass = 9;
   UpdateObjDrawStyle(*layer, *area, 0);
-  EXPECT_EQ(area->penBmp, GetPenBmpId(*layer, area->pen));
+  EXPECT_EQ(PenRecord(*layer, *area), GetPenBmpId(*layer, area->pen));
 }
 
 TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
   TFeatureM* area = Area(10, 10, kGreenRef, kRedRef);
   area->selBrush = SolidBrush(kYellowRef);
   area->selPen = WidePen(kYellowRef);
-  area->thematicClass = AddClassItem(*layer, {});  // a class that sets nothing
+  area->EditExtras().thematicClass = AddClassItem(*layer, {});  // a class that sets nothing
   const struct {
     int32_t mode;
     int combine;
@@ -149,8 +153,8 @@ TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
     SCOPED_TRACE(::testing::Message() << c.mode << "/" << c.combine);
     layer->Param().styleMode = c.mode;
     UpdateObjDrawStyle(*layer, *area, c.combine);
-    const TIdBrushBmp* brush = FindBrushBmp(*layer, area->brushBmp);
-    const TIdPenBmp* pen = FindPenBmp(*layer, area->penBmp);
+    const TIdBrushBmp* brush = FindBrushBmp(*layer, BrushRecord(*layer, *area));
+    const TIdPenBmp* pen = FindPenBmp(*layer, PenRecord(*layer, *area));
     EXPECT_EQ(brush->styleId, c.brushStyle);
     EXPECT_EQ(brush->combined, c.combined);
     EXPECT_EQ(pen->combined, c.combined);
@@ -175,14 +179,14 @@ TEST_F(StyleModes, ApplyingOneClassRestylesOnlyItsObjectsWithTheirOwnSelectionSt
   TFeatureM* inClass = Area(10, 10, kGreenRef, kRedRef);
   TFeatureM* other = Area(100, 10, kGreenRef, kRedRef);
   ASSERT_EQ(AddClassItemBrush(*layer, {kYellowRef, kWhiteRef, 2, 0}), 1);
-  inClass->thematicClass = 1;
+  inClass->EditExtras().thematicClass = 1;
   inClass->selected = 1;
   Mark(*inClass);
   Mark(*other);
   other->state = kStateOutOfScaleRange;
   ApplyThematicClass(*layer, 1);
-  EXPECT_EQ(inClass->brushBmp, GetClassItem(*layer, 1)->brushBmp);
-  EXPECT_EQ(FindPenBmp(*layer, inClass->penBmp)->secondId, inClass->selPen);
+  EXPECT_EQ(BrushRecord(*layer, *inClass), GetClassItem(*layer, 1)->brushBmp);
+  EXPECT_EQ(FindPenBmp(*layer, PenRecord(*layer, *inClass))->secondId, inClass->selPen);
   EXPECT_FALSE(Restyled(*other));
   EXPECT_EQ(other->state, 0u);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_fixture.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_operations.h"
 #include "kernel/model/styles/style_registry.h"
 
@@ -21,8 +22,8 @@ TEST(StyleOperations, SetSymbolObjMakesAPointOfTheSymbolsKind) {
   for (const Case& c : cases) {
     ASSERT_TRUE(SetSymbolObj(*layer, object->id, {c.name, 0, 35, 12, 0x00FF00}, 30.0));
     EXPECT_EQ(object->type, c.type) << c.name;
-    EXPECT_EQ(object->symbolAngle, 30.0);
-    EXPECT_EQ(object->symbBmp, GetSymbBmpId(*layer, object->symb));
+    EXPECT_EQ(object->Extras().symbolAngle, 30.0);
+    EXPECT_EQ(SymbRecord(*layer, *object), GetSymbBmpId(*layer, object->symb));
     const TIdPen* pen = FindPen(*layer, object->pen);
     EXPECT_EQ(pen->color, 0x00FF00u);
     EXPECT_EQ(pen->pattern, 0u);
@@ -44,7 +45,7 @@ TEST(StyleOperations, OwnAndSelectionStylesOfObjects) {
   TPenAttrs pen;
   ASSERT_TRUE(GetPenObj(*layer, line->id, pen));
   EXPECT_EQ(pen.width, 2);
-  EXPECT_EQ(line->penBmp, GetPenBmpId(*layer, line->pen));
+  EXPECT_EQ(PenRecord(*layer, *line), GetPenBmpId(*layer, line->pen));
   ASSERT_TRUE(SetBrushObj(*layer, line->id, {0xFF, 0, 6, 0}));  // any object takes a brush
   TBrushAttrs brush;
   EXPECT_FALSE(GetBrushObj(*layer, line->id, brush));           // but only areas give one back
@@ -67,7 +68,7 @@ TEST(StyleOperations, OwnAndSelectionStylesOfObjects) {
   EXPECT_EQ(line->selPen, layer->Styles().defSelPen);
   EXPECT_EQ(layer->Styles().areaSelPen, layer->Styles().defSelPen);
   SetDefaultSymbolSelObj(*layer, {"Symbol", 0, 40, 10, 0});
-  EXPECT_EQ(area->selSymb, layer->Styles().defSelSymb);
+  EXPECT_EQ(SelectionSymbol(*layer, *area), layer->Styles().defSelSymb);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ inline TFeatureM* AddText(TLayer& layer, double x, double y, const std::vector<s
   text.lines = lines;
   text.height = height;
   if (text.fontName.empty()) text.fontName = "Arial";
-  object->text = text;
+  object->EditExtras().text = text;
   return layer.AppendObject(std::move(object));
 }
 

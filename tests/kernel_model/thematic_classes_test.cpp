@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_modes.h"
 #include "kernel/model/styles/style_registry.h"
 #include "kernel/model/thematic/thematic_classes.h"
@@ -14,7 +15,7 @@ class ThematicClasses : public StyledLayer {
  protected:
   std::vector<int32_t> ClassesOf(const std::vector<TFeatureM*>& objects) const {
     std::vector<int32_t> classes;
-    for (const TFeatureM* o : objects) classes.push_back(o->thematicClass);
+    for (const TFeatureM* o : objects) classes.push_back(o->Extras().thematicClass);
     return classes;
   }
 };
@@ -33,8 +34,8 @@ TEST_F(ThematicClasses, DeletingAClassMovesItsObjectsToClassZeroAndTheClassesAbo
   EXPECT_EQ(GetThematicCount(*layer), 3);
   EXPECT_EQ(GetClassItem(*layer, 2)->brushBmp, third.brushBmp);
   // In class mode the object put in class 0 takes class 0's brush.
-  EXPECT_EQ(areas[1]->brushBmp, GetClassItem(*layer, 0)->brushBmp);
-  EXPECT_EQ(areas[2]->brushBmp, third.brushBmp);
+  EXPECT_EQ(BrushRecord(*layer, *areas[1]), GetClassItem(*layer, 0)->brushBmp);
+  EXPECT_EQ(BrushRecord(*layer, *areas[2]), third.brushBmp);
 
   for (int32_t refused : {0, -1, 3}) {
     EXPECT_EQ(DeleteClassItem(*layer, refused), 0) << refused;
@@ -62,7 +63,7 @@ TEST_F(ThematicClasses, ObjectsAndClassesTheLayerDoesNotHaveAreRefused) {
   EXPECT_EQ(SetClassObj(*layer, area->id, GetThematicCount(*layer)), 0);
   EXPECT_EQ(SetClassObj(*layer, area->id, -1), 0);
   EXPECT_EQ(SetClassObj(*layer, 999, 1), 0);
-  EXPECT_EQ(area->thematicClass, 0);
+  EXPECT_EQ(area->Extras().thematicClass, 0);
   EXPECT_EQ(GetClassObj(*layer, 999), -1);
   EXPECT_EQ(SetClassObj(*layer, area->id, 1), 1);
   EXPECT_EQ(GetClassObj(*layer, area->id), 1);
@@ -99,18 +100,18 @@ TEST_F(ThematicClasses, PuttingAnObjectInAClassChangesItsBrushAndPenButNotItsSym
   const int32_t c = AddClassItem(*layer, {GetBrushBmpId(*layer, SolidBrush(kYellowRef)),
                                           GetPenBmpId(*layer, WidePen(kYellowRef)),
                                           GetSymbBmpId(*layer, AddSymb(*layer, "Symbol", 0, 70, 20, kRedRef))});
-  const int32_t pointSymbol = point->symbBmp;
+  const int32_t pointSymbol = SymbRecord(*layer, *point);
   ASSERT_EQ(SetClassObj(*layer, area->id, c), 1);
   ASSERT_EQ(SetClassObj(*layer, point->id, c), 1);
   Draw();
   EXPECT_EQ(FillOf(*area), kYellow);
   EXPECT_EQ(LineOf(*area), kYellow);
-  EXPECT_EQ(point->symbBmp, pointSymbol);
+  EXPECT_EQ(SymbRecord(*layer, *point), pointSymbol);
 
   // Clearing the objects' classes gives them class 0's brush.
   ClearClassObjs(*layer);
   EXPECT_EQ(GetClassObj(*layer, area->id), 0);
-  EXPECT_EQ(area->brushBmp, GetClassItem(*layer, 0)->brushBmp);
+  EXPECT_EQ(BrushRecord(*layer, *area), GetClassItem(*layer, 0)->brushBmp);
 }
 
 TEST_F(ThematicClasses, ClassesMadeFromOneStyleSetOnlyThatWord) {

@@ -103,10 +103,10 @@ TEST_F(TabReading, ObjectsOfEveryKindWithStylesTextsAndValues) {
   EXPECT_EQ(font->number, 65);
   EXPECT_EQ(font->size, 14);
 
-  ASSERT_TRUE(o[4]->text);
-  EXPECT_EQ(o[4]->text->lines, (std::vector<std::string>{"A", "B"}));
-  EXPECT_DOUBLE_EQ(o[4]->text->angle, 30);
-  EXPECT_EQ(o[4]->text->justification, 1);
+  ASSERT_TRUE(o[4]->Extras().text);
+  EXPECT_EQ(o[4]->Extras().text->lines, (std::vector<std::string>{"A", "B"}));
+  EXPECT_DOUBLE_EQ(o[4]->Extras().text->angle, 30);
+  EXPECT_EQ(o[4]->Extras().text->justification, 1);
 
   EXPECT_EQ(o[0]->values[0], "\xC4\xEE\xF0\xEE\xE3\xE0");
   EXPECT_EQ(o[1]->values[1], "-7");

@@ -73,8 +73,8 @@ TEST_F(TabWriting, FixtureTableComesBackWithItsObjectsTextsAndValues) {
     EXPECT_EQ(copy->Content().objects[i]->values[0], source->Content().objects[i]->values[0]);
     ASSERT_EQ(copy->Content().objects[i]->parts.size(), source->Content().objects[i]->parts.size());
   }
-  ASSERT_TRUE(copy->Content().objects[4]->text);
-  EXPECT_EQ(copy->Content().objects[4]->text->lines, (std::vector<std::string>{"A", "B"}));
+  ASSERT_TRUE(copy->Content().objects[4]->Extras().text);
+  EXPECT_EQ(copy->Content().objects[4]->Extras().text->lines, (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(copy->Source().srcProj->zone, 7);
   EXPECT_EQ(copy->Source().srcProj->ellipsoid, 3);
   const std::string info = OgrInfo(path);
@@ -199,16 +199,16 @@ TEST_F(TabWriting, DraggedLabelOffsetsAreWrittenIntoTheirFieldsFirst) {
     const TPointD pt{5, 5};
     TFeatureM* object = layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0));
     ASSERT_NE(object, nullptr);
-    object->labelDx = 2.5;
-    object->labelDy = -1;
+    object->EditExtras().labelDx = 2.5;
+    object->EditExtras().labelDy = -1;
     layer.Param().labelOffsetsChanged = dragged;
     const std::string path = Out(dragged ? "dragged.tab" : "kept.tab");
     ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
     TLayer* back = Open(path);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(polvex::FindField(*back, "XLabelPos") >= 0, dragged == 1);
-    EXPECT_EQ(back->Content().objects[0]->labelDx, dragged ? 2.5 : 0);
-    EXPECT_EQ(back->Content().objects[0]->labelDy, dragged ? -1 : 0);
+    EXPECT_EQ(back->Content().objects[0]->Extras().labelDx, dragged ? 2.5 : 0);
+    EXPECT_EQ(back->Content().objects[0]->Extras().labelDy, dragged ? -1 : 0);
   }
 }
 

@@ -99,8 +99,8 @@ void DrawLabels(TLayer& layer) {
     GetFeaDrawPoint(layer, object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.Param().labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = TruncToInt(px + layer.Drawing().drawPass.transform.ToPixelLength(object.labelDx));
-    py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.labelDy));
+    px = TruncToInt(px + layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDx));
+    py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDy));
 
     const int cx = label->cx, cy = label->cy;
     const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
@@ -154,8 +154,8 @@ void GetLabelAnchor(const TLayer& layer, const TFeatureM& object, double& x, dou
   x = 0;
   y = 0;
   GetFeaCenter(layer, object, x, y, angle);
-  x += object.labelDx;
-  y += object.labelDy;
+  x += object.Extras().labelDx;
+  y += object.Extras().labelDy;
 }
 
 TRectD GetLabelRect(const TLayer& layer, const TFeatureM& object) {

@@ -9,6 +9,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/patterns/layer_patterns.h"
 #include "kernel/model/patterns/pen_pattern.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "platform/canvas.h"
 #include "platform/cp1251.h"
@@ -83,10 +84,11 @@ void TLayer::DrawCurObjAs(int32_t type) {
 }
 
 int32_t TLayer::SelectObjPen(const TFeatureM& object, int32_t type) {
-  if (object.penBmp < 0) return -1;
-  if (object.penBmp == lastPenBmp && type == lastType) return lastPenWidth;
+  const int32_t penBmp = PenRecord(*this, object);
+  if (penBmp < 0) return -1;
+  if (penBmp == lastPenBmp && type == lastType) return lastPenWidth;
   platform::GdiPen& pen = drawContext.canvas->Pen();
-  const TIdPenBmp* record = FindPenBmp(*this, object.penBmp);
+  const TIdPenBmp* record = FindPenBmp(*this, penBmp);
   if (!record) {
     Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
   } else if (const TIdPen* style = FindPen(*this, record->penId); !style) {
@@ -105,16 +107,17 @@ int32_t TLayer::SelectObjPen(const TFeatureM& object, int32_t type) {
     pen.style = platform::PenStyle::Clear;
     lastPenWidth = style->width;
   }
-  lastPenBmp = object.penBmp;
+  lastPenBmp = penBmp;
   return lastPenWidth;
 }
 
 bool TLayer::SelectObjBrush(const TFeatureM& object) {
-  if (object.brushBmp < 0) return false;
-  if (object.brushBmp == lastBrushBmp) return true;
+  const int32_t brushBmp = BrushRecord(*this, object);
+  if (brushBmp < 0) return false;
+  if (brushBmp == lastBrushBmp) return true;
   platform::Canvas& canvas = *drawContext.canvas;
   platform::GdiBrush& brush = canvas.Brush();
-  const TIdBrushBmp* record = FindBrushBmp(*this, object.brushBmp);
+  const TIdBrushBmp* record = FindBrushBmp(*this, brushBmp);
   if (!record) {
     Report(*this, "Не найден p_IdBrushBmp в DrawPolygonAdv");
   } else if (record->needsBitmap) {
@@ -134,36 +137,38 @@ bool TLayer::SelectObjBrush(const TFeatureM& object) {
       canvas.SetBackgroundColor(style->backColor);
     }
   }
-  lastBrushBmp = object.brushBmp;
+  lastBrushBmp = brushBmp;
   return true;
 }
 
 void TLayer::DrawPointObj(const TFeatureM& object, int32_t type) {
-  if (object.symbBmp < 0 || object.parts[0].points.empty()) return;
+  const int32_t symbBmp = SymbRecord(*this, object);
+  if (symbBmp < 0 || object.parts[0].points.empty()) return;
   const TPointD at = object.parts[0].points[0];
   if (!(drawPass.extent.xmin <= at.x && at.x <= drawPass.extent.xmax && drawPass.extent.ymin <= at.y &&
         at.y <= drawPass.extent.ymax))
     return;
   const QPoint anchor = ToPixel(at.x, at.y);
-  const bool likeLast = object.symbBmp == lastSymbBmp && type == lastType;
-  lastSymbBmp = object.symbBmp;
-  const TIdSymbBmp* record = FindSymbBmp(*this, object.symbBmp);
+  const bool likeLast = symbBmp == lastSymbBmp && type == lastType;
+  lastSymbBmp = symbBmp;
+  const TIdSymbBmp* record = FindSymbBmp(*this, symbBmp);
   if (!record) return;
   platform::Canvas& canvas = *drawContext.canvas;
   if (record->picture) {
     QImage* target = drawContext.pixels ? drawContext.pixels : canvas.Image();
     if (!target) return;
     canvas.Flush();
-    if (object.symbolAngle == 0)
+    const double angle = object.Extras().symbolAngle;
+    if (angle == 0)
       DrawDIBSmp(*record->picture, anchor.x() + record->dx, anchor.y() + record->dy, *target);
     else
-      DrawDIBSmpRotated(*record->picture, anchor.x() + record->dx, anchor.y() + record->dy, -object.symbolAngle,
+      DrawDIBSmpRotated(*record->picture, anchor.x() + record->dx, anchor.y() + record->dy, -angle,
                         *target);
     return;
   }
   const TIdSymb* symbol = FindSymb(*this, record->symbId);
   if (!symbol) return;
-  DrawFontSymbol(canvas, *symbol, param.relSymbolSize, anchor.x(), anchor.y(), object.symbolAngle, likeLast);
+  DrawFontSymbol(canvas, *symbol, param.relSymbolSize, anchor.x(), anchor.y(), object.Extras().symbolAngle, likeLast);
 }
 
 void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
@@ -179,7 +184,7 @@ void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
       const PvPoint pixel = t.ToPixel(p.x, p.y);
       points.emplace_back(pixel.x, pixel.y);
     }
-    const TIdPenBmp* record = FindPenBmp(*this, object.penBmp);
+    const TIdPenBmp* record = FindPenBmp(*this, PenRecord(*this, object));
     if (!record) Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
     const bool patterned = record && record->needsPattern;
     if (!overflow) {
@@ -210,7 +215,7 @@ void TLayer::DrawPolygonAdv(const TFeatureM& object, int32_t type) {
   const int32_t vertices = object.vertexCount();
   const bool singleCall = param.areasByPart == 0 &&
                           (vertices < kSingleCallVertices || (width == 1 && vertices < kSingleCallVerticesThinPen));
-  const TIdPenBmp* penRecord = FindPenBmp(*this, object.penBmp);
+  const TIdPenBmp* penRecord = FindPenBmp(*this, PenRecord(*this, object));
   if (!penRecord) Report(*this, "Не найден p_IdPenBmp в DrawPolygonAdv");
   const bool patternOutline = penRecord && penRecord->needsPattern;
 

@@ -20,8 +20,8 @@ bool SameRect(const TRectD& a, const TRectD& b) {
 }  // namespace
 
 void TLayer::DrawPictureObj(TFeatureM& object) {
-  if (!object.picture || object.picture->picture.isNull()) return;
-  TPictureM& p = *object.picture;
+  if (!object.Extras().picture || object.Extras().picture->picture.isNull()) return;
+  TPictureM& p = *object.EditExtras().picture;
   const QImage& picture = p.picture;
   const bool alphaBlend = noAlphaBlend == 0 && picture.depth() == 32 && picture.hasAlphaChannel();
   const TRectD& box = object.box;

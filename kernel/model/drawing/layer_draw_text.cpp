@@ -26,8 +26,8 @@ using platform::TruncToInt;
 }  // namespace
 
 void TLayer::DrawTextObj() {
-  if (!cur || !cur->text || cur->parts.empty() || cur->parts[0].points.empty()) return;
-  const TTextM& t = *cur->text;
+  if (!cur || !cur->Extras().text || cur->parts.empty() || cur->parts[0].points.empty()) return;
+  const TTextM& t = *cur->Extras().text;
   const size_t n = t.lines.size();
   if (n == 0) return;
   const TPointD at = cur->parts[0].points[0];

@@ -35,7 +35,7 @@ void RefreshObjectBoxes(TLayer& layer, TFeatureM& object) {
   NoteObjectsChanged(layer);
   for (TPartM& part : object.parts) part.box = GetPartRect(part);
   if (!object.parts.empty()) object.box = GetRectParts(layer, object.parts);
-  if (object.picture) PlacePictureOnRect(*object.picture, object.box);
+  if (object.Extras().picture) PlacePictureOnRect(*object.EditExtras().picture, object.box);
   UpdateMaxParts(layer, object.partCount());
   UpdateMaxVertices(layer, object.vertexCount());
   layer.SetLayExtentAdv(object.box.xmin, object.box.ymin, object.box.xmax, object.box.ymax, 1);

@@ -163,8 +163,10 @@ int ReadLabelPos(TLayer& layer) {
   if (xi < 0 || yi < 0) return 0;
   for (auto& object : layer.Content().objects) {
     // A value that is not a number leaves that offset as it was.
-    if (const auto x = platform::TryStrToFloat(GetFieldValue(layer, *object, xi))) object->labelDx = *x;
-    if (const auto y = platform::TryStrToFloat(GetFieldValue(layer, *object, yi))) object->labelDy = *y;
+    if (const auto x = platform::TryStrToFloat(GetFieldValue(layer, *object, xi)))
+      object->extras.Set(&TFeatureExtras::labelDx, *x);
+    if (const auto y = platform::TryStrToFloat(GetFieldValue(layer, *object, yi)))
+      object->extras.Set(&TFeatureExtras::labelDy, *y);
   }
   return 1;
 }
@@ -175,8 +177,8 @@ int WriteLabelPos(TLayer& layer) {
   const int32_t yi = FindField(layer, kLabelPosY);
   if (xi < 0 || yi < 0) return 0;
   for (auto& object : layer.Content().objects) {
-    SetFieldValue(layer, *object, xi, platform::FloatToStr(object->labelDx));
-    SetFieldValue(layer, *object, yi, platform::FloatToStr(object->labelDy));
+    SetFieldValue(layer, *object, xi, platform::FloatToStr(object->Extras().labelDx));
+    SetFieldValue(layer, *object, yi, platform::FloatToStr(object->Extras().labelDy));
   }
   return 1;
 }

@@ -6,9 +6,7 @@ namespace polvex {
 
 std::unique_ptr<TFeatureM> CloneObj(const TFeatureM& source, bool withValues) {
   auto clone = std::make_unique<TFeatureM>(source);
-  clone->brushByRange.clear();
-  clone->penByRange.clear();
-  clone->symbByRange.clear();
+  DropRangeRecords(clone->extras);
   if (!withValues) clone->values.clear();
   return clone;
 }
@@ -26,25 +24,17 @@ void CopyObjAttrs(TFeatureM& target, const TFeatureM& source) {
     copy.type = source.type;
     copy.selected = source.selected;
     copy.state = source.state;
-    copy.text = source.text;
-    copy.picture = source.picture;
     copy.values = source.values;
     copy.selBrush = source.selBrush;
     copy.brush = source.brush;
-    copy.brushBmp = source.brushBmp;
     copy.selPen = source.selPen;
     copy.pen = source.pen;
-    copy.penBmp = source.penBmp;
-    copy.selSymb = source.selSymb;
     copy.symb = source.symb;
-    copy.symbBmp = source.symbBmp;
-    copy.symbolAngle = source.symbolAngle;
-    copy.labelDx = source.labelDx;
-    copy.labelDy = source.labelDy;
-    copy.reserved152 = source.reserved152;
     copy.labelHalfWidth = source.labelHalfWidth;
     copy.labelHalfHeight = source.labelHalfHeight;
-    copy.thematicClass = source.thematicClass;
+    // The extras and the follow marks, without the records per scale range.
+    copy.extras = source.extras;
+    DropRangeRecords(copy.extras);
     target = std::move(copy);
   }
   target.id = id;

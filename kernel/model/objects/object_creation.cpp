@@ -115,10 +115,10 @@ int32_t CreateObjFromPoints(TLayer& layer, const TPointD* points, int32_t count,
 int32_t CreatePictureObj(TLayer& layer, const QImage& picture, const TRectD& box) {
   if (picture.isNull()) return -1;
   auto object = NewObject(layer, FT_PICTURE);
-  object->picture.emplace();
-  object->picture->picture = picture.convertToFormat(QImage::Format_ARGB32);
+  object->EditExtras().picture.emplace();
+  object->EditExtras().picture->picture = picture.convertToFormat(QImage::Format_ARGB32);
   object->box = box;
-  PlacePictureOnRect(*object->picture, box);
+  PlacePictureOnRect(*object->EditExtras().picture, box);
   UpdateMaxVertices(layer, 5);
   const int32_t id = object->id;
   if (id < 0 || !layer.AppendObject(std::move(object))) return -1;
@@ -142,9 +142,9 @@ void ShiftFeature(TLayer& layer, TFeatureM& object, double dx, double dy) {
     move(part.box);
   }
   move(object.box);
-  if (object.picture) {
-    object.picture->originX += dx;
-    object.picture->originY += dy;
+  if (object.Extras().picture) {
+    object.EditExtras().picture->originX += dx;
+    object.EditExtras().picture->originY += dy;
   }
   layer.SetLayExtentAdv(object.box.xmin, object.box.ymin, object.box.xmax, object.box.ymax, 1);
 }

@@ -35,23 +35,21 @@ void TLayer::InitFeatureM(TFeatureM& object) {
   object.uiId = -1;
   object.state = 0;
   object.selected = 0;
-  object.thematicClass = 0;
+  object.extras.Set(&TFeatureExtras::thematicClass, 0);
   object.selBrush = defSelBrush;
   object.selPen = defSelPen;
   object.labelHalfWidth = 0;
   object.labelHalfHeight = 0;
-  object.brushByRange.clear();
-  object.penByRange.clear();
-  object.symbByRange.clear();
+  DropRangeRecords(object.extras);
 }
 
 void TLayer::InitNewFeature(TFeatureM& object) {
   InitFeatureM(object);
-  object.labelDx = 0.0;
-  object.labelDy = 0.0;
-  object.reserved152 = {};
-  object.text.reset();
-  object.picture.reset();
+  object.extras.Set(&TFeatureExtras::labelDx, 0.0);
+  object.extras.Set(&TFeatureExtras::labelDy, 0.0);
+  object.extras.Set(&TFeatureExtras::reserved152, std::array<uint8_t, 8>{});
+  object.extras.Set(&TFeatureExtras::text, std::nullopt);
+  object.extras.Set(&TFeatureExtras::picture, std::nullopt);
   partBox = EmptyRectD();
 }
 

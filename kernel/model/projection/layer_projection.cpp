@@ -82,9 +82,9 @@ bool ConvertObjects(TLayer& layer, TProjInfo& from, TProjInfo& to, int mode) {
         WidenRectD(running, pt.x, pt.y);
       }
       SyncVertices3D(part);
-      if (p == 0 && object->type == FT_TEXT && object->text && !part.points.empty()) {
+      if (p == 0 && object->type == FT_TEXT && object->Extras().text && !part.points.empty()) {
         // The text's size follows from its anchor's converted offset points.
-        TTextM& text = *object->text;
+        TTextM& text = *object->EditExtras().text;
         const TPointD anchor = part.points.front();
         double ux = anchorBefore.x, uy = anchorBefore.y + text.height;
         double rx = anchorBefore.x + text.width, ry = anchorBefore.y;
@@ -157,9 +157,9 @@ void ScaleObjects(TLayer& layer, double fx, double fy) {
       if (!IsEmptyBox(part.box)) ScaleBox(part.box, fx, fy);
     }
     if (!IsEmptyBox(object->box)) ScaleBox(object->box, fx, fy);
-    if (object->text) {
-      object->text->width *= fx;
-      object->text->height *= fy;
+    if (object->Extras().text) {
+      object->EditExtras().text->width *= fx;
+      object->EditExtras().text->height *= fy;
     }
   }
   // The layer's extent follows its objects.

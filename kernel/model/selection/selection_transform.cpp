@@ -140,8 +140,8 @@ TPointD RotatedPoint(const TLayer& layer, TPointD p) {
 void MoveSelection(TLayer& layer, double dx, double dy) {
   if (layer.NodeEdit().labelEdit) {
     for (TFeatureM* object : layer.Content().selection) {
-      object->labelDx += dx;
-      object->labelDy += dy;
+      object->extras.Set(&TFeatureExtras::labelDx, object->Extras().labelDx + dx);
+      object->extras.Set(&TFeatureExtras::labelDy, object->Extras().labelDy + dy);
     }
     layer.Param().labelOffsetsChanged = 1;
     return;

@@ -1,6 +1,7 @@
 #include "kernel/model/store/record_images.h"
 
 #include "kernel/codecs/byte_image.h"
+#include "kernel/model/styles/draw_records.h"
 
 namespace polvex {
 
@@ -19,7 +20,8 @@ TRectD GetRect(std::span<const uint8_t> image, size_t offset) {
 
 }  // namespace
 
-std::array<uint8_t, kFeatureImageSize> FeatureImage(const TFeatureM& f) {
+std::array<uint8_t, kFeatureImageSize> FeatureImage(TLayer& layer, const TFeatureM& f) {
+  const TFeatureExtras& extras = f.Extras();
   std::array<uint8_t, kFeatureImageSize> image{};
   PutI32(image, 0, f.id);
   PutI32(image, 4, f.uiId);
@@ -32,25 +34,25 @@ std::array<uint8_t, kFeatureImageSize> FeatureImage(const TFeatureM& f) {
   PutRect(image, 48, f.box);
   PutI32(image, 80, f.selBrush);
   PutI32(image, 84, f.brush);
-  PutI32(image, 88, f.brushBmp);
+  PutI32(image, 88, BrushRecord(layer, f));
   PutI32(image, 96, f.selPen);
   PutI32(image, 100, f.pen);
-  PutI32(image, 104, f.penBmp);
-  PutI32(image, 112, f.selSymb);
+  PutI32(image, 104, PenRecord(layer, f));
+  PutI32(image, 112, SelectionSymbol(layer, f));
   PutI32(image, 116, f.symb);
-  PutI32(image, 120, f.symbBmp);
-  PutF64(image, 128, f.symbolAngle);
-  PutF64(image, 136, f.labelDx);
-  PutF64(image, 144, f.labelDy);
-  for (size_t i = 0; i < f.reserved152.size(); ++i) image[152 + i] = f.reserved152[i];
+  PutI32(image, 120, SymbRecord(layer, f));
+  PutF64(image, 128, extras.symbolAngle);
+  PutF64(image, 136, extras.labelDx);
+  PutF64(image, 144, extras.labelDy);
+  for (size_t i = 0; i < extras.reserved152.size(); ++i) image[152 + i] = extras.reserved152[i];
   PutI32(image, 160, f.labelHalfWidth);
   PutI32(image, 164, f.labelHalfHeight);
-  PutI32(image, 168, f.thematicClass);
+  PutI32(image, 168, extras.thematicClass);
   return image;
 }
 
-void ReadFeatureImage(std::span<const uint8_t, kFeatureImageSize> image, TFeatureM& f, int32_t& vertexCount,
-                      int32_t& partCount) {
+void ReadFeatureImage(TLayer& layer, std::span<const uint8_t, kFeatureImageSize> image, TFeatureM& f,
+                      int32_t& vertexCount, int32_t& partCount) {
   f.id = GetI32(image, 0);
   f.uiId = GetI32(image, 4);
   f.type = GetI32(image, 8);
@@ -61,20 +63,22 @@ void ReadFeatureImage(std::span<const uint8_t, kFeatureImageSize> image, TFeatur
   f.box = GetRect(image, 48);
   f.selBrush = GetI32(image, 80);
   f.brush = GetI32(image, 84);
-  f.brushBmp = GetI32(image, 88);
+  SetDrawRecord(layer, f, TStyleKind::Brush, GetI32(image, 88));
   f.selPen = GetI32(image, 96);
   f.pen = GetI32(image, 100);
-  f.penBmp = GetI32(image, 104);
-  f.selSymb = GetI32(image, 112);
+  SetDrawRecord(layer, f, TStyleKind::Pen, GetI32(image, 104));
+  SetSelectionSymbol(layer, f, GetI32(image, 112));
   f.symb = GetI32(image, 116);
-  f.symbBmp = GetI32(image, 120);
-  f.symbolAngle = GetF64(image, 128);
-  f.labelDx = GetF64(image, 136);
-  f.labelDy = GetF64(image, 144);
-  for (size_t i = 0; i < f.reserved152.size(); ++i) f.reserved152[i] = image[152 + i];
+  SetDrawRecord(layer, f, TStyleKind::Symb, GetI32(image, 120));
+  f.extras.Set(&TFeatureExtras::symbolAngle, GetF64(image, 128));
+  f.extras.Set(&TFeatureExtras::labelDx, GetF64(image, 136));
+  f.extras.Set(&TFeatureExtras::labelDy, GetF64(image, 144));
+  std::array<uint8_t, 8> reserved{};
+  for (size_t i = 0; i < reserved.size(); ++i) reserved[i] = image[152 + i];
+  f.extras.Set(&TFeatureExtras::reserved152, reserved);
   f.labelHalfWidth = LabelHalf(GetI32(image, 160));
   f.labelHalfHeight = LabelHalf(GetI32(image, 164));
-  f.thematicClass = GetI32(image, 168);
+  f.extras.Set(&TFeatureExtras::thematicClass, GetI32(image, 168));
 }
 
 std::array<uint8_t, kPartImageSize> PartImage(const TPartM& p) {

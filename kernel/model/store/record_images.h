@@ -11,16 +11,20 @@
 
 namespace polvex {
 
+class TLayer;
+
 inline constexpr size_t kFeatureImageSize = 176;
 inline constexpr size_t kPartImageSize = 56;
 inline constexpr size_t kTextImageSize = 64;
 inline constexpr size_t kFieldImageSize = 16;
 
-std::array<uint8_t, kFeatureImageSize> FeatureImage(const TFeatureM& f);
+// The drawing records and the selection symbol are the values in force in the
+// object's layer.
+std::array<uint8_t, kFeatureImageSize> FeatureImage(TLayer& layer, const TFeatureM& f);
 // Sets id, uiId, type, selected, state, box, the style ids, angles, offsets, the
 // reserved bytes at 152, label sizes and class; returns the stored vertex and part counts.
-void ReadFeatureImage(std::span<const uint8_t, kFeatureImageSize> image, TFeatureM& f, int32_t& vertexCount,
-                      int32_t& partCount);
+void ReadFeatureImage(TLayer& layer, std::span<const uint8_t, kFeatureImageSize> image, TFeatureM& f,
+                      int32_t& vertexCount, int32_t& partCount);
 
 std::array<uint8_t, kPartImageSize> PartImage(const TPartM& p);
 // Sets hole and box; returns the stored vertex count.

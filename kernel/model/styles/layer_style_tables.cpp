@@ -3,6 +3,7 @@
 #include "kernel/model/styles/layer_style_tables.h"
 
 #include "kernel/model/patterns/dib_sample.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 
 namespace polvex {
@@ -64,7 +65,7 @@ TRectD GetSymbolRect(TLayer& layer, const TFeatureM& object) {
   TViewTransform t = layer.DrawContext().transform;
   if (!(t.k > 0)) t.k = 1.0;
   double halfW = 0, halfH = 0;
-  const TIdSymbBmp* record = FindSymbBmp(layer, object.symbBmp);
+  const TIdSymbBmp* record = FindSymbBmp(layer, SymbRecord(layer, object));
   if (record && record->picture) {
     halfW = t.ToMapLength(record->picture->width) * 0.5;
     halfH = t.ToMapLength(record->picture->height) * 0.5;

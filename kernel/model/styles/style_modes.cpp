@@ -23,15 +23,16 @@ void RestyleObjects(TLayer& layer, Restyle restyle) {
 
 // Each style the whole-layer re-styling sets for the object's type gets record(slot).
 template <class Record>
-void SetLayerStyles(TFeatureM& object, Record record) {
+void SetLayerStyles(TLayer& layer, TFeatureM& object, Record record) {
   for (const TStyleSlot& slot : kStyleSlots)
-    if (RestyledInLayer(slot.kind, object.type)) object.*slot.record = record(slot);
+    if (RestyledInLayer(slot.kind, object.type)) SetDrawRecord(layer, object, slot.kind, record(slot));
 }
 
 void RestyleByClass(TLayer& layer, TFeatureM& object, bool ownSelection) {
-  const TClassItem* item = GetClassItem(layer, object.thematicClass);
-  SetLayerStyles(object, [&](const TStyleSlot& slot) {
-    const int32_t selection = ownSelection ? object.*slot.selection : layer.Styles().*slot.defaultSelection;
+  const TClassItem* item = GetClassItem(layer, object.Extras().thematicClass);
+  SetLayerStyles(layer, object, [&](const TStyleSlot& slot) {
+    const int32_t selection =
+        ownSelection ? SelectionStyle(layer, object, slot.kind) : layer.Styles().*slot.defaultSelection;
     return ClassStyleRecord(layer, object, item, slot, selection, object.selected != 0);
   });
 }
@@ -65,8 +66,8 @@ void ResetObjDrawStyles(TLayer& layer) {
 
 void ApplyUniformStyles(TLayer& layer) {
   RestyleObjects(layer, [&](TFeatureM& object) {
-    SetLayerStyles(object, [&](const TStyleSlot& slot) {
-      return StyleRecord(layer, slot.kind, layer.Styles().*slot.uniform, object.*slot.selection,
+    SetLayerStyles(layer, object, [&](const TStyleSlot& slot) {
+      return StyleRecord(layer, slot.kind, layer.Styles().*slot.uniform, SelectionStyle(layer, object, slot.kind),
                          object.selected != 0);
     });
   });
@@ -78,7 +79,7 @@ void ApplyThematicClasses(TLayer& layer) {
 
 void ApplyThematicClass(TLayer& layer, int32_t classIndex) {
   RestyleObjects(layer, [&](TFeatureM& object) {
-    if (object.thematicClass == classIndex) RestyleByClass(layer, object, true);
+    if (object.Extras().thematicClass == classIndex) RestyleByClass(layer, object, true);
   });
 }
 
@@ -90,14 +91,14 @@ void UpdateObjDrawStyle(TLayer& layer, TFeatureM& object, int combine) {
     return;
   }
   if (!IsKnownStyleMode(mode)) return;
-  const TClassItem* item = mode == kStyleModeClasses ? GetClassItem(layer, object.thematicClass) : nullptr;
+  const TClassItem* item = mode == kStyleModeClasses ? GetClassItem(layer, object.Extras().thematicClass) : nullptr;
   for (const TStyleSlot& slot : kStyleSlots) {
     if (!RestyledAlone(slot.kind, object.type)) continue;
-    const int32_t selection = object.*slot.selection;
-    if (mode == kStyleModeUniform)
-      object.*slot.record = StyleRecord(layer, slot.kind, layer.Styles().*slot.uniform, selection, combine != 0);
-    else
-      object.*slot.record = ClassStyleRecord(layer, object, item, slot, selection, combine != 0);
+    const int32_t selection = SelectionStyle(layer, object, slot.kind);
+    const int32_t record = mode == kStyleModeUniform
+                               ? StyleRecord(layer, slot.kind, layer.Styles().*slot.uniform, selection, combine != 0)
+                               : ClassStyleRecord(layer, object, item, slot, selection, combine != 0);
+    SetDrawRecord(layer, object, slot.kind, record);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "kernel/model/styles/style_operations.h"
 
 #include "kernel/model/selection/hit_index.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 
 namespace polvex {
@@ -72,7 +73,7 @@ bool SetPenObj(TLayer& layer, int32_t objectId, const TPenAttrs& pen) {
   TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return false;
   object->pen = AddPenOf(layer, pen);
-  object->penBmp = GetPenBmpId(layer, object->pen);
+  SetDrawRecord(layer, *object, TStyleKind::Pen, GetPenBmpId(layer, object->pen));
   return true;
 }
 
@@ -101,7 +102,7 @@ bool SetBrushObj(TLayer& layer, int32_t objectId, const TBrushAttrs& brush) {
   TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return false;
   object->brush = AddBrushOf(layer, brush);
-  object->brushBmp = GetBrushBmpId(layer, object->brush);
+  SetDrawRecord(layer, *object, TStyleKind::Brush, GetBrushBmpId(layer, object->brush));
   return true;
 }
 
@@ -123,7 +124,7 @@ bool GetSymbolObj(TLayer& layer, int32_t objectId, TSymbolAttrs& symbol, double&
   const TFeatureM* object = layer.GetObjById(objectId);
   if (!object || object->type < FT_SYMBOL || object->type > FT_BITMAP_SYMBOL) return false;
   symbol = SymbolAttrs(layer, object->symb);
-  angle = object->symbolAngle;
+  angle = object->Extras().symbolAngle;
   return true;
 }
 
@@ -132,24 +133,25 @@ bool SetSymbolObj(TLayer& layer, int32_t objectId, const TSymbolAttrs& symbol, d
   if (!object) return false;
   object->type = GetSymbolKind(std::string(CutName(symbol.name)));
   NoteObjectsChanged(layer);
-  object->symbolAngle = angle;
+  object->extras.Set(&TFeatureExtras::symbolAngle, angle);
   object->pen = AddPen(layer, symbol.color, 0, 1);
-  object->penBmp = GetPenBmpId(layer, object->pen);
+  SetDrawRecord(layer, *object, TStyleKind::Pen, GetPenBmpId(layer, object->pen));
   object->symb = AddSymbOf(layer, symbol);
-  object->symbBmp = GetSymbBmpId(layer, object->symb);
+  SetDrawRecord(layer, *object, TStyleKind::Symb, GetSymbBmpId(layer, object->symb));
   return true;
 }
 
 bool SetSymbolSelObj(TLayer& layer, int32_t objectId, const TSymbolAttrs& symbol) {
   TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return false;
-  object->selSymb = AddSymbOf(layer, symbol);
+  const int32_t selection = AddSymbOf(layer, symbol);
+  SetSelectionSymbol(layer, *object, selection);
   return true;
 }
 
 void SetDefaultSymbolSelObj(TLayer& layer, const TSymbolAttrs& symbol) {
   layer.Styles().defSelSymb = AddSymbOf(layer, symbol);
-  for (const auto& object : layer.GetObjList()) object->selSymb = layer.Styles().defSelSymb;
+  for (const auto& object : layer.GetObjList()) SetSelectionSymbol(layer, *object, layer.Styles().defSelSymb);
 }
 
 TPenAttrs SetDefaultPenSelObj(TLayer& layer, const TPenAttrs& pen) {

@@ -3,6 +3,7 @@
 #include "kernel/model/styles/style_registry.h"
 
 #include "kernel/model/patterns/layer_patterns.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_keys.h"
 #include "kernel/model/symbols/symbol_picture.h"
 #include "platform/cp1251.h"
@@ -208,10 +209,6 @@ int32_t GetSymbBmpId(TLayer& layer, int32_t symb) {
   return s ? s->bmpId : -1;
 }
 
-void SetOwnDrawStyle(TLayer& layer, TFeatureM& object) {
-  object.brushBmp = GetBrushBmpId(layer, object.brush);
-  object.penBmp = GetPenBmpId(layer, object.pen);
-  object.symbBmp = GetSymbBmpId(layer, object.symb);
-}
+void SetOwnDrawStyle(TLayer&, TFeatureM& object) { FollowOwnStyles(object); }
 
 }  // namespace polvex

@@ -1,13 +1,15 @@
 #pragma once
 // The three styles an object is drawn with, seen alike: for brush, pen and
-// symbol the object's own style, its selection style, the drawing record in
-// force and the records per scale range, with the matching words of the class
-// items. The style modes resolve every style through these.
+// symbol the object's own style and its records per scale range, with the
+// matching words of the class items (draw_records.h reads and writes the
+// drawing record in force and the selection style of a kind). The style modes
+// resolve every style through these.
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "kernel/model/feature.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/layer_style_state.h"
 #include "kernel/model/thematic/scale_thematic_state.h"
 #include "kernel/model/styles/style_records.h"
@@ -16,14 +18,10 @@ namespace polvex {
 
 class TLayer;
 
-enum class TStyleKind { Brush, Pen, Symb };
-
 struct TStyleSlot {
   TStyleKind kind;
   int32_t TFeatureM::*own;
-  int32_t TFeatureM::*selection;
-  int32_t TFeatureM::*record;
-  TCompactArray<int32_t> TFeatureM::*byRange;
+  TCompactArray<int32_t> TFeatureExtras::*byRange;
   int32_t TClassItem::*classWord;
   int scaleWord;
   int32_t TLayerStyleState::*uniform;           // the layer's default style
@@ -31,12 +29,12 @@ struct TStyleSlot {
 };
 
 inline constexpr std::array<TStyleSlot, 3> kStyleSlots = {{
-    {TStyleKind::Brush, &TFeatureM::brush, &TFeatureM::selBrush, &TFeatureM::brushBmp, &TFeatureM::brushByRange,
-     &TClassItem::brushBmp, kScaleItemBrush, &TLayerStyleState::defBrush, &TLayerStyleState::defSelBrush},
-    {TStyleKind::Pen, &TFeatureM::pen, &TFeatureM::selPen, &TFeatureM::penBmp, &TFeatureM::penByRange,
-     &TClassItem::penBmp, kScaleItemPen, &TLayerStyleState::defPen, &TLayerStyleState::defSelPen},
-    {TStyleKind::Symb, &TFeatureM::symb, &TFeatureM::selSymb, &TFeatureM::symbBmp, &TFeatureM::symbByRange,
-     &TClassItem::symbBmp, kScaleItemSymb, &TLayerStyleState::defSymb, &TLayerStyleState::defSelSymb},
+    {TStyleKind::Brush, &TFeatureM::brush, &TFeatureExtras::brushByRange, &TClassItem::brushBmp, kScaleItemBrush,
+     &TLayerStyleState::defBrush, &TLayerStyleState::defSelBrush},
+    {TStyleKind::Pen, &TFeatureM::pen, &TFeatureExtras::penByRange, &TClassItem::penBmp, kScaleItemPen,
+     &TLayerStyleState::defPen, &TLayerStyleState::defSelPen},
+    {TStyleKind::Symb, &TFeatureM::symb, &TFeatureExtras::symbByRange, &TClassItem::symbBmp, kScaleItemSymb,
+     &TLayerStyleState::defSymb, &TLayerStyleState::defSelSymb},
 }};
 inline constexpr const TStyleSlot& kBrushSlot = kStyleSlots[0];
 inline constexpr const TStyleSlot& kPenSlot = kStyleSlots[1];

@@ -22,17 +22,15 @@ void ResetItemCache(TScaleThematic& st) {
 }
 
 void DropRecordArrays(TFeatureM& object) {
-  object.brushByRange.clear();
-  object.penByRange.clear();
-  object.symbByRange.clear();
+  DropRangeRecords(object.extras);
 }
 
 void MakeRecordArrays(TFeatureM& object, int32_t n) {
   DropRecordArrays(object);
-  const auto size = static_cast<size_t>(n);
-  if (HasSymbRecords(object.type)) object.symbByRange.assign(size, -1);
-  if (HasPenRecords(object.type)) object.penByRange.assign(size, -1);
-  if (HasBrushRecords(object.type)) object.brushByRange.assign(size, -1);
+  const TCompactArray<int32_t> unset(static_cast<size_t>(n), -1);
+  if (HasSymbRecords(object.type)) object.extras.Set(&TFeatureExtras::symbByRange, unset);
+  if (HasPenRecords(object.type)) object.extras.Set(&TFeatureExtras::penByRange, unset);
+  if (HasBrushRecords(object.type)) object.extras.Set(&TFeatureExtras::brushByRange, unset);
 }
 
 bool AcceptsRange(const TScaleThematic& st, int32_t range) {
@@ -75,7 +73,7 @@ int StoreSymb(TLayer& layer, int32_t range, int32_t classIndex, const TSymbolAtt
 // The object's record of range r for one style: none when the object has no
 // array for it, -1 past the array's end (a range appended beyond n).
 bool RangeRecord(const TFeatureM& object, const TStyleSlot& slot, int32_t r, int32_t& record) {
-  const TCompactArray<int32_t>& byRange = object.*slot.byRange;
+  const TCompactArray<int32_t>& byRange = object.Extras().*slot.byRange;
   if (byRange.empty()) return false;
   record = static_cast<size_t>(r) < byRange.size() ? byRange[static_cast<size_t>(r)] : -1;
   return true;
@@ -90,11 +88,12 @@ void ApplyRangeStyles(TLayer& layer, TFeatureM& object, int32_t r) {
     int32_t record = -1;
     if (!RestyledAlone(slot.kind, object.type) || !RangeRecord(object, slot, r, record)) continue;
     if (record < 0) {
-      object.*slot.record = record;
+      SetDrawRecord(layer, object, slot.kind, record);
       object.state |= kStateOutOfScaleRange;
     } else {
-      object.*slot.record =
-          object.selected ? RecordWithSelection(layer, slot.kind, record, object.*slot.selection) : record;
+      const int32_t selection = SelectionStyle(layer, object, slot.kind);
+      SetDrawRecord(layer, object, slot.kind,
+                    object.selected ? RecordWithSelection(layer, slot.kind, record, selection) : record);
     }
   }
 }
@@ -196,9 +195,8 @@ int SetScaleClassObj(TLayer& layer, int32_t range, int32_t classIndex, int32_t o
   const TScaleClassItem* item = FindScaleItem(layer, range, classIndex);
   if (!item) return 0;
   for (const TStyleSlot& slot : kStyleSlots) {
-    TCompactArray<int32_t>& byRange = object->*slot.byRange;
-    if (static_cast<size_t>(range) < byRange.size())
-      byRange[static_cast<size_t>(range)] = (*item)[static_cast<size_t>(slot.scaleWord)];
+    if (static_cast<size_t>(range) < (object->Extras().*slot.byRange).size())
+      (object->EditExtras().*slot.byRange)[static_cast<size_t>(range)] = (*item)[static_cast<size_t>(slot.scaleWord)];
   }
   return 1;
 }
@@ -243,8 +241,10 @@ void UpdateObjScaleStyle(TLayer& layer, TFeatureM& object, bool combine) {
   for (const TStyleSlot& slot : kStyleSlots) {
     int32_t record = -1;
     if (!RestyledAlone(slot.kind, object.type) || !RangeRecord(object, slot, r, record)) continue;
-    object.*slot.record =
-        (combine && record >= 0) ? RecordWithSelection(layer, slot.kind, record, object.*slot.selection) : record;
+    SetDrawRecord(layer, object, slot.kind,
+                  (combine && record >= 0)
+                      ? RecordWithSelection(layer, slot.kind, record, SelectionStyle(layer, object, slot.kind))
+                      : record);
   }
 }
 

@@ -14,17 +14,18 @@ bool ClassesInForce(const TLayer& layer) { return layer.Param().styleMode == kSt
 // re-styling of all classes gives them.
 void FollowClass(TLayer& layer, TFeatureM& object, bool withPen) {
   if (object.type == FT_PICTURE) return;
-  const TClassItem* item = GetClassItem(layer, object.thematicClass);
+  const TClassItem* item = GetClassItem(layer, object.Extras().thematicClass);
   for (const TStyleSlot* slot : {&kBrushSlot, &kPenSlot}) {
     if (slot == &kPenSlot && !withPen) continue;
     if (!RestyledInLayer(slot->kind, object.type)) continue;
-    object.*slot->record = ClassStyleRecord(layer, object, item, *slot, layer.Styles().*slot->defaultSelection,
-                                            object.selected != 0);
+    SetDrawRecord(layer, object, slot->kind,
+                  ClassStyleRecord(layer, object, item, *slot, layer.Styles().*slot->defaultSelection,
+                                   object.selected != 0));
   }
 }
 
 void PutAllInClassZero(TLayer& layer) {
-  for (const auto& object : layer.Content().objects) object->thematicClass = 0;
+  for (const auto& object : layer.Content().objects) object->extras.Set(&TFeatureExtras::thematicClass, 0);
 }
 
 TClassItem OnlyBrush(int32_t record) { return {record, -1, -1}; }
@@ -87,11 +88,12 @@ int DeleteClassItem(TLayer& layer, int32_t classIndex) {
   if (classIndex < 1 || classIndex >= GetThematicCount(layer)) return 0;
   const bool inForce = ClassesInForce(layer);
   for (const auto& object : layer.Content().objects) {
-    if (object->thematicClass == classIndex) {
-      object->thematicClass = 0;
+    const int32_t objectClass = object->Extras().thematicClass;
+    if (objectClass == classIndex) {
+      object->extras.Set(&TFeatureExtras::thematicClass, 0);
       if (inForce) FollowClass(layer, *object, false);
-    } else if (object->thematicClass > classIndex) {
-      --object->thematicClass;
+    } else if (objectClass > classIndex) {
+      object->extras.Set(&TFeatureExtras::thematicClass, objectClass - 1);
     }
   }
   layer.Styles().classItems.erase(layer.Styles().classItems.begin() + classIndex);
@@ -107,14 +109,14 @@ void ClearThematic(TLayer& layer) {
 int SetClassObj(TLayer& layer, int32_t objectId, int32_t classIndex) {
   TFeatureM* object = layer.GetObjById(objectId);
   if (!object || !GetClassItem(layer, classIndex)) return 0;
-  object->thematicClass = classIndex;
+  object->extras.Set(&TFeatureExtras::thematicClass, classIndex);
   if (ClassesInForce(layer)) FollowClass(layer, *object, true);
   return 1;
 }
 
 int32_t GetClassObj(TLayer& layer, int32_t objectId) {
   const TFeatureM* object = layer.GetObjById(objectId);
-  return object ? object->thematicClass : -1;
+  return object ? object->Extras().thematicClass : -1;
 }
 
 void ClearClassObjs(TLayer& layer) {

@@ -10,6 +10,7 @@
 #include "kernel/model/objects/object_copy.h"
 #include "kernel/model/geometry/polygon_clip.h"
 #include "kernel/model/layer/small_helpers.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
@@ -27,27 +28,28 @@ constexpr int kInside = 1;
 
 // The new object takes the source's styles, flags and values; its drawing
 // records are this layer's.
-void TakeAttributes(TLayer& layer, int32_t id, const TFeatureM& source, int32_t type) {
+void TakeAttributes(TLayer& layer, int32_t id, const TLayer& sourceLayer, const TFeatureM& source, int32_t type) {
   TFeatureM& object = *layer.GetObjById(id);
   CopyObjAttrs(object, source);
+  SetSelectionSymbol(layer, object, SelectionSymbol(sourceLayer, source));
   object.type = type;
   NoteObjectsChanged(layer);
   object.selected = 0;  // not in this layer's selection
   SetOwnDrawStyle(layer, object);
 }
 
-void CopyWhole(TLayer& target, const TFeatureM& source) {
+void CopyWhole(TLayer& target, const TLayer& sourceLayer, const TFeatureM& source) {
   const int32_t id = target.AddObj(CloneObj(source, true), 1);
-  if (id >= 0) TakeAttributes(target, id, source, source.type);
+  if (id >= 0) TakeAttributes(target, id, sourceLayer, source, source.type);
 }
 
-void ClipArea(TLayer& target, const TFeatureM& source, const PvGpcPolygon& clip) {
+void ClipArea(TLayer& target, const TLayer& sourceLayer, const TFeatureM& source, const PvGpcPolygon& clip) {
   const GpcPolygonPtr subject = FeaToGPCObj(source);
   if (!subject) return;
   const GpcPolygonPtr inside = ClipGPCObjs(GPC_INT, *subject, clip);
   if (!inside || IsEmptyGPCObj(inside.get())) return;
   const int32_t id = SetGPCObj(target, *inside);
-  if (id >= 0) TakeAttributes(target, id, source, FT_REGION);
+  if (id >= 0) TakeAttributes(target, id, sourceLayer, source, FT_REGION);
 }
 
 void FillClipped(TLayer& target, const TLayer& source, const TRectD& rect) {
@@ -55,8 +57,8 @@ void FillClipped(TLayer& target, const TLayer& source, const TRectD& rect) {
   for (const auto& object : source.Content().objects) {
     const int relation = RectRelation(object->box, rect);
     if (relation == kApart) continue;
-    if (relation == kInside) CopyWhole(target, *object);
-    else if (IsAreaType(object->type) && clip) ClipArea(target, *object, *clip);
+    if (relation == kInside) CopyWhole(target, source, *object);
+    else if (IsAreaType(object->type) && clip) ClipArea(target, source, *object, *clip);
   }
 }
 

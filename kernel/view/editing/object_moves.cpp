@@ -4,6 +4,7 @@
 #include "kernel/model/selection/node_editing.h"
 #include "kernel/model/objects/layer_fields.h"
 #include "kernel/model/objects/object_copy.h"
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_operations.h"
 #include "kernel/model/objects/user_ids.h"
 #include "kernel/view/map_view.h"
@@ -35,7 +36,7 @@ TCarriedStyles ReadStyles(TLayer& layer, const TFeatureM& object) {
   }
   if (IsPointType(object.type)) {
     s.symbol = SymbolAttrs(layer, object.symb);
-    s.symbolAngle = object.symbolAngle;
+    s.symbolAngle = object.Extras().symbolAngle;
   }
   return s;
 }
@@ -64,6 +65,7 @@ int Transfer(TMapView& view, int32_t sourceIndex, int32_t& id, int32_t targetInd
   TFeatureM* object = source->GetObjById(id);
   if (!object) return 0;
   const TCarriedStyles styles = ReadStyles(*source, *object);
+  const int32_t selectionSymbol = SelectionSymbol(*source, *object);
   const bool keepValues = withValues && SameFieldStructure(*source, *target);
   std::unique_ptr<TFeatureM> carried;
   if (move) {
@@ -75,6 +77,7 @@ int Transfer(TMapView& view, int32_t sourceIndex, int32_t& id, int32_t targetInd
   }
   const int32_t newId = target->AddObj(std::move(carried), keepValues ? 1 : 0);
   if (newId < 0) return 0;
+  SetSelectionSymbol(*target, *target->GetObjById(newId), selectionSymbol);
   GiveStyles(*target, newId, styles);
   id = newId;
   return 1;
