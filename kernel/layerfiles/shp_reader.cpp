@@ -166,7 +166,7 @@ void ApplyDefaultStyles(TLayer& layer, TFeatureM& object) {
   if (IsAreaType(object.type)) {
     object.brush = layer.Styles().drawBrush;
     SetDrawRecord(layer, object, TStyleKind::Brush, GetBrushBmpId(layer, object.brush));
-    object.selPen = layer.Styles().areaSelPen;
+    SetSelectionPen(layer, object, layer.Styles().areaSelPen);
   }
   if (object.type == FT_SYMBOL) {
     object.type = layer.Styles().drawSymbKind;

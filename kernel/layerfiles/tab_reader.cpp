@@ -109,7 +109,7 @@ void ReadStyles(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feat
                                   BrushPatternToStyle(mitab.get_brush_pattern(feature)),
                                   mitab.get_brush_transparent(feature));
     SetDrawRecord(layer, object, TStyleKind::Brush, GetBrushBmpId(layer, object.brush));
-    object.selPen = layer.Styles().areaSelPen;
+    SetSelectionPen(layer, object, layer.Styles().areaSelPen);
   }
   if (object.type == FT_TEXT) ReadText(layer, mitab, feature, object);
   if (IsPointType(object.type) || object.type == FT_MULTIPOINT) ReadSymbol(layer, mitab, feature, object);

@@ -68,9 +68,7 @@ struct TFeatureM {
   int16_t type = FT_NONE;
   int16_t selected = 0;
   uint32_t state = 0;
-  int32_t selBrush = 0;
   int32_t brush = 0;
-  int32_t selPen = 0;
   int32_t pen = 0;
   int32_t symb = 0;
   int16_t labelHalfWidth = 0;  // pixels, at most kLargestLabelHalf

@@ -75,7 +75,7 @@ TEST_F(ObjectCreation, AreasAreClosedOnACopy) {
   ASSERT_EQ(square->parts[0].count(), 5);               // no vertex lost
   EXPECT_EQ(square->parts[0].points[3].y, 4);
   EXPECT_EQ(square->parts[0].points[4].x, 0);
-  EXPECT_EQ(square->selPen, layer->Styles().areaSelPen);
+  EXPECT_EQ(SelectionPen(*layer, *square), layer->Styles().areaSelPen);
   const TPointD closed[] = {{0, 0}, {4, 0}, {4, 4}, {0, 0}};
   EXPECT_EQ(layer->GetObjById(CreateObjFromPoints(*layer, closed, 4, FT_RECTANGLE, 300))->vertexCount(), 4);
   EXPECT_EQ(layer->GetExtentRect().xmax, 4);

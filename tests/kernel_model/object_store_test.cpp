@@ -39,8 +39,8 @@ TEST_F(ObjectStore, IdsAreIssuedInOrderAndNeverReused) {
   EXPECT_EQ(Ids(*layer), (std::vector<int32_t>{0, 2}));
   const TFeatureM& fresh = *layer->GetObjById(2);
   EXPECT_EQ(fresh.uiId, -1);
-  EXPECT_EQ(fresh.selBrush, layer->Styles().defSelBrush);
-  EXPECT_EQ(fresh.selPen, layer->Styles().defSelPen);
+  EXPECT_EQ(SelectionBrush(*layer, fresh), layer->Styles().defSelBrush);
+  EXPECT_EQ(SelectionPen(*layer, fresh), layer->Styles().defSelPen);
 }
 
 TEST_F(ObjectStore, LookupAfterDeletionsInTheMiddle) {

@@ -60,11 +60,11 @@ TEST(RecordImages, FeatureImageHasItsFieldsAtTheStoredOffsets) {
   f.parts[0].points = {{0, 0}, {1, 0}, {1, 1}, {0, 0}};
   f.parts[1].points = {{2, 2}, {3, 2}, {2, 2}};
   f.box = {-1.5, -2.5, 3.5, 4.5};
-  f.selBrush = 0;
+  SetSelectionBrush(*layer, f, 0);
   f.brush = 5;
   SetDrawRecord(*layer, f, TStyleKind::Brush, 6);
   f.EditExtras().brushByRange = {1, 2};
-  f.selPen = 7;
+  SetSelectionPen(*layer, f, 7);
   f.pen = 8;
   SetDrawRecord(*layer, f, TStyleKind::Pen, 9);
   SetSelectionSymbol(*layer, f, 10);

@@ -178,7 +178,7 @@ TEST_F(ScaleThematic, ARangeWithoutAStyleForAnObjectHidesIt) {
 
 TEST_F(ScaleThematic, SelectedObjectsTakeTheRangeStyleWithTheirSelectionOverlay) {
   TFeatureM* area = Area(10, 10, kGreenRef, kGreenRef);
-  area->selBrush = SolidBrush(kYellowRef);
+  SetSelectionBrush(*layer, *area, SolidBrush(kYellowRef));
   TwoRanges();
   SetScaleClassObj(*layer, 0, 0, area->id);
   area->selected = 1;
@@ -186,7 +186,7 @@ TEST_F(ScaleThematic, SelectedObjectsTakeTheRangeStyleWithTheirSelectionOverlay)
   ASSERT_EQ(ApplyScaleRange(*layer, 0), 1);
   const TIdBrushBmp* brush = FindBrushBmp(*layer, BrushRecord(*layer, *area));
   EXPECT_EQ(brush->combined, 1);
-  EXPECT_EQ(brush->secondId, area->selBrush);
+  EXPECT_EQ(brush->secondId, SelectionBrush(*layer, *area));
   EXPECT_EQ(brush->styleId, FindBrushBmp(*layer, area->Extras().brushByRange[0])->brushId);
 
   // One object, with no range applied yet: the range comes from the scale.

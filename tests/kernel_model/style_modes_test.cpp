@@ -100,7 +100,7 @@ TEST_F(StyleModes, UniformModeDrawsEveryObjectWithTheDefaultsAndSelectedOnesWith
   EXPECT_EQ(LineOf(*plain), kYellow);
   const TIdBrushBmp* brush = FindBrushBmp(*layer, BrushRecord(*layer, *selected));
   EXPECT_EQ(brush->styleId, layer->Styles().defBrush);
-  EXPECT_EQ(brush->secondId, selected->selBrush);
+  EXPECT_EQ(brush->secondId, SelectionBrush(*layer, *selected));
   EXPECT_EQ(brush->combined, 1);
   EXPECT_EQ(selected->state, kStateHiddenByHost);  // only the scale bits are cleared
 }
@@ -110,7 +110,7 @@ TEST_F(StyleModes, ClassModeTakesOnlyTheStylesTheClassSets) {
   for (int i = 0; i < 2; ++i) AddClassItem(*layer, {});
   ASSERT_EQ(AddClassItemPen(*layer, {kYellowRef, 2, 5}), 3);
   area->EditExtras().thematicClass = 3;
-  area->selBrush = SolidBrush(kRedRef);
+  SetSelectionBrush(*layer, *area, SolidBrush(kRedRef));
   SwitchMode(kStyleModeClasses);
   Draw();
   EXPECT_EQ(FillOf(*area), kGreen);   // its own brush
@@ -126,7 +126,7 @@ TEST_F(StyleModes, ClassModeTakesOnlyTheStylesTheClassSets) {
   EXPECT_EQ(PenRecord(*layer, *area), GetClassItem(*layer, 3)->penBmp);
   // One object with the overlay takes its own selection brush.
   UpdateObjDrawStyle(*layer, *area, 1);
-  EXPECT_EQ(FindBrushBmp(*layer, BrushRecord(*layer, *area))->secondId, area->selBrush);
+  EXPECT_EQ(FindBrushBmp(*layer, BrushRecord(*layer, *area))->secondId, SelectionBrush(*layer, *area));
   EXPECT_EQ(PenRecord(*layer, *area), GetClassItem(*layer, 3)->penBmp);
   // A class outside the list sets nothing.
   area->EditExtras().thematicClass = 9;
@@ -136,8 +136,8 @@ TEST_F(StyleModes, ClassModeTakesOnlyTheStylesTheClassSets) {
 
 TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
   TFeatureM* area = Area(10, 10, kGreenRef, kRedRef);
-  area->selBrush = SolidBrush(kYellowRef);
-  area->selPen = WidePen(kYellowRef);
+  SetSelectionBrush(*layer, *area, SolidBrush(kYellowRef));
+  SetSelectionPen(*layer, *area, WidePen(kYellowRef));
   area->EditExtras().thematicClass = AddClassItem(*layer, {});  // a class that sets nothing
   const struct {
     int32_t mode;
@@ -159,7 +159,7 @@ TEST_F(StyleModes, OneObjectFollowsTheModeWithTheOverlayOnlyWhenCombined) {
     EXPECT_EQ(brush->combined, c.combined);
     EXPECT_EQ(pen->combined, c.combined);
     if (c.combined) {
-      EXPECT_EQ(brush->secondId, area->selBrush);
+      EXPECT_EQ(brush->secondId, SelectionBrush(*layer, *area));
     }
   }
   // Another mode, a picture and the state word are left alone.
@@ -186,7 +186,7 @@ TEST_F(StyleModes, ApplyingOneClassRestylesOnlyItsObjectsWithTheirOwnSelectionSt
   other->state = kStateOutOfScaleRange;
   ApplyThematicClass(*layer, 1);
   EXPECT_EQ(BrushRecord(*layer, *inClass), GetClassItem(*layer, 1)->brushBmp);
-  EXPECT_EQ(FindPenBmp(*layer, PenRecord(*layer, *inClass))->secondId, inClass->selPen);
+  EXPECT_EQ(FindPenBmp(*layer, PenRecord(*layer, *inClass))->secondId, SelectionPen(*layer, *inClass));
   EXPECT_FALSE(Restyled(*other));
   EXPECT_EQ(other->state, 0u);
 }

@@ -56,16 +56,23 @@ TEST(StyleOperations, OwnAndSelectionStylesOfObjects) {
 
   // A new default selection brush replaces the old default only.
   ASSERT_TRUE(SetBrushSelObj(*layer, line->id, {0xFF, 0, 3, 0}));
-  const int32_t custom = line->selBrush;
+  const int32_t custom = SelectionBrush(*layer, *line);
   const TBrushAttrs previous = SetDefaultBrushSelObj(*layer, {0x00FF00, 0, 2, 0});
   EXPECT_EQ(previous.pattern, 51);
-  EXPECT_EQ(area->selBrush, layer->Styles().defSelBrush);
-  EXPECT_EQ(line->selBrush, custom);
+  EXPECT_EQ(SelectionBrush(*layer, *area), layer->Styles().defSelBrush);
+  EXPECT_EQ(SelectionBrush(*layer, *line), custom);
+  // An object whose own brush has since become the default takes the next default too.
+  SetDefaultBrushSelObj(*layer, {0xFF, 0, 3, 0});
+  ASSERT_EQ(layer->Styles().defSelBrush, custom);
+  SetDefaultBrushSelObj(*layer, {0x00FFFF, 0, 2, 0});
+  EXPECT_EQ(SelectionBrush(*layer, *line), layer->Styles().defSelBrush);
+  EXPECT_EQ(SelectionBrush(*layer, *area), layer->Styles().defSelBrush);
+  ASSERT_TRUE(SetBrushSelObj(*layer, line->id, {0xFF, 0, 3, 0}));
   ResetObjsToDefaultSel(*layer);
-  EXPECT_EQ(line->selBrush, layer->Styles().defSelBrush);
+  EXPECT_EQ(SelectionBrush(*layer, *line), layer->Styles().defSelBrush);
   // A new default selection pen goes to every object and to area creators.
   SetDefaultPenSelObj(*layer, {0x0000FF, 2, 2});
-  EXPECT_EQ(line->selPen, layer->Styles().defSelPen);
+  EXPECT_EQ(SelectionPen(*layer, *line), layer->Styles().defSelPen);
   EXPECT_EQ(layer->Styles().areaSelPen, layer->Styles().defSelPen);
   SetDefaultSymbolSelObj(*layer, {"Symbol", 0, 40, 10, 0});
   EXPECT_EQ(SelectionSymbol(*layer, *area), layer->Styles().defSelSymb);

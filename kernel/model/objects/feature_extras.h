@@ -14,7 +14,7 @@
 
 namespace polvex {
 
-struct alignas(16) TFeatureExtras {
+struct alignas(128) TFeatureExtras {
   int32_t thematicClass = 0;
   // Drawing records in force and the selection symbol, where the object's
   // marks do not say they follow its own styles (see draw_records.h).
@@ -22,6 +22,10 @@ struct alignas(16) TFeatureExtras {
   int32_t penBmp = 0;
   int32_t symbBmp = 0;
   int32_t selSymb = 0;
+  // The selection brush and pen, where the object's marks do not say they
+  // follow the layer's defaults.
+  int32_t selBrush = 0;
+  int32_t selPen = 0;
   double symbolAngle = 0;
   double labelDx = 0;
   double labelDy = 0;
@@ -45,6 +49,9 @@ inline constexpr uintptr_t kFollowBrushBmp = 1;
 inline constexpr uintptr_t kFollowPenBmp = 2;
 inline constexpr uintptr_t kFollowSymbBmp = 4;
 inline constexpr uintptr_t kFollowSelSymb = 8;
+inline constexpr uintptr_t kFollowSelBrush = 16;
+inline constexpr uintptr_t kFollowSelPen = 32;      // the layer's selection pen
+inline constexpr uintptr_t kFollowAreaSelPen = 64;  // the layer's selection pen of areas
 
 // Owns an object's extras, or none, together with the follow marks. A copy
 // copies the record and the marks; a move hands both over.
@@ -92,7 +99,8 @@ class TFeatureExtrasBox {
   void SetFollows(uintptr_t mark, bool follows) { bits_ = follows ? (bits_ | mark) : (bits_ & ~mark); }
 
  private:
-  static constexpr uintptr_t kMarks = kFollowBrushBmp | kFollowPenBmp | kFollowSymbBmp | kFollowSelSymb;
+  static constexpr uintptr_t kMarks = kFollowBrushBmp | kFollowPenBmp | kFollowSymbBmp | kFollowSelSymb |
+                                      kFollowSelBrush | kFollowSelPen | kFollowAreaSelPen;
   static_assert(alignof(TFeatureExtras) > kMarks, "the marks live in the low bits of the record's address");
 
   TFeatureExtras* Record() const { return reinterpret_cast<TFeatureExtras*>(bits_ & ~kMarks); }

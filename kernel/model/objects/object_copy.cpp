@@ -25,14 +25,13 @@ void CopyObjAttrs(TFeatureM& target, const TFeatureM& source) {
     copy.selected = source.selected;
     copy.state = source.state;
     copy.values = source.values;
-    copy.selBrush = source.selBrush;
     copy.brush = source.brush;
-    copy.selPen = source.selPen;
     copy.pen = source.pen;
     copy.symb = source.symb;
     copy.labelHalfWidth = source.labelHalfWidth;
     copy.labelHalfHeight = source.labelHalfHeight;
-    // The extras and the follow marks, without the records per scale range.
+    // The extras and the follow marks (selection brush and pen among them),
+    // without the records per scale range.
     copy.extras = source.extras;
     DropRangeRecords(copy.extras);
     target = std::move(copy);

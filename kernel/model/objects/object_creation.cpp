@@ -1,3 +1,4 @@
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/objects/object_creation.h"
 #include "kernel/model/objects/object_parts.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<TFeatureM> NewObject(TLayer& layer, int32_t type) {
   object->pen = layer.Styles().drawPen;
   object->brush = layer.Styles().drawBrush;
   object->symb = layer.Styles().drawSymb;
-  if (IsAreaType(type)) object->selPen = layer.Styles().areaSelPen;
+  if (IsAreaType(type)) SetSelectionPen(layer, *object, layer.Styles().areaSelPen);
   object->values.assign(layer.Content().fields.size(), std::string());
   return object;
 }

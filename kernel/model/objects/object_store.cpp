@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "kernel/model/styles/draw_records.h"
 #include "kernel/model/selection/hit_index.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/selection/selection.h"
@@ -36,8 +37,8 @@ void TLayer::InitFeatureM(TFeatureM& object) {
   object.state = 0;
   object.selected = 0;
   object.extras.Set(&TFeatureExtras::thematicClass, 0);
-  object.selBrush = defSelBrush;
-  object.selPen = defSelPen;
+  SetSelectionBrush(*this, object, defSelBrush);
+  SetSelectionPen(*this, object, defSelPen);
   object.labelHalfWidth = 0;
   object.labelHalfHeight = 0;
   DropRangeRecords(object.extras);

@@ -32,10 +32,10 @@ std::array<uint8_t, kFeatureImageSize> FeatureImage(TLayer& layer, const TFeatur
   PutU32(image, 28, f.state);
   // 32 parts, 36 extra, 40 values: pointer slots, left 0.
   PutRect(image, 48, f.box);
-  PutI32(image, 80, f.selBrush);
+  PutI32(image, 80, SelectionBrush(layer, f));
   PutI32(image, 84, f.brush);
   PutI32(image, 88, BrushRecord(layer, f));
-  PutI32(image, 96, f.selPen);
+  PutI32(image, 96, SelectionPen(layer, f));
   PutI32(image, 100, f.pen);
   PutI32(image, 104, PenRecord(layer, f));
   PutI32(image, 112, SelectionSymbol(layer, f));
@@ -61,10 +61,10 @@ void ReadFeatureImage(TLayer& layer, std::span<const uint8_t, kFeatureImageSize>
   f.selected = GetI32(image, 20);
   f.state = GetU32(image, 28);
   f.box = GetRect(image, 48);
-  f.selBrush = GetI32(image, 80);
+  SetSelectionBrush(layer, f, GetI32(image, 80));
   f.brush = GetI32(image, 84);
   SetDrawRecord(layer, f, TStyleKind::Brush, GetI32(image, 88));
-  f.selPen = GetI32(image, 96);
+  SetSelectionPen(layer, f, GetI32(image, 96));
   f.pen = GetI32(image, 100);
   SetDrawRecord(layer, f, TStyleKind::Pen, GetI32(image, 104));
   SetSelectionSymbol(layer, f, GetI32(image, 112));

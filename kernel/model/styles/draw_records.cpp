@@ -68,12 +68,35 @@ void SetSelectionSymbol(const TLayer& layer, TFeatureM& object, int32_t symb) {
   SetFollowed(object, {kFollowSelSymb, &TFeatureExtras::selSymb}, symb, layer.Styles().defSelSymb);
 }
 
+int32_t SelectionBrush(const TLayer& layer, const TFeatureM& object) {
+  return object.extras.Follows(kFollowSelBrush) ? layer.Styles().defSelBrush : object.Extras().selBrush;
+}
+
+void SetSelectionBrush(const TLayer& layer, TFeatureM& object, int32_t brush) {
+  SetFollowed(object, {kFollowSelBrush, &TFeatureExtras::selBrush}, brush, layer.Styles().defSelBrush);
+}
+
+int32_t SelectionPen(const TLayer& layer, const TFeatureM& object) {
+  if (object.extras.Follows(kFollowSelPen)) return layer.Styles().defSelPen;
+  if (object.extras.Follows(kFollowAreaSelPen)) return layer.Styles().areaSelPen;
+  return object.Extras().selPen;
+}
+
+void SetSelectionPen(const TLayer& layer, TFeatureM& object, int32_t pen) {
+  const TLayerStyleState& styles = layer.Styles();
+  const bool common = pen == styles.defSelPen;
+  const bool ofAreas = !common && pen == styles.areaSelPen;
+  object.extras.SetFollows(kFollowSelPen, common);
+  object.extras.SetFollows(kFollowAreaSelPen, ofAreas);
+  if (!common && !ofAreas) object.extras.Set(&TFeatureExtras::selPen, pen);
+}
+
 int32_t SelectionStyle(const TLayer& layer, const TFeatureM& object, TStyleKind kind) {
   switch (kind) {
     case TStyleKind::Brush:
-      return object.selBrush;
+      return SelectionBrush(layer, object);
     case TStyleKind::Pen:
-      return object.selPen;
+      return SelectionPen(layer, object);
     case TStyleKind::Symb:
       break;
   }

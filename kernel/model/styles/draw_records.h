@@ -28,6 +28,14 @@ void FollowOwnStyles(TFeatureM& object);
 // The symbol a selected point object is drawn with.
 int32_t SelectionSymbol(const TLayer& layer, const TFeatureM& object);
 void SetSelectionSymbol(const TLayer& layer, TFeatureM& object, int32_t symb);
+// The brush and the pen a selected object is drawn with. An object follows
+// the layer's selection brush and pen (for a pen, the one of all objects or
+// the one of areas) while its own equals them.
+int32_t SelectionBrush(const TLayer& layer, const TFeatureM& object);
+void SetSelectionBrush(const TLayer& layer, TFeatureM& object, int32_t brush);
+int32_t SelectionPen(const TLayer& layer, const TFeatureM& object);
+void SetSelectionPen(const TLayer& layer, TFeatureM& object, int32_t pen);
+
 // The selection style of a kind: the object's selection brush or pen, or its selection symbol.
 int32_t SelectionStyle(const TLayer& layer, const TFeatureM& object, TStyleKind kind);
 

@@ -80,14 +80,14 @@ bool SetPenObj(TLayer& layer, int32_t objectId, const TPenAttrs& pen) {
 bool GetPenSelObj(TLayer& layer, int32_t objectId, TPenAttrs& pen) {
   const TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return false;
-  pen = PenAttrs(layer, object->selPen);
+  pen = PenAttrs(layer, SelectionPen(layer, *object));
   return true;
 }
 
 bool SetPenSelObj(TLayer& layer, int32_t objectId, const TPenAttrs& pen) {
   TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return false;
-  object->selPen = AddPenOf(layer, pen);
+  SetSelectionPen(layer, *object, AddPenOf(layer, pen));
   return true;
 }
 
@@ -109,14 +109,14 @@ bool SetBrushObj(TLayer& layer, int32_t objectId, const TBrushAttrs& brush) {
 bool GetBrushSelObj(TLayer& layer, int32_t objectId, TBrushAttrs& brush) {
   const TFeatureM* object = layer.GetObjById(objectId);
   if (!object || !IsAreaType(object->type)) return false;
-  brush = BrushAttrs(layer, object->selBrush);
+  brush = BrushAttrs(layer, SelectionBrush(layer, *object));
   return true;
 }
 
 bool SetBrushSelObj(TLayer& layer, int32_t objectId, const TBrushAttrs& brush) {
   TFeatureM* object = layer.GetObjById(objectId);
   if (!object) return false;
-  object->selBrush = AddBrushOf(layer, brush);
+  SetSelectionBrush(layer, *object, AddBrushOf(layer, brush));
   return true;
 }
 
@@ -158,23 +158,28 @@ TPenAttrs SetDefaultPenSelObj(TLayer& layer, const TPenAttrs& pen) {
   const TPenAttrs previous = PenAttrs(layer, layer.Styles().defSelPen);
   layer.Styles().defSelPen = AddPenOf(layer, pen);
   layer.Styles().areaSelPen = layer.Styles().defSelPen;
-  for (const auto& object : layer.GetObjList()) object->selPen = layer.Styles().defSelPen;
+  for (const auto& object : layer.GetObjList()) SetSelectionPen(layer, *object, layer.Styles().defSelPen);
   return previous;
 }
 
 TBrushAttrs SetDefaultBrushSelObj(TLayer& layer, const TBrushAttrs& brush) {
   const int32_t previousId = layer.Styles().defSelBrush;
   const TBrushAttrs previous = BrushAttrs(layer, previousId);
-  layer.Styles().defSelBrush = AddBrushOf(layer, brush);
+  // Objects with the old default take the new one: those that follow the
+  // default do so by themselves, those that name it are made to follow it.
+  std::vector<TFeatureM*> named;
   for (const auto& object : layer.GetObjList())
-    if (object->selBrush == previousId) object->selBrush = layer.Styles().defSelBrush;
+    if (!object->extras.Follows(kFollowSelBrush) && SelectionBrush(layer, *object) == previousId)
+      named.push_back(object.get());
+  layer.Styles().defSelBrush = AddBrushOf(layer, brush);
+  for (TFeatureM* object : named) SetSelectionBrush(layer, *object, layer.Styles().defSelBrush);
   return previous;
 }
 
 void ResetObjsToDefaultSel(TLayer& layer) {
   for (const auto& object : layer.GetObjList()) {
-    object->selBrush = layer.Styles().defSelBrush;
-    object->selPen = layer.Styles().defSelPen;
+    SetSelectionBrush(layer, *object, layer.Styles().defSelBrush);
+    SetSelectionPen(layer, *object, layer.Styles().defSelPen);
   }
 }
 

@@ -32,6 +32,8 @@ void TakeAttributes(TLayer& layer, int32_t id, const TLayer& sourceLayer, const 
   TFeatureM& object = *layer.GetObjById(id);
   CopyObjAttrs(object, source);
   SetSelectionSymbol(layer, object, SelectionSymbol(sourceLayer, source));
+  SetSelectionBrush(layer, object, SelectionBrush(sourceLayer, source));
+  SetSelectionPen(layer, object, SelectionPen(sourceLayer, source));
   object.type = type;
   NoteObjectsChanged(layer);
   object.selected = 0;  // not in this layer's selection

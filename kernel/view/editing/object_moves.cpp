@@ -28,11 +28,11 @@ TCarriedStyles ReadStyles(TLayer& layer, const TFeatureM& object) {
   TCarriedStyles s;
   if (object.type >= FT_POLYLINE && object.type <= FT_ELLIPSE) {
     s.pen = PenAttrs(layer, object.pen);
-    s.selPen = PenAttrs(layer, object.selPen);
+    s.selPen = PenAttrs(layer, SelectionPen(layer, object));
   }
   if (IsAreaType(object.type)) {
     s.brush = BrushAttrs(layer, object.brush);
-    s.selBrush = BrushAttrs(layer, object.selBrush);
+    s.selBrush = BrushAttrs(layer, SelectionBrush(layer, object));
   }
   if (IsPointType(object.type)) {
     s.symbol = SymbolAttrs(layer, object.symb);
