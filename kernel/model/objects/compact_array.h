@@ -34,13 +34,6 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
   static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 8, "plain values only");
 
  public:
-  using value_type = T;
-  using size_type = size_t;
-  using difference_type = std::ptrdiff_t;
-  using reference = T&;
-  using const_reference = const T&;
-  using pointer = T*;
-  using const_pointer = const T*;
   using typename Access::iterator;
   using typename Access::const_iterator;
   using Access::begin;

@@ -1,7 +1,7 @@
 #pragma once
-// The iteration and element access of a contiguous array, made from the
-// array's own data() and size(): the compact arrays and the vertex arrays of
-// the object records offer the same, as std::vector does.
+// The element types, iteration and element access of a contiguous array, made
+// from the array's own data() and size(): the arrays of the object records
+// offer the same, as std::vector does.
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
@@ -11,6 +11,13 @@ namespace polvex {
 template <typename Derived, typename T>
 class TContiguousAccess {
  public:
+  using value_type = T;
+  using size_type = size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = T&;
+  using const_reference = const T&;
+  using pointer = T*;
+  using const_pointer = const T*;
   using iterator = T*;
   using const_iterator = const T*;
 

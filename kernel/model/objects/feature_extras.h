@@ -43,8 +43,9 @@ inline const TFeatureExtras& DefaultExtras() {
   return defaults;
 }
 
-// Marks kept beside the record's address: the records that follow the
-// object's own styles in its layer rather than the values written down.
+// Marks kept beside the record's address: the drawing records that follow the
+// object's own styles in its layer, and the selection styles that follow the
+// layer's defaults, rather than the values written down.
 inline constexpr uintptr_t kFollowBrushBmp = 1;
 inline constexpr uintptr_t kFollowPenBmp = 2;
 inline constexpr uintptr_t kFollowSymbBmp = 4;

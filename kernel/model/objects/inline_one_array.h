@@ -26,13 +26,6 @@ class TInlineOneArray : public TContiguousAccess<TInlineOneArray<T>, T> {
   using Access = TContiguousAccess<TInlineOneArray<T>, T>;
 
  public:
-  using value_type = T;
-  using size_type = size_t;
-  using difference_type = std::ptrdiff_t;
-  using reference = T&;
-  using const_reference = const T&;
-  using pointer = T*;
-  using const_pointer = const T*;
   using typename Access::iterator;
   using typename Access::const_iterator;
   using Access::begin;

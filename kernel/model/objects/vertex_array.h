@@ -38,13 +38,6 @@ class TVertexArray : public TContiguousAccess<TVertexArray, TPointD> {
   static_assert(std::is_trivially_copyable_v<TPointD>);
 
  public:
-  using value_type = TPointD;
-  using size_type = size_t;
-  using difference_type = std::ptrdiff_t;
-  using reference = TPointD&;
-  using const_reference = const TPointD&;
-  using pointer = TPointD*;
-  using const_pointer = const TPointD*;
 
   // The most vertices one array holds.
   static constexpr size_t kMaxCount = 0x7FFFFFFF;
