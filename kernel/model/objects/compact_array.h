@@ -23,13 +23,15 @@
 #include <vector>
 
 #include "kernel/model/objects/contiguous_access.h"
+#include "kernel/model/objects/copying_insert.h"
 #include "kernel/model/objects/object_memory.h"
 #include "kernel/model/objects/spare_room.h"
 
 namespace polvex {
 
 template <class T>
-class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
+class TCompactArray : public TContiguousAccess<TCompactArray<T>, T>,
+                      public TCopyingInsert<TCompactArray<T>, T> {
   using Access = TContiguousAccess<TCompactArray<T>, T>;
   static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= 8, "plain values only");
 
@@ -142,19 +144,7 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
     CopyFrom(values.begin(), values.size());
   }
 
-  iterator insert(const_iterator pos, const T& value) { return insert(pos, size_t{1}, value); }
-  iterator insert(const_iterator pos, size_t n, const T& value) {
-    const std::vector<T> values(n, value);
-    return InsertCopies(pos, values.data(), n);
-  }
-  template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
-  iterator insert(const_iterator pos, It first, It last) {
-    const std::vector<T> values(first, last);  // the source may be this array
-    return InsertCopies(pos, values.data(), values.size());
-  }
-  iterator insert(const_iterator pos, std::initializer_list<T> values) {
-    return InsertCopies(pos, values.begin(), values.size());
-  }
+  using TCopyingInsert<TCompactArray<T>, T>::insert;
   iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
   iterator erase(const_iterator first, const_iterator last) {
     const size_t from = static_cast<size_t>(first - begin());
@@ -185,6 +175,7 @@ class TCompactArray : public TContiguousAccess<TCompactArray<T>, T> {
 
   using Room = TRoomOpen<TCompactArray>;
   friend Room;
+  friend TCopyingInsert<TCompactArray, T>;
   void OpenRoom() const {
     if (block_) polvex::OpenRoom(Values(block_), block_->capacity * sizeof(T));
   }

@@ -29,12 +29,14 @@
 
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/model/objects/contiguous_access.h"
+#include "kernel/model/objects/copying_insert.h"
 #include "kernel/model/objects/object_memory.h"
 #include "kernel/model/objects/spare_room.h"
 
 namespace polvex {
 
-class TVertexArray : public TContiguousAccess<TVertexArray, TPointD> {
+class TVertexArray : public TContiguousAccess<TVertexArray, TPointD>,
+                     public TCopyingInsert<TVertexArray, TPointD> {
   static_assert(std::is_trivially_copyable_v<TPointD>);
 
  public:
@@ -159,19 +161,7 @@ class TVertexArray : public TContiguousAccess<TVertexArray, TPointD> {
     SetExactly(points.data(), points.size());
   }
   void assign(std::initializer_list<TPointD> points) { SetExactly(points.begin(), points.size()); }
-  iterator insert(const_iterator pos, TPointD p) { return InsertCopies(pos, &p, 1); }
-  iterator insert(const_iterator pos, size_t n, TPointD p) {
-    const std::vector<TPointD> points(n, p);
-    return InsertCopies(pos, points.data(), n);
-  }
-  template <class It, class = std::enable_if_t<!std::is_integral_v<It>>>
-  iterator insert(const_iterator pos, It first, It last) {
-    const std::vector<TPointD> points(first, last);  // the source may be this array
-    return InsertCopies(pos, points.data(), points.size());
-  }
-  iterator insert(const_iterator pos, std::initializer_list<TPointD> points) {
-    return InsertCopies(pos, points.begin(), points.size());
-  }
+  using TCopyingInsert<TVertexArray, TPointD>::insert;
   iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
   iterator erase(const_iterator first, const_iterator last) {
     const size_t from = static_cast<size_t>(first - begin());
@@ -206,6 +196,7 @@ class TVertexArray : public TContiguousAccess<TVertexArray, TPointD> {
 
   using Room = TRoomOpen<TVertexArray>;
   friend Room;
+  friend TCopyingInsert<TVertexArray, TPointD>;
 
   static uint32_t CheckedCount(size_t n) {
     if (n > kMaxCount) throw std::length_error("too many vertices in one part");
