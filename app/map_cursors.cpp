@@ -1,5 +1,7 @@
 #include "app/map_cursors.h"
 
+#include "platform/own_png.h"
+
 #include <QPixmap>
 #include <QString>
 
@@ -20,7 +22,9 @@ QCursor MapCursor(int number) {
       {kCursorDistance, ":/tavrix/cursor_distance.png", 16, 16},
   };
   for (const Picture& picture : kPictures)
-    if (picture.number == number) return QCursor(QPixmap(QString::fromLatin1(picture.file)), picture.hotX, picture.hotY);
+    if (picture.number == number)
+      return QCursor(QPixmap::fromImage(platform::ReadOwnPng(QString::fromLatin1(picture.file))), picture.hotX,
+                     picture.hotY);
   return QCursor(Qt::ArrowCursor);
 }
 

@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include "app/after_first_paint.h"
+#include "app/deferred_icons_style.h"
 #include "app/font_warm_up.h"
 #include "app/log_window.h"
 #include "app/main_window.h"
@@ -12,8 +13,6 @@
 #include "platform/first_paint_probe.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImageReader>
 #include <QPointer>
 
 #include <clocale>
@@ -25,16 +24,6 @@ namespace {
 
 // The debug window of the bindings' diagnostics; off in the program.
 constexpr bool kDebugSwitch = false;
-
-// Qt loads every image-format plugin on the first picture read that names no
-// format (the skin's pictures are read so). Asking what a few bytes are loads
-// them here, on a thread of its own, while the first windows are made.
-void LoadImageFormatPlugins() {
-  QByteArray signature("\x89PNG\r\n\x1A\n", 8);
-  QBuffer bytes(&signature);
-  bytes.open(QIODevice::ReadOnly);
-  QImageReader(&bytes).canRead();
-}
 
 }  // namespace
 
@@ -50,10 +39,8 @@ int RunProgram(int argc, char** argv) {
   if (instance.role() == TSingleInstance::Role::Failed) return 1;
 
   QApplication application(argc, argv);
+  UseDeferredIconsStyle();
   const std::future<void> fontsRead = ReadFontDatabase();
-  // The image plugins load beside the windows' making, after the
-  // application's own libraries; joined when the program ends.
-  const std::future<void> imagePlugins = std::async(std::launch::async, LoadImageFormatPlugins);
   EndProgramOnTerminationSignals();
   std::setlocale(LC_NUMERIC, "C");
   BindAuxiliaryLibraries(kDebugSwitch);

@@ -1,6 +1,9 @@
 #include "app/program_resources.h"
 
+#include "platform/own_png.h"
+
 #include <QFile>
+#include <QPixmap>
 #include <QResource>
 #include <QtGlobal>
 
@@ -61,7 +64,7 @@ QPixmap ProgramPicture() {
 
 QIcon ProgramIcon() {
   InitProgramResources();
-  return QIcon(QStringLiteral(":/tavrix/tavrix_icon.png"));
+  return QIcon(QPixmap::fromImage(platform::ReadOwnPng(QStringLiteral(":/tavrix/tavrix_icon.png"))));
 }
 
 }  // namespace pv

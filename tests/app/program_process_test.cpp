@@ -182,6 +182,29 @@ TEST_F(ProgramProcessTest, AProjThatLooksRightButCannotBeLoadedIsReportedAfterTh
   EXPECT_FALSE(QFileInfo::exists(SocketPath()));
 }
 
+// Qt loads every image-format plugin, with the libraries each one needs, on
+// the first picture it reads without naming the format; the window's
+// pictures are read so that none is needed before it shows.
+TEST_F(ProgramProcessTest, TheWindowShowsWithoutLoadingAnImageFormatPlugin) {
+  QProcess process;
+  QProcessEnvironment environment = UserEnvironment();
+  const QString loaderLog = user_.filePath(QStringLiteral("loader"));
+  environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+  environment.insert(QStringLiteral("LD_DEBUG_OUTPUT"), loaderLog);
+  environment.insert(QStringLiteral("PV_QUIT_AFTER_FIRST_PAINT"), QStringLiteral("1"));
+  process.setProcessEnvironment(environment);
+  process.start(kProgram, {});
+  ASSERT_TRUE(process.waitForStarted(20000));
+  const qint64 id = process.processId();
+  ASSERT_TRUE(process.waitForFinished(30000));
+  ASSERT_TRUE(process.readAllStandardOutput().contains("first paint"));
+  QFile log(loaderLog + '.' + QString::number(id));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+  const QByteArray loaded = log.readAll();
+  EXPECT_TRUE(loaded.contains("plugins/platforms/")) << "the loader's log names the plugins it loads";
+  EXPECT_FALSE(loaded.contains("plugins/imageformats/"));
+}
+
 // A first start as scripts/run.sh makes it without a display: under xvfb-run,
 // with the settings and the sample districts of the program folder.
 TEST_F(ProgramProcessTest, AFirstStartShowsTheSampleDistricts) {

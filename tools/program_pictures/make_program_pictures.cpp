@@ -4,7 +4,6 @@
 //                    width and height (32-bit little-endian), then the rows
 //                    from the top, 4 bytes a pixel, premultiplied R G B A
 //   tavrix_icon.png  64 x 64, the window icon
-//   menu_arrow.png   9 x 6, the drop-down arrow of the skin's split buttons
 //   cursor_*.png     32 x 32, the map window's cursors (select, move hand,
 //                    zoom in, zoom out, information, distance)
 // Usage: make_program_pictures <output folder>
@@ -145,17 +144,6 @@ QImage Icon() {
   return image;
 }
 
-QImage MenuArrow() {
-  QImage image(9, 6, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(40, 44, 52));
-  painter.drawPolygon(QPolygonF({QPointF(0, 0.5), QPointF(9, 0.5), QPointF(4.5, 5.5)}));
-  return image;
-}
-
 // A cursor picture: dark strokes with a light rim, readable on any map.
 QImage CursorImage(const std::function<void(QPainter&)>& draw) {
   QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
@@ -252,8 +240,7 @@ int main(int argc, char** argv) {
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
   const bool saved = SaveRawPixels(Banner(), out.filePath(QStringLiteral("imTavrix.rgba"))) &&
-                     Icon().save(out.filePath(QStringLiteral("tavrix_icon.png"))) &&
-                     MenuArrow().save(out.filePath(QStringLiteral("menu_arrow.png"))) && SaveCursors(out);
+                     Icon().save(out.filePath(QStringLiteral("tavrix_icon.png"))) && SaveCursors(out);
   if (!saved) std::fprintf(stderr, "cannot write into %s\n", argv[1]);
   return saved ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "kernel/view/drawing/resource_bitmaps.h"
 
+#include "platform/own_png.h"
+
 #include <QFile>
 #include <QString>
 
@@ -18,7 +20,7 @@ void ResourceBitmaps::Load() {
   LinkKernelBitmaps();
   for (size_t i = 0; i < kResourceNames.size(); ++i) {
     const QString path = QStringLiteral(":/polvex/bitmaps/%1.png").arg(kResourceNames[i]);
-    images_[i] = QFile::exists(path) ? QImage(path) : QImage();
+    images_[i] = QFile::exists(path) ? platform::ReadOwnPng(path) : QImage();
   }
 }
 
