@@ -124,6 +124,8 @@ class TfrmMain : public QMainWindow {
   void PrepareMainMapTools();
   void StartLocalServer();
   void ShowFinalStatus();
+  // The status bar's cells for the screen's resolution.
+  void FitStatusBarToScreen();
   // The main map window in the map panel; a failure ends the program.
   void CreateMainMap();
   // Cell 2 and the lamp's hint: whether the local server runs, and for whom.

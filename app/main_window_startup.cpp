@@ -89,8 +89,15 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   if (TerminationRequested()) return;
   FStarted = true;
   if (commandChannel_) commandChannel_->StartWakeUps(Handle());
-  StartLocalServer();
-  ShowFinalStatus();
+  // The local server starts once the window shows: the first picture needs
+  // neither its library nor its threads.
+  SetStatus(QStringLiteral("Запуск сервера"));
+  UpdateServerPanel();
+  FitStatusBarToScreen();
+  RunAfterFirstPaint(*this, [this] {
+    StartLocalServer();
+    ShowFinalStatus();
+  });
 }
 
 void TfrmMain::LoadSettings() {
@@ -211,7 +218,6 @@ void TfrmMain::PrepareMainMapTools() {
 }
 
 void TfrmMain::StartLocalServer() {
-  SetStatus(QStringLiteral("Запуск сервера"));
   try {
     server_ = std::make_unique<TDM>(*catalog_, *params_, Handle());
     server_->StartServer();
@@ -227,6 +233,9 @@ void TfrmMain::ShowFinalStatus() {
     SetStatus(QStringLiteral("Загружено скриптов: ") + QString::number(catalog_->FolderCount()));
   else
     SetStatus(QString());
+}
+
+void TfrmMain::FitStatusBarToScreen() {
   if (const QScreen* screen = this->screen())
     sbMain->AdjustForDpi(screen->logicalDotsPerInch(), screen->devicePixelRatio());
 }

@@ -75,7 +75,9 @@ TEST_F(MainWindowMapsTest, ListedMapsFillTheListsAndTheSavedMapIsSelected) {
   pv::TfrmMain window(nullptr, nullptr);
   QObject::connect(&window, &pv::TfrmMain::StatusShown, [&](const QString& text) { shown << text; });
   window.FormCreate({});
-  EXPECT_EQ(shown.last(), QStringLiteral("Загружено скриптов: 5"));
+  // The count shows once the server has started, after the first paint.
+  window.show();
+  EXPECT_TRUE(pv::test::RunUntil([&] { return shown.last() == QStringLiteral("Загружено скриптов: 5"); }));
 
   const auto* maps = window.findChild<QComboBox*>("cbMaps");
   const auto* panel = window.findChild<QListWidget*>("lbMaps");

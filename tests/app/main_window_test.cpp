@@ -100,7 +100,8 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
       if (splashAlive) splashTexts << splashAlive->Status();
     });
     window.FormCreate({});
-    EXPECT_EQ(shown, (QStringList{"Запуск программы", "Загрузка скриптов", "Запуск сервера", ""}));
+    // The server starts right after the window's first paint.
+    EXPECT_EQ(shown, (QStringList{"Запуск программы", "Загрузка скриптов", "Запуск сервера"}));
     EXPECT_EQ(splashTexts, shown) << "the splash shows every step";
     EXPECT_TRUE(window.Started());
     EXPECT_TRUE(window.ProjLoaded());
@@ -129,6 +130,11 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
 
     window.show();
     EXPECT_TRUE(splashAlive.isNull()) << "showing the main window frees the splash";
+    QElapsedTimer clock;
+    clock.start();
+    while (shown.size() < 4 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(shown, (QStringList{"Запуск программы", "Загрузка скриптов", "Запуск сервера", ""}));
+    EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен")) << "its port is taken";
     window.close();
     EXPECT_EQ(shown.last(), QStringLiteral("Остановка сервера"));
   }
@@ -302,6 +308,9 @@ TEST_F(MainWindowTest, TheServerLampShowsTheRunningServerAndItsRequests) {
   pv::TfrmMain window(nullptr, nullptr);
   window.FormCreate({});
   const pv::TStatusBar& status = *window.StatusBar();
+  EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен")) << "before the first paint";
+  window.show();
+  ASSERT_TRUE(RunUntil([&] { return status.ServerLed()->toolTip() != QStringLiteral("Сервер не запущен"); }));
   const QColor idle = status.ServerLedColour();
   EXPECT_NE(idle, QColor(255, 0, 0));
   EXPECT_NE(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен"));
