@@ -1,7 +1,7 @@
 #pragma once
-// The connection workers of one listening address: a thread is added whenever a
-// connection arrives and every worker is busy, up to a bound; idle workers
-// stay for the next connections. A client that holds a connection open
+// The connection workers of one listening address: a thread is added
+// whenever a connection arrives and every worker is busy, up to a bound; idle
+// workers stay for the next connections. A client that holds a connection open
 // without finishing its request ties up one worker only until the server's
 // read time-out, so the bound is what keeps many such clients from starving
 // the others.
