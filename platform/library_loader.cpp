@@ -123,6 +123,12 @@ std::unique_ptr<LoadedLibrary> LoadedLibrary::Load(std::string_view windowsName)
   return nullptr;
 }
 
+std::unique_ptr<LoadedLibrary> LoadedLibrary::LoadFile(const std::string& path) {
+  if (!std::filesystem::path(path).is_absolute()) return nullptr;
+  void* handle = Open(path);
+  return handle ? std::unique_ptr<LoadedLibrary>(new LoadedLibrary(handle, path)) : nullptr;
+}
+
 LoadedLibrary::LoadedLibrary(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
 
 LoadedLibrary::~LoadedLibrary() { dlclose(handle_); }

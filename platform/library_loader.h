@@ -15,6 +15,9 @@ class LoadedLibrary {
  public:
   // Null when the library cannot be found or loaded.
   static std::unique_ptr<LoadedLibrary> Load(std::string_view windowsName);
+  // Exactly this file, which must be named by its absolute path: nothing is
+  // searched. Null when it is named otherwise or cannot be loaded.
+  static std::unique_ptr<LoadedLibrary> LoadFile(const std::string& path);
   ~LoadedLibrary();
   LoadedLibrary(const LoadedLibrary&) = delete;
   LoadedLibrary& operator=(const LoadedLibrary&) = delete;

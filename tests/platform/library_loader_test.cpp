@@ -96,4 +96,19 @@ TEST(LibraryLoading, UnknownLibraryIsNotFound) {
   EXPECT_EQ(LoadedLibrary::Load("NoSuchLibrary.dll"), nullptr);
 }
 
+TEST(LibraryLoading, LoadFileTakesOnlyAnAbsolutePathAndNeverSearches) {
+  ScopedEnv unset("PV_LIBRARY_PATH", nullptr);
+  const std::string proj = "/usr/lib/x86_64-linux-gnu/libproj.so.25";
+  const auto loaded = LoadedLibrary::LoadFile(proj);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Path(), proj);
+  EXPECT_NE(loaded->Symbol("proj_create"), nullptr);
+
+  // Names the system's search would find, and files that are not there.
+  QTemporaryDir empty;
+  for (const std::string& path : {std::string("libproj.so.25"), std::string("./libproj.so.25"), std::string(),
+                                  empty.path().toStdString() + "/libproj.so.25"})
+    EXPECT_EQ(LoadedLibrary::LoadFile(path), nullptr) << path;
+}
+
 }  // namespace

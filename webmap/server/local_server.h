@@ -11,14 +11,13 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+namespace pv::httpd {
+class TServer;
+struct TRequestView;
+struct TResponse;
+}  // namespace pv::httpd
 
 namespace pv {
 
@@ -56,7 +55,9 @@ class TDM {
   // Port: the configured Port when it lies in 1..65534 (one try), else the
   // first port from firstPort upward where every bind address is free. Then
   // Port, ServerUrls and LastUrl are set (only reachable interfaces are
-  // offered); the tile proxy exists while the server listens.
+  // offered); the tile proxy exists while the server listens. The HTTP
+  // transport library is loaded on the first start; without it the server
+  // stays off as it does when no port is free (LastUrl cleared).
   void StartServer(const TLocalServerOptions& options);
 
   // The stopping flag: requests from now on get 404 at once, and the proxy's
@@ -66,21 +67,19 @@ class TDM {
   // the proxy goes.
   void Stop();
 
-  bool Active() const { return !listeners_.empty(); }
+  bool Active() const;
   // The tile proxy; null when no address is selected.
   TGetTileManager* TileManager() const { return manager_.get(); }
 
  private:
-  struct Listener;
-  // Binds every address on the port; all or none stay bound.
-  bool BindAll(const std::vector<std::string>& addresses, int port);
-  void Listen();
-  void httpserver1CommandGet(const httplib::Request& request, httplib::Response& response);
+  // The port every address was bound on; 0 when none was.
+  int BindPort(const std::vector<std::string>& addresses, int firstPort);
+  void httpserver1CommandGet(const httpd::TRequestView& request, httpd::TResponse& response);
 
   const TMetaDataWebTool& catalog_;
   TParams& params_;
   const platform::WindowHandle notifyWindow_;
-  std::vector<std::unique_ptr<Listener>> listeners_;
+  std::unique_ptr<httpd::TServer> server_;
   std::atomic<bool> stopping_{false};
   std::unique_ptr<TGetTileManager> manager_;
 };

@@ -2,10 +2,10 @@
 // The local server's answer to one request, apart from listening and
 // connections: q=ping, q=p (the served map folders as JSON) and q=t (a tile
 // through the tile proxy); 404 for everything else.
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
+namespace pv::httpd {
+struct TRequestView;
+struct TResponse;
+}  // namespace pv::httpd
 
 namespace pv {
 
@@ -20,7 +20,7 @@ inline constexpr unsigned kMaxRequestHeaderFields = 100;
 // 431, both with the connection closed. Tiles need the proxy (null: 404); a
 // tile beyond its share of the workers gets 503 with "Retry-After: 1" and the
 // connection closed. Never throws.
-void AnswerRequest(const TMetaDataWebTool& catalog, TGetTileManager* proxy, const httplib::Request& request,
-                   httplib::Response& response);
+void AnswerRequest(const TMetaDataWebTool& catalog, TGetTileManager* proxy, const httpd::TRequestView& request,
+                   httpd::TResponse& response);
 
 }  // namespace pv

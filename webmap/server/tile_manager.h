@@ -11,7 +11,7 @@
 #include "webmap/script/script_support.h"
 #include "webmap/server/share_gate.h"
 #include "webmap/server/tile_engine.h"
-#include "webmap/server/worker_pool.h"
+#include "shims/http_server/http_server.h"
 #include "webmap/web/tile_fetch.h"
 
 #include <atomic>
@@ -27,11 +27,11 @@ class TMetaDataWebTool;
 
 // Tiles of all maps together leave a quarter of a listener's workers to pings,
 // the map list and refusals.
-inline constexpr std::size_t kMaxTilesInProgress = kServerWorkers * 3 / 4;
+inline constexpr std::size_t kMaxTilesInProgress = httpd::kServerWorkers * 3 / 4;
 // Tiles of one map, from the start of its script run to the end of its download.
-inline constexpr std::size_t kMaxTilesPerMap = kServerWorkers / 8;
+inline constexpr std::size_t kMaxTilesPerMap = httpd::kServerWorkers / 8;
 // Downloads from one upstream (scheme, host and port), whichever maps ask.
-inline constexpr std::size_t kMaxDownloadsPerUpstream = kServerWorkers / 8;
+inline constexpr std::size_t kMaxDownloadsPerUpstream = httpd::kServerWorkers / 8;
 // The status of a tile refused because its share is in use: try again later.
 inline constexpr int kTileBusyStatus = 503;
 

@@ -1,7 +1,7 @@
 #pragma once
-// The local server's connection workers: a thread is added whenever a
-// connection arrives and every worker is busy, up to a bound; idle workers
-// stay for the next connections. A client that holds a connection open
+// The connection workers of one listening address: a thread is added
+// whenever a connection arrives and every worker is busy, up to a bound; idle
+// workers stay for the next connections. A client that holds a connection open
 // without finishing its request ties up one worker only until the server's
 // read time-out, so the bound is what keeps many such clients from starving
 // the others.
@@ -15,11 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace pv {
-
-// Connection workers of one listener: well above the clients of a local
-// network, so that idle or dribbling connections leave workers free.
-inline constexpr std::size_t kServerWorkers = 128;
+namespace pv::httpd {
 
 class TWorkerPool final : public httplib::TaskQueue {
  public:
@@ -44,4 +40,4 @@ class TWorkerPool final : public httplib::TaskQueue {
   bool shuttingDown_ = false;
 };
 
-}  // namespace pv
+}  // namespace pv::httpd

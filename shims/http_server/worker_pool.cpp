@@ -1,8 +1,8 @@
-#include "webmap/server/worker_pool.h"
+#include "shims/http_server/worker_pool.h"
 
 #include <algorithm>
 
-namespace pv {
+namespace pv::httpd {
 
 TWorkerPool::TWorkerPool(std::size_t maxWorkers) : maxWorkers_(std::max<std::size_t>(maxWorkers, 1)) {}
 
@@ -44,4 +44,4 @@ void TWorkerPool::Work() {
   }
 }
 
-}  // namespace pv
+}  // namespace pv::httpd

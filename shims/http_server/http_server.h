@@ -1,0 +1,70 @@
+#pragma once
+// The local tile server's HTTP transport: a library beside the program
+// (liblocal_http_server.so), loaded when the server first starts. It listens,
+// reads requests and writes answers; what a request is answered with is the
+// caller's. Both sides are built together with the same compiler and
+// standard library, so the records below may hold standard types.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pv::httpd {
+
+// The library's file name and its one entry point, an extern "C" function
+// without arguments that returns a new TServer (the caller owns it).
+inline constexpr char kLibraryFileName[] = "liblocal_http_server.so";
+inline constexpr char kFactoryName[] = "local_http_server_create_v1";
+
+// Connection workers of one listening address: well above the clients of a
+// local network, so that idle or dribbling connections leave workers free.
+inline constexpr std::size_t kServerWorkers = 128;
+
+// Name and value, in the order they came.
+using TField = std::pair<std::string_view, std::string_view>;
+
+// One request, valid while the handler runs. Header fields include what the
+// transport adds of its own (the client's address and port).
+struct TRequestView {
+  std::string_view method;
+  std::string_view path;
+  std::vector<TField> params;   // the query's parameters, decoded
+  std::vector<TField> headers;  // the header fields
+};
+
+struct TResponse {
+  int status = 404;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::string contentType;  // empty: no Content-Type field
+  // Sent with an empty text/plain body and "Connection: close" (body and
+  // content type aside); the connection then ends, so that its worker is
+  // free at once.
+  bool closeConnection = false;
+};
+
+using THandler = std::function<void(const TRequestView& request, TResponse& response)>;
+
+class TServer {
+ public:
+  virtual ~TServer() = default;
+
+  // Binds every address on the port, all or none: when one cannot be bound
+  // the others are let go again and false comes back. Bound sockets take
+  // connections into their queue at once. Never SO_REUSEPORT: a port another
+  // program listens on counts as busy.
+  virtual bool Bind(const std::vector<std::string>& addresses, int port) = 0;
+  // After Bind: a thread per address accepts connections, and every GET goes
+  // to the handler on a connection worker.
+  virtual void Start(THandler handler) = 0;
+  // Closes the listeners and joins their threads and workers.
+  virtual void Stop() = 0;
+  // Bound and not yet stopped.
+  virtual bool IsRunning() const = 0;
+};
+
+using TServerFactory = TServer* (*)();
+
+}  // namespace pv::httpd
