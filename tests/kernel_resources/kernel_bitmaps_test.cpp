@@ -18,7 +18,6 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 
 class KernelBitmaps : public ::testing::Test {
  protected:
-  void SetUp() override { bitmaps_.Load(); }
   const QImage& Sheet(ResourceBitmap which) const { return bitmaps_.Get(which); }
   ResourceBitmaps bitmaps_;
 };
@@ -51,6 +50,17 @@ TEST_F(KernelBitmaps, CommittedSheetsAreWhatTheGeneratorDraws) {
       for (int x = 0; x < drawn.width(); ++x) differing += committed.pixel(x, y) != drawn.pixel(x, y);
     EXPECT_EQ(differing, 0) << "run tools/kernel_bitmaps/make.sh after changing the drawing";
   }
+}
+
+TEST_F(KernelBitmaps, ASheetLetGoIsReadAgainWhenNextAskedFor) {
+  const QImage first = Sheet(ResourceBitmap::Masks);
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(Sheet(ResourceBitmap::Masks).cacheKey(), first.cacheKey()) << "read once while kept";
+  bitmaps_.Free();
+  const QImage again = Sheet(ResourceBitmap::Masks);
+  EXPECT_NE(again.cacheKey(), first.cacheKey());
+  EXPECT_EQ(again.format(), QImage::Format_Mono);
+  EXPECT_EQ(again, first);
 }
 
 TEST_F(KernelBitmaps, SheetsHaveTheirSizesAndColours) {

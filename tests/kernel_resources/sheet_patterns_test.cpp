@@ -62,9 +62,7 @@ TEST(SheetPatterns, PicturesOfEveryLineStyleFillPatternAndSymbol) {
       painter.fillRect(QRect((style % 16) * 36 + 1, (style / 16) * 36 + 1, 34, 34), QBrush(bitmap));
     }
   }
-  ResourceBitmaps bitmaps;
-  bitmaps.Load();
-  const QImage symbols = bitmaps.Get(ResourceBitmap::MapInfo).scaled(600, 375);
+  const QImage symbols = ResourceBitmaps().Get(ResourceBitmap::MapInfo).scaled(600, 375);
   const QString folder = PictureFolder();
   EXPECT_TRUE(lines.save(folder + "/line_styles.png"));
   EXPECT_TRUE(fills.save(folder + "/fill_patterns.png"));

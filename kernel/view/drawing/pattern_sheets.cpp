@@ -17,11 +17,7 @@ TPatternSheets SheetsFrom(const ResourceBitmaps& bitmaps) {
 
 TPatternSheets PatternSheetsOf(const TMapView* view) {
   if (view) return SheetsFrom(view->Bitmaps());
-  static const TPatternSheets library = [] {
-    ResourceBitmaps bitmaps;
-    bitmaps.Load();
-    return SheetsFrom(bitmaps);
-  }();
+  static const TPatternSheets library = SheetsFrom(ResourceBitmaps());
   return library;
 }
 

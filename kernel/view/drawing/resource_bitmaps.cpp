@@ -16,16 +16,22 @@ constexpr std::array<const char*, 7> kResourceNames = {
     "MASKS", "MASKS1632", "PENSTYLE", "MAPINFO", "RASTRBMP", "NODE", "NODESEL"};
 }
 
-void ResourceBitmaps::Load() {
-  LinkKernelBitmaps();
-  for (size_t i = 0; i < kResourceNames.size(); ++i) {
-    const QString path = QStringLiteral(":/polvex/bitmaps/%1.png").arg(kResourceNames[i]);
-    images_[i] = QFile::exists(path) ? platform::ReadOwnPng(path) : QImage();
+const QImage& ResourceBitmaps::Get(ResourceBitmap which) const {
+  const auto index = static_cast<size_t>(which);
+  const std::lock_guard guard(lock_);
+  if (!read_[index]) {
+    LinkKernelBitmaps();
+    const QString path = QStringLiteral(":/polvex/bitmaps/%1.png").arg(kResourceNames[index]);
+    images_[index] = QFile::exists(path) ? platform::ReadOwnPng(path) : QImage();
+    read_[index] = true;
   }
+  return images_[index];
 }
 
 void ResourceBitmaps::Free() {
-  for (QImage& image : images_) image = QImage();
+  const std::lock_guard guard(lock_);
+  images_ = {};
+  read_ = {};
 }
 
 }  // namespace polvex

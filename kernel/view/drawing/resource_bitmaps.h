@@ -1,11 +1,13 @@
 #pragma once
 // The bitmaps a view takes from the kernel library's resources, found as
 // ":/polvex/bitmaps/<NAME>.png" (MASKS, MASKS1632, PENSTYLE, MAPINFO, RASTRBMP,
-// NODE, NODESEL). Each is loaded when the library carries its image; a missing
-// one stays null.
+// NODE, NODESEL). Each is read when it is first asked for, so that a view
+// that never draws a pattern, a symbol or a node reads none; one the library
+// does not carry stays null.
 #include <QImage>
 
 #include <array>
+#include <mutex>
 
 namespace polvex {
 
@@ -13,15 +15,17 @@ enum class ResourceBitmap { Masks, Masks1632, PenStyle, MapInfo, RastrBmp, Node,
 
 class ResourceBitmaps {
  public:
-  void Load();
+  // Lets the bitmaps go; one asked for later is read again.
   void Free();
   // A null image when the library has no such bitmap.
-  const QImage& Get(ResourceBitmap which) const { return images_[static_cast<size_t>(which)]; }
+  const QImage& Get(ResourceBitmap which) const;
   // NODESEL is drawn with its transparent colour left out.
   bool IsTransparent(ResourceBitmap which) const { return which == ResourceBitmap::NodeSel; }
 
  private:
-  std::array<QImage, 7> images_;
+  mutable std::mutex lock_;
+  mutable std::array<bool, 7> read_{};
+  mutable std::array<QImage, 7> images_;
 };
 
 }  // namespace polvex

@@ -8,11 +8,7 @@ namespace polvex {
 
 TSymbolSources SymbolSourcesOf(const TMapView* view) {
   if (view) return {view->Bitmaps().Get(ResourceBitmap::MapInfo), view->BGColor(), view->AssocBitmaps()};
-  static const QImage librarySheet = [] {
-    ResourceBitmaps bitmaps;
-    bitmaps.Load();
-    return bitmaps.Get(ResourceBitmap::MapInfo);
-  }();
+  static const QImage librarySheet = ResourceBitmaps().Get(ResourceBitmap::MapInfo);
   return {librarySheet, 0x00FFFFFF, {}};
 }
 

@@ -77,7 +77,6 @@ TMapView::~TMapView() {
 }
 
 void TMapView::Init() {
-  resourceBitmaps_.Load();
   if (HasDevice()) {
     offScreen_.hideWidth = kInitialHideWidth;
     offScreen_.hideHeight = kInitialHideHeight;
