@@ -121,6 +121,15 @@ void BuildDistrictsMenu(QMenu& menu, const std::vector<TDistrict>& districts) {
   menu.addAction(names);
 }
 
+void BuildDistrictsMenuWhenShown(QMenu& menu, std::vector<TDistrict> districts) {
+  if (districts.empty()) return;
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu, once, districts = std::move(districts)] {
+    QObject::disconnect(*once);
+    BuildDistrictsMenu(menu, districts);
+  });
+}
+
 TApplicationLayers::TApplicationLayers(PvMapView* view) : view_(view) {}
 
 // Route, marker, districts.

@@ -101,6 +101,9 @@ class TApplicationLayers {
 // district's user id; a chosen name is the menu's triggered action. Nothing
 // for no districts.
 void BuildDistrictsMenu(QMenu& menu, const std::vector<TDistrict>& districts);
+// The same, done when the menu is first about to show: its many buttons are
+// not made while the program starts.
+void BuildDistrictsMenuWhenShown(QMenu& menu, std::vector<TDistrict> districts);
 
 // Shows the district of the user id alone and brings it into view, or for 0
 // hides them all and fits the view to the whole layer. Errors are ignored.

@@ -321,7 +321,7 @@ void TfrmMain::CreateApplicationLayers() {
     target.labelScaleMin = mainMap_->Resolution(std::min(kDistrictLabelsFromLevel, lastLevel));
     target.labelScaleMax = mainMap_->Resolution(std::min(kDistrictLabelsToLevel, lastLevel));
     appLayers_->LoadDistricts(target, std::exchange(districtsOpening_, TSpatiaLiteOpening()));
-    BuildDistrictsMenu(*pmRayons, appLayers_->Districts());
+    BuildDistrictsMenuWhenShown(*pmRayons, appLayers_->Districts());
     // The region is shown whole until a district is chosen.
     appLayers_->ShowAllDistricts();
   } catch (...) {

@@ -338,7 +338,12 @@ TEST_F(MainWindowDistricts, TheMenuShowsTheChosenDistrictOnTheButton) {
   pv::TfrmMain window(nullptr, nullptr);
   window.FormCreate({});
   EXPECT_TRUE(messages.NewLines().empty());
-  const MenuColumns columns = ReadMenuColumns(*window.DistrictsMenu());
+  QMenu& menu = *window.DistrictsMenu();
+  EXPECT_TRUE(menu.actions().isEmpty()) << "the names are made when the menu first shows";
+  emit menu.aboutToShow();
+  emit menu.aboutToShow();
+  ASSERT_EQ(menu.actions().size(), 1) << "made once";
+  const MenuColumns columns = ReadMenuColumns(menu);
   EXPECT_EQ(columns.captions, (std::vector<QStringList>{{"Восток", "Север"}, {"Юг"}}));
   window.show();
   pv::test::RunUntil([&] { return window.isVisible(); });
@@ -444,6 +449,7 @@ TEST_F(MainWindowDistricts, AMapOfFewerLevelsThanTheLabelLimitsStillGetsItsDistr
     EXPECT_EQ(window.AppLayers()->Districts().size(), 30u);
     // Eleven, eleven and eight names side by side.
     std::vector<qsizetype> heights;
+    emit window.DistrictsMenu()->aboutToShow();
     for (const QStringList& column : ReadMenuColumns(*window.DistrictsMenu()).captions) heights.push_back(column.size());
     EXPECT_EQ(heights, (std::vector<qsizetype>{11, 11, 8}));
   }
