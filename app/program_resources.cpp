@@ -33,15 +33,12 @@ QImage ImageFromRawPixels(const QByteArray& bytes) {
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return QImage();
   const qsizetype rowBytes = static_cast<qsizetype>(width) * 4;
   if (bytes.size() != kHeader + rowBytes * static_cast<qsizetype>(height)) return QImage();
-  // Made in the format a pixmap keeps, so that it becomes one without another copy.
-  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) return QImage();
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* source = reinterpret_cast<const std::uint8_t*>(bytes.constData() + kHeader + rowBytes * y);
-    auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x, source += 4) target[x] = qRgba(source[0], source[1], source[2], source[3]);
-  }
-  return image;
+  // The pixels are used where they lie; the image holds on to the bytes for as long as it lives.
+  auto* held = new QByteArray(bytes);
+  return QImage(
+      reinterpret_cast<const uchar*>(held->constData() + kHeader), static_cast<int>(width), static_cast<int>(height),
+      rowBytes, QImage::Format_RGBA8888_Premultiplied, [](void* bytes) { delete static_cast<QByteArray*>(bytes); },
+      held);
 }
 
 void InitProgramResources() {
