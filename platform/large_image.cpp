@@ -18,9 +18,10 @@ constexpr std::size_t kSmallPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 // Pictures from this size on get memory of their own with every page put in
-// place by one call before they are written: the pages a picture of a few
-// megabytes would otherwise fault in one by one cost about twice as much
-// processor time that way. Smaller pictures come from QImage's own allocation.
+// place by one call before they are written: faulted in one by one as they
+// are first written, the pages of a picture of a few megabytes cost up to
+// twice as much processor time. Smaller pictures come from QImage's own
+// allocation.
 constexpr std::size_t kOwnMemoryBytes = std::size_t{1} << 20;
 
 // Pictures from this size on may also be backed by huge pages. A fresh huge
