@@ -93,8 +93,10 @@ const QImage* Canvas::ReadableImage() {
   return image_ && !image_->isNull() ? image_ : nullptr;
 }
 
+bool Canvas::Fills() const { return brush_.Fills() && !DrawsNothing(pen_.mode); }
+
 void Canvas::FillPath(QPainter& painter, const QPainterPath& path) {
-  if (!brush_.Fills() || DrawsNothing(pen_.mode)) return;
+  if (!Fills()) return;
   painter.setCompositionMode(CompositionModeFor(pen_.mode));
   painter.setBackgroundMode(backgroundMode_ == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
   painter.setBackground(ColorRefToQColor(backgroundColor_));
@@ -123,9 +125,8 @@ void Canvas::StrokeRings(QPainter& painter, std::span<const QPoint> points, std:
         }
         continue;
       }
-      const QPolygon whole(QList<QPoint>(ring.begin(), ring.end()));
-      if (closed) painter.drawPolygon(whole);
-      else painter.drawPolyline(whole);
+      if (closed) painter.drawPolygon(ring.data(), count);
+      else painter.drawPolyline(ring.data(), count);
       rasterisedPoints_ += ring.size();
     }
     return;
@@ -226,21 +227,31 @@ void Canvas::PolyPolygon(std::span<const QPoint> points, std::span<const int> co
   if (counts.empty()) return;
   Scope painter(*this);
   if (!painter) return;
+  if (Fills()) FillPath(*painter, RingsPath(points.first(used), counts));
+  StrokeRings(*painter, points, counts, true);
+}
+
+QPainterPath Canvas::RingsPath(std::span<const QPoint> points, std::span<const int> counts) {
   QPainterPath path;
   path.setFillRule(fillMode_ == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   const QRect reach = GrownBox(SurfaceBox(), kCutReach);
-  const bool cut = !AllInside(points.first(used), reach);
+  const bool cut = !AllInside(points, reach);
   std::size_t start = 0;
   for (int count : counts) {
     const std::span<const QPoint> ring = points.subspan(start, static_cast<std::size_t>(count));
-    const QPolygonF polygon = cut ? ClipRing(ring, reach) : QPolygonF(QPolygon(QList<QPoint>(ring.begin(), ring.end())));
+    QPolygonF polygon;
+    if (cut) {
+      polygon = ClipRing(ring, reach);
+    } else {
+      polygon.reserve(count);
+      for (const QPoint& point : ring) polygon.append(QPointF(point));
+    }
     path.addPolygon(polygon);
     path.closeSubpath();
     rasterisedPoints_ += static_cast<std::size_t>(polygon.size());
     start += static_cast<std::size_t>(count);
   }
-  FillPath(*painter, path);
-  StrokeRings(*painter, points, counts, true);
+  return path;
 }
 
 void Canvas::Rectangle(int left, int top, int right, int bottom) {

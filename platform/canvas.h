@@ -115,7 +115,12 @@ class Canvas {
   class Scope;
   QPainter* Begin();
   const QImage* ReadableImage();
+  // Whether fills draw: a brush that fills, in a mix mode that draws.
+  bool Fills() const;
   void FillPath(QPainter& painter, const QPainterPath& path);
+  // The rings as one path by the fill mode, each cut to the surface's reach
+  // when any point lies beyond it.
+  QPainterPath RingsPath(std::span<const QPoint> points, std::span<const int> counts);
   // Fills the text cell with the background colour when the background is
   // opaque and sets the painter's text colour.
   void PrepareTextCell(QPainter& painter, const QPoint& origin, int width, int height);

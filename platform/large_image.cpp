@@ -17,12 +17,18 @@ namespace {
 constexpr std::size_t kSmallPage = 4096;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-// Pictures from this size on get memory of their own, whose whole huge pages
-// may be backed by huge pages. A fresh huge page is cleared whole when first
-// touched, and in a young process its memory is often not yet backed by the
-// host: for the window image and other pictures of a few megabytes that costs
-// more than the page faults it saves; large rasters, made again and again
-// while the program runs, gain.
+// Pictures from this size on get memory of their own with every page put in
+// place by one call before they are written: faulted in one by one as they
+// are first written, the pages of a picture of a few megabytes cost up to
+// twice as much processor time. Smaller pictures come from QImage's own
+// allocation.
+constexpr std::size_t kOwnMemoryBytes = std::size_t{1} << 20;
+
+// Pictures from this size on may also be backed by huge pages. A fresh huge
+// page is cleared whole when first touched, and in a young process its memory
+// is often not yet backed by the host: for the window image and other
+// pictures of a few megabytes that costs more than the page faults it saves;
+// large rasters, made again and again while the program runs, gain.
 constexpr std::size_t kHugePictureBytes = std::size_t{16} << 20;
 
 constexpr std::size_t RoundUp(std::size_t bytes, std::size_t page) { return (bytes + page - 1) & ~(page - 1); }
@@ -38,9 +44,22 @@ void Unmap(void* info) {
   delete mapping;
 }
 
+// Puts every page of the memory in place, writable, in one call. Only a
+// saving: where the system cannot (before Linux 5.14) the pages come as they
+// are first touched.
+void Populate(void* memory, std::size_t length) { ::madvise(memory, length, MADV_POPULATE_WRITE); }
+
+// `length` bytes (whole small pages), their pages in place; null when they cannot be mapped.
+void* MapPopulated(std::size_t length) {
+  void* memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return nullptr;
+  Populate(memory, length);
+  return memory;
+}
+
 // `length` bytes (whole small pages) at an address aligned to a huge page, the
-// whole huge pages among them advised to be backed by huge pages; null when
-// they cannot be mapped.
+// whole huge pages among them advised to be backed by huge pages, their pages
+// in place; null when they cannot be mapped.
 void* MapForHugePages(std::size_t length) {
   const std::size_t mapped = length + kHugePage;
   void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -53,6 +72,7 @@ void* MapForHugePages(std::size_t length) {
   // Only a hint: where huge pages are not offered the memory is used as it is.
   // The part past the last whole huge page stays in small pages.
   ::madvise(reinterpret_cast<void*>(aligned), length & ~(kHugePage - 1), MADV_HUGEPAGE);
+  Populate(reinterpret_cast<void*>(aligned), length);
   return reinterpret_cast<void*>(aligned);
 }
 
@@ -71,14 +91,13 @@ std::optional<Layout> LayoutOf(int width, int height, QImage::Format format) {
   if (layout.bytesPerLine > static_cast<std::size_t>(std::numeric_limits<qsizetype>::max()) / static_cast<std::size_t>(height))
     return std::nullopt;
   const std::size_t bytes = layout.bytesPerLine * static_cast<std::size_t>(height);
-  if (bytes >= kHugePictureBytes) layout.length = RoundUp(bytes, kSmallPage);
+  if (bytes >= kOwnMemoryBytes) layout.length = RoundUp(bytes, kSmallPage);
   return layout;
 }
 
-// A picture of QImage's own allocation, each pixel written once, with the fill.
+// A picture as MakeLargeImage makes it, each pixel written once, with the fill.
 QImage FilledImage(int width, int height, QImage::Format format, QRgb fill) {
-  if (width <= 0 || height <= 0) return QImage();
-  QImage picture(width, height, format);
+  QImage picture = MakeLargeImage(width, height, format);
   if (!picture.isNull()) picture.fill(fill);
   return picture;
 }
@@ -114,7 +133,7 @@ QImage MakeLargeImage(int width, int height, QImage::Format format) {
   if (!layout) return QImage();
   if (layout->length == 0) return QImage(width, height, format);
   const std::size_t length = layout->length;
-  void* memory = MapForHugePages(length);
+  void* memory = length >= kHugePictureBytes ? MapForHugePages(length) : MapPopulated(length);
   if (!memory) return QImage(width, height, format);
   auto* mapping = new Mapping{memory, length};
   QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(layout->bytesPerLine), format,

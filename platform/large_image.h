@@ -6,11 +6,12 @@
 
 namespace platform {
 
-// A picture of the size and format, its pixels not yet set. A picture of 16
-// MiB or more gets memory of its own, as long as it needs, whose whole huge
-// pages may be backed by huge pages; smaller ones, and any when the memory
-// cannot be mapped so, come from QImage's own allocation. Null when a side is
-// not positive or there is no memory.
+// A picture of the size and format, its pixels not yet set. A picture of 1
+// MiB or more gets memory of its own, as long as it needs, its pages put in
+// place at once; from 16 MiB on its whole huge pages may be backed by huge
+// pages. Smaller ones, and any when the memory cannot be mapped so, come from
+// QImage's own allocation. Null when a side is not positive or there is no
+// memory.
 QImage MakeLargeImage(int width, int height, QImage::Format format);
 
 // A picture of the size and format with every pixel `fill`: the one made by

@@ -93,6 +93,28 @@ TEST(FullDraw, RendersOnceThenPansByCopyingWithoutMapDrawnEvents) {
   EXPECT_EQ(map.WindowPixel(10, 10), kRed);
 }
 
+TEST(FullDraw, TheWindowShowsTheOffScreenPartUnderItPixelForPixel) {
+  // A small window image and one large enough for memory of its own.
+  for (const QSize window : {QSize(200, 100), QSize(700, 450)}) {
+    SCOPED_TRACE(window.width());
+    SquareMap map;
+    map.host.resize(window);
+    map.AddLayer({{{0, 25, 25, 50}, kRedRef}, {{30, 5, 90, 20}, 0x00FF00}, {{95, 0, 100, 50}, 0xFF0000}});
+    map.view->FullDraw();
+    const QImage& shown = map.view->WindowImage();
+    ASSERT_EQ(shown.size(), window);
+    const QImage& hide = map.view->HideBitmap();
+    const QPoint corner((hide.width() - window.width()) / 2, (hide.height() - window.height()) / 2);
+    const QImage expected = hide.copy(QRect(corner, window));
+    int differing = 0;
+    for (int y = 0; y < window.height(); ++y)
+      for (int x = 0; x < window.width(); ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(map.WindowPixel(10, 10), kRed);
+    EXPECT_EQ(map.WindowPixel(100, 30), kWhite);
+  }
+}
+
 TEST(FullDraw, DeletingTheLastLayerLeavesTheBackgroundOnTheWindow) {
   SquareMap map;
   const int32_t index = map.AddLayer({{{0, 25, 25, 50}, kRedRef}});

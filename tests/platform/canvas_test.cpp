@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <array>
 #include <set>
@@ -84,6 +85,53 @@ TEST_F(CanvasTest, PolyPolygonLeavesAHoleUnderTheOddEvenRule) {
   canvas_.PolyPolygon(square, degenerate);
   canvas_.Polygon(std::span(square).first(1));
   EXPECT_EQ(At(15, 15), kRed);
+}
+
+// Areas on the surface (some over its edge) paint what Qt paints for the
+// whole figure: the rings filled as one path by the fill rule, then each
+// outlined with the wide pen.
+TEST(CanvasAreas, PaintWhatQtPaintsForTheWholeFigure) {
+  const std::vector<QPoint> points = {{-6, 8},  {70, 4},  {90, 60}, {30, 75}, {12, 40},   // outer ring
+                                      {25, 20}, {55, 22}, {60, 50}, {28, 55},             // hole
+                                      {40, 30}, {48, 31}, {47, 40}};                      // island
+  const std::vector<int> counts = {5, 4, 3};
+  for (PolyFillMode mode : {ALTERNATE, WINDING})
+    for (BrushStyle brush : {BrushStyle::Solid, BrushStyle::Clear})
+      for (int width : {2, 5}) {
+        QImage drawn(80, 70, QImage::Format_RGB32), expected(80, 70, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        expected.fill(Qt::white);
+        GdiPen pen;
+        pen.width = width;
+        pen.color = 0x800000;
+        {
+          Canvas canvas(&drawn);
+          canvas.Pen() = pen;
+          canvas.Brush() = {0x00C000, brush, {}};
+          canvas.SetFillMode(mode);
+          canvas.PolyPolygon(points, counts);
+        }
+        {
+          QPainter painter(&expected);
+          QPainterPath path;
+          path.setFillRule(mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+          for (std::size_t start = 0; int count : counts) {
+            path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(points.begin() + start, points.begin() + start + count))));
+            path.closeSubpath();
+            start += count;
+          }
+          if (brush == BrushStyle::Solid) painter.fillPath(path, QColor(0, 0xC0, 0));
+          painter.setPen(ToQPen(pen));
+          for (std::size_t start = 0; int count : counts) {
+            painter.drawPolygon(QPolygon(QList<QPoint>(points.begin() + start, points.begin() + start + count)));
+            start += count;
+          }
+        }
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+          for (int x = 0; x < drawn.width(); ++x) differing += drawn.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "mode " << mode << " brush " << static_cast<int>(brush) << " width " << width;
+      }
 }
 
 TEST_F(CanvasTest, HatchBrushesRepeatEveryEightPixels) {

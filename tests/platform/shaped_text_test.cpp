@@ -15,8 +15,12 @@ namespace {
 
 using namespace platform;
 
-constexpr int kSide = 160;
-const QString kTexts[] = {"A0", "Hello, World", QString::fromUtf8("Ёлка и ель"), "fi ffl AVA", "a\tb", "x"};
+constexpr int kSide = 260;
+// Kerned pairs and spaces at either end measure by the shaped line; a lone soft
+// hyphen and a line separator are laid out apart from written text.
+const QString kTexts[] = {"A0",        "Hello, World", QString::fromUtf8("Ёлка и ель"), "fi ffl AVA",
+                          "a\tb",      "x",            " AV Ta. ",                      QString(QChar(0x00AD)),
+                          QString("a") + QChar(0x2028) + "bc"};
 
 // The picture of every text written by `write` into a canvas set up by `setUp`.
 QImage Written(const std::function<void(Canvas&)>& setUp,
@@ -75,6 +79,7 @@ TEST(ShapedText, MeasuresAsTheCanvasMeasures) {
   // Decorations and control characters are shaped again as they are written.
   EXPECT_TRUE(shaper.Shape("ab").HasGlyphs());
   EXPECT_FALSE(shaper.Shape("a\tb").HasGlyphs());
+  EXPECT_FALSE(shaper.Shape(QString(QChar(0x00AD))).HasGlyphs());
   EXPECT_FALSE(TextShaper({"Arial", -11, fsUnderline, 0, 0}).Shape("ab").HasGlyphs());
 }
 

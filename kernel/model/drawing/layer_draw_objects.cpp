@@ -226,7 +226,7 @@ void TLayer::DrawPolygonAdv(const TFeatureM& object, int32_t type) {
   counts.clear();
   const TViewTransform t = drawPass.transform;
   bool overflow = false;
-  std::vector<bool> isHole;  // per converted part
+  std::vector<bool> isHole;  // per converted part, when the parts are drawn apart
   for (const TPartM& part : object.parts) {
     if (part.points.empty()) continue;
     for (const TPointD& p : part.points) {
@@ -244,7 +244,7 @@ void TLayer::DrawPolygonAdv(const TFeatureM& object, int32_t type) {
     }
     if (overflow) break;
     counts.push_back(part.count());
-    isHole.push_back(part.hole != 0);
+    if (!singleCall) isHole.push_back(part.hole != 0);
   }
   // Parts converted before an overflowing vertex are still drawn.
   points.resize(std::accumulate(counts.begin(), counts.end(), size_t{0}));

@@ -50,7 +50,12 @@ TRectI WindowRect(const TMapView& view) {
   return {0, 0, s.width, s.height};
 }
 
-QImage* WindowSurface(TMapView& view) {
+namespace {
+
+// The image the window rectangle lies on. A window image made afresh is
+// filled with the background, unless `overwritten`, which the caller is about
+// to write over, covers it whole.
+QImage* WindowSurfaceFor(TMapView& view, const QRect& overwritten) {
   const THostSurface& surface = view.Surface();
   if (surface.hostless) return surface.image && !surface.image->isNull() ? surface.image : nullptr;
   if (!surface.host) return nullptr;
@@ -58,10 +63,14 @@ QImage* WindowSurface(TMapView& view) {
   QImage& image = view.OffScreen().windowImage;
   if (image.size() != size) {
     image = platform::MakeLargeImage(size.width(), size.height(), QImage::Format_RGB32);
-    image.fill(platform::ColorRefToRgb(view.BGColor()));
+    if (!overwritten.contains(image.rect())) image.fill(platform::ColorRefToRgb(view.BGColor()));
   }
   return &image;
 }
+
+}  // namespace
+
+QImage* WindowSurface(TMapView& view) { return WindowSurfaceFor(view, QRect()); }
 
 namespace {
 
@@ -77,13 +86,6 @@ void FillWindowWithBackground(TMapView& view, const TRectI& window) {
 }  // namespace
 
 void CopyHideToWindow(TMapView& view, const TRectD& shown, const TRectI& window) {
-  QImage* surface = WindowSurface(view);
-  const int32_t width = window.right - window.left;
-  const int32_t height = window.bottom - window.top;
-  MakeDueHideBitmap(view);
-  TOffScreen& off = view.OffScreen();
-  if (!surface || width <= 0 || height <= 0 || off.hideBitmap.isNull()) return;
-  TRectI source = MapRectToHideOuter(view, shown);
   // The area's place on the window, offset by the window's place on its surface.
   const PvPoint at = view.Transform().ToPixel(shown.xmin, shown.ymax);
   const PvPoint end = view.Transform().ToPixel(shown.xmax, shown.ymin);
@@ -92,9 +94,19 @@ void CopyHideToWindow(TMapView& view, const TRectD& shown, const TRectI& window)
   target.top = std::max(target.top, window.top);
   target.right = std::min(target.right, window.right);
   target.bottom = std::min(target.bottom, window.bottom);
-  if (target.right <= target.left || target.bottom <= target.top) return;
+  const int32_t width = window.right - window.left;
+  const int32_t height = window.bottom - window.top;
+  MakeDueHideBitmap(view);
+  TOffScreen& off = view.OffScreen();
+  const bool copies = width > 0 && height > 0 && !off.hideBitmap.isNull() && target.right > target.left &&
+                      target.bottom > target.top;
+  TRectI source = MapRectToHideOuter(view, shown);
   MatchSpan(source.left, source.right, target.right - target.left);
   MatchSpan(source.top, source.bottom, target.bottom - target.top);
+  // The copy writes the whole target only when the bitmap holds the whole source.
+  const bool whole = copies && off.hideBitmap.rect().contains(ToQRect(source));
+  QImage* surface = WindowSurfaceFor(view, whole ? ToQRect(target) : QRect());
+  if (!surface || !copies) return;
   if (off.hideCanvas) off.hideCanvas->Flush();
   QPainter painter(surface);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
