@@ -100,11 +100,15 @@ void CopyHideToWindow(TMapView& view, const TRectD& shown, const TRectI& window)
   TOffScreen& off = view.OffScreen();
   const bool copies = width > 0 && height > 0 && !off.hideBitmap.isNull() && target.right > target.left &&
                       target.bottom > target.top;
-  TRectI source = MapRectToHideOuter(view, shown);
-  MatchSpan(source.left, source.right, target.right - target.left);
-  MatchSpan(source.top, source.bottom, target.bottom - target.top);
-  // The copy writes the whole target only when the bitmap holds the whole source.
-  const bool whole = copies && off.hideBitmap.rect().contains(ToQRect(source));
+  TRectI source{};
+  bool whole = false;
+  if (copies) {
+    source = MapRectToHideOuter(view, shown);
+    MatchSpan(source.left, source.right, target.right - target.left);
+    MatchSpan(source.top, source.bottom, target.bottom - target.top);
+    // The copy writes the whole target only when the bitmap holds the whole source.
+    whole = off.hideBitmap.rect().contains(ToQRect(source));
+  }
   QImage* surface = WindowSurfaceFor(view, whole ? ToQRect(target) : QRect());
   if (!surface || !copies) return;
   if (off.hideCanvas) off.hideCanvas->Flush();
