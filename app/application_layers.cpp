@@ -123,11 +123,9 @@ void BuildDistrictsMenu(QMenu& menu, const std::vector<TDistrict>& districts) {
 
 void BuildDistrictsMenuWhenShown(QMenu& menu, std::vector<TDistrict> districts) {
   if (districts.empty()) return;
-  auto once = std::make_shared<QMetaObject::Connection>();
-  *once = QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu, once, districts = std::move(districts)] {
-    QObject::disconnect(*once);
-    BuildDistrictsMenu(menu, districts);
-  });
+  QObject::connect(
+      &menu, &QMenu::aboutToShow, &menu,
+      [&menu, districts = std::move(districts)] { BuildDistrictsMenu(menu, districts); }, Qt::SingleShotConnection);
 }
 
 TApplicationLayers::TApplicationLayers(PvMapView* view) : view_(view) {}

@@ -7,9 +7,8 @@
 namespace pv {
 
 std::unique_ptr<THttpTransport> THttpTransport::Open(const std::string& folder) {
-  const std::filesystem::path directory(folder);
-  if (!directory.is_absolute()) return nullptr;
-  auto library = platform::LoadedLibrary::LoadFile((directory / httpd::kLibraryFileName).string());
+  // LoadFile takes only an absolute path: a relative folder gives none.
+  auto library = platform::LoadedLibrary::LoadFile((std::filesystem::path(folder) / httpd::kLibraryFileName).string());
   if (!library) return nullptr;
   const auto factory = library->Function<httpd::TServerFactory>(httpd::kFactoryName);
   if (!factory) return nullptr;
