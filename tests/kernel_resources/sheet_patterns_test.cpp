@@ -35,6 +35,23 @@ TEST(SheetPatterns, EveryLineStyleHasABodyOrADecoration) {
   }
 }
 
+// A brush reads only the sheet that holds its cell, and draws the same
+// bitmap as from all three sheets, for every style with and without a cell.
+TEST(SheetPatterns, ABrushReadsOnlyTheSheetOfItsCell) {
+  const TPatternSheets all = PatternSheetsOf(nullptr);
+  for (int32_t style = -1; style <= 176; ++style) {
+    const TPatternSheets needed = FillSheetsFor(nullptr, style);
+    EXPECT_TRUE(needed.penStyle.isNull()) << style;
+    const bool small = style >= 2 && style < 68, large = style >= 68 && style <= 173;
+    EXPECT_EQ(needed.masks.isNull(), !small) << style;
+    EXPECT_EQ(needed.masks1632.isNull(), !large) << style;
+    for (const bool transparent : {false, true})
+      EXPECT_EQ(CreateBrushBitmap(needed, 0x000080, 0x00FF00, style, transparent, 0xFFFFFF),
+                CreateBrushBitmap(all, 0x000080, 0x00FF00, style, transparent, 0xFFFFFF))
+          << style << " " << transparent;
+  }
+}
+
 TEST(SheetPatterns, PicturesOfEveryLineStyleFillPatternAndSymbol) {
   const TPatternSheets sheets = PatternSheetsOf(nullptr);
   // Line styles at widths 1 and 3, two columns of 59 rows.

@@ -43,6 +43,16 @@ QImage CreateBrushBitmap(const TPatternSheets& sheets, uint32_t fore, uint32_t b
   return bitmap;
 }
 
+TPatternSheets FillSheetsFor(const TMapView* view, int32_t style) {
+  TPatternSheets sheets;
+  if (style < 2 || style > kLastFillStyle) return sheets;
+  if (FillCell(style).large)
+    sheets.masks1632 = PatternSheetOf(view, TPatternSheet::Masks1632);
+  else
+    sheets.masks = PatternSheetOf(view, TPatternSheet::Masks);
+  return sheets;
+}
+
 void CombineBrushBitmaps(QImage& destination, const QImage& source, bool copy, uint32_t viewBackground) {
   if (destination.isNull() || source.isNull()) return;
   if (destination.format() != QImage::Format_ARGB32) destination = destination.convertToFormat(QImage::Format_ARGB32);

@@ -19,6 +19,12 @@ namespace polvex {
 QImage CreateBrushBitmap(const TPatternSheets& sheets, uint32_t fore, uint32_t back, int32_t style,
                          bool transparent, uint32_t viewBackground);
 
+// The view's sheets that CreateBrushBitmap reads for style s: the one that
+// holds its cell, the others left null; none for the plain styles 0 and 1 and
+// for styles without a cell. A sheet is read from the library when first
+// needed, so plain and small patterns never read the large sheets.
+TPatternSheets FillSheetsFor(const TMapView* view, int32_t style);
+
 // Lays the pattern of `source` (its pixels that differ from the view's
 // background) over `destination`, the source repeating over the whole
 // destination: with copy the source colour, otherwise the contrast colour of

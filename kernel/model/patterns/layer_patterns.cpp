@@ -13,12 +13,12 @@
 namespace polvex {
 
 std::unique_ptr<TPenPattern> CreatePenBmpByPen(const TLayer& layer, const TIdPen& pen) {
-  return CreatePenPattern(PatternSheetsOf(layer.View()).penStyle, pen.color, static_cast<int32_t>(pen.pattern),
-                          pen.width);
+  return CreatePenPattern(PatternSheetOf(layer.View(), TPatternSheet::PenStyle), pen.color,
+                          static_cast<int32_t>(pen.pattern), pen.width);
 }
 
 QImage CreateBrushBitmap(const TLayer& layer, const TIdBrush& brush) {
-  return CreateBrushBitmap(PatternSheetsOf(layer.View()), brush.foreColor, brush.backColor, brush.style,
+  return CreateBrushBitmap(FillSheetsFor(layer.View(), brush.style), brush.foreColor, brush.backColor, brush.style,
                            brush.transparent == 1, layer.DrawContext().background);
 }
 

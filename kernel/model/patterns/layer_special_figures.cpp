@@ -17,7 +17,7 @@ constexpr int32_t kHatchStyles = 8;
 
 void StampLine(TLayer& layer, platform::Canvas& canvas, std::span<const QPoint> points, const TSpecialPen& pen) {
   const std::unique_ptr<TPenPattern> pattern =
-      CreatePenPattern(PatternSheetsOf(layer.View()).penStyle, pen.color, pen.pattern, pen.width);
+      CreatePenPattern(PatternSheetOf(layer.View(), TPatternSheet::PenStyle), pen.color, pen.pattern, pen.width);
   if (pattern) StampPattern(layer, canvas, points, {}, *pattern, true, true);
 }
 
@@ -35,7 +35,7 @@ int DrawSpecialRect(TLayer& layer, platform::Canvas& canvas, const QRect& box, c
   if (!(style == 1 && brush.transparent) && width > 0 && height > 0) {
     QImage pattern;
     if (style >= kHatchStyles) {
-      pattern = CreateBrushBitmap(PatternSheetsOf(layer.View()), brush.fore, brush.back, style, brush.transparent,
+      pattern = CreateBrushBitmap(FillSheetsFor(layer.View(), style), brush.fore, brush.back, style, brush.transparent,
                                   layer.DrawContext().background);
       if (pattern.isNull()) return 0;
     }

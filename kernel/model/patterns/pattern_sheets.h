@@ -12,8 +12,13 @@ struct TPatternSheets {
   QImage masks1632;  // "MASKS1632"
 };
 
-// The sheets the view loaded; a layer outside any view takes the library's own.
-// Implemented by the view.
+enum class TPatternSheet { PenStyle, Masks, Masks1632 };
+
+// One sheet as the view loaded it, read when it is first asked for; a layer
+// outside any view takes the library's own. Implemented by the view.
+QImage PatternSheetOf(const TMapView* view, TPatternSheet which);
+
+// All three sheets.
 TPatternSheets PatternSheetsOf(const TMapView* view);
 
 }  // namespace polvex

@@ -8,17 +8,29 @@ namespace polvex {
 
 namespace {
 
-TPatternSheets SheetsFrom(const ResourceBitmaps& bitmaps) {
-  return {bitmaps.Get(ResourceBitmap::PenStyle), bitmaps.Get(ResourceBitmap::Masks),
-          bitmaps.Get(ResourceBitmap::Masks1632)};
+ResourceBitmap BitmapOf(TPatternSheet which) {
+  switch (which) {
+    case TPatternSheet::PenStyle:
+      return ResourceBitmap::PenStyle;
+    case TPatternSheet::Masks:
+      return ResourceBitmap::Masks;
+    case TPatternSheet::Masks1632:
+      return ResourceBitmap::Masks1632;
+  }
+  return ResourceBitmap::Masks;
 }
 
 }  // namespace
 
+QImage PatternSheetOf(const TMapView* view, TPatternSheet which) {
+  if (view) return view->Bitmaps().Get(BitmapOf(which));
+  static const ResourceBitmaps library;
+  return library.Get(BitmapOf(which));
+}
+
 TPatternSheets PatternSheetsOf(const TMapView* view) {
-  if (view) return SheetsFrom(view->Bitmaps());
-  static const TPatternSheets library = SheetsFrom(ResourceBitmaps());
-  return library;
+  return {PatternSheetOf(view, TPatternSheet::PenStyle), PatternSheetOf(view, TPatternSheet::Masks),
+          PatternSheetOf(view, TPatternSheet::Masks1632)};
 }
 
 }  // namespace polvex
