@@ -4,7 +4,6 @@
 #include "platform/message_box.h"
 #include "webmap/catalog/folder_listing.h"
 #include "webmap/catalog/map_params.h"
-#include "webmap/catalog/program_maps_folder.h"
 
 #include <QFile>
 
@@ -56,10 +55,9 @@ void TIgnorScripsList::Save() {
   }
 }
 
-QString IgnoreListFile(const QString& programDir) {
-  const std::filesystem::path maps = ProgramMapsFolder(programDir);
-  const auto found = FindFileNoCase(ListFolderSorted(maps), "blacklist.ini");
-  return QFile::decodeName(found.value_or(maps / "blacklist.ini").string().c_str());
+QString IgnoreListFile(const std::filesystem::path& mapsFolder) {
+  const auto found = FindFileNoCase(ListFolderSorted(mapsFolder), "blacklist.ini");
+  return QFile::decodeName(found.value_or(mapsFolder / "blacklist.ini").string().c_str());
 }
 
 }  // namespace pv

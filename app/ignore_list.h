@@ -41,8 +41,8 @@ class TIgnorScripsList : public TDefaultIniValue {
   std::vector<Item> items_;
 };
 
-// The list's file in the program folder: its maps folder and the file found
-// without regard to case, or "blacklist.ini" there when none exists.
-QString IgnoreListFile(const QString& programDir);
+// The list's file in the program's maps folder (ProgramMapsFolder): the file
+// found there without regard to case, or "blacklist.ini" there when none exists.
+QString IgnoreListFile(const std::filesystem::path& mapsFolder);
 
 }  // namespace pv

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <array>
+#include <filesystem>
 #include <future>
 #include <memory>
 
@@ -108,7 +109,7 @@ class TfrmMain : public QMainWindow {
   QString DistrictsDatabaseFile() const;
   void ApplySkin();
   // False when PROJ is missing (the program then ends) or an end was asked for.
-  bool CheckProj();
+  bool CheckProj(const std::filesystem::path& mapsFolder);
   // The message that PROJ cannot be loaded, and the program's end.
   void ReportProjMissing();
   // Loads PROJ on a thread of its own; a failed load is reported as missing.
@@ -117,7 +118,7 @@ class TfrmMain : public QMainWindow {
   void CreateMapServices();
   // The tile-loading display and the tile expiry from the settings.
   void ApplyViewSettings();
-  void LoadMapFolders();
+  void LoadMapFolders(const std::filesystem::path& mapsFolder);
   // The first size is wide enough for every caption of the top panel.
   void WidenForTopPanel();
   // The distance layer, no edit layer, the move tool.

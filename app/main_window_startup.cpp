@@ -77,11 +77,13 @@ void TfrmMain::StartUp(const QStringList& parameters) {
   FListAll = AdminMode && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
   LoadSettings();
   ApplySkin();
-  if (!CheckProj()) return;
+  // The program folder is listed once here for the three start-up steps that need its maps folder.
+  const std::filesystem::path mapsFolder = ProgramMapsFolder(ProgramDir);
+  if (!CheckProj(mapsFolder)) return;
   CreateMapServices();
   if (TerminationRequested()) return;
   ApplyViewSettings();
-  LoadMapFolders();
+  LoadMapFolders(mapsFolder);
   WidenForTopPanel();
   CreateApplicationLayers();
   PrepareMainMapTools();
@@ -127,13 +129,13 @@ void TfrmMain::ApplySkin() {
   mAlphaSkin->setChecked(skinManager_->SetActive(params_->UseAlphaSkin));
 }
 
-bool TfrmMain::CheckProj() {
+bool TfrmMain::CheckProj(const std::filesystem::path& mapsFolder) {
   // PROJ's file and entry points are checked now; the library itself, with
   // its many dependencies, loads after the window's first paint, or from now
   // on beside the start-up when there are map folders, whose reading may need
   // it. A file that cannot be checked so is loaded now.
   if (ProjLooksLoadable()) {
-    if (QDir(ProgramMapsFolder(ProgramDir)).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (QDir(mapsFolder).isEmpty(QDir::Dirs | QDir::NoDotAndDotDot))
       RunAfterFirstPaint(*this, [this] { LoadProjInBackground(); });
     else
       LoadProjInBackground();
@@ -190,11 +192,11 @@ void TfrmMain::ApplyViewSettings() {
   QCoreApplication::processEvents();
 }
 
-void TfrmMain::LoadMapFolders() {
-  ignoreList_ = MakeStored<TIgnorScripsList>(IgnoreListFile(ProgramDir));
+void TfrmMain::LoadMapFolders(const std::filesystem::path& mapsFolder) {
+  ignoreList_ = MakeStored<TIgnorScripsList>(IgnoreListFile(mapsFolder));
   catalog_->SetIgnoreList(ignoreList_->GUIDs());
   SetStatus(QStringLiteral("Загрузка скриптов"));
-  catalog_->LoadMaps(ProgramMapsFolder(ProgramDir), false, params_->LoadAsLayerMaps);
+  catalog_->LoadMaps(mapsFolder, false, params_->LoadAsLayerMaps);
   FillMapLists();
 }
 

@@ -5,6 +5,7 @@
 #include "support/message_log.h"
 #include "webmap/catalog/map_params.h"
 #include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/catalog/program_maps_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ class IgnoreListTest : public ::testing::Test {
   fs::path Program() const { return fs::path(folder_.path().toStdString()); }
   fs::path File() const { return Program() / "Maps" / "blacklist.ini"; }
   std::unique_ptr<pv::TIgnorScripsList> Open() const {
-    return pv::MakeStored<pv::TIgnorScripsList>(pv::IgnoreListFile(folder_.path()));
+    return pv::MakeStored<pv::TIgnorScripsList>(pv::IgnoreListFile(pv::ProgramMapsFolder(folder_.path())));
   }
   // Opens the list, adds the entries and closes it; the file's bytes after.
   std::string AddAndClose(const std::vector<Entry>& entries) const {
