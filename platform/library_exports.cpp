@@ -48,24 +48,100 @@ bool IsDefinedEntryPoint(const Elf64_Sym& symbol) {
 
 using NameSet = std::set<std::string, std::less<>>;
 
-// The names the file's dynamic symbol table defines, among `wanted`.
-std::optional<NameSet> DefinedAmong(const std::string& file, const NameSet& wanted) {
+// The parts of a library file that tell which names it defines.
+struct DynamicSymbols {
+  std::ifstream in;
+  std::uint64_t fileSize = 0;
+  Elf64_Shdr symbols{};  // the dynamic symbol table
+  Elf64_Shdr strings{};  // its names
+  std::optional<Elf64_Shdr> gnuHash;
+  std::uint64_t Count() const { return symbols.sh_size / sizeof(Elf64_Sym); }
+};
+
+std::optional<DynamicSymbols> OpenDynamicSymbols(const std::string& file) {
+  DynamicSymbols table;
   std::error_code error;
-  const std::uint64_t fileSize = std::filesystem::file_size(file, error);
+  table.fileSize = std::filesystem::file_size(file, error);
   if (error) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  const auto header = ReadRecords<Elf64_Ehdr>(in, fileSize, 0, 1);
+  table.in.open(file, std::ios::binary);
+  const auto header = ReadRecords<Elf64_Ehdr>(table.in, table.fileSize, 0, 1);
   if (!header || !IsSharedObjectOfThisMachine(header->front())) return std::nullopt;
-  const auto sections = ReadRecords<Elf64_Shdr>(in, fileSize, header->front().e_shoff, header->front().e_shnum);
+  const auto sections =
+      ReadRecords<Elf64_Shdr>(table.in, table.fileSize, header->front().e_shoff, header->front().e_shnum);
   if (!sections) return std::nullopt;
   const auto dynsym = std::find_if(sections->begin(), sections->end(),
                                    [](const Elf64_Shdr& section) { return section.sh_type == SHT_DYNSYM; });
   if (dynsym == sections->end() || dynsym->sh_entsize != sizeof(Elf64_Sym) || dynsym->sh_link >= sections->size())
     return std::nullopt;
-  const Elf64_Shdr& strtab = (*sections)[dynsym->sh_link];
-  if (strtab.sh_type != SHT_STRTAB) return std::nullopt;
-  const auto symbols = ReadRecords<Elf64_Sym>(in, fileSize, dynsym->sh_offset, dynsym->sh_size / sizeof(Elf64_Sym));
-  const auto strings = ReadRecords<char>(in, fileSize, strtab.sh_offset, strtab.sh_size);
+  table.symbols = *dynsym;
+  table.strings = (*sections)[dynsym->sh_link];
+  if (table.strings.sh_type != SHT_STRTAB) return std::nullopt;
+  const std::uint32_t symbolsIndex = static_cast<std::uint32_t>(dynsym - sections->begin());
+  for (const Elf64_Shdr& section : *sections)
+    if (section.sh_type == SHT_GNU_HASH && section.sh_link == symbolsIndex) table.gnuHash = section;
+  return table;
+}
+
+// Whether symbol `index` is a defined entry point named `name`; nothing when
+// its record or name lies outside the file or its table.
+std::optional<bool> DefinesAt(DynamicSymbols& table, std::uint64_t index, std::string_view name) {
+  const std::uint64_t offset = table.symbols.sh_offset + index * sizeof(Elf64_Sym);
+  const auto symbol = ReadRecords<Elf64_Sym>(table.in, table.fileSize, offset, 1);
+  if (!symbol) return std::nullopt;
+  if (!IsDefinedEntryPoint(symbol->front())) return false;
+  const std::uint64_t at = symbol->front().st_name;
+  if (at >= table.strings.sh_size || table.strings.sh_size - at < name.size() + 1) return false;
+  const auto text = ReadRecords<char>(table.in, table.fileSize, table.strings.sh_offset + at, name.size() + 1);
+  if (!text) return std::nullopt;
+  return std::string_view(text->data(), name.size()) == name && text->back() == '\0';
+}
+
+std::uint32_t GnuHash(std::string_view name) {
+  std::uint32_t hash = 5381;
+  for (const char c : name) hash = hash * 33 + static_cast<unsigned char>(c);
+  return hash;
+}
+
+// The wanted names the file defines, looked up in its GNU hash table: only the
+// few records a name can be are read. Nothing when the table does not fit its
+// section or the symbol table.
+std::optional<NameSet> DefinedThroughHash(DynamicSymbols& table, const NameSet& wanted) {
+  const Elf64_Shdr& section = *table.gnuHash;
+  const auto head = ReadRecords<std::uint32_t>(table.in, table.fileSize, section.sh_offset, 4);
+  if (!head) return std::nullopt;
+  const std::uint64_t buckets = (*head)[0], first = (*head)[1], bloomWords = (*head)[2];
+  const std::uint64_t count = table.Count();
+  if (buckets == 0 || first > count) return std::nullopt;
+  const std::uint64_t bucketsAt = 16 + bloomWords * 8, chainsAt = bucketsAt + buckets * 4;
+  if (bloomWords > section.sh_size / 8 || chainsAt + (count - first) * 4 > section.sh_size) return std::nullopt;
+  const auto bucketTable =
+      ReadRecords<std::uint32_t>(table.in, table.fileSize, section.sh_offset + bucketsAt, buckets);
+  const auto chains =
+      ReadRecords<std::uint32_t>(table.in, table.fileSize, section.sh_offset + chainsAt, count - first);
+  if (!bucketTable || !chains) return std::nullopt;
+  NameSet defined;
+  for (const std::string& name : wanted) {
+    const std::uint32_t hash = GnuHash(name);
+    for (std::uint64_t index = (*bucketTable)[hash % buckets]; index >= first && index < count; ++index) {
+      const std::uint32_t link = (*chains)[index - first];
+      if ((link | 1) == (hash | 1)) {
+        const std::optional<bool> found = DefinesAt(table, index, name);
+        if (!found) return std::nullopt;
+        if (*found) {
+          defined.insert(name);
+          break;
+        }
+      }
+      if (link & 1) break;  // the chain's last record
+    }
+  }
+  return defined;
+}
+
+// The wanted names the file defines, from a walk over its whole symbol table.
+std::optional<NameSet> DefinedThroughScan(DynamicSymbols& table, const NameSet& wanted) {
+  const auto symbols = ReadRecords<Elf64_Sym>(table.in, table.fileSize, table.symbols.sh_offset, table.Count());
+  const auto strings = ReadRecords<char>(table.in, table.fileSize, table.strings.sh_offset, table.strings.sh_size);
   if (!symbols || !strings) return std::nullopt;
   NameSet defined;
   for (const Elf64_Sym& symbol : *symbols) {
@@ -76,6 +152,14 @@ std::optional<NameSet> DefinedAmong(const std::string& file, const NameSet& want
     if (const std::string_view text(name, length); wanted.contains(text)) defined.emplace(text);
   }
   return defined;
+}
+
+// The names the file's dynamic symbol table defines, among `wanted`.
+std::optional<NameSet> DefinedAmong(const std::string& file, const NameSet& wanted) {
+  std::optional<DynamicSymbols> table = OpenDynamicSymbols(file);
+  if (!table) return std::nullopt;
+  if (table->gnuHash) return DefinedThroughHash(*table, wanted);
+  return DefinedThroughScan(*table, wanted);
 }
 
 bool IsFile(const std::string& path) {

@@ -8,6 +8,10 @@
 
 #include <QTemporaryDir>
 
+#include <elf.h>
+
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +41,38 @@ TEST(LibraryExports, DefinedEntryPointsAreFoundAndImportedOrUnknownOnesAreMissin
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(*missing, (std::vector<std::string>{"malloc", "sqlite3_open_v2", "proj_no_such_function"}));
   EXPECT_EQ(MissingExports(kProj, {}), std::vector<std::string>{});
+}
+
+// The name's hash table is only a short cut: a library whose table is taken
+// away (its section made plain data) answers the same from its symbol table.
+TEST(LibraryExports, TheHashTableAndTheWholeSymbolTableGiveTheSameAnswer) {
+  const std::vector<std::string> names = {
+      "proj_create", "proj_trans", "proj_destroy", "proj_context_create", "proj_errno_string", "proj_info",
+      "proj_create_crs_to_crs", "proj_normalize_for_visualization", "proj_trans_generic", "proj_log_level",
+      "proj_context_set_search_paths", "proj_get_type", "pj_release", "proj_cleanup", "malloc", "free",
+      "sqlite3_open_v2", "curl_easy_init", "proj_", "proj_create ", "", "proj_no_such_function", "_init", "_fini"};
+  std::string library = Bytes(kProj);
+  Elf64_Ehdr header;
+  std::memcpy(&header, library.data(), sizeof header);
+  int hashSections = 0;
+  for (int i = 0; i < header.e_shnum; ++i) {
+    Elf64_Shdr section;
+    const std::size_t at = header.e_shoff + static_cast<std::size_t>(i) * sizeof section;
+    std::memcpy(&section, library.data() + at, sizeof section);
+    if (section.sh_type != SHT_GNU_HASH) continue;
+    section.sh_type = SHT_PROGBITS;
+    std::memcpy(library.data() + at, &section, sizeof section);
+    ++hashSections;
+  }
+  ASSERT_EQ(hashSections, 1);
+  QTemporaryDir dir;
+  const auto throughHash = MissingExports(kProj, names);
+  const auto throughScan = MissingExports(Write(dir, "no-hash.so", library), names);
+  ASSERT_TRUE(throughHash.has_value());
+  ASSERT_TRUE(throughScan.has_value());
+  EXPECT_EQ(*throughHash, *throughScan);
+  EXPECT_EQ(*throughHash, (std::vector<std::string>{"malloc", "free", "sqlite3_open_v2", "curl_easy_init", "proj_",
+                                                     "proj_create ", "", "proj_no_such_function", "_init", "_fini"}));
 }
 
 TEST(LibraryExports, FilesThatAreNoWholeLibraryOfThisMachineGiveNoAnswer) {
