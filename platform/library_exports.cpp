@@ -113,7 +113,7 @@ std::optional<NameSet> DefinedThroughHash(DynamicSymbols& table, const NameSet& 
   const std::uint64_t count = table.Count();
   if (buckets == 0 || first > count) return std::nullopt;
   const std::uint64_t bucketsAt = 16 + bloomWords * 8, chainsAt = bucketsAt + buckets * 4;
-  if (bloomWords > section.sh_size / 8 || chainsAt + (count - first) * 4 > section.sh_size) return std::nullopt;
+  if (chainsAt + (count - first) * 4 > section.sh_size) return std::nullopt;
   const auto bucketTable =
       ReadRecords<std::uint32_t>(table.in, table.fileSize, section.sh_offset + bucketsAt, buckets);
   const auto chains =
