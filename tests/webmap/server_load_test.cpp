@@ -203,6 +203,8 @@ TEST_F(ServerUnderLoad, StopReturnsPromptlyWhileAScriptOrADownloadRuns) {
   for (const Case& c : {Case{"script running", kSlowGuid}, Case{"download stalled", kQuickGuid}}) {
     SCOPED_TRACE(c.what);
     upstream_.Answer(pv::test::Upstream::Stall);
+    // A free port each time: the last case's port may have gone to a test running beside this one.
+    params_->Port = 0;
     Start(std::chrono::minutes(5));
     std::atomic<int> status{0};
     std::thread asking = AskInBackground(TileOf(c.guid), status);
