@@ -5,7 +5,7 @@
 // Before timing, both readers' cells are compared: the same header, the same
 // rows, each cell the same text or the same number (our reader writes numbers
 // with a decimal comma, OGR with a point).
-#include "app/sheet_reader.h"
+#include "app/spreadsheets/sheet_reader.h"
 #include "bench/agreement.h"
 #include "bench/ratio_reporter.h"
 

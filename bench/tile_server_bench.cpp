@@ -12,7 +12,7 @@
 // loop is bounded by the benchmark's own time limit.
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/catalog/script_map_entry.h"
-#include "webmap/params.h"
+#include "webmap/settings/params.h"
 #include "webmap/server/local_server.h"
 
 #include "bench/agreement.h"

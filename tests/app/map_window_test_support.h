@@ -1,8 +1,8 @@
 #pragma once
 // A map window over a kernel view inside a shown host widget, set up on a
 // small square map whose level scales are 1, 2, 4, 8, 16 and 32.
-#include "app/map_window.h"
-#include "app/map_window_manager.h"
+#include "app/map_window/map_window.h"
+#include "app/map_window/map_window_manager.h"
 #include "webmap/catalog/map_params.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "webmap/catalog/metadata_web_tool.h"
-#include "webmap/params.h"
+#include "webmap/settings/params.h"
 #include "webmap/server/local_server.h"
 
 #include <QDir>

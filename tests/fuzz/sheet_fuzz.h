@@ -1,7 +1,7 @@
 #pragma once
 // What the spreadsheet targets share: the bytes as a file of the format's
 // ending, read by the format's reader, which must give a sheet or say why not.
-#include "app/sheet_reader.h"
+#include "app/spreadsheets/sheet_reader.h"
 #include "tests/fuzz/fuzz_support.h"
 
 #include <cstdlib>

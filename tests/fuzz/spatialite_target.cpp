@@ -8,7 +8,7 @@
 #include "tests/fuzz/fuzz_map_view.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
-#include "webmap/exceptions.h"
+#include "webmap/util/exceptions.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/spatialite/spatial_data_provider.h"
 #include "webmap/spatialite/spatialite_database.h"

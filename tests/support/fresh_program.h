@@ -1,8 +1,8 @@
 #pragma once
 // A fresh user of a fresh program for as long as the object lives: its own
 // TAVRIX_HOME and the program's globals as at start.
-#include "app/program_termination.h"
-#include "webmap/globals.h"
+#include "app/startup/program_termination.h"
+#include "webmap/settings/globals.h"
 
 #include <QByteArray>
 #include <QFile>

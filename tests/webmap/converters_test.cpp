@@ -1,4 +1,4 @@
-#include "webmap/converters.h"
+#include "webmap/util/converters.h"
 
 #include <gtest/gtest.h>
 

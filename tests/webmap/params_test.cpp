@@ -1,4 +1,4 @@
-#include "webmap/params.h"
+#include "webmap/settings/params.h"
 
 #include "support/message_log.h"
 

@@ -3,7 +3,7 @@
 // slow map or upstream holds no more than its share of the workers, stopping
 // returns promptly, and nothing malformed gets a 200.
 #include "webmap/catalog/metadata_web_tool.h"
-#include "webmap/params.h"
+#include "webmap/settings/params.h"
 #include "webmap/server/local_server.h"
 
 #include "raw_http_server.h"

@@ -1,7 +1,7 @@
 // The local HTTP server on 127.0.0.1, relaying tiles of the test map folders
 // from an upstream tile server that the test runs on 127.0.0.1 too.
 #include "webmap/catalog/metadata_web_tool.h"
-#include "webmap/params.h"
+#include "webmap/settings/params.h"
 #include "webmap/server/local_server.h"
 
 #include "support/upstream_tiles.h"

@@ -3,7 +3,7 @@
 // making old layouts and looking at what the cache wrote, and a status window
 // that records the cache's messages.
 #include "platform/window_messages.h"
-#include "webmap/globals.h"
+#include "webmap/settings/globals.h"
 #include "webmap/sqlite/sqlite_database.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "platform/window_messages.h"
 #include "webmap/cache/cache_schema.h"
-#include "webmap/globals.h"
+#include "webmap/settings/globals.h"
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
 // Files and folders the program makes are the user's alone.
-#include "webmap/user_files.h"
+#include "webmap/util/user_files.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "webmap/cache/cache_schema.h"
 #include "webmap/sqlite/sqlite_database.h"
-#include "webmap/user_files.h"
+#include "webmap/util/user_files.h"
 
 #include <QFileInfo>
 

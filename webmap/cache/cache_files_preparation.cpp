@@ -1,7 +1,7 @@
 #include "webmap/cache/cache_files_preparation.h"
 
-#include "webmap/globals.h"
-#include "webmap/params.h"
+#include "webmap/settings/globals.h"
+#include "webmap/settings/params.h"
 
 namespace pv {
 

@@ -1,6 +1,6 @@
 #include "webmap/cache/cache_status.h"
 
-#include "webmap/globals.h"
+#include "webmap/settings/globals.h"
 
 namespace pv {
 

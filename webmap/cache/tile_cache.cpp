@@ -7,7 +7,7 @@
 #include "webmap/cache/tile_statements.h"
 #include "webmap/catalog/map_source_kind.h"
 #include "webmap/catalog/metadata_web_tool.h"
-#include "webmap/exceptions.h"
+#include "webmap/util/exceptions.h"
 #include "webmap/sqlite/sqlite_database.h"
 #include "webmap/util/file_size.h"
 

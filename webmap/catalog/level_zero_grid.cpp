@@ -1,6 +1,6 @@
 #include "webmap/catalog/level_zero_grid.h"
 
-#include "webmap/converters.h"
+#include "webmap/util/converters.h"
 
 #include <cmath>
 

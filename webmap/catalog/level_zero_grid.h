@@ -3,7 +3,7 @@
 // source's start resolution cover its extent, and the extent rounded up to
 // whole tiles. Every user of the grid (catalogue, tiled layer, tile-URL
 // scripts, local server) takes it from here, so all agree on tile corners.
-#include "webmap/exceptions.h"
+#include "webmap/util/exceptions.h"
 
 namespace pv {
 

@@ -1,7 +1,7 @@
 #include "webmap/catalog/map_folder_reader.h"
 
 #include "platform/cp1251.h"
-#include "webmap/converters.h"
+#include "webmap/util/converters.h"
 #include "webmap/projection/projection_kinds.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "webmap/catalog/folder_listing.h"
 #include "webmap/catalog/map_folder_reader.h"
 #include "webmap/catalog/providers_json.h"
-#include "webmap/program_identity.h"
+#include "webmap/util/program_identity.h"
 #include "webmap/projection/coord_convert.h"
 #include "webmap/projection/proj4_coord_converter.h"
 #include "webmap/projection/projection_kinds.h"

@@ -5,7 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "webmap/layer/layer_param_fields.h"
-#include "webmap/program_identity.h"
+#include "webmap/util/program_identity.h"
 
 #include <QString>
 

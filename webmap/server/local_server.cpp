@@ -1,7 +1,7 @@
 #include "webmap/server/local_server.h"
 
 #include "webmap/catalog/script_map_entry.h"
-#include "webmap/params.h"
+#include "webmap/settings/params.h"
 #include "webmap/server/http_transport.h"
 #include "webmap/server/request_answer.h"
 #include "webmap/server/server_urls.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The addresses the local server offers once it listens on a port.
-#include "webmap/params.h"
+#include "webmap/settings/params.h"
 #include "webmap/util/local_addresses.h"
 
 #include <QString>

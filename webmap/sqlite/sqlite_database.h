@@ -2,7 +2,7 @@
 // A thin RAII layer over SQLite's C interface: one connection, its prepared
 // statements and transactions. Every value from outside goes in as a bound
 // parameter; only identifiers that the caller has checked are put into SQL.
-#include "webmap/exceptions.h"
+#include "webmap/util/exceptions.h"
 
 #include <cstdint>
 #include <span>

@@ -13,7 +13,7 @@
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/map_source_kind.h"
 #include "webmap/catalog/metadata_web_tool.h"
-#include "webmap/globals.h"
+#include "webmap/settings/globals.h"
 #include "webmap/tiles/loading_thread.h"
 #include "webmap/tiles/loading_threads_manager.h"
 #include "webmap/tiles/plan_refusal_text.h"

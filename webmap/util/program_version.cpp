@@ -1,6 +1,6 @@
 #include "webmap/util/program_version.h"
 
-#include "webmap/program_identity.h"
+#include "webmap/util/program_identity.h"
 
 namespace pv {
 

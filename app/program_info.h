@@ -1,9 +1,0 @@
-#pragma once
-// The program's name, caption and version.
-#include "webmap/program_identity.h"
-
-namespace pv {
-
-inline constexpr char kMainCaption[] = "Карта Тарвенского края";
-
-}  // namespace pv

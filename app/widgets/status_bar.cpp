@@ -1,0 +1,103 @@
+#include "app/widgets/status_bar.h"
+
+#include "platform/number_format.h"
+
+#include <algorithm>
+
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+
+namespace pv {
+
+TStatusBar::TStatusBar(QWidget* parent)
+    : QWidget(parent), serverLed_(new QWidget(this)), updateModeHint_(new QLabel(this)) {
+  for (int i = 0; i < kPanelCount; ++i) panels_[i] = {kPanelWidths[i], Qt::AlignLeft | Qt::AlignVCenter, {}};
+  panels_[4].alignment = Qt::AlignCenter;
+  panels_[4].text = QStringLiteral("заголовок");
+  panels_[5].alignment = Qt::AlignRight | Qt::AlignVCenter;
+  QFont cellFont = font();
+  cellFont.setPixelSize(11);  // the cells' widths are made for it
+  setFont(cellFont);
+
+  serverLed_->setObjectName(QStringLiteral("pServerLed"));
+  serverLed_->setFixedSize(kLedSize, kLedSize);
+  serverLed_->setAttribute(Qt::WA_TranslucentBackground);
+  updateModeHint_->setObjectName(QStringLiteral("lUpdateModeHint"));
+  updateModeHint_->setToolTip(QStringLiteral("Режим обновления тайлов"));
+  updateModeHint_->setAttribute(Qt::WA_TranslucentBackground);
+  setFixedHeight(sizeHint().height());
+  PlaceIndicators();
+}
+
+void TStatusBar::SetPanelWidth(int panel, int width) {
+  panels_.at(panel).width = width;
+  PlaceIndicators();
+  update();
+}
+
+int TStatusBar::PanelLeft(int panel) const {
+  int left = 0;
+  for (int i = 0; i < panel; ++i) left += panels_.at(i).width;
+  return left;
+}
+
+QRect TStatusBar::PanelRect(int panel) const {
+  const int left = PanelLeft(panel);
+  const int width = panel == kPanelCount - 1 ? std::max(panels_[panel].width, this->width() - left)
+                                             : panels_[panel].width;
+  return QRect(left, 0, width, height());
+}
+
+void TStatusBar::SetPanelText(int panel, const QString& text) {
+  panels_.at(panel).text = text;
+  update(PanelRect(panel));
+}
+
+void TStatusBar::SetServerColour(const QColor& colour) {
+  serverColour_ = colour;
+  update(PanelRect(2));
+}
+
+void TStatusBar::AdjustForDpi(double logicalDpi, double devicePixelRatio) {
+  if (logicalDpi <= 96 || devicePixelRatio != 1.0) return;
+  for (Panel& panel : panels_) panel.width = static_cast<int>(platform::RoundHalfEven(panel.width * 1.25));
+  PlaceIndicators();
+  update();
+}
+
+void TStatusBar::PlaceIndicators() {
+  serverLed_->move(PanelLeft(2) + 2, (height() - kLedSize) / 2);
+  updateModeHint_->setGeometry(PanelRect(4));
+}
+
+QSize TStatusBar::sizeHint() const {
+  return QSize(PanelLeft(kPanelCount), fontMetrics().height() + 8);
+}
+
+void TStatusBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceIndicators();
+}
+
+void TStatusBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QPalette& colours = palette();
+  for (int i = 0; i < kPanelCount; ++i) {
+    const QRect cell = PanelRect(i).adjusted(0, 1, -2, -1);
+    // A sunken cell: dark upper-left edge, light lower-right edge.
+    painter.setPen(colours.color(QPalette::Dark));
+    painter.drawLine(cell.topLeft(), cell.topRight());
+    painter.drawLine(cell.topLeft(), cell.bottomLeft());
+    painter.setPen(colours.color(QPalette::Light));
+    painter.drawLine(cell.bottomLeft(), cell.bottomRight());
+    painter.drawLine(cell.topRight(), cell.bottomRight());
+    if (i == 2) painter.fillRect(QRect(cell.left(), cell.top(), PanelWidth(2), cell.height()), serverColour_);
+    const QRect textArea = cell.adjusted(3, 1, -3, -1);
+    painter.setPen(colours.color(QPalette::WindowText));
+    painter.drawText(textArea, static_cast<int>(panels_[i].alignment),
+                     fontMetrics().elidedText(panels_[i].text, Qt::ElideRight, textArea.width()));
+  }
+}
+
+}  // namespace pv

@@ -1,0 +1,168 @@
+// What a new user sees of the main window: every caption of the menus, tool
+// buttons and the base-map drop-down whole from the smallest window size to a
+// large one, and the drop-down's current entry readable in every skin.
+// Screenshots go to build/test-output/app/.
+#include "app/main_window/main_window.h"
+
+#include "app/widgets/skin_manager.h"
+#include "app/startup/user_config.h"
+#include "../caption_fit.h"
+#include "webmap/settings/globals.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+const QString kOutputFolder = QStringLiteral(TEST_OUTPUT_DIR "/app");
+
+// Relative luminance and contrast ratio of two colours (1 to 21).
+double Luminance(QColor colour) {
+  auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double Contrast(QColor a, QColor b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast between an image's commonest colour (its background) and the
+// colour that stands out most from it (its text).
+double TextContrast(const QImage& image) {
+  QMap<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
+  QRgb background = 0;
+  int most = -1;
+  for (auto it = counts.begin(); it != counts.end(); ++it)
+    if (it.value() > most) {
+      most = it.value();
+      background = it.key();
+    }
+  double best = 1;
+  for (auto it = counts.begin(); it != counts.end(); ++it) best = std::max(best, Contrast(background, it.key()));
+  return best;
+}
+
+// Lets the window finish its layout: a drop-down fitting its width to its
+// entries does so on a short timer of its own.
+void Settle() {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QImage Framed(const QPixmap& client, const QString& title) {
+  // The off-screen platform draws no window frame: the caption is drawn above.
+  constexpr int kCaptionHeight = 28;
+  QImage shot(client.width(), client.height() + kCaptionHeight, QImage::Format_RGB32);
+  shot.fill(QColor(45, 70, 110));
+  QPainter painter(&shot);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(10, 0, shot.width() - 14, kCaptionHeight), Qt::AlignVCenter, title);
+  painter.drawPixmap(0, kCaptionHeight, client);
+  return shot;
+}
+
+class MainWindowLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousHome_ = qgetenv("TAVRIX_HOME");
+    qputenv("TAVRIX_HOME", QFile::encodeName(home_.path()));
+    pv::AdminMode = false;
+    ASSERT_TRUE(QDir().mkpath(kOutputFolder));
+    // Tiles and sessions go to a closed port of this machine only.
+    const QString config = pv::UserConfigPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).absolutePath()));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[TileServer]\r\nAddress=http://127.0.0.1:9\r\nAuthHost=127.0.0.1\r\n");
+  }
+  void TearDown() override {
+    qputenv("TAVRIX_HOME", previousHome_);
+    qApp->setStyleSheet(QString());
+  }
+
+  QTemporaryDir home_;
+  QByteArray previousHome_;
+};
+
+// The window's minimum size stays where it is; the top panel wraps its
+// buttons onto a second row instead of cutting their captions.
+TEST_F(MainWindowLayoutTest, EveryCaptionIsWholeFromTheMinimumSizeToALargeOne) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  window.show();
+  EXPECT_EQ(window.minimumSize(), QSize(750, 400));
+  struct Case {
+    QSize size;
+    const char* file;
+  };
+  for (const Case& c : {Case{{750, 400}, "main_window_750x400.png"}, Case{{1600, 1000}, "main_window_1600x1000.png"}}) {
+    window.resize(c.size);
+    Settle();
+    ASSERT_EQ(window.size(), c.size);
+    const std::vector<std::string> cut = pv_test::CutCaptions(window);
+    EXPECT_TRUE(cut.empty()) << c.file << pv_test::Joined(cut);
+    EXPECT_TRUE(Framed(window.grab(), window.windowTitle()).save(kOutputFolder + "/" + c.file));
+  }
+}
+
+// The current entry of the opened base-map list stands out from its
+// background, with no skin and with each skin of the program's folder.
+TEST_F(MainWindowLayoutTest, TheCurrentMapOfTheOpenedListIsReadableInEverySkin) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  window.resize(900, 560);
+  window.show();
+  auto* maps = window.findChild<QComboBox*>(QStringLiteral("cbMaps"));
+  ASSERT_NE(maps, nullptr);
+  ASSERT_GT(maps->count(), 1);
+
+  QStringList skins{QString()};  // first: no skin
+  for (const QString& file : QDir(pv::ProgramDir + QStringLiteral("skins")).entryList({QStringLiteral("*.qss")}))
+    skins << QFileInfo(file).completeBaseName();
+  ASSERT_TRUE(skins.contains(QString::fromLatin1(pv::TSkinManager::kDefaultSkinName)));
+  for (const QString& skin : skins) {
+    pv::TSkinManager manager;
+    manager.SkinDirectory = pv::ProgramDir + QStringLiteral("skins");
+    if (!skin.isEmpty()) manager.SkinName = skin;
+    ASSERT_EQ(manager.SetActive(!skin.isEmpty()), !skin.isEmpty()) << skin.toStdString();
+    maps->showPopup();
+    Settle();
+    QAbstractItemView* list = maps->view();
+    ASSERT_TRUE(list->isVisible());
+    const QRect current = list->visualRect(maps->model()->index(maps->currentIndex(), 0));
+    ASSERT_FALSE(current.isEmpty());
+    const QImage shown = list->viewport()->grab(current).toImage();
+    // The program's skins give text its full contrast (4.5:1); without a skin
+    // the platform's own colours hold, which give bold text 3:1 at least.
+    EXPECT_GE(TextContrast(shown), skin.isEmpty() ? 3.0 : 4.5) << "skin " << skin.toStdString();
+    if (skin == QString::fromLatin1(pv::TSkinManager::kDefaultSkinName)) {
+      QImage shot = Framed(window.grab(), window.windowTitle());
+      QPainter painter(&shot);
+      QWidget* popup = list->window();
+      painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)) + QPoint(0, 28),
+                         popup->grab());
+      painter.end();
+      EXPECT_TRUE(shot.save(kOutputFolder + "/main_window_map_dropdown.png"));
+    }
+    maps->hidePopup();
+    QCoreApplication::processEvents();
+  }
+}
+
+}  // namespace

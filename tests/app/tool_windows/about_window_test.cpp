@@ -1,0 +1,160 @@
+// The about box: the server's addresses as a list and as a QR code that a
+// scanner reads back, an address added by the user, keys and links.
+#include "app/tool_windows/about_window.h"
+#include "app/tool_windows/qr_code.h"
+
+#include "platform/scoped_env.h"
+#include "support/message_log.h"
+#include "webmap/settings/params.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// Opens of addresses caught instead of a browser or mail program.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  UrlCatcher() {
+    for (const char* scheme : {"http", "mailto"}) QDesktopServices::setUrlHandler(scheme, this, "Open");
+  }
+  ~UrlCatcher() override {
+    for (const char* scheme : {"http", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
+  }
+  QStringList opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened << url.toString(); }
+};
+
+// What zbarimg reads from the QR code box, enlarged so that modules are clear.
+QString ScannedText(QWidget* box) {
+  const QImage grabbed = box->grab().toImage();
+  QImage page(grabbed.width() * 4 + 40, grabbed.height() * 4 + 40, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter(&page).drawImage(20, 20, grabbed.scaled(grabbed.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  const QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("code.png"));
+  if (!page.save(path)) return QStringLiteral("<not saved>");
+  QProcess zbar;
+  zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+  if (!zbar.waitForFinished(20000)) return QStringLiteral("<zbarimg hangs>");
+  return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+void Key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+}
+
+void Click(QWidget* target) {
+  const QPointF at(2, 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+}
+
+class AboutWindowTest : public ::testing::Test {
+ protected:
+  QString ConfigPath() const { return folder_.filePath(QStringLiteral("config.ini")); }
+  std::unique_ptr<pv::TParams> OpenParams() const { return pv::MakeStored<pv::TParams>(ConfigPath()); }
+  QTemporaryDir folder_;
+};
+
+TEST_F(AboutWindowTest, TheServerAddressIsListedSelectedAndEncoded) {
+  const auto params = OpenParams();
+  params->LastUrl = QStringLiteral("http://192.168.10.20:1024/");
+  params->Port = 1024;
+  params->ServerUrls = {{QStringLiteral("http://192.168.10.20:1024/"), 1}, {QStringLiteral("http://127.0.0.1:1024/"), 1}};
+  pv::TfrmAbout about(*params);
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("О программе"));
+  EXPECT_EQ(about.cbServiceAddress->count(), 2);
+  EXPECT_EQ(about.cbServiceAddress->currentText(), QStringLiteral("http://192.168.10.20:1024/"));
+  EXPECT_EQ(about.pbQRCode->toolTip(), QStringLiteral("Сервер запущен. Порт 1024"));
+  EXPECT_EQ(about.pbQRCode->size(), QSize(105, 105));
+  EXPECT_EQ(ScannedText(about.pbQRCode), QStringLiteral("http://192.168.10.20:1024/"));
+
+  // Ctrl+C copies the selected address; Esc closes with OK.
+  QApplication::clipboard()->clear();
+  Key(about.cbServiceAddress, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("http://192.168.10.20:1024/"));
+  about.show();
+  Key(&about, Qt::Key_Escape);
+  EXPECT_FALSE(about.isVisible());
+  EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+TEST_F(AboutWindowTest, WithoutAServerAddressTheCodeHoldsTheSiteAndTheLinksOpen) {
+  const auto params = OpenParams();
+  params->ServerUrls = {{QStringLiteral("http://127.0.0.1:1024/"), 1}};
+  pv::TfrmAbout about(*params);
+  EXPECT_EQ(about.cbServiceAddress->count(), 0);
+  EXPECT_EQ(ScannedText(about.pbQRCode), params->SiteUrl);
+
+  UrlCatcher catcher;
+  Click(about.lSite);
+  Click(about.lEmail);
+  EXPECT_EQ(catcher.opened, (QStringList{params->SiteUrl, "mailto:" + params->SupportEmail}));
+}
+
+TEST_F(AboutWindowTest, AnAddedAddressComesFirstIsEncodedAndSaved) {
+  const pv_test::MessageLog messages;
+  {
+    const auto params = OpenParams();
+    params->LastUrl = QStringLiteral("http://192.168.10.20:1024/");
+    params->ServerUrls = {{QStringLiteral("http://192.168.10.20:1024/"), 1}};
+    pv::TfrmAbout about(*params);
+    const ScopedEnv answer("PV_MESSAGES_ANSWER", "http://10.0.0.5:8080/");
+    about.bAdd->click();
+    EXPECT_EQ(messages.NewLines(), std::vector<std::string>{"О программе | Введите адрес сервера"});
+    EXPECT_EQ(about.cbServiceAddress->itemText(0), QStringLiteral("http://10.0.0.5:8080/"));
+    EXPECT_EQ(about.cbServiceAddress->currentIndex(), 0);
+    ASSERT_EQ(params->ServerUrls.size(), 2u);
+    EXPECT_EQ(params->ServerUrls[0].Url, QStringLiteral("http://10.0.0.5:8080/"));
+    EXPECT_EQ(params->ServerUrls[0].Kind, 2);
+    EXPECT_EQ(ScannedText(about.pbQRCode), QStringLiteral("http://10.0.0.5:8080/"));
+
+    // A cancelled question changes nothing.
+    const ScopedEnv cancel("PV_MESSAGES_ANSWER", "Cancel");
+    about.bAdd->click();
+    EXPECT_EQ(about.cbServiceAddress->count(), 2);
+  }
+  EXPECT_EQ(OpenParams()->LastUrl, QStringLiteral("http://10.0.0.5:8080/"));
+}
+
+TEST(QRCode, ModulesAreWholePixelsCentredWithTheQuietZone) {
+  const pv::TQRCode code = pv::TQRCode::Encode(QStringLiteral("http://192.168.10.20:1024/"));
+  ASSERT_EQ(code.Width(), 25);  // version 2 at level L
+  QImage image(105, 105, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  {
+    QPainter painter(&image);
+    pv::DrawQRCode(painter, image.rect(), code);
+  }
+  // 29 modules with the quiet zone: 3 pixels each, 87 pixels, 9 left over on each side.
+  EXPECT_EQ(image.pixel(0, 0), QColor(Qt::white).rgb());
+  EXPECT_EQ(image.pixel(9 + 6 - 1, 9 + 6), QColor(Qt::white).rgb()) << "quiet zone";
+  EXPECT_EQ(image.pixel(9 + 6, 9 + 6), QColor(Qt::black).rgb()) << "finder pattern's corner";
+  EXPECT_EQ(image.pixel(9 + 6 + 20, 9 + 6 + 20), QColor(Qt::black).rgb()) << "its last module";
+  EXPECT_TRUE(pv::TQRCode::Encode(QString()).Empty());
+}
+
+}  // namespace
+
+#include "about_window_test.moc"

@@ -1,0 +1,320 @@
+// The cache pre-load dialog against a tile server on 127.0.0.1: refused runs
+// leave it idle, whole-map and table runs fetch the tiles they cover, the log
+// widens it once, the progress messages fill the labels and the progress
+// marks cycle.
+#include "app/tool_windows/cache_preload_window.h"
+#include "app/widgets/skin_manager.h"
+
+#include "../caption_fit.h"
+#include "../map_window_test_support.h"
+#include "support/message_log.h"
+#include "support/upstream_tiles.h"
+#include "webmap/cache/tile_cache.h"
+#include "webmap/catalog/map_params.h"
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/settings/globals.h"
+#include "webmap/tiles/wms_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CachePreLoadTest : public ::testing::Test {
+ protected:
+  void ExpectIdle(const pv::TfrmCachePreLoad& dialog, const std::string& label) {
+    EXPECT_TRUE(dialog.bOK->isEnabled()) << label;
+    EXPECT_FALSE(dialog.bCancel->isEnabled()) << label;
+    EXPECT_TRUE(dialog.lProgress->isHidden()) << label;
+    EXPECT_FALSE(dialog.Running()) << label;
+  }
+
+  CachePreLoadTest() : catalog_(Upstream()) {
+    map_ = maps_.AddMap(false);
+    map_->SetupWebMap(dir_.filePath("cache.db3"), -1, 1, 2);
+  }
+  ~CachePreLoadTest() override {
+    map_->WebMap()->StopLoading();
+    pv::WMSCacheManager.reset();
+  }
+  pv::TTileServerSettings Upstream() {
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    pv::TTileServerSettings settings;
+    settings.address = upstream_.Base("tiles");
+    settings.address.pop_back();
+    return settings;
+  }
+
+  pv::test::UpstreamTiles upstream_;
+  QTemporaryDir dir_;
+  pv::TMetaDataWebTool catalog_;
+  map_window_test::MapWindowFixture maps_;
+  pv::TMap* map_ = nullptr;
+};
+
+TEST_F(CachePreLoadTest, RefusedRunsReportAndStayIdle) {
+  struct Case {
+    const char* label;
+    QString from, to;
+    bool fromTable;
+    std::string message;
+  };
+  const std::string failed = "Произошла ошибка при загрузке.";
+  const QString beyondLast = QString::number(map_->WebMap()->CurrentMap()->LevelsCount);
+  const Case cases[] = {
+      {"from above to", "5", "3", false, "Начальный уровень д.б. не больше конечного."},
+      {"not a number", "abc", "3", false, failed},
+      {"above the map's last level", "0", beyondLast, false, failed},
+      {"below level 0", "-1", "2", false, failed},
+      {"a table that cannot be opened", "0", "1", true, failed},
+  };
+  for (const Case& c : cases) {
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelFrom->setText(c.from);
+    dialog.eLevelTo->setText(c.to);
+    if (c.fromTable) {
+      dialog.rbFile->setChecked(true);
+      dialog.eFile->setText(QStringLiteral("/nonexistent/objects.tab"));
+    }
+    const int layers = GetAmountLays(map_->View());
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    const auto lines = messages.NewLines();
+    // The kernel reports a table it cannot open itself; the dialog's message comes last.
+    ASSERT_EQ(lines.size(), c.fromTable ? 2u : 1u) << c.label;
+    EXPECT_NE(lines.back().find(c.message), std::string::npos) << c.label << ": " << lines.back();
+    EXPECT_EQ(GetAmountLays(map_->View()), layers) << c.label;
+    EXPECT_FALSE(map_->WebMap()->PreLoading()) << c.label << ": nothing planned";
+    ExpectIdle(dialog, c.label);
+  }
+}
+
+TEST_F(CachePreLoadTest, WholeMapLevelsZeroToOneFetchFiveTilesOnceWhenExistingOnesAreSkipped) {
+  pv::TfrmCachePreLoad dialog(map_);
+  dialog.show();
+  dialog.eLevelFrom->setText(QStringLiteral("0"));
+  dialog.eLevelTo->setText(QStringLiteral("1"));
+  struct Run {
+    bool skipExisting;
+    size_t requestsAfter;  // one tile at level 0, four at level 1
+  };
+  for (const Run& run : {Run{true, 5}, Run{true, 5}, Run{false, 10}}) {
+    dialog.cbSkipExisted->setChecked(run.skipExisting);
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    EXPECT_EQ(upstream_.Seen().size(), run.requestsAfter);
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << lines[0];
+    ExpectIdle(dialog, "after a run");
+  }
+}
+
+// A run is not reported as a clean success when part of it failed: the levels
+// it could not plan are in the log with their reason, and the tiles that did
+// not load are counted after the completion text.
+TEST_F(CachePreLoadTest, FailedTilesAndLevelsLeftOutAreReported) {
+  struct Case {
+    const char* label;
+    QString from, to;
+    pv::test::Upstream answer;
+    std::string message;
+    QStringList logTails;  // the log's lines after their time
+  };
+  const Case cases[] = {
+      {"every tile refused", "0", "1", pv::test::Upstream::NotFound, "Загрузка завершена. Не загружено тайлов: 5.",
+       {}},
+      {"levels too large to plan", "11", "12", pv::test::Upstream::Image, "Загрузка завершена.",
+       {QStringLiteral("Уровень 11 пропущен: в области 4194304 тайлов, за один уровень загружается не больше 1048576."),
+        QStringLiteral("Уровень 12 пропущен: в области 16777216 тайлов, за один уровень загружается не больше 1048576.")}},
+  };
+  for (const Case& c : cases) {
+    upstream_.Answer(c.answer);
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelFrom->setText(c.from);
+    dialog.eLevelTo->setText(c.to);
+    dialog.cbSkipExisted->setChecked(false);
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u) << c.label;
+    EXPECT_EQ(lines[0].substr(lines[0].find("Загрузка")), c.message) << c.label;
+    // The threads' last error lines may still be on their way to the window thread.
+    const auto logLines = [&] { return dialog.mLog->toPlainText().split('\n', Qt::SkipEmptyParts); };
+    const int expectedLines = c.logTails.isEmpty() ? 5 : static_cast<int>(c.logTails.size());
+    for (int round = 0; round < 3000 && logLines().size() < expectedLines; ++round) {
+      QCoreApplication::processEvents();
+      QThread::msleep(2);
+    }
+    const QStringList log = logLines();
+    if (c.logTails.isEmpty()) {
+      EXPECT_EQ(log.size(), 5) << c.label << ": one error line for each tile";
+    } else {
+      ASSERT_EQ(log.size(), c.logTails.size()) << c.label;
+      for (int i = 0; i < log.size(); ++i) EXPECT_TRUE(log[i].endsWith(c.logTails[i])) << log[i].toStdString();
+    }
+    ExpectIdle(dialog, c.label);
+  }
+}
+
+TEST_F(CachePreLoadTest, ATableOfTwoObjectsLoadsTheTilesUnderEachBoxAndLeavesNoLayer) {
+  pv::TfrmCachePreLoad dialog(map_);
+  dialog.show();
+  dialog.eLevelFrom->setText(QStringLiteral("0"));
+  dialog.eLevelTo->setText(QStringLiteral("1"));
+  dialog.rbFile->setChecked(true);
+  dialog.eFile->setText(QStringLiteral(FIXTURES_DIR "/preload/boxes.tab"));
+  dialog.cbSkipExisted->setChecked(false);
+  const int layers = GetAmountLays(map_->View());
+  // The objects still to do, as the label shows them while the run goes on.
+  QStringList objectsLeft;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    const QString shown = dialog.lObjectsCount->text();
+    if (!shown.isEmpty() && (objectsLeft.isEmpty() || objectsLeft.back() != shown)) objectsLeft << shown;
+  });
+  watch.start(1);
+  const pv_test::MessageLog messages;
+  dialog.bOKClick();
+  watch.stop();
+  const auto lines = messages.NewLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << lines[0];
+  EXPECT_EQ(objectsLeft, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+  // Each square: the one tile of level 0, then the level-1 quarter it lies in
+  // (z/x/y, rows counted from the bottom).
+  std::vector<std::string> tiles;
+  for (const auto& request : upstream_.Seen()) tiles.push_back(request.path);
+  const std::string base = "/tiles/tms/base_map/webmercator";
+  EXPECT_EQ(tiles, (std::vector<std::string>{base + "/0/0/0.png", base + "/1/0/0.png", base + "/0/0/0.png",
+                                             base + "/1/1/1.png"}));
+  EXPECT_EQ(GetAmountLays(map_->View()), layers) << "the table's layer is gone again";
+  ExpectIdle(dialog, "after the run");
+
+  // Everything under both squares is cached now: skipping stored tiles asks for nothing.
+  dialog.cbSkipExisted->setChecked(true);
+  dialog.bOKClick();
+  EXPECT_EQ(upstream_.Seen().size(), 4u);
+  EXPECT_EQ(GetAmountLays(map_->View()), layers);
+}
+
+TEST_F(CachePreLoadTest, CancelOrClosingTheDialogDuringARunEndsItAsAborted) {
+  upstream_.Answer(pv::test::Upstream::Stall);
+  for (const bool closing : {false, true}) {
+    const std::string label = closing ? "closing" : "cancel";
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelTo->setText(QStringLiteral("1"));
+    dialog.cbSkipExisted->setChecked(false);
+    bool sawRunning = false;
+    QTimer::singleShot(300, &dialog, [&] {
+      sawRunning = dialog.Running() && !dialog.bOK->isEnabled() && dialog.bCancel->isEnabled() &&
+                   !dialog.lProgress->isHidden();
+      if (closing)
+        dialog.close();
+      else
+        dialog.bCancel->click();
+    });
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    EXPECT_TRUE(sawRunning) << label;
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u) << label;
+    EXPECT_NE(lines[0].find("Загрузка прервана."), std::string::npos) << label << ": " << lines[0];
+    ExpectIdle(dialog, label);
+    EXPECT_EQ(dialog.isVisible(), !closing) << label << ": a close waits for the run's end, then goes";
+  }
+  upstream_.Release();
+}
+
+TEST_F(CachePreLoadTest, LogWidensOnceAndProgressFillsTheLabels) {
+  pv::TfrmCachePreLoad dialog(map_);
+  dialog.show();
+  // 200 pixels or what its captions need, when that is more.
+  EXPECT_EQ(dialog.width(), std::max(200, dialog.minimumWidth()));
+  // The map's text event reaches the log while the dialog is shown.
+  ASSERT_TRUE(map_->OnError);
+  map_->OnError(QStringLiteral("первая"));
+  EXPECT_EQ(dialog.width(), 600);
+  dialog.resize(450, dialog.height());
+  dialog.LogLine(QStringLiteral("вторая"));
+  EXPECT_EQ(dialog.width(), 450);
+  const QStringList lines = dialog.mLog->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": первая")));
+  for (int code : {1, 2, 3})
+    platform::SendNotifyMessage(dialog.Handle(), pv::kProgressMessage, static_cast<std::uintptr_t>(code), 10 + code);
+  EXPECT_EQ(dialog.lCurrentLevel->text(), QStringLiteral("11"));
+  EXPECT_EQ(dialog.lTilesCount->text(), QStringLiteral("12"));
+  EXPECT_EQ(dialog.lObjectsCount->text(), QStringLiteral("13"));
+  EXPECT_EQ(pv::ProgressWnd.load(), dialog.Handle());
+  dialog.hide();
+  EXPECT_FALSE(map_->OnError) << "the map's own handler (none here) is back";
+}
+
+// At its opening size and once the log has widened it, every control of the
+// dialog is whole, with no skin and with the default one: none is covered by
+// the log or cut by the window's edge, and each caption fits its control.
+TEST_F(CachePreLoadTest, EveryControlAndCaptionIsWholeAtTheDialogsSize) {
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR "/app");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const bool skinned : {false, true}) {
+    const std::string label = skinned ? "default skin" : "no skin";
+    pv::TSkinManager skin;
+    skin.SkinDirectory = pv::ProgramDir + QStringLiteral("skins");
+    ASSERT_EQ(skin.SetActive(skinned), skinned);
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    QCoreApplication::processEvents();
+    // The progress labels show numbers while a run goes on.
+    dialog.lProgress->show();
+    for (int code : {1, 2, 3})
+      platform::SendNotifyMessage(dialog.Handle(), pv::kProgressMessage, static_cast<std::uintptr_t>(code), 1048576);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.minimumWidth(), dialog.width()) << label << ": it opens at its minimum width";
+    EXPECT_GE(dialog.width(), pv::TfrmCachePreLoad::kMinimumSize.width()) << label;
+    EXPECT_GE(dialog.height(), pv::TfrmCachePreLoad::kMinimumSize.height()) << label;
+    const std::vector<std::string> atOpening = pv_test::CutCaptions(dialog);
+    EXPECT_TRUE(atOpening.empty()) << label << " at the opening size" << pv_test::Joined(atOpening);
+    const QString suffix = skinned ? QString() : QStringLiteral("_no_skin");
+    EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog" + suffix + ".png"));
+
+    dialog.LogLine(QStringLiteral("Уровень 11 пропущен: в области 4194304 тайлов, за один уровень загружается не больше 1048576."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.width(), pv::TfrmCachePreLoad::kLogWidth) << label;
+    EXPECT_TRUE(dialog.mLog->isVisible()) << label;
+    const std::vector<std::string> widened = pv_test::CutCaptions(dialog);
+    EXPECT_TRUE(widened.empty()) << label << " with the log" << pv_test::Joined(widened);
+    EXPECT_TRUE(dialog.grab().save(folder + "/cache_preload_dialog_log" + suffix + ".png"));
+  }
+}
+
+TEST_F(CachePreLoadTest, ProgressMarksCycle) {
+  pv::TfrmCachePreLoad dialog(map_);
+  QStringList seen;
+  for (int i = 0; i < 4; ++i) {
+    QMetaObject::invokeMethod(dialog.tLoading, "timeout", Qt::DirectConnection);
+    seen << dialog.lProgress->text();
+  }
+  EXPECT_EQ(seen, (QStringList{".", " .", "  .", "."}));
+  EXPECT_EQ(dialog.tLoading->interval(), 500);
+}
+
+}  // namespace
