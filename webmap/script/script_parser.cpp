@@ -755,6 +755,9 @@ class Parser {
       if (!At(Tok::RParen)) {
         do {
           const Token& at = Current();
+          // Refused before the argument is matched with a parameter the routine does not have.
+          if (maxArgs >= 0 && call.args.size() >= static_cast<size_t>(maxArgs))
+            FailAt("Too many actual parameters for " + Quoted(name.text), name);
           ExprPtr arg = ParseExpression();
           if (byReference(call.args.size()) && !IsAssignable(*arg))
             FailAt("Variable required for a var parameter", at);
