@@ -41,9 +41,14 @@ bool CanonicalNumber(std::string_view text) {
 
 QStringView TSheet::CellView(int row, int column) const {
   if (row < 1 || static_cast<size_t>(row) > rows_.size()) return {};
-  const Row& cells = rows_[static_cast<size_t>(row) - 1];
-  const auto found = std::lower_bound(cells.begin(), cells.end(), column, BeforeColumn);
-  if (found == cells.end() || found->column != column) return {};
+  const Row& line = rows_[static_cast<size_t>(row) - 1];
+  if (!line.settled) {  // the last text given for the cell
+    const auto last = std::find_if(line.cells.rbegin(), line.cells.rend(),
+                                   [column](const Entry& cell) { return cell.column == column; });
+    return last == line.cells.rend() ? QStringView() : QStringView(last->chars, last->length);
+  }
+  const auto found = std::lower_bound(line.cells.begin(), line.cells.end(), column, BeforeColumn);
+  if (found == line.cells.end() || found->column != column) return {};
   return QStringView(found->chars, found->length);
 }
 
@@ -96,22 +101,33 @@ void TSheet::Set(int row, int column, TText text) {
     if (text.length == 0) return;
     rows_.resize(static_cast<size_t>(row));
   }
-  Row& cells = rows_[static_cast<size_t>(row) - 1];
+  Row& line = rows_[static_cast<size_t>(row) - 1];
+  std::vector<Entry>& cells = line.cells;
   if (text.length > 0 && (cells.empty() || cells.back().column < column)) {
     if (cells.empty()) cells.reserve(lastRowWidth_);
     cells.push_back({text.chars, column, text.length});
     lastRowWidth_ = std::max(lastRowWidth_, std::min<size_t>(cells.size(), 64));
     return;
   }
-  const auto found = std::lower_bound(cells.begin(), cells.end(), column, BeforeColumn);
-  const bool present = found != cells.end() && found->column == column;
-  if (text.length == 0) {
-    if (present) cells.erase(found);
-  } else if (present) {
-    found->chars = text.chars;
-    found->length = text.length;
-  } else {
-    cells.insert(found, {text.chars, column, text.length});
+  if (cells.empty()) return;  // nothing to clear
+  cells.push_back({text.chars, column, text.length});
+  line.settled = false;
+}
+
+void TSheet::Settle() {
+  for (Row& line : rows_) {
+    if (line.settled) continue;
+    std::vector<Entry>& cells = line.cells;
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Entry& a, const Entry& b) { return a.column < b.column; });
+    // Of the entries of one cell the last given holds; a cleared cell goes.
+    size_t kept = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (i + 1 < cells.size() && cells[i + 1].column == cells[i].column) continue;
+      if (cells[i].length > 0) cells[kept++] = cells[i];
+    }
+    cells.resize(kept);
+    line.settled = true;
   }
 }
 

@@ -43,9 +43,15 @@ class TSheet {
   static TText Part(QStringView adopted) { return {adopted.utf16(), static_cast<int>(adopted.size())}; }
 
   // An empty text clears the cell. Cells given row by row, left to right
-  // (as the readers give them) are added at the end without searching.
+  // (as the readers give them) are added at the end without searching; cells
+  // given in any other order are added at the end too, and their row is put
+  // in order once, by Settle (until then reading such a row searches it).
   void Set(int row, int column, TText text);
   void Set(int row, int column, QStringView text) { Set(row, column, text.isEmpty() ? TText() : Keep(text)); }
+
+  // Puts the rows given out of order in column order, the last text given
+  // for a cell winning. A reader settles its sheet before giving it out.
+  void Settle();
 
   // The bytes of all texts kept so far (adopted ones aside).
   long long KeptBytes() const { return keptBytes_; }
@@ -54,9 +60,12 @@ class TSheet {
   struct Entry {
     const char16_t* chars;
     int column;
-    int length;
+    int length;  // 0: the cell was cleared
   };
-  using Row = std::vector<Entry>;
+  struct Row {
+    std::vector<Entry> cells;
+    bool settled = true;  // in column order, one entry a cell, none cleared
+  };
   char16_t* Room(size_t length);
 
   std::vector<Row> rows_;

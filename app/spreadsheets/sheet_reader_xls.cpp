@@ -258,6 +258,7 @@ std::optional<TSheet> ReadXlsSheet(const QString& path, QString& error) {
     error = SheetRefusalMessage(reader.Refusal(), path);
     return std::nullopt;
   }
+  sheet.Settle();  // a workbook may store a row's cells in any order
   error.clear();
   return sheet;
 }

@@ -31,6 +31,9 @@ std::string ItemText(const pugi::xml_node& item) {
 }
 
 // Names compared without a call: a row holds thousands of them.
+// Excel's widest row; a row of more cells is damaged.
+constexpr int kMaxSheetColumns = 16384;
+
 bool IsNamed(const char* name, std::string_view wanted) {
   size_t i = 0;
   while (i < wanted.size() && name[i] == wanted[i]) ++i;
@@ -73,7 +76,7 @@ bool ParseReference(const char* reference, int& row, int& column) {
   const char* p = reference;
   while (*p >= 'A' && *p <= 'Z') {
     column = column * 26 + (*p - 'A' + 1);
-    if (column > 16384) return false;
+    if (column > kMaxSheetColumns) return false;
     ++p;
   }
   if (column == 0 || !*p) return false;
@@ -181,7 +184,7 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
       const TCellParts parts = PartsOf(cell);
       int r = rowNumber, c = previousColumn + 1;
       if (parts.reference && (!ParseReference(parts.reference, r, c) || r != rowNumber)) return false;
-      if (c <= previousColumn || c > 16384) return false;
+      if (c <= previousColumn || c > kMaxSheetColumns) return false;
       previousColumn = c;
       if (++cells > kMaxSheetCells) {
         refusal = TSheetRefusal::kTooManyCells;
@@ -211,7 +214,7 @@ std::optional<TSheet> ReadXlsxSheet(const QString& path, QString& error) {
     }
     return true;
   };
-  if (!ReadItems(archive.get(), *part, {"worksheet", "sheetData", "row"}, takeRow, refusal)) return refused();
+  if (!ReadItems(archive.get(), *part, {"worksheet", "sheetData", "row", "c", kMaxSheetColumns}, takeRow, refusal)) return refused();
   error.clear();
   return sheet;
 }

@@ -24,6 +24,14 @@ size_t FindTag(const std::string& xml, const std::string& open, size_t from) {
   return kNone;
 }
 
+// Whether the text from `from` to `to` holds more than `limit` tags "<name".
+bool HasMoreTags(const std::string& xml, const std::string& open, size_t from, size_t to, size_t limit) {
+  size_t count = 0;
+  for (size_t at = FindTag(xml, open, from); at != kNone && at < to; at = FindTag(xml, open, at + 1))
+    if (++count > limit) return true;
+  return false;
+}
+
 // The whole part as one document whose root is `root`.
 bool IsWholePart(const std::string& xml, std::string_view root) {
   pugi::xml_document document;
@@ -38,6 +46,7 @@ TXmlItemsRead ReadXmlItems(TZipEntryStream& stream, const TXmlItems& names, cons
   const std::string containerClose = "</" + std::string(names.container) + ">";
   const std::string itemOpen = "<" + std::string(names.item);
   const std::string itemClose = "</" + std::string(names.item) + ">";
+  const std::string childOpen = "<" + std::string(names.child);
   std::string xml;
   size_t at = 0;  // what comes before is done with
   bool tooLarge = false;
@@ -94,6 +103,8 @@ TXmlItemsRead ReadXmlItems(TZipEntryStream& stream, const TXmlItems& names, cons
       continue;
     }
     itemSearched = 0;
+    if (!names.child.empty() && HasMoreTags(xml, childOpen, itemStart, itemEnd, names.maxChildren))
+      return TXmlItemsRead::kFailed;
     if (!document.load_buffer_inplace(xml.data() + itemStart, itemEnd - itemStart, pugi::parse_default,
                                       pugi::encoding_utf8) ||
         !take(document.first_child()))

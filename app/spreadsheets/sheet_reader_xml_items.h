@@ -20,6 +20,10 @@ struct TXmlItems {
   std::string_view root;       // "worksheet"
   std::string_view container;  // "sheetData"
   std::string_view item;       // "row"
+  // An item with more than `maxChildren` elements named `child` is refused
+  // before it is parsed (no limit while `child` is empty).
+  std::string_view child = {};  // "c"
+  size_t maxChildren = 0;
 };
 
 // The most of a part's text held at once: one item, or all that comes before

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
 
 using pv::test::RunBounded;
@@ -21,13 +23,15 @@ constexpr size_t kMiB = 1 << 20;
 
 // An xlsx of one row: A1 and B1 show the first ("first") and the last
 // ("last") of `count` shared strings, the others of `chars` characters; with
-// one more string of `bigString` characters and an inline text of `bigCell`
-// characters in C1 when they are not 0. The parts are deflated.
+// one more string of `bigString` characters, an inline text of `bigCell`
+// characters in C1 and `emptyCells` empty cells after it when they are not 0.
+// The parts are deflated.
 struct TXlsxShape {
   int count;
   int chars;
   int bigString = 0;
   int bigCell = 0;
+  int emptyCells = 0;
 };
 
 QString MakeXlsx(const QTemporaryDir& dir, const char* name, const TXlsxShape& shape) {
@@ -35,13 +39,14 @@ QString MakeXlsx(const QTemporaryDir& dir, const char* name, const TXlsxShape& s
   QProcess python;
   python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
 import sys, zipfile
-path, count, chars, big_string, big_cell = sys.argv[1], *map(int, sys.argv[2:])
+path, count, chars, big_string, big_cell, empty_cells = sys.argv[1], *map(int, sys.argv[2:])
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
     z.writestr("xl/workbook.xml", '<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
                '<sheets><sheet name="s" sheetId="1" r:id="rId1"/></sheets></workbook>')
     z.writestr("xl/_rels/workbook.xml.rels",
                '<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>')
     big = '<c r="C1" t="inlineStr"><is><t>%s</t></is></c>' % ("y" * big_cell) if big_cell else ""
+    big += "<c/>" * empty_cells
     z.writestr("xl/worksheets/sheet1.xml", '<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>'
                '<c r="B1" t="s"><v>%d</v></c>%s</row></sheetData></worksheet>' % (count - 1, big))
     with z.open("xl/sharedStrings.xml", "w", force_zip64=True) as f:
@@ -56,7 +61,8 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
         f.write(b"<si><t>last</t></si></sst>")
 )"),
                                                     path, QString::number(shape.count), QString::number(shape.chars),
-                                                    QString::number(shape.bigString), QString::number(shape.bigCell)});
+                                                    QString::number(shape.bigString), QString::number(shape.bigCell),
+                                                    QString::number(shape.emptyCells)});
   python.waitForFinished(120000);
   return python.exitCode() == 0 ? path : QString();
 }
@@ -102,6 +108,33 @@ TEST(SheetReaderBounds, XlsxPartsOverTheLimitsAreRefused) {
     EXPECT_EQ(outcome.said, expected.toStdString()) << c.name;
     QFile::remove(path);
   }
+}
+
+// The most memory the process has held so far, in MiB.
+long PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+// A row of more cells than a sheet has columns is refused before a document
+// of its cells is made: 4 million empty cells unpack to 16 MB of text and
+// would take a quarter of a gigabyte as a document. (Under a tight cap such a
+// document fails to be made and the file is refused all the same, so the
+// child reports what it took instead.)
+TEST(SheetReaderBounds, XlsxRowWiderThanASheetIsRefusedBeforeItIsParsed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(pv::ZipApi());
+  const QString path = MakeXlsx(dir, "one_row_of_4_million_cells.xlsx", {2, 1, 0, 0, 4'000'000});
+  ASSERT_FALSE(path.isEmpty());
+  const auto outcome = RunBounded(1024 * kMiB, 20, [&] {
+    const long before = PeakMiB();
+    const std::string said = ReadOutcome(path);
+    const long took = PeakMiB() - before;
+    return took > 64 ? said + " (took " + std::to_string(took) + " MiB)" : said;
+  });
+  EXPECT_TRUE(outcome.finished) << "out of memory or time";
+  EXPECT_EQ(outcome.said, pv::SheetUnreadableMessage(path).toStdString());
 }
 
 }  // namespace

@@ -98,6 +98,43 @@ TEST(XlsReader, ADeclaredSheetSizeCostsNoMemory) {
   EXPECT_EQ(outcome.said, "Мост");
 }
 
+// A workbook may store a row's cells right to left, and a cell more than once
+// (the last record holds): the sheet reads as if stored left to right.
+TEST(XlsReader, CellsStoredInAnyOrderReadInPlace) {
+  QTemporaryDir dir;
+  const std::string cells = Rk(0, 5, 6 << 2 | 2) + Rk(0, 2, 3 << 2 | 2) + Rk(0, 9, 10 << 2 | 2) +
+                            Rk(0, 0, 1 << 2 | 2) + Rk(0, 2, 33 << 2 | 2) + Rk(1, 1, 2 << 2 | 2) +
+                            Rk(1, 0, 1 << 2 | 2);
+  const QString path = Write(dir, "right_to_left.xls", CompoundFile(BiffWorkbook(SharedStrings(), cells)));
+  QString error;
+  const auto sheet = pv::ReadFirstSheet(path, error);
+  ASSERT_TRUE(sheet) << error.toStdString();
+  const struct {
+    int row, column;
+    const char* text;
+  } expected[] = {{1, 1, "1"}, {1, 2, ""}, {1, 3, "33"}, {1, 6, "6"}, {1, 10, "10"}, {2, 1, "1"}, {2, 2, "2"}};
+  for (const auto& cell : expected)
+    EXPECT_EQ(sheet->Cell(cell.row, cell.column).toStdString(), cell.text) << cell.row << "," << cell.column;
+}
+
+// Rows given right to left cost the time of sorting them once, not of a
+// search and a move for every cell.
+TEST(XlsReader, RowsGivenRightToLeftAreReadInNearLinearTime) {
+  const auto outcome = RunBounded(512 * kMiB, 5, [] {
+    constexpr int kRows = 8, kColumns = 65535;
+    pv::TSheet sheet;
+    const pv::TSheet::TText one = sheet.Keep(u"1"), two = sheet.Keep(u"2");
+    for (int row = 1; row <= kRows; ++row)
+      for (int column = kColumns; column >= 1; --column) sheet.Set(row, column, column % 2 ? one : two);
+    sheet.Set(kRows, 7, pv::TSheet::TText());  // cleared after it was given
+    sheet.Settle();
+    return (sheet.Cell(1, 1) + sheet.Cell(1, 2) + sheet.Cell(kRows, kColumns) + "|" + sheet.Cell(kRows, 7))
+        .toStdString();
+  });
+  EXPECT_TRUE(outcome.finished) << "out of memory or time";
+  EXPECT_EQ(outcome.said, "121|");
+}
+
 TEST(XlsReader, DamagedWorkbooksAreRefused) {
   QTemporaryDir dir;
   const std::string strings = SharedStrings();
