@@ -3,10 +3,15 @@
 // .shp, .shx and .dbf; a MapInfo table's .tab, .dat, .map and .id), written
 // under a temporary name in the target's folder and moved into place only
 // once the whole set is complete. Until then the files already there stay as
-// they were.
+// they were. The move is recorded before it starts, so that a process killed
+// in the middle of it leaves a commit the next reader or writer of the target
+// finishes (FinishStagedCommit), and staged sets a killed writer left are
+// removed by the target's next write.
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "platform/unique_fd.h"
 
 namespace platform {
 
@@ -33,8 +38,8 @@ class StagedFileSet {
   // brought under another case of their extension, and those with an
   // extension in `outdated` (any case) that it did not bring, so that nothing
   // of the old set describes the new one. 0, or the errno of the first move
-  // that failed; nothing is moved when a file to be replaced may not be
-  // written.
+  // that failed (the rest is then left for the target's next access to
+  // finish); nothing is moved when a file to be replaced may not be written.
   int Commit(std::initializer_list<std::string_view> outdated);
 
  private:
@@ -44,6 +49,7 @@ class StagedFileSet {
   std::string stem_;       // the target's name without its extension
   std::string extension_;  // with its dot, or empty
   std::string temporaryStem_;  // the reserved name, without folder; empty until reserved
+  UniqueFd reservation_;       // the reserved name's file, locked while the set is staged
 };
 
 }  // namespace platform

@@ -25,6 +25,7 @@
 #include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "platform/cp1251.h"
+#include "platform/staged_commit.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 
@@ -208,6 +209,7 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
   const std::string name = platform::Cp1251ToUtf8(layer.Source().name);
+  platform::FinishStagedCommit(name);  // a write killed in its commit
   files.shp = OpenShpForReading(*calls, name);
   if (!files.shp) return 0;
   const DbfTable table(*calls, files, name);

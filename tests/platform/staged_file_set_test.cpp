@@ -1,5 +1,6 @@
 // A set of files written under a temporary name and moved into place whole.
 #include "platform/staged_file_set.h"
+#include "platform/staged_commit.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,44 @@ TEST_F(StagedFiles, NoReservationInAFolderThatIsNotThere) {
   platform::StagedFileSet set(Path("absent/t.shp"));
   EXPECT_EQ(set.Reserve(), ENOENT);
   EXPECT_EQ(set.Commit({}), ENOENT);
+}
+
+// A commit record left in the folder is finished only where it names a
+// staged set of the target's own name and plain extensions; any other is
+// dropped without moving a file.
+TEST_F(StagedFiles, OnlyARecordOfTheTargetsOwnStagedSetIsFinished) {
+  Put(Path("t.shp"), "old");
+  Put(Path(".t.0badcafe~.shp"), "new");
+  Put(Path("outside"), "keep");
+  // Fields, each ended by a NUL.
+  const auto record = [](std::initializer_list<std::string> fields) {
+    std::string bytes;
+    for (const std::string& field : fields) bytes += field + '\0';
+    return bytes;
+  };
+  const std::string own = record({"staged-commit 1", ".t.0badcafe~", "M.shp"});
+  const struct {
+    const char* name;
+    std::string record;
+    const char* shp;  // t.shp afterwards
+  } cases[] = {
+      {"foreign set", record({"staged-commit 1", ".u.0badcafe~", "M.shp"}), "old"},
+      {"a path for an extension", record({"staged-commit 1", ".t.0badcafe~", "M/../outside"}), "old"},
+      {"unknown field", record({"staged-commit 1", ".t.0badcafe~", "X.shp"}), "old"},
+      {"no end", own.substr(0, own.size() - 1), "old"},
+      {"the set's own", own, "new"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile record(QString::fromStdString(Path(".t.shp.commit~")));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(c.record.data(), static_cast<qint64>(c.record.size()));
+    record.close();
+    platform::FinishStagedCommit(Path("t.shp"));
+    EXPECT_EQ(Files()["t.shp"], c.shp);
+    EXPECT_EQ(Files().count(".t.shp.commit~"), 0u);
+    EXPECT_EQ(Files()["outside"], "keep");
+  }
 }
 
 }  // namespace
