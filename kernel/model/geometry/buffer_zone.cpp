@@ -2,72 +2,188 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <new>
+#include <numbers>
+#include <utility>
+#include <vector>
 
+#include "kernel/model/geometry/clipper_grid.h"
 #include "kernel/model/geometry/gpc_regions.h"
-#include "kernel/model/objects/object_creation.h"
-#include "kernel/model/geometry/polygon_clip.h"
 
 namespace polvex {
 
 namespace {
 
-using Shape = std::vector<TPointD>;
+// Lines are widened a stretch of this many segments at a time (at least 2):
+// the widened stretches are united at the end. A long line widened whole makes one
+// outline whose every bend loops back over its neighbours, and uniting that
+// with itself costs time that grows with the square of its length.
+constexpr size_t kStretchSegments = 128;
 
-void AddCircle(std::vector<Shape>& shapes, TPointD c, double r, int32_t n) {
-  Shape ring = EllipseRing(c.x - r, c.y - r, c.x + r, c.y + r, std::max(n, 8));
-  if (!ring.empty()) shapes.push_back(std::move(ring));
+TRectD PointsBox(const TFeatureM& object) {
+  TRectD box = EmptyRectD();
+  for (const TPartM& part : object.parts)
+    for (const TPointD& p : part.points) WidenRectD(box, p.x, p.y);
+  return box;
 }
 
-void AddSegmentBand(std::vector<Shape>& shapes, TPointD a, TPointD b, double d) {
-  const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-  if (!(length > 0)) return;
-  const double nx = -dy / length * d, ny = dx / length * d;  // to the left
-  shapes.push_back({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny},
-                    {a.x + nx, a.y + ny}});
+ClipperLib::Path ToPath(const TVertexArray& points, const ClipperGrid& grid) {
+  ClipperLib::Path path;
+  path.reserve(points.size());
+  for (const TPointD& p : points) path.push_back(grid.ToGrid(p.x, p.y));
+  return path;
 }
 
-// The union of all pieces, joined in pairs round by round so that each union
-// works on pieces of like size.
-GpcPolygonPtr UniteAll(std::vector<GpcPolygonPtr> pieces) {
-  while (pieces.size() > 1) {
-    std::vector<GpcPolygonPtr> next;
-    for (size_t i = 0; i + 1 < pieces.size(); i += 2) {
-      next.push_back(ClipGPCObjs(GPC_UNION, *pieces[i], *pieces[i + 1]));
-      if (!next.back()) return nullptr;
+// The parts of an area as one region, filled even-odd as the area is drawn:
+// outer rings turning one way, holes the other.
+ClipperLib::Paths AreaRings(const TFeatureM& object, const ClipperGrid& grid) {
+  ClipperLib::Clipper clipper;
+  for (const TPartM& part : object.parts) clipper.AddPath(ToPath(part.points, grid), ClipperLib::ptSubject, true);
+  ClipperLib::Paths rings;
+  clipper.Execute(ClipperLib::ctUnion, rings, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  return rings;
+}
+
+// An outline with the vertices that stray less than `tolerance` from the
+// line between those kept left out (Douglas and Peucker): within `tolerance`
+// of the outline everywhere, and the outline within `tolerance` of it.
+ClipperLib::Path Simplified(const ClipperLib::Path& ring, double tolerance) {
+  if (ring.size() < 4) return ring;
+  std::vector<bool> keep(ring.size(), false);
+  keep.front() = keep.back() = true;
+  std::vector<std::pair<size_t, size_t>> spans{{0, ring.size() - 1}};
+  while (!spans.empty()) {
+    const auto [first, last] = spans.back();
+    spans.pop_back();
+    const double ax = static_cast<double>(ring[first].X), ay = static_cast<double>(ring[first].Y);
+    const double dx = static_cast<double>(ring[last].X) - ax, dy = static_cast<double>(ring[last].Y) - ay;
+    const double length = std::hypot(dx, dy);
+    double farthest = -1;
+    size_t at = first;
+    for (size_t i = first + 1; i < last; ++i) {
+      const double px = static_cast<double>(ring[i].X) - ax, py = static_cast<double>(ring[i].Y) - ay;
+      const double distance = length > 0 ? std::abs(px * dy - py * dx) / length : std::hypot(px, py);
+      if (distance > farthest) {
+        farthest = distance;
+        at = i;
+      }
     }
-    if (pieces.size() % 2) next.push_back(std::move(pieces.back()));
-    pieces = std::move(next);
+    if (farthest > tolerance) {
+      keep[at] = true;
+      spans.push_back({first, at});
+      spans.push_back({at, last});
+    }
   }
-  return pieces.empty() ? nullptr : std::move(pieces.front());
+  ClipperLib::Path kept;
+  for (size_t i = 0; i < ring.size(); ++i)
+    if (keep[i]) kept.push_back(ring[i]);
+  return kept;
 }
+
+// The pieces of a zone, each a region of outer rings turning one way and
+// holes the other: the swept stretches of its lines, discs, and what an area
+// fills. A point covered by any piece is in the zone.
+class ZonePieces {
+ public:
+  ZonePieces(double delta, double arcTolerance) : delta_(delta), arcTolerance_(arcTolerance) {}
+
+  // The area's own region. Only its outline's neighbourhood can tell it from
+  // an outline within half the distance of it, which the swept outline
+  // covers; so it is taken simplified that far, which spares the union the
+  // outline's every small wave.
+  void AddFill(const ClipperLib::Paths& rings) {
+    ClipperLib::Paths simplified;
+    for (const ClipperLib::Path& ring : rings) simplified.push_back(Simplified(ring, delta_ / 2));
+    ClipperLib::Paths region;
+    ClipperLib::SimplifyPolygons(simplified, region, ClipperLib::pftEvenOdd);
+    fill_ = std::move(region);
+  }
+
+  // The line widened with round joins, stretch by stretch, each stretch
+  // taking the last segment of the one before so that their joint is a
+  // round join of the later one; discs at its ends when they are round.
+  void AddLine(const ClipperLib::Path& line, bool roundEnds) {
+    if (line.empty()) return;
+    if (line.size() == 1) {
+      stretches_.push_back(Disc(line.front()));
+      return;
+    }
+    for (size_t first = 0;;) {
+      const size_t last = std::min(first + kStretchSegments, line.size() - 1);
+      ClipperLib::ClipperOffset offset(2, arcTolerance_);
+      offset.AddPath(ClipperLib::Path(line.begin() + static_cast<std::ptrdiff_t>(first),
+                                      line.begin() + static_cast<std::ptrdiff_t>(last) + 1),
+                     ClipperLib::jtRound, ClipperLib::etOpenButt);
+      offset.Execute(stretches_.emplace_back(), delta_);
+      if (last + 1 == line.size()) break;
+      first = last - 1;
+    }
+    if (roundEnds) {
+      stretches_.push_back(Disc(line.front()));
+      stretches_.push_back(Disc(line.back()));
+    }
+  }
+
+  // Everything added, united in one sweep.
+  void Unite(ClipperLib::PolyTree& zone) {
+    ClipperLib::Clipper clipper;
+    for (const ClipperLib::Paths& stretch : stretches_) clipper.AddPaths(stretch, ClipperLib::ptSubject, true);
+    clipper.AddPaths(fill_, ClipperLib::ptSubject, true);
+    clipper.Execute(ClipperLib::ctUnion, zone, ClipperLib::pftPositive, ClipperLib::pftPositive);
+  }
+
+ private:
+  ClipperLib::Paths Disc(const ClipperLib::IntPoint& centre) const {
+    ClipperLib::ClipperOffset offset(2, arcTolerance_);
+    offset.AddPath(ClipperLib::Path{centre}, ClipperLib::jtRound, ClipperLib::etOpenRound);
+    ClipperLib::Paths disc;
+    offset.Execute(disc, delta_);
+    return disc;
+  }
+
+  double delta_, arcTolerance_;
+  std::vector<ClipperLib::Paths> stretches_;
+  ClipperLib::Paths fill_;
+};
 
 }  // namespace
 
+// The zone is the object swept by a disc of radius d: an area grown by d
+// with round corners (its holes narrowed by d), a line widened by d on both
+// sides with round joins and flat or round ends, a point a disc. Arcs take
+// `arcPoints` vertices a full circle, as the program's circles do.
 int32_t CreateBufferZone(TLayer& layer, const TFeatureM& object, double d, bool roundEnds, int32_t arcPoints) {
   if (!(d > 0) || !std::isfinite(d)) return -1;
   const bool area = IsAreaType(object.type);
   if (area || (object.type >= FT_NONE && object.type <= FT_BITMAP_SYMBOL)) roundEnds = true;
-  std::vector<Shape> shapes;
-  for (const TPartM& part : object.parts) {
-    const TVertexArray& p = part.points;
-    if (p.empty()) continue;
-    if (roundEnds) AddCircle(shapes, p.front(), d, arcPoints);
-    for (size_t i = 0; i + 1 < p.size(); ++i) {
-      AddSegmentBand(shapes, p[i], p[i + 1], d);
-      if (i + 2 < p.size() || roundEnds) AddCircle(shapes, p[i + 1], d, arcPoints);
+  TRectD box = PointsBox(object);
+  if (!(box.xmin <= box.xmax)) return -1;
+  box = {box.xmin - d, box.ymin - d, box.xmax + d, box.ymax + d};
+  try {
+    // A zone's arcs stray far more from the true circle than this grid's
+    // step; a zone wider than high is swept along its width.
+    const ClipperGrid grid(box, 30, box.xmax - box.xmin > box.ymax - box.ymin);
+    const double delta = grid.Scaled(d);
+    ZonePieces pieces(delta, delta * (1 - std::cos(std::numbers::pi / std::max(arcPoints, 8))));
+    if (area) pieces.AddFill(AreaRings(object, grid));
+    for (const TPartM& part : object.parts) {
+      ClipperLib::Path line = ToPath(part.points, grid);
+      // An area's outline is swept whole, round to its first point.
+      if (area && !line.empty() && line.front() != line.back()) line.push_back(line.front());
+      // A part of one point is a disc; with flat ends it has no length to widen.
+      if (line.size() == 1 && !roundEnds) continue;
+      pieces.AddLine(line, roundEnds);
     }
+    ClipperLib::PolyTree zone;
+    pieces.Unite(zone);
+    const GpcPolygonPtr united = ToGpcPolygon(zone, grid);
+    if (!united || IsEmptyGPCObj(united.get())) return -1;
+    return SetGPCObjAdv(layer, *united);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  } catch (const ClipperLib::clipperException&) {
+    return -1;
   }
-  if (shapes.empty()) return -1;
-  // Each piece is filled even-odd on its own, an area with its holes as it is drawn.
-  std::vector<GpcPolygonPtr> pieces;
-  for (const Shape& shape : shapes) pieces.push_back(PointsToGPCObj(shape.data(), static_cast<int32_t>(shape.size())));
-  if (area) pieces.push_back(FeaToGPCObj(object));
-  for (const GpcPolygonPtr& piece : pieces)
-    if (!piece) return -1;
-  const GpcPolygonPtr united = UniteAll(std::move(pieces));
-  if (!united || IsEmptyGPCObj(united.get())) return -1;
-  return SetGPCObjAdv(layer, *united);
 }
 
 }  // namespace polvex

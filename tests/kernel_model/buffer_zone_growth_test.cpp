@@ -1,0 +1,89 @@
+// Buffer zones of large objects: a country's outline or a long road of tens
+// of thousands of vertices is widened in a child process whose processor
+// time is capped, and comes back as the swept region it should be.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <numbers>
+#include <vector>
+
+#include "kernel/model/geometry/buffer_zone.h"
+#include "kernel/model/objects/object_creation.h"
+#include "layer_fixture.h"
+#include "support/bounded_child.h"
+
+namespace polvex {
+namespace {
+
+// The area of a region's parts, holes taken away.
+double RegionArea(const TFeatureM& region) {
+  double total = 0;
+  for (const TPartM& part : region.parts) {
+    double a = 0;
+    for (size_t i = 0; i + 1 < part.points.size(); ++i)
+      a += part.points[i].x * part.points[i + 1].y - part.points[i + 1].x * part.points[i].y;
+    total += part.hole ? -std::abs(a) / 2 : std::abs(a) / 2;
+  }
+  return total;
+}
+
+constexpr int kVertices = 32000;
+
+// A ring of radius 1000 with a small wave along it, closed.
+std::vector<TPointD> WavyRing() {
+  std::vector<TPointD> ring;
+  for (int i = 0; i < kVertices; ++i) {
+    const double angle = 2 * std::numbers::pi * i / kVertices;
+    const double radius = 1000 + 2 * std::sin(angle * 400);
+    ring.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+  }
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// A winding road 32,000 vertices long, a vertex every 10 units along x.
+std::vector<TPointD> WindingRoad() {
+  std::vector<TPointD> road;
+  for (int i = 0; i < kVertices; ++i) road.push_back({10.0 * i, 100 * std::sin(2 * std::numbers::pi * i / 200)});
+  return road;
+}
+
+double Length(const std::vector<TPointD>& line) {
+  double length = 0;
+  for (size_t i = 0; i + 1 < line.size(); ++i) length += std::hypot(line[i + 1].x - line[i].x, line[i + 1].y - line[i].y);
+  return length;
+}
+
+TEST(BufferZoneGrowth, ObjectsOfTensOfThousandsOfVerticesAreWidenedInBoundedTime) {
+  const struct {
+    const char* name;
+    std::vector<TPointD> points;
+    int32_t type;
+    double expectedArea, tolerance;
+  } cases[] = {
+      // The wave (amplitude 2, wavelength about 16) is filled over by a distance of 50.
+      {"area", WavyRing(), FT_REGION, std::numbers::pi * 1052 * 1052, 0.001},
+      // Its bends are far wider than the distance: a band of twice the
+      // distance along its length, with a half disc at each end.
+      {"line", WindingRoad(), FT_POLYLINE, Length(WindingRoad()) * 100 + std::numbers::pi * 50 * 50, 0.001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int code = pv_test::RunBounded(
+        [&] {
+          int32_t counter = 0;
+          auto layer = testing::NewEmptyLayer(counter);
+          const int32_t id = CreateObjFromPoints(*layer, c.points.data(), static_cast<int32_t>(c.points.size()),
+                                                 c.type, 300);
+          const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, *layer->GetObjById(id), 50, true, 300));
+          if (!zone) return 2;
+          return std::abs(RegionArea(*zone) / c.expectedArea - 1) < c.tolerance ? 0 : 3;
+        },
+        uint64_t{1} << 30, 10);
+    EXPECT_EQ(code, 0) << (code == 128 + SIGXCPU || code == 128 + SIGKILL ? "out of time" : "wrong zone");
+  }
+}
+
+}  // namespace
+}  // namespace polvex
