@@ -373,5 +373,40 @@ TEST_F(CopyScreenOf200x100, BadFactorsAndRectanglesDrawNothing) {
   }
 }
 
+// A view without layers shows the map's background colour in every state of
+// its window: first shown, grown, shrunk, hidden and shown again.
+TEST(EmptyView, ShowsItsBackgroundWhateverHappensToTheWindow) {
+  CountingHost host;
+  host.resize(300, 200);
+  auto view = TMapView::CreateOnWidget(&host, nullptr, false);
+  SetBGColor(*view, kRedRef);
+  const auto allRed = [&host] {
+    const QImage shot = host.grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if ((shot.pixel(x, y) & 0xFFFFFF) != kRed) return ::testing::AssertionFailure() << "pixel " << x << "," << y;
+    return ::testing::AssertionSuccess();
+  };
+  const struct {
+    const char* step;
+    void (*change)(QWidget&);
+  } steps[] = {
+      {"shown", [](QWidget& w) { w.show(); }},
+      {"grown", [](QWidget& w) { w.resize(640, 480); }},
+      {"shrunk", [](QWidget& w) { w.resize(200, 150); }},
+      {"shown again", [](QWidget& w) {
+         w.hide();
+         QCoreApplication::processEvents();
+         w.show();
+       }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.change(host);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(allRed());
+  }
+}
+
 }  // namespace
 }  // namespace polvex

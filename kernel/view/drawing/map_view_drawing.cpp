@@ -62,7 +62,13 @@ bool TMapView::OnPaint(QObject* sender) {
     PresentWindow(*this);
     return true;
   }
-  if (!active_ || !HasExtent()) return true;
+  if (!active_) return true;
+  if (layers_.empty() || !HasExtent()) {
+    // Nothing to draw: the window shows the map's background, whatever size
+    // it has come to and however often it is shown again.
+    if (HasDevice()) ClearWindow(*this);
+    return true;
+  }
   surface_.paintSender = sender;
   FullDraw();
   return true;
