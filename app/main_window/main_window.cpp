@@ -13,6 +13,7 @@
 #include "app/startup/program_info.h"
 #include "app/startup/program_resources.h"
 #include "app/widgets/ruler_frame.h"
+#include "app/widgets/whole_items_combo_box.h"
 #include "app/startup/single_instance.h"
 #include "app/widgets/skin_manager.h"
 #include "app/startup/splash_window.h"
@@ -165,7 +166,7 @@ void TfrmMain::BuildPanels() {
   connect(bRayons, &QToolButton::clicked, this, [this] { bRayonsClick(); });
   connect(pmRayons, &QMenu::triggered, this, [this](QAction* item) { mRayonsClick(item); });
   topLayout->addWidget(bRayons);
-  cbMaps = new QComboBox(pTop);
+  cbMaps = new TWholeItemsComboBox(pTop);
   cbMaps->setObjectName(QStringLiteral("cbMaps"));
   QFont bold = cbMaps->font();
   bold.setBold(true);

@@ -22,6 +22,7 @@
 #include "webmap/cache/cache_files_preparation.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/catalog/tile_server_settings.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/tiles/wms_layer.h"
 #include "webmap/catalog/program_maps_folder.h"
@@ -230,8 +231,11 @@ void TfrmMain::StartLocalServer() {
 }
 
 void TfrmMain::ShowFinalStatus() {
-  // The count of loaded map folders.
-  if (catalog_->FolderCount() > 0)
+  // Without a tile server of their own every built-in base map stays blank:
+  // the status says so and names the setting, in place of the folder count.
+  if (catalog_->TileServerAddress() == kDefaultTileServer)
+    SetStatus(QStringLiteral("Не задан сервер тайлов: [TileServer] Address в config.ini"));
+  else if (catalog_->FolderCount() > 0)
     SetStatus(QStringLiteral("Загружено скриптов: ") + QString::number(catalog_->FolderCount()));
   else
     SetStatus(QString());

@@ -121,13 +121,13 @@ TEST_F(MainWindowLayoutTest, EveryCaptionIsWholeFromTheMinimumSizeToALargeOne) {
   }
 }
 
-// The current entry of the opened base-map list stands out from its
-// background, with no skin and with each skin of the program's folder.
+// At the size a first start gives the window, every entry of the opened
+// base-map list is whole and the current one stands out from its background,
+// with no skin and with each skin of the program's folder.
 TEST_F(MainWindowLayoutTest, TheCurrentMapOfTheOpenedListIsReadableInEverySkin) {
   pv::TfrmMain window(nullptr, nullptr);
   window.FormCreate({});
-  window.resize(900, 560);
-  window.show();
+  window.show();  // at the size a first start gives it
   auto* maps = window.findChild<QComboBox*>(QStringLiteral("cbMaps"));
   ASSERT_NE(maps, nullptr);
   ASSERT_GT(maps->count(), 1);
@@ -145,20 +145,27 @@ TEST_F(MainWindowLayoutTest, TheCurrentMapOfTheOpenedListIsReadableInEverySkin) 
     Settle();
     QAbstractItemView* list = maps->view();
     ASSERT_TRUE(list->isVisible());
+    // Every entry of the list has the room its caption takes.
+    for (int row = 0; row < maps->count(); ++row) {
+      const QModelIndex entry = maps->model()->index(row, 0);
+      EXPECT_GE(list->visualRect(entry).width(), list->sizeHintForIndex(entry).width())
+          << "skin " << skin.toStdString() << ": " << maps->itemText(row).toStdString();
+    }
     const QRect current = list->visualRect(maps->model()->index(maps->currentIndex(), 0));
     ASSERT_FALSE(current.isEmpty());
     const QImage shown = list->viewport()->grab(current).toImage();
     // The program's skins give text its full contrast (4.5:1); without a skin
     // the platform's own colours hold, which give bold text 3:1 at least.
     EXPECT_GE(TextContrast(shown), skin.isEmpty() ? 3.0 : 4.5) << "skin " << skin.toStdString();
-    if (skin == QString::fromLatin1(pv::TSkinManager::kDefaultSkinName)) {
+    {
       QImage shot = Framed(window.grab(), window.windowTitle());
       QPainter painter(&shot);
       QWidget* popup = list->window();
       painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)) + QPoint(0, 28),
                          popup->grab());
       painter.end();
-      EXPECT_TRUE(shot.save(kOutputFolder + "/main_window_map_dropdown.png"));
+      const QString suffix = skin.isEmpty() ? QStringLiteral("_no_skin") : "_" + skin;
+      EXPECT_TRUE(shot.save(kOutputFolder + "/main_window_map_dropdown" + suffix + ".png"));
     }
     maps->hidePopup();
     QCoreApplication::processEvents();

@@ -69,7 +69,8 @@ class MainWindowMapsTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowMapsTest, ListedMapsFillTheListsAndTheSavedMapIsSelected) {
-  ASSERT_TRUE(WriteUserConfig("[Map]\nMapID={d1000000-0000-4000-8000-00000000000e}\n"));
+  ASSERT_TRUE(WriteUserConfig("[Map]\nMapID={d1000000-0000-4000-8000-00000000000e}\n"
+                              "[TileServer]\nAddress=http://127.0.0.1:9\n"));
 
   QStringList shown;
   pv::TfrmMain window(nullptr, nullptr);

@@ -133,7 +133,9 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
     QElapsedTimer clock;
     clock.start();
     while (shown.size() < 4 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(shown, (QStringList{"Запуск программы", "Загрузка скриптов", "Запуск сервера", ""}));
+    // The settings name no tile server: the final status says so, and where to set it.
+    EXPECT_EQ(shown, (QStringList{"Запуск программы", "Загрузка скриптов", "Запуск сервера",
+                                  "Не задан сервер тайлов: [TileServer] Address в config.ini"}));
     EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен")) << "its port is taken";
     window.close();
     EXPECT_EQ(shown.last(), QStringLiteral("Остановка сервера"));
