@@ -119,16 +119,18 @@ class TableCommitKill : public TableView {
     ASSERT_EQ(ReadBack(path), "new");
 
     std::mt19937 random(20261213);
-    int killed = 0, sawOld = 0, sawNew = 0;
+    int killedAtRenames = 0, sawOld = 0, sawNew = 0;
     for (int trial = 0; trial < 50; ++trial) {
       SCOPED_TRACE(std::string(name) + " trial " + std::to_string(trial));
       ASSERT_EQ(polvex::WriteLayerToFile(*view_, oldLayer, path.c_str()), 1);
       ASSERT_TRUE(Staged(dir).isEmpty()) << Staged(dir).join(' ').toStdString();
-      // Half the trials die at each rename of the commit in turn, the others at a random moment.
+      // Half the trials die at one of the first four renames of the commit in
+      // turn (the record's, then the files'), the others at a random moment.
       const bool atRename = trial % 2 == 0;
-      const int dieAt = atRename ? trial / 2 % 6 : -1;
+      const int dieAt = atRename ? trial / 2 % 4 : -1;
       const long after = atRename ? -1 : std::uniform_int_distribution<long>(0, writeUs * 3 / 2)(random);
-      killed += WriteInChild(newLayer, path, dieAt, after);
+      const bool killed = WriteInChild(newLayer, path, dieAt, after);
+      killedAtRenames += killed && atRename;
       const std::string found = ReadBack(path);
       EXPECT_TRUE(found == "old" || found == "new") << found;
       sawOld += found == "old";
@@ -138,7 +140,9 @@ class TableCommitKill : public TableView {
     ASSERT_EQ(polvex::WriteLayerToFile(*view_, oldLayer, path.c_str()), 1);
     EXPECT_TRUE(Staged(dir).isEmpty()) << Staged(dir).join(' ').toStdString();
     EXPECT_EQ(ReadBack(path), "old");
-    EXPECT_GT(killed, 20);
+    // A write makes more than four renames: every trial at a rename is killed
+    // there (those at a random moment may come after the write ended).
+    EXPECT_EQ(killedAtRenames, 25);
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
     EXPECT_TRUE(TakeMessages().empty());
