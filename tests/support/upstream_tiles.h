@@ -18,7 +18,7 @@ namespace pv::test {
 inline std::string TileBytes() { return std::string("\x89PNG\r\n\x1a\n\0tile", 12); }
 
 // What the upstream answers.
-enum class Upstream { Image, NotFound, Html, Oversized, Stall };
+enum class Upstream { Image, NotFound, Html, Bytes, Oversized, Stall };
 
 class UpstreamTiles {
  public:
@@ -43,6 +43,9 @@ class UpstreamTiles {
           break;
         case Upstream::Html:
           response.set_content("<html><script>alert(1)</script></html>", "text/html");
+          break;
+        case Upstream::Bytes:
+          response.set_content(TileBytes(), "application/octet-stream");
           break;
         case Upstream::Stall:
         case Upstream::Oversized:

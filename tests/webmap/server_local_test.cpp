@@ -269,17 +269,22 @@ TEST_F(LocalServer, RefusedTileRequestsRunNoScript) {
   EXPECT_EQ(server_->TileManager()->EngineCount(), 0);
 }
 
-TEST_F(LocalServer, OnlyImagesOfBoundedSizePass) {
+// An upstream's 200 answer passes with its content type, whatever it is,
+// sandboxed so that a page among them runs nothing under this server's name;
+// other answers and oversized ones give 404.
+TEST_F(LocalServer, AnswersOfBoundedSizePassWithTheirContentType) {
   Start();
   struct Case {
     Upstream answer;
     int status;
+    const char* contentType;
   };
   const Case cases[] = {
-      {Upstream::NotFound, 404},
-      {Upstream::Html, 404},
-      {Upstream::Oversized, 404},
-      {Upstream::Image, 200},
+      {Upstream::NotFound, 404, ""},
+      {Upstream::Html, 200, "text/html"},
+      {Upstream::Bytes, 200, "application/octet-stream"},
+      {Upstream::Oversized, 404, ""},
+      {Upstream::Image, 200, "image/png"},
   };
   for (const Case& c : cases) {
     upstream_.Answer(c.answer);
@@ -288,9 +293,13 @@ TEST_F(LocalServer, OnlyImagesOfBoundedSizePass) {
     EXPECT_EQ(reply->status, c.status) << static_cast<int>(c.answer);
     if (c.status == 404) {
       EXPECT_EQ(reply->body, "") << static_cast<int>(c.answer);
+    } else {
+      EXPECT_EQ(reply->get_header_value("Content-Type"), c.contentType);
+      EXPECT_EQ(reply->get_header_value("Content-Security-Policy"), "sandbox");
+      EXPECT_EQ(reply->get_header_value("X-Content-Type-Options"), "nosniff");
     }
   }
-  EXPECT_EQ(upstream_.Seen().size(), 4u);
+  EXPECT_EQ(upstream_.Seen().size(), 5u);
 }
 
 TEST_F(LocalServer, ScriptsThatGiveNoUsableAddressGive404) {

@@ -80,6 +80,9 @@ void Answer(const TMetaDataWebTool& catalog, TGetTileManager* proxy, const httpd
       CloseAfterAnswer(response);
     }
     if (reply.status != 200) return;
+    // Whatever the upstream sent passes as it came, but a page among it may
+    // run nothing under this server's name.
+    response.headers.emplace_back("Content-Security-Policy", "sandbox");
     SetContent(response, std::move(reply.body), std::move(reply.contentType));
   }
 }

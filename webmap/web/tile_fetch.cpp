@@ -4,15 +4,6 @@
 #include "webmap/web/http_client.h"
 
 namespace pv {
-namespace {
-
-bool IsImageType(std::string_view contentType) {
-  constexpr std::string_view kImage = "image/";
-  return contentType.size() > kImage.size() && platform::StartsWithNoCase(contentType, kImage);
-}
-
-}  // namespace
-
 std::vector<std::pair<std::string, std::string>> ParseRequestHead(std::string_view text) {
   std::vector<std::pair<std::string, std::string>> fields;
   while (!text.empty()) {
@@ -50,7 +41,7 @@ TTileReply FetchTile(THttpClient& client, const std::string& url) {
   client.SetMaxBodyBytes(kMaxTileBytes);
   if (!client.Get(url, body, header) || header.statusCode != 200) return reply;
   std::string contentType = header.Value("Content-Type");
-  if (!IsImageType(contentType)) return reply;
+  if (contentType.empty()) contentType = "application/octet-stream";
   reply.status = 200;
   reply.contentType = std::move(contentType);
   reply.body = std::move(body);

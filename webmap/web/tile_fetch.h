@@ -1,6 +1,6 @@
 #pragma once
 // Downloading one tile: a map script's request head becomes the request's
-// headers, and only an image of bounded size passes.
+// headers, and a 200 answer of bounded size passes with its content type.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -38,9 +38,10 @@ void ApplyRequestHead(THttpClient& client, std::string_view requestHead);
 // names no scheme.
 std::string UpstreamOf(std::string_view url);
 
-// GET of the address. A 200 whose Content-Type is an image ("image/...") and
-// whose body is at most kMaxTileBytes gives status 200 with that type and
-// body; anything else gives 404 with an empty body.
+// GET of the address. A 200 whose body is at most kMaxTileBytes gives status
+// 200 with its Content-Type (none given: "application/octet-stream") and
+// body, whatever the type: tile servers send pictures under many types.
+// Anything else gives 404 with an empty body.
 TTileReply FetchTile(THttpClient& client, const std::string& url);
 
 }  // namespace pv
