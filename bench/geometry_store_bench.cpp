@@ -1,14 +1,16 @@
 // A layer of 100 000 one-part lines whose 1 000 000 vertices come from a mapped
 // store: mapping the store and walking every vertex through the layer's parts,
-// against the same file read with read() into plain arrays and walked. Both
-// include opening and releasing. Each case starts from the store on disk and
+// against the same file read with read() into plain arrays and walked, by
+// three readers: one that allocates and zero-fills fresh arrays each pass, one
+// that allocates them without filling, and the careful one that reads into
+// arrays it allocated once. All include opening and releasing. Each case starts from the store on disk and
 // out of the page cache, as a program finds it, and reads it in once in its own
 // way before the timed passes, which then find it in the page cache; that pass
 // must give the sum of the vertices written, or the case is not timed. Times
 // are the processor time of the benchmark's thread (its system time included),
 // so that the figures stand on a machine busy with other work, where wall
 // time also counts the waits for a processor. Prints the ratio mapped / read
-// and the resident memory after each walk (whole process, and what the walk's
+// for each reader and the resident memory after each walk (whole process, and what the walk's
 // data added to it).
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,8 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -198,33 +202,73 @@ bool ReadAll(int fd, void* into, size_t bytes, size_t offset) {
   return true;
 }
 
-// Reads the store into fresh arrays and walks them; false when it cannot.
-bool ReadAndWalk(const std::string& storePath, double& sum) {
-  const int fd = ::open(storePath.c_str(), O_RDONLY | O_CLOEXEC);
-  std::vector<uint8_t> records(size_t{kParts} * polvex::kPartImageSize);
-  std::vector<TPointD> vertices(size_t{kParts} * kVerticesPerPart);
-  const bool read = fd >= 0 && ReadAll(fd, records.data(), records.size(), kRecordsOffset) &&
-                    ReadAll(fd, vertices.data(), vertices.size() * sizeof(TPointD), kVerticesOffset);
-  if (fd >= 0) ::close(fd);
-  sum = 0;
-  size_t next = 0;
-  for (int i = 0; i < kParts; ++i) {
-    const int32_t count = polvex::GetI32(records, size_t(i) * polvex::kPartImageSize);
-    for (int32_t v = 0; v < count; ++v, ++next) sum += vertices[next].x + vertices[next].y;
-  }
-  return read;
+// The arrays a reader reads the store into.
+struct ReadArrays {
+  std::unique_ptr<uint8_t[]> records;
+  std::unique_ptr<TPointD[]> vertices;
+};
+
+// How a reader comes by its arrays on each pass.
+enum class Arrays {
+  FreshZeroed,    // allocated and zero-filled each pass, as std::vector does
+  FreshUnfilled,  // allocated each pass, left as the allocator gives them
+  AllocatedOnce,  // allocated once and read into again on every pass
+};
+
+ReadArrays AllocateArrays(bool zeroFill) {
+  constexpr size_t records = size_t{kParts} * polvex::kPartImageSize, vertices = size_t{kParts} * kVerticesPerPart;
+  if (zeroFill) return {std::make_unique<uint8_t[]>(records), std::make_unique<TPointD[]>(vertices)};
+  return {std::make_unique_for_overwrite<uint8_t[]>(records), std::make_unique_for_overwrite<TPointD[]>(vertices)};
 }
 
-void BM_ReadIntoArraysWalk(benchmark::State& state) {
+// Reads the store with read() into arrays and walks them, each pass opening
+// and closing the file.
+class StoreReader {
+ public:
+  explicit StoreReader(Arrays arrays) : arrays_(arrays) {
+    if (arrays_ == Arrays::AllocatedOnce) kept_ = AllocateArrays(true);
+  }
+
+  // The sum of the vertices read; false when the store cannot be read.
+  bool ReadAndWalk(const std::string& storePath, double& sum) const {
+    ReadArrays fresh = arrays_ == Arrays::AllocatedOnce ? ReadArrays{} : AllocateArrays(arrays_ == Arrays::FreshZeroed);
+    const ReadArrays& into = arrays_ == Arrays::AllocatedOnce ? kept_ : fresh;
+    const int fd = ::open(storePath.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool read = fd >= 0 && ReadAll(fd, into.records.get(), size_t{kParts} * polvex::kPartImageSize, kRecordsOffset) &&
+                      ReadAll(fd, into.vertices.get(), size_t{kParts} * kVerticesPerPart * sizeof(TPointD), kVerticesOffset);
+    if (fd >= 0) ::close(fd);
+    sum = Walk(into);
+    return read;
+  }
+
+ private:
+  static double Walk(const ReadArrays& arrays) {
+    const std::span<const uint8_t> records(arrays.records.get(), size_t{kParts} * polvex::kPartImageSize);
+    double sum = 0;
+    size_t next = 0;
+    for (int i = 0; i < kParts; ++i) {
+      const int32_t count = polvex::GetI32(records, size_t(i) * polvex::kPartImageSize);
+      for (int32_t v = 0; v < count; ++v, ++next) sum += arrays.vertices[next].x + arrays.vertices[next].y;
+    }
+    return sum;
+  }
+
+  Arrays arrays_;
+  ReadArrays kept_;
+};
+
+void BM_ReadIntoArraysWalk(benchmark::State& state, Arrays arrays) {
   Scene& scene = SharedScene();
+  const StoreReader reader(arrays);
   scene.PutStoreOutOfCache();
   double sum = 0;
-  if (!ReadAndWalk(scene.storePath, sum) || sum != StoredSum()) state.SkipWithError("the read walk gives another sum");
+  if (!reader.ReadAndWalk(scene.storePath, sum) || sum != StoredSum())
+    state.SkipWithError("the read walk gives another sum");
   double resident = 0, added = 0;
   for (auto _ : state) {
     const double before = ResidentMiB();
     bool read = false;
-    TimePass(state, [&] { read = ReadAndWalk(scene.storePath, sum); });
+    TimePass(state, [&] { read = reader.ReadAndWalk(scene.storePath, sum); });
     if (!read) state.SkipWithError("store not read");
     benchmark::DoNotOptimize(sum);
     resident = ResidentMiB();
@@ -233,30 +277,51 @@ void BM_ReadIntoArraysWalk(benchmark::State& state) {
   state.counters["resident_MiB"] = resident;
   state.counters["added_MiB"] = added;
 }
-BENCHMARK(BM_ReadIntoArraysWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIntoArraysWalk, fresh_zeroed, Arrays::FreshZeroed)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIntoArraysWalk, fresh_unfilled, Arrays::FreshUnfilled)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadIntoArraysWalk, allocated_once, Arrays::AllocatedOnce)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr struct {
+  Arrays arrays;
+  const char* name;
+} kReaders[] = {
+    {Arrays::FreshZeroed, "fresh_zeroed"},
+    {Arrays::FreshUnfilled, "fresh_unfilled"},
+    {Arrays::AllocatedOnce, "allocated_once"},
+};
 
 }  // namespace
 
-// Both walks, once, before anything is timed: each must give the sum of the
+// Every walk, once, before anything is timed: each must give the sum of the
 // vertices written.
-bool BothWalksAgree() {
+bool AllWalksAgree() {
   Scene& scene = SharedScene();
   const double mapped = MapAndWalk(*scene.layer);
   polvex::CloseGeometryStore(*scene.layer);
-  double read = 0;
-  const bool readOk = ReadAndWalk(scene.storePath, read);
-  return bench::Agree("the mapped walk and the read walk give the sum of the stored vertices",
-                      mapped == StoredSum() && readOk && read == StoredSum(),
-                      "mapped " + std::to_string(mapped) + ", read " + std::to_string(read) + ", stored " +
-                          std::to_string(StoredSum()));
+  bool agree = mapped == StoredSum();
+  std::string found = "stored " + std::to_string(StoredSum()) + ", mapped " + std::to_string(mapped);
+  for (const auto& reader : kReaders) {
+    double read = 0;
+    agree = StoreReader(reader.arrays).ReadAndWalk(scene.storePath, read) && read == StoredSum() && agree;
+    found += std::string(", ") + reader.name + " " + std::to_string(read);
+  }
+  return bench::Agree("the mapped walk and every read walk give the sum of the stored vertices", agree, found);
 }
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, BothWalksAgree, [](const bench::RatioReporter& reporter) {
-    const auto mapped = reporter.Time("BM_MappedStoreWalk"), read = reporter.Time("BM_ReadIntoArraysWalk");
-    const auto walk = reporter.Time("BM_WalkOfMappedLayer");
-    if (mapped && read && *read > 0)
-      std::printf("mapped / read, processor time: %.2f (goal <= 1.30)\n", *mapped / *read);
-    if (walk && read && *read > 0) std::printf("walk of the mapped layer alone / read: %.2f\n", *walk / *read);
+  return bench::RunBenchmarks(argc, argv, AllWalksAgree, [](const bench::RatioReporter& reporter) {
+    const auto mapped = reporter.Time("BM_MappedStoreWalk"), walk = reporter.Time("BM_WalkOfMappedLayer");
+    for (const auto& reader : kReaders) {
+      const auto read = reporter.Time(std::string("BM_ReadIntoArraysWalk/") + reader.name);
+      if (!read || !(*read > 0)) continue;
+      const bool careful = reader.arrays == Arrays::AllocatedOnce;
+      if (mapped)
+        std::printf("mapped / read into %s arrays, processor time: %.2f%s\n", reader.name, *mapped / *read,
+                    careful ? " (goal <= 1.00)" : "");
+      if (walk && careful) std::printf("walk of the mapped layer alone / read into %s arrays: %.2f\n", reader.name, *walk / *read);
+    }
   });
 }

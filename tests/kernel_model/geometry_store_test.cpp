@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "draw_fixture.h"
+#include "geometry_store_fixture.h"
 #include "kernel/codecs/byte_image.h"
 #include "kernel/model/store/record_images.h"
 #include "kernel/model/store/geometry_store.h"
@@ -33,27 +34,7 @@ using Points = std::vector<TPointD>;
 constexpr char kDiskProblem[] = "Error | Проблемы с памятью на диске";
 constexpr char kViewProblem[] = "Error | Проблемы с памятью для проекции файла";
 
-// A store of the given parts, written the way the layout lays them out.
-Bytes StoreBytes(const std::vector<Points>& parts, const std::vector<int32_t>& holes) {
-  Bytes bytes(8, 0xAB);  // the header is not read
-  for (size_t i = 0; i < parts.size(); ++i) {
-    TPartM part;
-    part.points = parts[i];
-    part.hole = holes[i];
-    part.box = GetPartRect(part);
-    const auto image = PartImage(part);
-    bytes.insert(bytes.end(), image.begin(), image.end());
-  }
-  for (const Points& points : parts) {
-    for (const TPointD& p : points) {
-      uint8_t vertex[16];
-      PutF64(vertex, 0, p.x);
-      PutF64(vertex, 8, p.y);
-      bytes.insert(bytes.end(), vertex, vertex + 16);
-    }
-  }
-  return bytes;
-}
+using testing::StoreBytes;
 
 const std::vector<Points> kStoreParts = {{{100, 200}, {110, 200}, {110, 210}}, {{-5, -6}, {-7, -8}}};
 

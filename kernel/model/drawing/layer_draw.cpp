@@ -78,12 +78,15 @@ void TLayer::Draw() {
     DrawRaster(*this);
     return;
   }
+  // A store cut while it is drawn: what is left of the pass is not drawn, and
+  // the store is unmapped at its end.
   VisitInDrawOrder([&](TFeatureM& object) {
-    if (!RectsMeet(object.box, drawPass.extent)) return;
+    if (!RectsMeet(object.box, drawPass.extent) || GeometryStoreReadCut(*this)) return;
     cur = &object;
     DrawCurObj();
   });
   cur = nullptr;
+  UnmapGeometryStoreIfCut(*this);
 }
 
 void TLayer::DrawOnCanvas(platform::Canvas& target) {

@@ -9,6 +9,7 @@
 #include "kernel/model/layer.h"
 #include "kernel/model/patterns/layer_patterns.h"
 #include "kernel/model/patterns/pen_pattern.h"
+#include "kernel/model/store/geometry_store.h"
 #include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "platform/canvas.h"
@@ -145,6 +146,7 @@ void TLayer::DrawPointObj(const TFeatureM& object, int32_t type) {
   const int32_t symbBmp = SymbRecord(*this, object);
   if (symbBmp < 0 || object.parts[0].points.empty()) return;
   const TPointD at = object.parts[0].points[0];
+  if (GeometryStoreReadCut(*this)) return;
   if (!(drawPass.extent.xmin <= at.x && at.x <= drawPass.extent.xmax && drawPass.extent.ymin <= at.y &&
         at.y <= drawPass.extent.ymax))
     return;
@@ -184,6 +186,7 @@ void TLayer::DrawPolyLinesAdv(const TFeatureM& object) {
       const PvPoint pixel = t.ToPixel(p.x, p.y);
       points.emplace_back(pixel.x, pixel.y);
     }
+    if (GeometryStoreReadCut(*this)) return;
     const TIdPenBmp* record = FindPenBmp(*this, PenRecord(*this, object));
     if (!record) Report(*this, "Не найден p_IdPenBmp в Draw_PolyLinesAdv");
     const bool patterned = record && record->needsPattern;
@@ -246,6 +249,7 @@ void TLayer::DrawPolygonAdv(const TFeatureM& object, int32_t type) {
     counts.push_back(part.count());
     if (!singleCall) isHole.push_back(part.hole != 0);
   }
+  if (GeometryStoreReadCut(*this)) return;
   // Parts converted before an overflowing vertex are still drawn.
   points.resize(std::accumulate(counts.begin(), counts.end(), size_t{0}));
   canvas.SetFillMode(platform::ALTERNATE);

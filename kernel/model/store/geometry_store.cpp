@@ -185,12 +185,13 @@ std::unique_ptr<TMappedFile> MapStore(const TGeometryStore& store) {
   return view;
 }
 
-// Whether the store's file still holds every byte of the view. Reading a page
-// of a mapping that lies past the end of its file kills the process (SIGBUS),
-// copy-on-write or not, unless the process had written to that page.
+// Whether the view still shows the whole store: its file holds every byte of
+// it and no page of it was lost to a cut since it was mapped. Reading a page
+// of a mapping that lies past the end of its file raises SIGBUS, copy-on-write
+// or not; the view's guard then gives the reader zeros instead.
 bool FileCoversView(const TGeometryStore& store) {
   struct stat info {};
-  return store.view && store.file.IsOpen() && ::fstat(store.file.Get(), &info) == 0 &&
+  return store.view && !store.view->Cut() && store.file.IsOpen() && ::fstat(store.file.Get(), &info) == 0 &&
          static_cast<uint64_t>(info.st_size) >= store.view->Size();
 }
 
@@ -308,6 +309,11 @@ bool UnmapGeometryStoreIfCut(TLayer& layer) {
   MarkUnmapped(layer);  // reports the cut store
   CloseMapping(store);
   return true;
+}
+
+bool GeometryStoreReadCut(const TLayer& layer) {
+  const TGeometryStore& store = layer.Content().geometryStore;
+  return store.view && store.view->Cut();
 }
 
 void TakeVerticesOutOfStore(TFeatureM& object) {

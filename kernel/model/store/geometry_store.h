@@ -30,12 +30,17 @@ int MapGeometryView(TLayer& layer);
 // Unmaps and closes the store (the layer is being released); both flags 0.
 void CloseGeometryStore(TLayer& layer);
 
-// Called before the mapped vertices are read: when another process has cut the
-// store's file below the mapped size since it was mapped, reading the pages
-// past its end would kill the process, so the store is unmapped (its parts
-// left without vertices), reported ("Проблемы с памятью на диске") and closed.
-// True when it did so. A cut between this check and the reads is not caught.
+// Called before and after the mapped vertices are read: when another process
+// has cut the store's file below the mapped size since it was mapped, or a
+// read already found pages lost to such a cut, the store is unmapped (its
+// parts left without vertices), reported ("Проблемы с памятью на диске") and
+// closed. True when it did so.
 bool UnmapGeometryStoreIfCut(TLayer& layer);
+// Whether a read of the layer's mapped vertices found them lost to a cut of
+// the store's file: such a read gets zeros instead of ending the process
+// (cut_store_guard.h), so what it read must not be used; the next
+// UnmapGeometryStoreIfCut unmaps the store.
+bool GeometryStoreReadCut(const TLayer& layer);
 
 // Gives an object that leaves its layer arrays of its own for the vertices it
 // has in the layer's mapped store, which unmaps without it.

@@ -13,11 +13,20 @@ std::unique_ptr<TMappedFile> TMappedFile::Map(int fd, size_t size, bool privateC
   // are mapped whole, instead of one page-table entry per 4 KB page, which is
   // what a large store costs most when it is mapped again and again.
   ::madvise(bytes, size, MADV_HUGEPAGE);
-  return std::unique_ptr<TMappedFile>(new TMappedFile(static_cast<uint8_t*>(bytes), size));
+  auto guard = std::make_unique<TCutStoreGuard>(bytes, size);
+  if (!guard->Watching()) {
+    ::munmap(bytes, size);
+    return nullptr;
+  }
+  return std::unique_ptr<TMappedFile>(new TMappedFile(static_cast<uint8_t*>(bytes), size, std::move(guard)));
 }
 
 void TMappedFile::MapInAhead() const { ::madvise(bytes_, size_, MADV_POPULATE_READ); }
 
-TMappedFile::~TMappedFile() { ::munmap(bytes_, size_); }
+TMappedFile::~TMappedFile() {
+  // Not watched any more before its addresses can be handed to another mapping.
+  guard_.reset();
+  ::munmap(bytes_, size_);
+}
 
 }  // namespace polvex

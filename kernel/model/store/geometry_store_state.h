@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "kernel/model/store/cut_store_guard.h"
 #include "platform/unique_fd.h"
 
 namespace polvex {
 
 // A whole file mapped into memory, unmapped with its holder. Private mappings
 // keep every change in the process; shared ones write changes to the file.
+// While mapped it is watched for a cut of its file (cut_store_guard.h).
 class TMappedFile {
  public:
-  // Null when the file cannot be mapped.
+  // Null when the file cannot be mapped or its mapping cannot be watched.
   static std::unique_ptr<TMappedFile> Map(int fd, size_t size, bool privateCopy);
   ~TMappedFile();
   TMappedFile(const TMappedFile&) = delete;
@@ -28,11 +30,16 @@ class TMappedFile {
   void MapInAhead() const;
   uint8_t* Bytes() const { return bytes_; }
   size_t Size() const { return size_; }
+  // Whether pages of the view were lost to a cut of the file (and now read as
+  // zeros): what the view shows is no longer the file.
+  bool Cut() const { return guard_->Cut(); }
 
  private:
-  TMappedFile(uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+  TMappedFile(uint8_t* bytes, size_t size, std::unique_ptr<TCutStoreGuard> guard)
+      : bytes_(bytes), size_(size), guard_(std::move(guard)) {}
   uint8_t* bytes_;
   size_t size_;
+  std::unique_ptr<TCutStoreGuard> guard_;  // given up before the view is unmapped
 };
 
 struct TGeometryStore {
