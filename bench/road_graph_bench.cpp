@@ -7,7 +7,7 @@
 //    through a hash map of their coordinates as ours joins them by snapping:
 //    a compressed-sparse-row graph and an adjacency list (the adjacency list
 //    with the vertex numbers handed to BGL is shown too); each side's graph
-//    and hash map are destroyed after its timer stopped;
+//    and hash map are destroyed, and the freed memory consolidated, outside the timers;
 //  - before any search is timed, every path price and every one-to-all label
 //    of the timed searches is compared with BGL's Dijkstra (relative 1e-12)
 //    and the agreement is printed; a difference fails the run;
@@ -24,6 +24,7 @@
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -60,6 +61,10 @@ double Now() {
 }
 
 double Seconds(double since) { return Now() - since; }
+
+// Frees and consolidates what the allocator keeps of freed blocks, so that a
+// build does not pay for tidying up after the one destroyed before it.
+void SettleAllocator() { malloc_trim(0); }
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -183,9 +188,10 @@ class Contest {
  public:
   Contest(const char* name, const RoadNetwork& network, Plan plan) : name_(name), network_(network), plan_(plan) {}
 
-  bool Run() {
+  bool Run(bool buildOnly) {
     std::printf("\n%s: %zu roads, %zu repeated prices\n", name_, network_.roads.size(), bench::RepeatedPrices(network_));
     Build();
+    if (buildOnly) return true;
     BuildCsr();
     PickQueries();
     if (!Agree()) return false;
@@ -224,6 +230,7 @@ class Contest {
     size_t listPoints = 0, csrPoints = 0;
     for (int round = 0; round < plan_.rounds; ++round) {
       graph_.reset();
+      SettleAllocator();
       double start = Now();
       graph_ = BuildOurs();
       ours.push_back(Seconds(start));
@@ -234,6 +241,7 @@ class Contest {
         list.push_back(Seconds(start));
         listPoints = num_vertices(built->graph);
       }
+      SettleAllocator();
       {
         auto built = std::make_unique<BglCsrBuilt>();
         start = Now();
@@ -245,10 +253,12 @@ class Contest {
     points_ = static_cast<size_t>(graph_->GetCountPoints());
     roads_.assign(graph_->Roads(), graph_->Roads() + graph_->GetCountRoads());
     for (int round = 0; round < plan_.rounds; ++round) {
+      SettleAllocator();
       const double start = Now();
       const std::unique_ptr<BglList> graph = BuildBglListNumbered(roads_, points_);
       numbered.push_back(Seconds(start));
     }
+    SettleAllocator();
     const int cells = graph_->Grid().CellsPerSide();
     std::printf("  %zu points (BGL %zu, %zu), mean degree %.2f, grid %d x %d (%.0f points a cell)\n", points_, listPoints,
                 csrPoints, 2.0 * double(roads_.size()) / double(points_), cells, cells,
@@ -407,14 +417,21 @@ class Contest {
 }  // namespace
 
 // Arguments: names of networks to run ("lattice", "gabriel"), all when none;
-// a number runs only the Gabriel graph of that many points.
+// a number runs only the Gabriel graph of that many points; "build" times
+// only the building.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows while a long run goes on
   int onlySize = 0;
-  for (int i = 1; i < argc; ++i)
+  bool buildOnly = false, anyNamed = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::atoi(argv[i]) > 0) onlySize = std::atoi(argv[i]);
+    if (std::strcmp(argv[i], "build") == 0)
+      buildOnly = true;
+    else
+      anyNamed = true;
+  }
   auto wanted = [&](const char* kind) {
-    if (argc < 2) return true;
+    if (!anyNamed) return true;
     for (int i = 1; i < argc; ++i)
       if (std::strcmp(argv[i], kind) == 0 || (onlySize && std::strcmp(kind, "gabriel") == 0)) return true;
     return false;
@@ -425,7 +442,7 @@ int main(int argc, char** argv) {
       for (const bool fast : {false, true}) {
         const RoadNetwork network = bench::Lattice(k, fast, 1234u + k);
         Contest contest(fast ? "lattice with fast lines" : "lattice", network, Plan{3, k < 200 ? 1000 : 300, 20});
-        ok = contest.Run() && ok;
+        ok = contest.Run(buildOnly) && ok;
       }
   if (wanted("gabriel")) {
     const struct {
@@ -438,7 +455,7 @@ int main(int argc, char** argv) {
       char name[64];
       std::snprintf(name, sizeof name, "road-like Gabriel graph of %d points", size.points);
       Contest contest(name, network, size.plan);
-      ok = contest.Run() && ok;
+      ok = contest.Run(buildOnly) && ok;
     }
   }
   std::printf("\npeak memory %ld MB\n", PeakKb() / 1024);

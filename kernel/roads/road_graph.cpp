@@ -54,7 +54,9 @@ TCommiVoyager::TCommiVoyager(int32_t roadCapacity, int32_t depth, const TRectD& 
       adjacency_(kPoolSlotsPerRoad * roadCapacity, 1000),
       grid_(depth, box, roadCapacity),
       queue_(2 * roadCapacity + 1),
-      snap_(tolerance, grid_.CellWidth(), grid_.CellHeight()) {}
+      snap_(tolerance, grid_.CellWidth(), grid_.CellHeight()) {
+  snap_.Reserve(static_cast<size_t>(roadCapacity));
+}
 
 TCommiVoyager::~TCommiVoyager() = default;
 
@@ -85,6 +87,7 @@ int32_t TCommiVoyager::ScanSnapPoint(double x, double y) {
 // Cells are ranked only when two candidates lie within the tolerance.
 int32_t TCommiVoyager::FindSnapPoint(double x, double y) {
   if (snapReleased_) {
+    snap_.Reserve(static_cast<size_t>(pointCount_));
     for (int32_t p = 0; p < pointCount_; ++p) snap_.Add(p, points_[p].x, points_[p].y);
     snapReleased_ = false;
   }

@@ -43,6 +43,10 @@ uint64_t TSnapIndex::Hash(int64_t sx, int64_t sy) {
   return h ^ (h >> 32);
 }
 
+void TSnapIndex::Reserve(size_t points) {
+  if (enabled_) entries_.reserve(points + points / 2);
+}
+
 void TSnapIndex::Release() {
   std::vector<int32_t>().swap(buckets_);
   std::vector<Entry>().swap(entries_);

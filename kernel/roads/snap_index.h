@@ -37,13 +37,17 @@ class TSnapIndex {
   // Gives the memory back; the index is empty until points are added again.
   void Release();
   size_t ByteSize() const { return buckets_.capacity() * sizeof(int32_t) + entries_.capacity() * sizeof(Entry); }
-  // Calls visit(point) for every point entered into the square of (x, y)'s
-  // bucket (a point may come more than once); (x, y) must be covered.
+  // Room for the entries of about `points` points, taken from the system
+  // only as they come.
+  void Reserve(size_t points);
+  // Calls visit(point) for every point entered into the square of (x, y)
+  // (a point may come more than once); (x, y) must be covered.
   template <typename Visit>
   void ForEachCandidate(double x, double y, Visit&& visit) const {
     if (buckets_.empty()) return;
-    for (int32_t e = buckets_[Bucket(Hash(Square(x), Square(y)))]; e >= 0; e = entries_[e].next)
-      visit(entries_[e].point);
+    const uint64_t hash = Hash(Square(x), Square(y));
+    for (int32_t e = buckets_[Bucket(hash)]; e >= 0; e = entries_[e].next)
+      if (entries_[e].hash == hash) visit(entries_[e].point);
   }
 
  private:
