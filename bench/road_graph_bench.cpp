@@ -2,10 +2,12 @@
 // Graph Library. Networks: jittered lattices (with and without fast lines) and
 // road-like Gabriel graphs of 20,000, 200,000 and 1,000,000 points.
 // For each network:
-//  - building: our graph from the segments against a BGL adjacency list built
-//    from the same segments (ends joined through a hash map of their
-//    coordinates, as ours joins them by snapping; the time with the vertex
-//    numbers handed to BGL is shown too);
+//  - building: our graph from the segments, with all the first search would
+//    still make, against BGL graphs built from the same segments, ends joined
+//    through a hash map of their coordinates as ours joins them by snapping:
+//    a compressed-sparse-row graph and an adjacency list (the adjacency list
+//    with the vertex numbers handed to BGL is shown too); each side's graph
+//    and hash map are destroyed, and the freed memory consolidated, outside the timers;
 //  - before any search is timed, every path price and every one-to-all label
 //    of the timed searches is compared with BGL's Dijkstra (relative 1e-12)
 //    and the agreement is printed; a difference fails the run;
@@ -16,11 +18,13 @@
 // Times are processor time of this thread, ours and BGL's alternating query by
 // query; each figure is the median of several rounds, and the ratio is ours /
 // BGL of the medians. Last, the same searches with the graph's blocks in its
-// scratch file (one round).
+// scratch file (one round), with the working memory our graph keeps beside
+// them before and after the move.
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -57,6 +61,10 @@ double Now() {
 }
 
 double Seconds(double since) { return Now() - since; }
+
+// Frees and consolidates what the allocator keeps of freed blocks, so that a
+// build does not pay for tidying up after the one destroyed before it.
+void SettleAllocator() { malloc_trim(0); }
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -102,32 +110,72 @@ struct EndHash {
   }
 };
 
-// A BGL adjacency list from the segments, ends joined by exact coordinates.
-size_t BuildBglList(const RoadNetwork& network) {
-  BglList graph;
-  std::unordered_map<std::pair<double, double>, size_t, EndHash> vertices;
-  vertices.reserve(2 * network.roads.size());
-  auto vertex = [&](double x, double y) {
-    const auto [at, made] = vertices.try_emplace({x, y}, 0);
-    if (made) at->second = add_vertex(graph);
-    return at->second;
-  };
-  for (const Segment& s : network.roads) {
-    const size_t a = vertex(s.x1, s.y1), b = vertex(s.x2, s.y2);
-    if (Open(s.priceF)) add_edge(a, b, s.priceF, graph);
-    if (Open(s.priceB)) add_edge(b, a, s.priceB, graph);
-  }
-  return num_vertices(graph);
+using EndVertices = std::unordered_map<std::pair<double, double>, size_t, EndHash>;
+
+// The vertex of an end, made the first time its exact coordinates come.
+template <typename MakeVertex>
+size_t VertexOf(EndVertices& vertices, double x, double y, MakeVertex&& make) {
+  const auto [at, made] = vertices.try_emplace({x, y}, 0);
+  if (made) at->second = make();
+  return at->second;
 }
 
-// The same with the vertex numbers already known.
-size_t BuildBglListNumbered(const std::vector<polvex::TCVRoad>& roads, size_t points) {
-  BglList graph(points);
+// What a BGL build leaves behind; destroyed after its timer stops, as ours is.
+struct BglListBuilt {
+  BglList graph;
+  EndVertices vertices;
+};
+
+struct BglCsrBuilt {
+  EndVertices vertices;
+  std::vector<std::pair<size_t, size_t>> arcs;
+  std::vector<double> prices;
+  std::unique_ptr<BglGraph> graph;
+};
+
+// A BGL adjacency list from the segments, ends joined by exact coordinates.
+void BuildBglList(const RoadNetwork& network, BglListBuilt& built) {
+  built.vertices.reserve(2 * network.roads.size());
+  auto make = [&] { return add_vertex(built.graph); };
+  for (const Segment& s : network.roads) {
+    const size_t a = VertexOf(built.vertices, s.x1, s.y1, make), b = VertexOf(built.vertices, s.x2, s.y2, make);
+    if (Open(s.priceF)) add_edge(a, b, s.priceF, built.graph);
+    if (Open(s.priceB)) add_edge(b, a, s.priceB, built.graph);
+  }
+}
+
+// A BGL compressed-sparse-row graph through the same hash: the ends numbered
+// and the arcs listed in one pass, then the rows sorted out by BGL.
+void BuildBglCsr(const RoadNetwork& network, BglCsrBuilt& built) {
+  built.vertices.reserve(2 * network.roads.size());
+  built.arcs.reserve(2 * network.roads.size());
+  built.prices.reserve(2 * network.roads.size());
+  size_t count = 0;
+  auto make = [&] { return count++; };
+  for (const Segment& s : network.roads) {
+    const size_t a = VertexOf(built.vertices, s.x1, s.y1, make), b = VertexOf(built.vertices, s.x2, s.y2, make);
+    if (Open(s.priceF)) {
+      built.arcs.emplace_back(a, b);
+      built.prices.push_back(s.priceF);
+    }
+    if (Open(s.priceB)) {
+      built.arcs.emplace_back(b, a);
+      built.prices.push_back(s.priceB);
+    }
+  }
+  built.graph = std::make_unique<BglGraph>(boost::edges_are_unsorted_multi_pass, built.arcs.begin(), built.arcs.end(),
+                                           built.prices.begin(), count);
+}
+
+// The same adjacency list with the vertex numbers already known.
+std::unique_ptr<BglList> BuildBglListNumbered(const std::vector<polvex::TCVRoad>& roads, size_t points) {
+  auto built = std::make_unique<BglList>(points);
+  BglList& graph = *built;
   for (const polvex::TCVRoad& road : roads) {
     if (Open(road.priceF)) add_edge(static_cast<size_t>(road.from), static_cast<size_t>(road.to), road.priceF, graph);
     if (Open(road.priceB)) add_edge(static_cast<size_t>(road.to), static_cast<size_t>(road.from), road.priceB, graph);
   }
-  return num_vertices(graph);
+  return built;
 }
 
 struct Plan {
@@ -140,19 +188,22 @@ class Contest {
  public:
   Contest(const char* name, const RoadNetwork& network, Plan plan) : name_(name), network_(network), plan_(plan) {}
 
-  bool Run() {
+  bool Run(bool buildOnly) {
     std::printf("\n%s: %zu roads, %zu repeated prices\n", name_, network_.roads.size(), bench::RepeatedPrices(network_));
     Build();
+    if (buildOnly) return true;
     BuildCsr();
     PickQueries();
     if (!Agree()) return false;
     TimePairs(plan_.rounds);
     TimeOneToAll(plan_.rounds);
+    const size_t working = graph_->WorkingMemoryBytes();
     if (!graph_->SetOwner(0)) {
       std::printf("  scratch file: could not move the blocks\n");
       return false;
     }
-    std::printf("  blocks in the scratch file:\n");
+    std::printf("  blocks in the scratch file (working memory beside them %.1f MiB before the move, %.1f MiB after):\n",
+                double(working) / 1048576, double(graph_->WorkingMemoryBytes()) / 1048576);
     if (!Agree()) return false;
     TimePairs(1);
     TimeOneToAll(1);
@@ -160,6 +211,7 @@ class Contest {
   }
 
  private:
+  // Everything the first search would still make is made inside the timer.
   std::unique_ptr<TCommiVoyager> BuildOurs() const {
     const polvex::TRectD box{-1, -1, network_.side, network_.side};
     const auto n = static_cast<int32_t>(network_.roads.size());
@@ -168,34 +220,53 @@ class Contest {
       const Segment& s = network_.roads[i];
       graph->AddRoad(i, s.x1, s.y1, s.x2, s.y2, s.priceF, s.priceB);
     }
+    graph->PrepareSearch();
     return graph;
   }
 
+  // Each build's result is destroyed after its timer stopped.
   void Build() {
-    std::vector<double> ours, theirs, numbered;
-    size_t bglPoints = 0;
+    std::vector<double> ours, list, csr, numbered;
+    size_t listPoints = 0, csrPoints = 0;
     for (int round = 0; round < plan_.rounds; ++round) {
       graph_.reset();
+      SettleAllocator();
       double start = Now();
       graph_ = BuildOurs();
       ours.push_back(Seconds(start));
-      start = Now();
-      bglPoints = BuildBglList(network_);
-      theirs.push_back(Seconds(start));
+      {
+        auto built = std::make_unique<BglListBuilt>();
+        start = Now();
+        BuildBglList(network_, *built);
+        list.push_back(Seconds(start));
+        listPoints = num_vertices(built->graph);
+      }
+      SettleAllocator();
+      {
+        auto built = std::make_unique<BglCsrBuilt>();
+        start = Now();
+        BuildBglCsr(network_, *built);
+        csr.push_back(Seconds(start));
+        csrPoints = num_vertices(*built->graph);
+      }
     }
     points_ = static_cast<size_t>(graph_->GetCountPoints());
     roads_.assign(graph_->Roads(), graph_->Roads() + graph_->GetCountRoads());
     for (int round = 0; round < plan_.rounds; ++round) {
+      SettleAllocator();
       const double start = Now();
-      BuildBglListNumbered(roads_, points_);
+      const std::unique_ptr<BglList> graph = BuildBglListNumbered(roads_, points_);
       numbered.push_back(Seconds(start));
     }
+    SettleAllocator();
     const int cells = graph_->Grid().CellsPerSide();
-    std::printf("  %zu points (BGL %zu), mean degree %.2f, grid %d x %d (%.0f points a cell)\n", points_, bglPoints,
-                2.0 * double(roads_.size()) / double(points_), cells, cells, double(points_) / (double(cells) * cells));
-    std::printf("  build: ours %.3f s, BGL adjacency list %.3f s, ratio %.2f (BGL given vertex numbers %.3f s, ratio %.2f)\n",
-                Median(ours), Median(theirs), Median(ours) / Median(theirs), Median(numbered),
-                Median(ours) / Median(numbered));
+    std::printf("  %zu points (BGL %zu, %zu), mean degree %.2f, grid %d x %d (%.0f points a cell)\n", points_, listPoints,
+                csrPoints, 2.0 * double(roads_.size()) / double(points_), cells, cells,
+                double(points_) / (double(cells) * cells));
+    std::printf("  build: ours %.3f s; BGL through the hash: compressed sparse rows %.3f s, ratio %.2f; adjacency list "
+                "%.3f s, ratio %.2f; adjacency list given vertex numbers %.3f s, ratio %.2f\n",
+                Median(ours), Median(csr), Median(ours) / Median(csr), Median(list), Median(ours) / Median(list),
+                Median(numbered), Median(ours) / Median(numbered));
   }
 
   void BuildCsr() {
@@ -272,10 +343,10 @@ class Contest {
     for (const size_t s : starts_) {
       OurLabels(s);
       Bgl(s, size_t(-1));
-      const polvex::TCVPoint* pts = graph_->Points();
       for (size_t p = 0; p < points_; ++p, ++labels)
-        if (!Same(pts[p].label, distance_[p])) {
-          std::printf("  MISMATCH on a label: ours %.17g, BGL %.17g\n", pts[p].label, distance_[p]);
+        if (!Same(graph_->Label(static_cast<int32_t>(p)), distance_[p])) {
+          std::printf("  MISMATCH on a label: ours %.17g, BGL %.17g\n", graph_->Label(static_cast<int32_t>(p)),
+                      distance_[p]);
           return false;
         }
     }
@@ -346,14 +417,21 @@ class Contest {
 }  // namespace
 
 // Arguments: names of networks to run ("lattice", "gabriel"), all when none;
-// a number runs only the Gabriel graph of that many points.
+// a number runs only the Gabriel graph of that many points; "build" times
+// only the building.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows while a long run goes on
   int onlySize = 0;
-  for (int i = 1; i < argc; ++i)
+  bool buildOnly = false, anyNamed = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::atoi(argv[i]) > 0) onlySize = std::atoi(argv[i]);
+    if (std::strcmp(argv[i], "build") == 0)
+      buildOnly = true;
+    else
+      anyNamed = true;
+  }
   auto wanted = [&](const char* kind) {
-    if (argc < 2) return true;
+    if (!anyNamed) return true;
     for (int i = 1; i < argc; ++i)
       if (std::strcmp(argv[i], kind) == 0 || (onlySize && std::strcmp(kind, "gabriel") == 0)) return true;
     return false;
@@ -364,7 +442,7 @@ int main(int argc, char** argv) {
       for (const bool fast : {false, true}) {
         const RoadNetwork network = bench::Lattice(k, fast, 1234u + k);
         Contest contest(fast ? "lattice with fast lines" : "lattice", network, Plan{3, k < 200 ? 1000 : 300, 20});
-        ok = contest.Run() && ok;
+        ok = contest.Run(buildOnly) && ok;
       }
   if (wanted("gabriel")) {
     const struct {
@@ -377,7 +455,7 @@ int main(int argc, char** argv) {
       char name[64];
       std::snprintf(name, sizeof name, "road-like Gabriel graph of %d points", size.points);
       Contest contest(name, network, size.plan);
-      ok = contest.Run() && ok;
+      ok = contest.Run(buildOnly) && ok;
     }
   }
   std::printf("\npeak memory %ld MB\n", PeakKb() / 1024);

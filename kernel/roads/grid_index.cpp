@@ -32,7 +32,7 @@ TQuadTree::TQuadTree(int32_t depth, const TRectD& box, int32_t expectedItems)
       ymin_(box.ymin),
       cellWidth_((box.xmax - box.xmin) / n_),
       cellHeight_((box.ymax - box.ymin) / n_),
-      ownedHeads_(std::make_unique<int32_t[]>(static_cast<size_t>(n_) * n_)),
+      ownedHeads_(NewZeroedBlock<int32_t>(static_cast<size_t>(n_) * n_)),
       heads_(ownedHeads_.get()),
       pool_(PoolCapacity(n_, slots_), 1000) {
   std::fill(heads_, heads_ + static_cast<size_t>(n_) * n_, -1);

@@ -6,6 +6,7 @@
 // zero width or height has one column or row.
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/roads/int_pool.h"
+#include "kernel/roads/owned_block.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,7 +64,7 @@ class TQuadTree {
   int32_t n_;
   int32_t slots_;
   double xmin_, ymin_, cellWidth_, cellHeight_;
-  std::unique_ptr<int32_t[]> ownedHeads_;
+  TOwnedBlock<int32_t> ownedHeads_;
   int32_t* heads_;
   TMemInt pool_;
 };

@@ -18,7 +18,7 @@ constexpr int32_t kChainedSlots = 10;
 TMemInt::TMemInt(int32_t capacity, int32_t step)
     : step_(std::max<int32_t>(step, 1)),
       capacity_(std::max<int32_t>(capacity, 0)),
-      owned_(std::make_unique<int32_t[]>(static_cast<size_t>(capacity_))),
+      owned_(NewZeroedBlock<int32_t>(static_cast<size_t>(capacity_))),
       array_(owned_.get()) {}
 
 bool TMemInt::Reserve(int64_t needed) {
@@ -27,7 +27,7 @@ bool TMemInt::Reserve(int64_t needed) {
   int64_t grown = capacity_;
   while (grown < needed) grown += step_;
   grown = std::min<int64_t>(grown, std::numeric_limits<int32_t>::max());
-  auto bigger = std::make_unique<int32_t[]>(static_cast<size_t>(grown));
+  auto bigger = NewZeroedBlock<int32_t>(static_cast<size_t>(grown));
   std::memcpy(bigger.get(), array_, static_cast<size_t>(used_) * sizeof(int32_t));
   owned_ = std::move(bigger);
   array_ = owned_.get();

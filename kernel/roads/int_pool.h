@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernel/roads/owned_block.h"
+
 namespace polvex {
 
 class TMemInt {
@@ -49,7 +51,7 @@ class TMemInt {
 
   int32_t step_;
   int32_t capacity_ = 0;
-  std::unique_ptr<int32_t[]> owned_;
+  TOwnedBlock<int32_t> owned_;
   int32_t* array_ = nullptr;
   int32_t used_ = 0;
   int32_t nextSlot_ = -1;

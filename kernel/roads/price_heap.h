@@ -1,83 +1,71 @@
 #pragma once
-// TPriceHeap: the working labels of a least-price search and the points
-// waiting in it, in the order of their labels; among equal labels the point
-// that entered first leaves first, as from a first-in first-out queue. A
-// four-way heap with each point's place kept beside its label and the road
-// that set it, so that relaxing an arc reads one small record. The points a
-// search labelled are listed, so that writing its result into the graph and
-// clearing it for the next search visit those points only. Sized for a
-// number of points before a search, so that nothing is allocated during one.
+// TPriceHeap: the points waiting in a least-price search, in the order of
+// their labels; among equal labels the point that entered first leaves first,
+// as from a first-in first-out queue. A four-way heap of the points' search
+// records (TCVSearchRecords): each entry keeps its label beside it, and each
+// record its place in the heap, the label and the road that set it. Room for
+// every point is made before a search, so that nothing is allocated during one.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "kernel/model/geometry/geometry_types.h"
+#include "kernel/roads/search_records.h"
 
 namespace polvex {
 
 class TPriceHeap {
  public:
-  struct Node {
-    double label;
-    int32_t place;  // in the heap, -1 when not waiting
-    int32_t prevRoad;
-  };
-
-  // Room for points 0 .. pointCount-1, all unlabelled.
-  void Resize(int32_t pointCount) {
-    nodes_.assign(static_cast<size_t>(pointCount), Node{kGeoInfinity, -1, -1});
-    touched_.clear();
-    touched_.reserve(static_cast<size_t>(pointCount));
+  // Room for `pointCount` waiting points; the heap is empty.
+  void Reserve(int32_t pointCount) {
     entries_.clear();
     entries_.reserve(static_cast<size_t>(pointCount));
     order_ = 0;
   }
-  int32_t Size() const { return static_cast<int32_t>(nodes_.size()); }
-  const Node& At(int32_t point) const { return nodes_[point]; }
-  // The points labelled since the last Forget, in the order they were first labelled.
-  const std::vector<int32_t>& Touched() const { return touched_; }
-  // Unlabels every point labelled since the last Forget; `labelled` (empty,
-  // with room for every point) receives their list.
-  void Forget(std::vector<int32_t>& labelled) {
-    for (const int32_t p : touched_) nodes_[p] = Node{kGeoInfinity, -1, -1};
-    labelled.swap(touched_);
-    touched_.clear();
+  void Release() {
+    std::vector<Entry>().swap(entries_);
+    order_ = 0;
   }
+  size_t ByteSize() const { return entries_.capacity() * sizeof(Entry); }
 
   bool Empty() const { return entries_.empty(); }
 
-  // Labels a point (the label must be below its current one) and enters it,
-  // or moves it up when it is waiting already.
-  [[gnu::always_inline]] void Lower(int32_t point, double label, int32_t road) {
-    Node& node = nodes_[point];
-    if (node.label == kGeoInfinity) touched_.push_back(point);
-    node.label = label;
-    node.prevRoad = road;
-    int32_t place = node.place;
+  // Labels a point's record in the current search (the label must be below
+  // the one it has in this search) and enters it, or moves it up when it is
+  // waiting already.
+  [[gnu::always_inline]] void Lower(TCVSearchRecords& records, int32_t record, double label, int32_t road) {
+    TCVSearchRecord& point = records.At(record);
+    if (point.stamp != records.Stamp()) {
+      point.stamp = records.Stamp();
+      point.place = -1;
+    }
+    point.label = label;
+    point.prevRoad = road;
+    int32_t place = point.place;
     if (place < 0) {
       place = static_cast<int32_t>(entries_.size());
-      entries_.push_back(Entry{label, order_++, point});
+      entries_.push_back(Entry{label, order_++, record});
     } else {
-      entries_[place].label = label;
+      entries_[static_cast<size_t>(place)].label = label;
     }
-    MoveUp(place);
+    MoveUp(records, place);
   }
 
-  // Takes the point of the lowest label out; the heap must not be empty.
-  int32_t PopLowest() {
-    const int32_t point = entries_.front().point;
-    nodes_[point].place = -1;
+  // Takes the record of the lowest label out; the heap must not be empty.
+  int32_t PopLowest(TCVSearchRecords& records) {
+    const int32_t record = entries_.front().record;
+    records.At(record).place = -1;
     const Entry last = entries_.back();
     entries_.pop_back();
     if (!entries_.empty()) {
       entries_.front() = last;
-      MoveDown(0);
+      MoveDown(records, 0);
     }
-    return point;
+    return record;
   }
 
-  // Takes every waiting point out, keeping the labels.
+  // Takes every waiting point out, keeping the labels (the places they keep
+  // are read only within the search).
   void Drain() {
-    for (const Entry& entry : entries_) nodes_[entry.point].place = -1;
     entries_.clear();
     order_ = 0;
   }
@@ -86,7 +74,7 @@ class TPriceHeap {
   struct Entry {
     double label;
     uint32_t order;  // when the point entered
-    int32_t point;
+    int32_t record;
   };
   static constexpr int32_t kWays = 4;
 
@@ -94,24 +82,24 @@ class TPriceHeap {
     return a.label < b.label || (a.label == b.label && a.order < b.order);
   }
 
-  void Put(int32_t place, const Entry& entry) {
-    entries_[place] = entry;
-    nodes_[entry.point].place = place;
+  void Put(TCVSearchRecords& records, int32_t place, const Entry& entry) {
+    entries_[static_cast<size_t>(place)] = entry;
+    records.At(entry.record).place = place;
   }
 
-  void MoveUp(int32_t place) {
-    const Entry moving = entries_[place];
+  void MoveUp(TCVSearchRecords& records, int32_t place) {
+    const Entry moving = entries_[static_cast<size_t>(place)];
     while (place > 0) {
       const int32_t parent = (place - 1) / kWays;
-      if (!Before(moving, entries_[parent])) break;
-      Put(place, entries_[parent]);
+      if (!Before(moving, entries_[static_cast<size_t>(parent)])) break;
+      Put(records, place, entries_[static_cast<size_t>(parent)]);
       place = parent;
     }
-    Put(place, moving);
+    Put(records, place, moving);
   }
 
-  void MoveDown(int32_t place) {
-    const Entry moving = entries_[place];
+  void MoveDown(TCVSearchRecords& records, int32_t place) {
+    const Entry moving = entries_[static_cast<size_t>(place)];
     const auto size = static_cast<int32_t>(entries_.size());
     for (;;) {
       const int32_t first = place * kWays + 1;
@@ -119,16 +107,14 @@ class TPriceHeap {
       int32_t best = first;
       const int32_t end = first + kWays < size ? first + kWays : size;
       for (int32_t child = first + 1; child < end; ++child)
-        if (Before(entries_[child], entries_[best])) best = child;
-      if (!Before(entries_[best], moving)) break;
-      Put(place, entries_[best]);
+        if (Before(entries_[static_cast<size_t>(child)], entries_[static_cast<size_t>(best)])) best = child;
+      if (!Before(entries_[static_cast<size_t>(best)], moving)) break;
+      Put(records, place, entries_[static_cast<size_t>(best)]);
       place = best;
     }
-    Put(place, moving);
+    Put(records, place, moving);
   }
 
-  std::vector<Node> nodes_;
-  std::vector<int32_t> touched_;
   std::vector<Entry> entries_;
   uint32_t order_ = 0;
 };

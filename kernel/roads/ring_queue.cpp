@@ -9,7 +9,7 @@ namespace polvex {
 
 TQueueMy::TQueueMy(int32_t capacity)
     : capacity_(std::max<int32_t>(capacity, 1)),
-      owned_(std::make_unique<int32_t[]>(static_cast<size_t>(capacity_))),
+      owned_(NewZeroedBlock<int32_t>(static_cast<size_t>(capacity_))),
       buffer_(owned_.get()) {}
 
 size_t TQueueMy::Serialize(int32_t* destination) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernel/roads/owned_block.h"
+
 namespace polvex {
 
 class TQueueMy {
@@ -45,7 +47,7 @@ class TQueueMy {
   int32_t read_ = -1;
   int32_t write_ = 0;
   int32_t capacity_;
-  std::unique_ptr<int32_t[]> owned_;
+  TOwnedBlock<int32_t> owned_;
   int32_t* buffer_;
 };
 

@@ -46,15 +46,17 @@ std::unique_ptr<TCommiVoyager> TCommiVoyager::Create(int32_t roadCapacity, int32
 TCommiVoyager::TCommiVoyager(int32_t roadCapacity, int32_t depth, const TRectD& box, double tolerance)
     : tolerance_(tolerance),
       roadCapacity_(roadCapacity),
-      ownedRoads_(std::make_unique<TCVRoad[]>(static_cast<size_t>(roadCapacity))),
+      ownedRoads_(NewZeroedBlock<TCVRoad>(static_cast<size_t>(roadCapacity))),
       roads_(ownedRoads_.get()),
       pointCapacity_(2 * roadCapacity),
-      ownedPoints_(std::make_unique<TCVPoint[]>(static_cast<size_t>(pointCapacity_))),
+      ownedPoints_(NewZeroedBlock<TCVPoint>(static_cast<size_t>(pointCapacity_))),
       points_(ownedPoints_.get()),
       adjacency_(kPoolSlotsPerRoad * roadCapacity, 1000),
       grid_(depth, box, roadCapacity),
       queue_(2 * roadCapacity + 1),
-      snap_(tolerance, grid_.CellWidth(), grid_.CellHeight()) {}
+      snap_(tolerance, grid_.CellWidth(), grid_.CellHeight()) {
+  snap_.Reserve(static_cast<size_t>(roadCapacity));
+}
 
 TCommiVoyager::~TCommiVoyager() = default;
 
@@ -82,14 +84,18 @@ int32_t TCommiVoyager::ScanSnapPoint(double x, double y) {
 
 // The same point as the scan, found among the snap index's candidates: the
 // one whose cell comes first in the scan's order, and the oldest in its cell.
+// Cells are ranked only when two candidates lie within the tolerance.
 int32_t TCommiVoyager::FindSnapPoint(double x, double y) {
+  if (snapReleased_) {
+    snap_.Reserve(static_cast<size_t>(pointCount_));
+    for (int32_t p = 0; p < pointCount_; ++p) snap_.Add(p, points_[p].x, points_[p].y);
+    snapReleased_ = false;
+  }
   if (!snap_.Covers(x, y)) return ScanSnapPoint(x, y);
   const double limit = tolerance_ * tolerance_;
   int32_t cells[kSnapCells];
   bool cellsKnown = false;
-  int32_t best = -1, bestRank = kSnapCells;
-  snap_.ForEachCandidate(x, y, [&](int32_t p) {
-    if (!(SqDistanceXY(points_[p].x, points_[p].y, x, y) < limit)) return;
+  auto rankOf = [&](int32_t p) {
     if (!cellsKnown) {
       for (int32_t i = 0; i < kSnapCells; ++i) cells[i] = grid_.CellNumber(kSnapSteps[i][0], kSnapSteps[i][1], x, y);
       cellsKnown = true;
@@ -97,6 +103,17 @@ int32_t TCommiVoyager::FindSnapPoint(double x, double y) {
     const int32_t cell = grid_.CellNumber(0, 0, points_[p].x, points_[p].y);
     int32_t rank = 0;
     while (rank < kSnapCells && cells[rank] != cell) ++rank;
+    return rank;
+  };
+  int32_t best = -1, bestRank = -1;  // -1: not ranked yet
+  snap_.ForEachCandidate(x, y, [&](int32_t p) {
+    if (p == best || !(SqDistanceXY(points_[p].x, points_[p].y, x, y) < limit)) return;
+    if (best < 0) {
+      best = p;
+      return;
+    }
+    if (bestRank < 0) bestRank = rankOf(best);
+    const int32_t rank = rankOf(p);
     if (rank < bestRank || (rank == bestRank && p < best)) {
       best = p;
       bestRank = rank;
@@ -124,7 +141,7 @@ int32_t TCommiVoyager::MakePoint(int32_t road, double x, double y) {
 }
 
 int32_t TCommiVoyager::GetPoint(int32_t road, double x, double y) {
-  arcsStale_ = true;  // points or road lists change
+  recordsStale_ = true;  // points or road lists change
   const int32_t p = FindSnapPoint(x, y);
   if (p < 0) return MakePoint(road, x, y);
   if (!adjacency_.Add(points_[p].adjacency, road)) {
@@ -179,11 +196,11 @@ int32_t TCommiVoyager::GetNearestPoint(double x, double y, double& distance) {
 template <typename Step>
 bool TCommiVoyager::WalkPath(Step&& step) const {
   int32_t current = targetPoint_;
-  for (int32_t steps = 0; points_[current].label != 0; ++steps) {
-    const int32_t r = points_[current].prevRoad;
+  for (int32_t steps = 0; Label(current) != 0; ++steps) {
+    const int32_t r = PrevRoad(current);
     if (r < 0 || r >= roadCount_ || steps >= roadCount_) return false;
     const int32_t next = roads_[r].from != current ? roads_[r].from : roads_[r].to;
-    if (points_[current].label < points_[next].label) return false;
+    if (Label(current) < Label(next)) return false;
     step(roads_[r]);
     current = next;
   }
@@ -193,7 +210,7 @@ bool TCommiVoyager::WalkPath(Step&& step) const {
 int TCommiVoyager::GetInfoPath(TCVPathInfo& info) {
   if (!pathFound_) return 0;
   info = TCVPathInfo{};
-  info.price = points_[targetPoint_].label;
+  info.price = Label(targetPoint_);
   info.startX = points_[startPoint_].x;
   info.startY = points_[startPoint_].y;
   info.endX = points_[targetPoint_].x;
@@ -218,11 +235,11 @@ int TCommiVoyager::GetPath(int32_t* ids) {
 
 int32_t TCommiVoyager::GetNextRoad(int32_t road) const {
   if (road < 0 || road >= roadCount_) return -1;
-  const TCVPoint& a = points_[roads_[road].from];
-  const TCVPoint& b = points_[roads_[road].to];
-  if (a.label == kGeoInfinity) return -2;
-  if (a.label == 0 || b.label == 0) return -1;
-  return a.label >= b.label ? b.prevRoad : a.prevRoad;
+  const int32_t a = roads_[road].from, b = roads_[road].to;
+  const double aLabel = Label(a), bLabel = Label(b);
+  if (aLabel == kGeoInfinity) return -2;
+  if (aLabel == 0 || bLabel == 0) return -1;
+  return aLabel >= bLabel ? PrevRoad(b) : PrevRoad(a);
 }
 
 int TCommiVoyager::GetRoads(int32_t point, int32_t* ids) {
@@ -237,8 +254,9 @@ int TCommiVoyager::GetRoads(int32_t point, int32_t* ids) {
 int TCommiVoyager::GetInfoPoint(int32_t point, TCVPointInfo& info) {
   if (point < 0 || point >= pointCount_) return 0;
   const TCVPoint& p = points_[point];
-  info = TCVPointInfo{p.x, p.y, p.label, -1, 0};
-  if (p.prevRoad >= 0 && p.prevRoad < roadCount_) info.prevCallerId = roads_[p.prevRoad].callerId;
+  const int32_t prevRoad = PrevRoad(point);
+  info = TCVPointInfo{p.x, p.y, Label(point), -1, 0};
+  if (prevRoad >= 0 && prevRoad < roadCount_) info.prevCallerId = roads_[prevRoad].callerId;
   int32_t list = p.adjacency;
   for (int32_t r = adjacency_.First(list); r != -1; r = adjacency_.Next(list))
     if (r < roadCount_) ++info.roadCount;

@@ -5,20 +5,24 @@
 // between two positions (each snapped to the nearest point) with a search in
 // the order of prices cut by the target's label, and labels every point with
 // its least price from a start. Its five blocks (roads, points, adjacency
-// pool, grid, queue) can live in a scratch file; the search itself keeps its
-// points waiting in a heap of its own.
+// pool, grid, queue) can live in a scratch file. Beside them, in process
+// memory, it keeps what makes adding roads and searching fast: the snap index
+// of the points, and the search's records of the points with their arcs and
+// its heap. These are made when first needed and given back when the blocks
+// go into the scratch file (or its view is unmapped); the labels of the last
+// search then go into the point records.
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/roads/grid_index.h"
 #include "kernel/roads/int_pool.h"
+#include "kernel/roads/owned_block.h"
 #include "kernel/roads/price_heap.h"
 #include "kernel/roads/ring_queue.h"
-#include "kernel/roads/search_arcs.h"
+#include "kernel/roads/search_records.h"
 #include "kernel/roads/snap_index.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace polvex {
 
@@ -38,6 +42,8 @@ static_assert(offsetof(TCVRoad, priceF) == 8 && offsetof(TCVRoad, priceB) == 16)
 static_assert(offsetof(TCVRoad, from) == 24 && offsetof(TCVRoad, to) == 28);
 static_assert(offsetof(TCVRoad, callerId) == 32);
 
+// label and prevRoad hold the last search's result once the search's records
+// were given back (Label and PrevRoad give it at any time).
 struct TCVPoint {
   double x, y;
   double label;       // least price from the start, kGeoInfinity while unreached
@@ -95,6 +101,10 @@ class TCommiVoyager {
   int GetRoads(int32_t point, int32_t* ids);
   int GetInfoPoint(int32_t point, TCVPointInfo& info);
   int GetInfoRoad(int32_t road, TCVRoad& info) const;
+  // The last search's label of a point (kGeoInfinity when it did not reach
+  // it) and the road that set it (-1); the point must exist.
+  double Label(int32_t point) const;
+  int32_t PrevRoad(int32_t point) const;
 
   // Scratch file control: 1 when moved or (un)mapped, 0 when already so or on failure.
   int SetOwner(int inProcess);
@@ -103,6 +113,12 @@ class TCommiVoyager {
   bool Usable() const { return inProcess_ || mapped_; }
 
   const TCVSearchCounts& LastSearchCounts() const { return counts_; }
+  // Makes what the next search needs beside the blocks, as the search itself
+  // would when it starts.
+  void PrepareSearch();
+  // The bytes of process memory the snap index and the search's records and
+  // heap take beside the blocks.
+  size_t WorkingMemoryBytes() const;
 
   // For tests and the scratch file: the blocks as they are.
   const TCVRoad* Roads() const { return roads_; }
@@ -121,9 +137,11 @@ class TCommiVoyager {
   int32_t FindSnapPoint(double x, double y);
   int32_t ScanSnapPoint(double x, double y);
   int32_t MakePoint(int32_t road, double x, double y);
-  void ResetLabels();
+  void StartSearch();
   void RunSearch();
-  void WriteLabels();
+  // Writes the last search's labels into the point records and gives the
+  // working memory back.
+  void ReleaseWorkingMemory();
   template <typename Step>
   bool WalkPath(Step&& step) const;
 
@@ -140,10 +158,10 @@ class TCommiVoyager {
 
   double tolerance_;
   int32_t roadCount_ = 0, roadCapacity_;
-  std::unique_ptr<TCVRoad[]> ownedRoads_;
+  TOwnedBlock<TCVRoad> ownedRoads_;
   TCVRoad* roads_;
   int32_t pointCount_ = 0, pointCapacity_;
-  std::unique_ptr<TCVPoint[]> ownedPoints_;
+  TOwnedBlock<TCVPoint> ownedPoints_;
   TCVPoint* points_;
 
   bool pathFound_ = false;
@@ -156,14 +174,14 @@ class TCommiVoyager {
   TMemInt adjacency_;
   TQuadTree grid_;
   TQueueMy queue_;
-  TSnapIndex snap_;  // in process memory, also while the blocks are in the scratch file
+  TSnapIndex snap_;
+  bool snapReleased_ = false;  // the points are entered again before the next snap
 
-  // The roads as the search walks them; rebuilt before the next search once
+  // The graph as the search walks it; rebuilt before the next search once
   // points or road lists changed.
-  TCVSearchArcs arcs_;
+  TCVSearchRecords records_;
   TPriceHeap heap_;
-  std::vector<int32_t> staleLabels_;  // points still carrying the last search's labels
-  bool arcsStale_ = true;
+  bool recordsStale_ = true;
   TCVSearchCounts counts_;
 };
 

@@ -32,6 +32,7 @@ size_t TCommiVoyager::AttachArrays(unsigned char* base) {
 }
 
 size_t TCommiVoyager::MoveArraysToFile(unsigned char* base) {
+  ReleaseWorkingMemory();
   const size_t bytes = AttachArrays(base);
   inProcess_ = false;
   return bytes;
@@ -64,6 +65,7 @@ int TCommiVoyager::SetOwner(int inProcess) {
 int TCommiVoyager::FileMapping(int map) {
   if (!file_ || (map != 0) == mapped_) return 0;
   if (!map) {
+    ReleaseWorkingMemory();
     file_->Unmap();
     mapped_ = false;
     return 1;

@@ -1,58 +1,58 @@
 // The least-price search: points are taken in the order of their labels
 // (Dijkstra's order; among equal labels, first in first out), and prices above
-// the one already found for the target are cut. It works on labels of its own
-// beside the heap and walks the graph's arcs (both rebuilt before a search
-// when roads were added); its labels are written into the points when it
-// ends. Nothing is allocated while it runs.
+// the one already found for the target are cut. It works on the search's
+// records of the points and their arcs (rebuilt before a search when roads
+// were added); the labels stay there until the records are given back, when
+// they go into the point records. Nothing is allocated while it runs.
 #include "kernel/roads/road_graph.h"
 
 #include <limits>
 
 namespace polvex {
 
-namespace {
+void TCommiVoyager::PrepareSearch() {
+  if (!recordsStale_) return;
+  records_.Build(pointCount_, roads_, roadCount_);
+  heap_.Reserve(pointCount_);
+  recordsStale_ = false;
+}
 
-// Beyond this share of the points, their records are walked in order rather
-// than by the list of those the search labelled.
-bool ManyOf(size_t touched, int32_t pointCount) { return touched > static_cast<size_t>(pointCount) / 4; }
+size_t TCommiVoyager::WorkingMemoryBytes() const {
+  return snap_.ByteSize() + records_.ByteSize() + heap_.ByteSize();
+}
 
-}  // namespace
+void TCommiVoyager::ReleaseWorkingMemory() {
+  for (int32_t p = 0; p < records_.PointCount(); ++p) {
+    points_[p].label = Label(p);
+    points_[p].prevRoad = PrevRoad(p);
+  }
+  records_.Release();
+  heap_.Release();
+  recordsStale_ = true;
+  snap_.Release();
+  snapReleased_ = true;
+}
 
-// A new search starts with every point unlabelled. Only the points the last
-// search labelled carry a label in their records; they are kept in a list and
-// cleared when this search writes its own labels, so that a point labelled by
-// both is written once.
-void TCommiVoyager::ResetLabels() {
+// Points made after the records were built have never been labelled.
+double TCommiVoyager::Label(int32_t point) const {
+  if (point >= records_.PointCount()) return points_[point].label;
+  const TCVSearchRecord* record = records_.Labelled(point);
+  return record ? record->label : kGeoInfinity;
+}
+
+int32_t TCommiVoyager::PrevRoad(int32_t point) const {
+  if (point >= records_.PointCount()) return points_[point].prevRoad;
+  const TCVSearchRecord* record = records_.Labelled(point);
+  return record ? record->prevRoad : -1;
+}
+
+// A new search starts with every point unlabelled.
+void TCommiVoyager::StartSearch() {
   targetReached_ = false;
   targetLabel_ = kGeoInfinity;
   counts_ = TCVSearchCounts{};
-  if (!staleLabels_.empty()) WriteLabels();  // a search that never wrote its labels
-  heap_.Forget(staleLabels_);
-  if (arcsStale_) {
-    WriteLabels();  // the heap is remade: clear the records now
-    arcs_.Build(points_, pointCount_, adjacency_, roads_, roadCount_);
-    heap_.Resize(pointCount_);
-    staleLabels_.reserve(static_cast<size_t>(pointCount_));
-    arcsStale_ = false;
-  }
-}
-
-// Writes the search's labels into the points and clears those left from the
-// last one.
-void TCommiVoyager::WriteLabels() {
-  const std::vector<int32_t>& touched = heap_.Touched();
-  auto write = [this](int32_t p) {
-    const bool labelled = p < heap_.Size();
-    points_[p].label = labelled ? heap_.At(p).label : kGeoInfinity;
-    points_[p].prevRoad = labelled ? heap_.At(p).prevRoad : -1;
-  };
-  if (ManyOf(touched.size() + staleLabels_.size(), pointCount_)) {
-    for (int32_t p = 0; p < pointCount_; ++p) write(p);
-  } else {
-    for (const int32_t p : staleLabels_) write(p);
-    for (const int32_t p : touched) write(p);
-  }
-  staleLabels_.clear();
+  PrepareSearch();
+  records_.NewSearch();
 }
 
 // A point leaves the heap with its least price: every later point costs at
@@ -66,27 +66,31 @@ void TCommiVoyager::WriteLabels() {
 // price, so each of its arcs would be cut; the search ends there with the
 // same labels. Kept in locals while it runs.
 void TCommiVoyager::RunSearch() {
-  const int32_t target = targetPoint_;
+  TCVSearchRecords& records = records_;
+  const int32_t target = targetPoint_ < 0 ? -1 : records.RecordOf(targetPoint_);
+  const uint32_t stamp = records.Stamp();
   double cut = std::numeric_limits<double>::infinity();
   int64_t pops = 0, relaxations = 0;
-  heap_.Lower(startPoint_, 0, -1);
+  heap_.Lower(records, records.RecordOf(startPoint_), 0, -1);
   while (!heap_.Empty()) {
-    const int32_t p = heap_.PopLowest();
+    const int32_t p = heap_.PopLowest(records);
     ++pops;
     if (p == target) break;
-    const TPriceHeap::Node& point = heap_.At(p);
+    const TCVSearchRecord& point = records.At(p);
     if (point.label > cut) continue;
     const double label = point.label;
     const int32_t prevRoad = point.prevRoad;
-    const TCVArc* const end = arcs_.End(p);
-    for (const TCVArc* arc = arcs_.Begin(p); arc != end; ++arc) {
+    const TCVSearchArc* arc = records.ArcsOf(p);
+    for (const TCVSearchArc* const end = arc + point.arcCount; arc != end; ++arc) {
       if (arc->road == prevRoad) continue;
       ++relaxations;
       const double price = label + arc->price;
+      if (price > cut) continue;
       const int32_t q = arc->to;
-      if (price > cut || !(price < heap_.At(q).label)) continue;
+      const TCVSearchRecord& next = records.At(q);
+      if (!(price < (next.stamp == stamp ? next.label : kGeoInfinity))) continue;
       if (q == target) cut = price;
-      heap_.Lower(q, price, arc->road);
+      heap_.Lower(records, q, price, arc->road);
     }
   }
   heap_.Drain();
@@ -94,7 +98,6 @@ void TCommiVoyager::RunSearch() {
   targetLabel_ = targetReached_ ? cut : kGeoInfinity;
   counts_.pops = pops;
   counts_.relaxations = relaxations;
-  WriteLabels();
 }
 
 int TCommiVoyager::FindPath(double x1, double y1, double x2, double y2) {
@@ -103,15 +106,12 @@ int TCommiVoyager::FindPath(double x1, double y1, double x2, double y2) {
   endX_ = x2;
   endY_ = y2;
   pathFound_ = false;
-  ResetLabels();
+  StartSearch();
   startPoint_ = GetNearestPoint(x1, y1, startDist_);
   targetPoint_ = GetNearestPoint(x2, y2, endDist_);
-  if (startPoint_ < 0 || targetPoint_ < 0) {
-    WriteLabels();  // every point unlabelled
-    return 0;
-  }
+  if (startPoint_ < 0 || targetPoint_ < 0) return 0;  // every point unlabelled
   RunSearch();
-  pathFound_ = points_[targetPoint_].label != kGeoInfinity;
+  pathFound_ = Label(targetPoint_) != kGeoInfinity;
   return pathFound_ ? 1 : 0;
 }
 
@@ -121,12 +121,9 @@ int TCommiVoyager::EvalPricePoints(double x, double y) {
   endX_ = endY_ = endDist_ = kGeoInfinity;
   targetPoint_ = -1;
   pathFound_ = false;  // the labels no longer describe a path to a target
-  ResetLabels();
+  StartSearch();
   startPoint_ = GetNearestPoint(x, y, startDist_);
-  if (startPoint_ < 0) {
-    WriteLabels();  // every point unlabelled
-    return 0;
-  }
+  if (startPoint_ < 0) return 0;  // every point unlabelled
   RunSearch();
   return 1;
 }

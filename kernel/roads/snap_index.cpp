@@ -43,6 +43,15 @@ uint64_t TSnapIndex::Hash(int64_t sx, int64_t sy) {
   return h ^ (h >> 32);
 }
 
+void TSnapIndex::Reserve(size_t points) {
+  if (enabled_) entries_.reserve(points + points / 2);
+}
+
+void TSnapIndex::Release() {
+  std::vector<int32_t>().swap(buckets_);
+  std::vector<Entry>().swap(entries_);
+}
+
 void TSnapIndex::Enter(uint64_t hash, int32_t point) {
   if (entries_.size() >= buckets_.size()) Rehash();
   int32_t& head = buckets_[Bucket(hash)];
@@ -51,7 +60,7 @@ void TSnapIndex::Enter(uint64_t hash, int32_t point) {
 }
 
 void TSnapIndex::Rehash() {
-  buckets_.assign(buckets_.size() * 2, -1);
+  buckets_.assign(buckets_.empty() ? kFirstBuckets : buckets_.size() * 2, -1);
   for (size_t e = 0; e < entries_.size(); ++e) {
     int32_t& head = buckets_[Bucket(entries_[e].hash)];
     entries_[e].next = head;

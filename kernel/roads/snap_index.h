@@ -5,7 +5,8 @@
 // hashed into buckets; each point is entered into every square that its
 // tolerance reaches into (one to four), so a look-up reads one bucket. The
 // points found are candidates only: the caller measures them. Kept in
-// process memory beside the graph's blocks.
+// process memory beside the graph's blocks; released while they are in the
+// scratch file, and entered again from them when next needed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,12 +34,20 @@ class TSnapIndex {
   // Enters a point; points whose coordinates are too large for the squares
   // are left out (no position that Covers accepts lies within the tolerance of them).
   void Add(int32_t point, double x, double y);
-  // Calls visit(point) for every point entered into the square of (x, y)'s
-  // bucket (a point may come more than once); (x, y) must be covered.
+  // Gives the memory back; the index is empty until points are added again.
+  void Release();
+  size_t ByteSize() const { return buckets_.capacity() * sizeof(int32_t) + entries_.capacity() * sizeof(Entry); }
+  // Room for the entries of about `points` points, taken from the system
+  // only as they come.
+  void Reserve(size_t points);
+  // Calls visit(point) for every point entered into the square of (x, y)
+  // (a point may come more than once); (x, y) must be covered.
   template <typename Visit>
   void ForEachCandidate(double x, double y, Visit&& visit) const {
-    for (int32_t e = buckets_[Bucket(Hash(Square(x), Square(y)))]; e >= 0; e = entries_[e].next)
-      visit(entries_[e].point);
+    if (buckets_.empty()) return;
+    const uint64_t hash = Hash(Square(x), Square(y));
+    for (int32_t e = buckets_[Bucket(hash)]; e >= 0; e = entries_[e].next)
+      if (entries_[e].hash == hash) visit(entries_[e].point);
   }
 
  private:
