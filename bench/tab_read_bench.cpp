@@ -5,6 +5,7 @@
 // per run from WKT. Before timing, both readings are compared feature by
 // feature (parts, vertex count, coordinate sums and the three values); each
 // side then runs nine interleaved rounds and the medians are compared.
+#include <cpl_string.h>
 #include <gdal.h>
 #include <ogr_api.h>
 #include <sys/resource.h>
