@@ -18,6 +18,21 @@ std::string DateForGdal(const std::string& value) {
   return value;
 }
 
+// The feature's style taken apart, or copied when the table had the same
+// style string before.
+void ReadStyle(Table& t, const char* styleString, Style& style) {
+  if (!styleString) return;
+  if (!t.parsedStyles) t.parsedStyles = std::make_unique<ParsedStyles>();
+  auto& known = t.parsedStyles->byText;
+  const std::string_view text(styleString);
+  if (const auto it = known.find(text); it != known.end()) {
+    style = it->second;
+    return;
+  }
+  ParseStyle(styleString, style);
+  if (known.size() < ParsedStyles::kMost) known.emplace(text, style);
+}
+
 bool SetFields(Feature& f) {
   OGRFeatureDefnH defn = OGR_L_GetLayerDefn(f.table->layer);
   for (size_t i = 0; i < f.values.size(); ++i) {
@@ -53,7 +68,7 @@ mitab_feature mitab_c_read_feature(mitab_handle handle, int feature_id) {
   auto* f = new Feature;
   f->table = t;
   f->feature = source;
-  mitab::ParseStyle(OGR_F_GetStyleString(source), f->style);
+  mitab::ReadStyle(*t, OGR_F_GetStyleString(source), f->style);
   OGRGeometryH g = OGR_F_GetGeometryRef(source);
   f->type = mitab::FeatureTypeOf(g, f->style);
   mitab::SplitGeometry(*f, g);

@@ -1,5 +1,7 @@
 // Feature geometry taken apart into parts (rings flagged interior) and built
 // again from the parts the calls give.
+#include <algorithm>
+
 #include "mitab_state.h"
 
 namespace mitab {
@@ -9,13 +11,11 @@ namespace {
 void AddLine(Feature& f, OGRGeometryH line, bool interior) {
   Ring ring;
   ring.interior = interior;
-  const int n = OGR_G_GetPointCount(line);
-  ring.x.resize(n);
-  ring.y.resize(n);
-  for (int i = 0; i < n; ++i) {
-    ring.x[i] = OGR_G_GetX(line, i);
-    ring.y[i] = OGR_G_GetY(line, i);
-  }
+  const int n = std::max(0, OGR_G_GetPointCount(line));
+  ring.x.resize(static_cast<size_t>(n));
+  ring.y.resize(static_cast<size_t>(n));
+  // All of them in one call: GDAL copies its own arrays straight out.
+  if (n > 0) OGR_G_GetPoints(line, ring.x.data(), sizeof(double), ring.y.data(), sizeof(double), nullptr, 0);
   f.parts.push_back(std::move(ring));
 }
 
