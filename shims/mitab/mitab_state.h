@@ -4,6 +4,7 @@
 // styles (read) or collected from the calls (written).
 #include <gdal.h>
 #include <ogr_api.h>
+#include <ogr_geometry.h>
 #include <ogr_srs_api.h>
 
 #include <cstdint>
@@ -72,9 +73,19 @@ struct ParsedStyles {
   std::unordered_map<std::string, Style, TextHash, std::equal_to<>> byText;
 };
 
+// A part's vertices: its own (written parts, points) or those of a line or
+// ring of the GDAL feature read, which the part borrows while the feature lives.
 struct Ring {
   std::vector<double> x, y;
   bool interior = false;
+  const OGRSimpleCurve* borrowed = nullptr;
+  size_t borrowedCount = 0;
+
+  size_t Count() const { return borrowed ? borrowedCount : x.size(); }
+  double X(size_t i) const { return borrowed ? borrowed->getX(static_cast<int>(i)) : x[i]; }
+  double Y(size_t i) const { return borrowed ? borrowed->getY(static_cast<int>(i)) : y[i]; }
+  // Copies borrowed vertices into the part's own.
+  void Own();
 };
 
 struct Feature {
@@ -103,6 +114,8 @@ std::string ColorText(int color);
 void SplitGeometry(Feature& f, OGRGeometryH geometry);
 int FeatureTypeOf(OGRGeometryH geometry, const Style& style);
 OGRGeometryH BuildGeometry(const Feature& f);
+// Gives every part its own vertices, before the GDAL feature goes.
+void OwnParts(Feature& f);
 
 void ParseStyle(const char* styleString, Style& style);
 std::string BuildStyle(int type, const Style& style);
