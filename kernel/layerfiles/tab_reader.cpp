@@ -51,12 +51,15 @@ void ReadParts(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature featu
     const int count = std::max(0, mitab.get_vertex_count(feature, p));
     part.hole = mitab.is_interior_ring(feature, p) ? 1 : 0;
     part.points.resize(static_cast<size_t>(count));
-    layer.Bounds().partBox = EmptyRectD();
+    // The running box stays local while the library is called for every vertex.
+    TRectD box = EmptyRectD();
+    TPointD* points = part.points.data();
     for (int v = 0; v < count; ++v) {
-      TPointD& pt = part.points[v];
-      pt = {mitab.get_vertex_x(feature, p, v), mitab.get_vertex_y(feature, p, v)};
-      WidenRectD(layer.Bounds().partBox, pt.x, pt.y);
+      const TPointD pt{mitab.get_vertex_x(feature, p, v), mitab.get_vertex_y(feature, p, v)};
+      points[v] = pt;
+      WidenRectD(box, pt.x, pt.y);
     }
+    layer.Bounds().partBox = box;
     if (IsAreaType(object.type) && count > 0 &&
         (part.points.back().x != part.points.front().x || part.points.back().y != part.points.front().y))
       part.points.push_back(part.points.front());

@@ -18,6 +18,21 @@ std::string DateForGdal(const std::string& value) {
   return value;
 }
 
+// The feature's style taken apart, or copied when the table had the same
+// style string before.
+void ReadStyle(Table& t, const char* styleString, Style& style) {
+  if (!styleString) return;
+  if (!t.parsedStyles) t.parsedStyles = std::make_unique<ParsedStyles>();
+  auto& known = t.parsedStyles->byText;
+  const std::string_view text(styleString);
+  if (const auto it = known.find(text); it != known.end()) {
+    style = it->second;
+    return;
+  }
+  ParseStyle(styleString, style);
+  if (known.size() < ParsedStyles::kMost) known.emplace(text, style);
+}
+
 bool SetFields(Feature& f) {
   OGRFeatureDefnH defn = OGR_L_GetLayerDefn(f.table->layer);
   for (size_t i = 0; i < f.values.size(); ++i) {
@@ -53,7 +68,7 @@ mitab_feature mitab_c_read_feature(mitab_handle handle, int feature_id) {
   auto* f = new Feature;
   f->table = t;
   f->feature = source;
-  mitab::ParseStyle(OGR_F_GetStyleString(source), f->style);
+  mitab::ReadStyle(*t, OGR_F_GetStyleString(source), f->style);
   OGRGeometryH g = OGR_F_GetGeometryRef(source);
   f->type = mitab::FeatureTypeOf(g, f->style);
   mitab::SplitGeometry(*f, g);
@@ -78,7 +93,10 @@ int mitab_c_write_feature(mitab_handle handle, mitab_feature feature) {
   auto* f = static_cast<Feature*>(feature);
   mitab::ClearError();
   if (!t || !f || !t->writing || !mitab::EnsureLayer(*t, nullptr)) return 0;
-  if (f->feature) OGR_F_Destroy(f->feature);
+  if (f->feature) {
+    mitab::OwnParts(*f);
+    OGR_F_Destroy(f->feature);
+  }
   f->feature = OGR_F_Create(OGR_L_GetLayerDefn(t->layer));
   OGRGeometryH g = mitab::BuildGeometry(*f);
   if (g) OGR_F_SetGeometryDirectly(f->feature, g);
@@ -147,34 +165,45 @@ const mitab::Ring* PartOf(mitab_feature feature, int part) {
 }
 
 // A multipoint's points, gathered into its one part on first use.
-void GatherMultipoint(Feature* f) {
-  if (!f || f->type != 10 || f->parts.size() <= 1) return;
+[[gnu::noinline]] void GatherMultipoint(Feature& f) {
   mitab::Ring all;
-  for (const mitab::Ring& r : f->parts) {
-    all.x.insert(all.x.end(), r.x.begin(), r.x.end());
-    all.y.insert(all.y.end(), r.y.begin(), r.y.end());
-  }
-  f->parts.assign(1, std::move(all));
+  for (const mitab::Ring& r : f.parts)
+    for (size_t i = 0; i < r.Count(); ++i) {
+      all.x.push_back(r.X(i));
+      all.y.push_back(r.Y(i));
+    }
+  f.parts.assign(1, std::move(all));
+}
+
+// The part with its vertices, a multipoint's gathered first. Asked once for
+// every vertex, so the common case takes no call.
+inline const mitab::Ring* VerticesOf(mitab_feature feature, int part) {
+  auto* f = static_cast<Feature*>(feature);
+  if (!f) return nullptr;
+  if (f->type == 10 && f->parts.size() > 1) [[unlikely]]
+    GatherMultipoint(*f);
+  return PartOf(feature, part);
+}
+
+inline bool HasVertex(const mitab::Ring* r, int vertex) {
+  return r && vertex >= 0 && static_cast<size_t>(vertex) < r->Count();
 }
 
 }  // namespace
 
 int mitab_c_get_vertex_count(mitab_feature feature, int part) {
-  GatherMultipoint(static_cast<Feature*>(feature));
-  const mitab::Ring* r = PartOf(feature, part);
-  return r ? static_cast<int>(r->x.size()) : 0;
+  const mitab::Ring* r = VerticesOf(feature, part);
+  return r ? static_cast<int>(r->Count()) : 0;
 }
 
 double mitab_c_get_vertex_x(mitab_feature feature, int part, int vertex) {
-  GatherMultipoint(static_cast<Feature*>(feature));
-  const mitab::Ring* r = PartOf(feature, part);
-  return r && vertex >= 0 && vertex < static_cast<int>(r->x.size()) ? r->x[vertex] : 0.0;
+  const mitab::Ring* r = VerticesOf(feature, part);
+  return HasVertex(r, vertex) ? r->X(static_cast<size_t>(vertex)) : 0.0;
 }
 
 double mitab_c_get_vertex_y(mitab_feature feature, int part, int vertex) {
-  GatherMultipoint(static_cast<Feature*>(feature));
-  const mitab::Ring* r = PartOf(feature, part);
-  return r && vertex >= 0 && vertex < static_cast<int>(r->y.size()) ? r->y[vertex] : 0.0;
+  const mitab::Ring* r = VerticesOf(feature, part);
+  return HasVertex(r, vertex) ? r->Y(static_cast<size_t>(vertex)) : 0.0;
 }
 
 int mitab_c_is_interior_ring(mitab_feature feature, int requestedringindex) {

@@ -1,5 +1,7 @@
 // Feature geometry taken apart into parts (rings flagged interior) and built
 // again from the parts the calls give.
+#include <algorithm>
+
 #include "mitab_state.h"
 
 namespace mitab {
@@ -9,12 +11,15 @@ namespace {
 void AddLine(Feature& f, OGRGeometryH line, bool interior) {
   Ring ring;
   ring.interior = interior;
-  const int n = OGR_G_GetPointCount(line);
-  ring.x.resize(n);
-  ring.y.resize(n);
-  for (int i = 0; i < n; ++i) {
-    ring.x[i] = OGR_G_GetX(line, i);
-    ring.y[i] = OGR_G_GetY(line, i);
+  if (wkbFlatten(OGR_G_GetGeometryType(line)) == wkbLineString) {
+    // Lines and rings keep their points in GDAL's feature.
+    ring.borrowed = OGRGeometry::FromHandle(line)->toSimpleCurve();
+    ring.borrowedCount = static_cast<size_t>(std::max(0, ring.borrowed->getNumPoints()));
+  } else {
+    const int n = std::max(0, OGR_G_GetPointCount(line));
+    ring.x.resize(static_cast<size_t>(n));
+    ring.y.resize(static_cast<size_t>(n));
+    if (n > 0) OGR_G_GetPoints(line, ring.x.data(), sizeof(double), ring.y.data(), sizeof(double), nullptr, 0);
   }
   f.parts.push_back(std::move(ring));
 }
@@ -25,6 +30,22 @@ void AddPolygon(Feature& f, OGRGeometryH polygon) {
 }
 
 }  // namespace
+
+void Ring::Own() {
+  if (!borrowed) return;
+  x.resize(borrowedCount);
+  y.resize(borrowedCount);
+  for (size_t i = 0; i < borrowedCount; ++i) {
+    x[i] = borrowed->getX(static_cast<int>(i));
+    y[i] = borrowed->getY(static_cast<int>(i));
+  }
+  borrowed = nullptr;
+  borrowedCount = 0;
+}
+
+void OwnParts(Feature& f) {
+  for (Ring& ring : f.parts) ring.Own();
+}
 
 void SplitGeometry(Feature& f, OGRGeometryH g) {
   f.parts.clear();

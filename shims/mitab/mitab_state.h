@@ -4,10 +4,15 @@
 // styles (read) or collected from the calls (written).
 #include <gdal.h>
 #include <ogr_api.h>
+#include <ogr_geometry.h>
 #include <ogr_srs_api.h>
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/model/projection/tab_proj_record.h"
@@ -16,6 +21,8 @@ namespace mitab {
 
 // The projection record as the interface passes it, laid out as the kernel reads it.
 using ProjRecord = polvex::TTabProjRecord;
+
+struct ParsedStyles;
 
 struct Table {
   GDALDatasetH dataset = nullptr;
@@ -27,6 +34,15 @@ struct Table {
   std::string bounds;  // "west,south,east,north"
   // Reading: the feature fetched ahead by next_feature_id.
   OGRFeatureH pending = nullptr;
+  // Reading: the features the count read (GDAL counts only by reading them),
+  // in order and not yet handed out; whole while the table's first one is
+  // still among them, and up to the table's end once readToEnd.
+  std::deque<OGRFeatureH> readAhead;
+  bool readAheadWhole = false;
+  bool readToEnd = false;
+  bool readingStarted = false;  // next_feature_id was called
+  int handedOut = 0;            // features next_feature_id gave since it started from the first
+  std::unique_ptr<ParsedStyles> parsedStyles;  // made at the first feature read
   ProjRecord proj;
   std::string coordSys;
   std::string text;  // the last name handed out
@@ -46,9 +62,30 @@ struct Style {
   int textFore = 0, textBack = 0, justification = 0, spacing = 0, lineType = 0;
 };
 
+// The styles of features read so far, by their style string: a table's
+// features mostly share a few styles, and each is taken apart only once.
+struct ParsedStyles {
+  static constexpr size_t kMost = 256;  // further styles are taken apart each time
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, Style, TextHash, std::equal_to<>> byText;
+};
+
+// A part's vertices: its own (written parts, points) or those of a line or
+// ring of the GDAL feature read, which the part borrows while the feature lives.
 struct Ring {
   std::vector<double> x, y;
   bool interior = false;
+  const OGRSimpleCurve* borrowed = nullptr;
+  size_t borrowedCount = 0;
+
+  size_t Count() const { return borrowed ? borrowedCount : x.size(); }
+  double X(size_t i) const { return borrowed ? borrowed->getX(static_cast<int>(i)) : x[i]; }
+  double Y(size_t i) const { return borrowed ? borrowed->getY(static_cast<int>(i)) : y[i]; }
+  // Copies borrowed vertices into the part's own.
+  void Own();
 };
 
 struct Feature {
@@ -77,6 +114,8 @@ std::string ColorText(int color);
 void SplitGeometry(Feature& f, OGRGeometryH geometry);
 int FeatureTypeOf(OGRGeometryH geometry, const Style& style);
 OGRGeometryH BuildGeometry(const Feature& f);
+// Gives every part its own vertices, before the GDAL feature goes.
+void OwnParts(Feature& f);
 
 void ParseStyle(const char* styleString, Style& style);
 std::string BuildStyle(int type, const Style& style);
@@ -85,6 +124,15 @@ std::string BuildStyle(int type, const Style& style);
 void FillProjRecord(Table& table, OGRSpatialReferenceH srs);
 // A spatial reference for the record; null for plain coordinates.
 OGRSpatialReferenceH SpatialRefOf(const ProjRecord& record);
+
+// The number of features of a table being read. Those not yet handed out are
+// read once and kept for next_feature_id to hand out.
+int CountFeatures(Table& table);
+// The table's next feature (its first when fromStart), taken from those read
+// ahead while there are any; null after the last.
+OGRFeatureH NextFeature(Table& table, bool fromStart);
+// Releases the features read ahead and not handed out.
+void DropReadAhead(Table& table);
 
 // Makes the layer of a table being written; false when GDAL refuses.
 bool EnsureLayer(Table& table, OGRSpatialReferenceH srs);

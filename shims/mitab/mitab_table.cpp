@@ -120,6 +120,7 @@ void mitab_c_close(mitab_handle handle) {
   if (!t) return;
   mitab::ClearError();
   if (t->pending) OGR_F_Destroy(t->pending);
+  mitab::DropReadAhead(*t);
   if (t->writing && !t->layer) mitab::EnsureLayer(*t, nullptr);
   if (t->layer && t->writing && OGR_L_SyncToDisk(t->layer) != OGRERR_NONE && !mitab_c_getlasterrorno())
     mitab::SetError(1, "the table could not be written");
@@ -129,15 +130,14 @@ void mitab_c_close(mitab_handle handle) {
 
 int mitab_c_get_feature_count(mitab_handle handle) {
   auto* t = static_cast<Table*>(handle);
-  return t && t->layer ? static_cast<int>(OGR_L_GetFeatureCount(t->layer, TRUE)) : 0;
+  return t && t->layer ? mitab::CountFeatures(*t) : 0;
 }
 
 int mitab_c_next_feature_id(mitab_handle handle, int last_feature_id) {
   auto* t = static_cast<Table*>(handle);
   if (!t || !t->layer) return -1;
-  if (last_feature_id == -1) OGR_L_ResetReading(t->layer);
   if (t->pending) OGR_F_Destroy(t->pending);
-  t->pending = OGR_L_GetNextFeature(t->layer);
+  t->pending = mitab::NextFeature(*t, last_feature_id == -1);
   return t->pending ? static_cast<int>(OGR_F_GetFID(t->pending)) : -1;
 }
 

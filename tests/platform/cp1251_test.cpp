@@ -27,3 +27,22 @@ TEST(Cp1251, UnrepresentableTextBecomesQuestionMarks) {
 }
 
 }  // namespace
+
+TEST(Cp1251, Utf8OfEveryShapeConvertsAsUnicodeSaysIt) {
+  const struct {
+    const char* what;
+    std::string utf8, expected;
+  } cases[] = {
+      {"two-byte Cyrillic", "\xD0\xB0\xD0\xB1", "\xE0\xE1"},
+      {"three-byte sign and no-break space", "\xE2\x84\x96\xC2\xA0", "\xB9\xA0"},
+      {"four-byte character", "\xF0\x9F\x98\x80z", "?z"},
+      {"leading byte order mark dropped", "\xEF\xBB\xBF\xD0\xB0\xD0\xB1", "\xE0\xE1"},
+      {"byte order mark inside kept as a character", "a\xEF\xBB\xBF" "b", "a?b"},
+      {"overlong form", "a\xC0\x80" "b", "a??b"},
+      {"surrogate half", "\xED\xA0\x80", "???"},
+      {"cut-off sequence", "x\xD0", "x?"},
+      {"continuation bytes alone", "\x80\xBF", "??"},
+      {"zero byte inside", std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::Utf8ToCp1251(c.utf8), c.expected) << c.what;
+}

@@ -1,0 +1,271 @@
+// Reading a MapInfo table of 4 600 styled multipolygons (about 410 000
+// vertices, three fields) into a layer with AddLayer, as .TAB and as .MIF,
+// against GDAL reading the same file alone through OGR's C API (every feature,
+// every ring's points and every field as text). GDAL writes both files once
+// per run from WKT. Before timing, both readings are compared feature by
+// feature (parts, vertex count, coordinate sums and the three values); each
+// side then runs nine interleaved rounds and the medians are compared.
+#include <cpl_string.h>
+#include <gdal.h>
+#include <ogr_api.h>
+#include <sys/resource.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/agreement.h"
+#include "bench/ratio_reporter.h"
+#include "kernel/model/layer.h"
+#include "kernel/view/layers/layer_opening.h"
+#include "kernel/view/map_view.h"
+#include "platform/cp1251.h"
+
+namespace {
+
+constexpr int kFeatures = 4600;
+constexpr int kLeastVertices = 400000;
+
+// One multipolygon as WKT: a ring with a hole and a second ring beside it,
+// 40 to 60, 12 to 20 and 15 to 25 vertices before closing.
+std::string MultipolygonWkt(int index, std::mt19937& random) {
+  const double cx = (index % 80) * 1000.0 + 500, cy = (index / 80) * 1000.0 + 500;
+  std::string wkt = "MULTIPOLYGON(";
+  const auto ring = [&](double x, double y, double radius, int vertices, bool clockwise) {
+    std::string text = "(";
+    char point[64];
+    for (int v = 0; v <= vertices; ++v) {
+      const double a = (clockwise ? -2 : 2) * M_PI * (v % vertices) / vertices;
+      std::snprintf(point, sizeof point, "%s%.3f %.3f", v ? "," : "", x + radius * std::cos(a),
+                    y + radius * std::sin(a));
+      text += point;
+    }
+    return text + ")";
+  };
+  std::uniform_int_distribution<int> outer(40, 60), hole(12, 20), second(15, 25);
+  wkt += "(" + ring(cx - 150, cy, 300, outer(random), true) + "," + ring(cx - 150, cy, 100, hole(random), false) +
+         "),";
+  wkt += "(" + ring(cx + 300, cy + 300, 120, second(random), true) + "))";
+  return wkt;
+}
+
+// Pens and brushes of eight colours, as MapInfo tables carry them.
+std::string StyleOf(int index) {
+  static const char* const colours[] = {"#ff0000", "#00ff00", "#0000ff", "#ffff00",
+                                        "#00ffff", "#ff00ff", "#808080", "#804000"};
+  const char* colour = colours[index % 8];
+  return std::string("BRUSH(fc:") + colour + ",bc:#ffffff,id:\"mapinfo-brush-" + std::to_string(2 + index % 3) +
+         ",ogr-brush-0\");PEN(w:1px,c:#000000,id:\"mapinfo-pen-2,ogr-pen-0\")";
+}
+
+// Writes the table with GDAL's MapInfo driver; false when GDAL refuses.
+bool WriteTable(const std::string& path, bool mif) {
+  GDALDriverH driver = GDALGetDriverByName("MapInfo File");
+  if (!driver) return false;
+  char** options = nullptr;
+  options = CSLSetNameValue(options, "FORMAT", mif ? "MIF" : "TAB");
+  GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, options);
+  CSLDestroy(options);
+  if (!ds) return false;
+  char** layerOptions = nullptr;
+  layerOptions = CSLSetNameValue(layerOptions, "BOUNDS", "0,0,100000,100000");
+  layerOptions = CSLSetNameValue(layerOptions, "ENCODING", "CP1251");
+  OGRLayerH layer = GDALDatasetCreateLayer(ds, "parcels", nullptr, wkbMultiPolygon, layerOptions);
+  CSLDestroy(layerOptions);
+  bool written = layer != nullptr;
+  const auto addField = [&](const char* name, OGRFieldType type, int width, int precision) {
+    OGRFieldDefnH field = OGR_Fld_Create(name, type);
+    OGR_Fld_SetWidth(field, width);
+    OGR_Fld_SetPrecision(field, precision);
+    written = written && OGR_L_CreateField(layer, field, FALSE) == OGRERR_NONE;
+    OGR_Fld_Destroy(field);
+  };
+  addField("NAME", OFTString, 30, 0);
+  addField("N", OFTInteger, 0, 0);
+  addField("AREA", OFTReal, 12, 2);
+  std::mt19937 random(11);
+  for (int i = 0; written && i < kFeatures; ++i) {
+    OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+    const std::string wkt = MultipolygonWkt(i, random);
+    char* text = const_cast<char*>(wkt.c_str());
+    OGRGeometryH geometry = nullptr;
+    written = OGR_G_CreateFromWkt(&text, nullptr, &geometry) == OGRERR_NONE;
+    OGR_F_SetGeometryDirectly(feature, geometry);
+    OGR_F_SetStyleString(feature, StyleOf(i).c_str());
+    OGR_F_SetFieldString(feature, 0, ("Участок " + std::to_string(i)).c_str());
+    OGR_F_SetFieldInteger(feature, 1, i * 7 - 1000);
+    OGR_F_SetFieldDouble(feature, 2, i * 1.25 + 0.5);
+    written = written && OGR_L_CreateFeature(layer, feature) == OGRERR_NONE;
+    OGR_F_Destroy(feature);
+  }
+  GDALClose(ds);
+  return written;
+}
+
+const std::string& TablePath(bool mif) {
+  static QTemporaryDir dir;
+  static const std::string tab = dir.filePath("parcels.tab").toStdString();
+  static const std::string mifPath = dir.filePath("parcels_text.mif").toStdString();
+  static const bool made = [] {
+    GDALAllRegister();
+    return WriteTable(tab, false) && WriteTable(mifPath, true);
+  }();
+  static const std::string none;
+  if (!made) return none;
+  return mif ? mifPath : tab;
+}
+
+// What either side reads of one feature.
+struct Record {
+  int parts = 0;
+  int vertices = 0;
+  double xSum = 0, ySum = 0;
+  std::vector<std::string> values;  // UTF-8
+  bool operator==(const Record&) const = default;
+};
+
+void AddPoints(Record& record, OGRGeometryH geometry, std::vector<double>& x, std::vector<double>& y) {
+  const int members = OGR_G_GetGeometryCount(geometry);
+  if (members > 0) {
+    for (int i = 0; i < members; ++i) AddPoints(record, OGR_G_GetGeometryRef(geometry, i), x, y);
+    return;
+  }
+  const int count = OGR_G_GetPointCount(geometry);
+  x.resize(static_cast<size_t>(count));
+  y.resize(static_cast<size_t>(count));
+  OGR_G_GetPoints(geometry, x.data(), sizeof(double), y.data(), sizeof(double), nullptr, 0);
+  ++record.parts;
+  record.vertices += count;
+  for (int i = 0; i < count; ++i) {
+    record.xSum += x[i];
+    record.ySum += y[i];
+  }
+}
+
+// GDAL alone: every feature, its rings' points and its fields as text. The
+// records are kept only when `records` is given.
+[[gnu::noinline]] long long GdalPass(const std::string& path, std::vector<Record>* records) {
+  const char* drivers[] = {"MapInfo File", nullptr};
+  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+  if (!ds) return -1;
+  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+  long long vertices = 0;
+  std::vector<double> x, y;
+  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+    Record record;
+    if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) AddPoints(record, geometry, x, y);
+    for (int i = 0; i < OGR_F_GetFieldCount(feature); ++i)
+      record.values.emplace_back(OGR_F_GetFieldAsString(feature, i));
+    vertices += record.vertices;
+    if (records) records->push_back(std::move(record));
+    OGR_F_Destroy(feature);
+  }
+  GDALClose(ds);
+  return vertices;
+}
+
+std::vector<Record> LayerRecords(const std::string& path) {
+  std::vector<Record> records;
+  auto view = polvex::TMapView::CreateOnImage(nullptr, false);
+  if (!polvex::AddLayer(*view, path)) return records;
+  for (const auto& object : view->LayerAt(0)->Content().objects) {
+    Record record;
+    for (const auto& part : object->parts) {
+      ++record.parts;
+      record.vertices += static_cast<int>(part.points.size());
+      for (const auto& point : part.points) {
+        record.xSum += point.x;
+        record.ySum += point.y;
+      }
+    }
+    for (const std::string& value : object->values) record.values.push_back(platform::Cp1251ToUtf8(value));
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+bool SidesAgreeOn(bool mif) {
+  const std::string& path = TablePath(mif);
+  std::vector<Record> gdal;
+  const long long vertices = GdalPass(path, &gdal);
+  const std::vector<Record> ours = LayerRecords(path);
+  std::string difference;
+  if (ours.size() != gdal.size() || ours.size() != kFeatures) {
+    difference = std::to_string(ours.size()) + " objects against " + std::to_string(gdal.size());
+  } else if (vertices < kLeastVertices) {
+    difference = "only " + std::to_string(vertices) + " vertices";
+  } else {
+    const auto apart = std::mismatch(ours.begin(), ours.end(), gdal.begin());
+    if (apart.first != ours.end()) {
+      const Record &a = *apart.first, &b = *apart.second;
+      difference = "object " + std::to_string(apart.first - ours.begin()) + ": " + std::to_string(a.vertices) +
+                   " vertices against " + std::to_string(b.vertices) + ", \"" +
+                   (a.values.empty() ? "" : a.values[0]) + "\" against \"" + (b.values.empty() ? "" : b.values[0]) +
+                   "\"";
+    }
+  }
+  return bench::Agree(std::string(mif ? ".MIF: " : ".TAB: ") + std::to_string(ours.size()) + " objects, " +
+                          std::to_string(vertices) +
+                          " vertices, each object with the same parts, vertex count, coordinate sums and values",
+                      difference.empty(), difference);
+}
+
+bool SidesAgree() {
+  const bool tab = SidesAgreeOn(false);
+  const bool mif = SidesAgreeOn(true);
+  return tab && mif;
+}
+
+void GdalAlone(benchmark::State& state, bool mif) {
+  const std::string& path = TablePath(mif);
+  for (auto _ : state) {
+    const long long vertices = GdalPass(path, nullptr);
+    if (vertices < kLeastVertices) state.SkipWithError("table not read");
+    benchmark::DoNotOptimize(vertices);
+  }
+}
+
+void OurAddLayer(benchmark::State& state, bool mif) {
+  const std::string& path = TablePath(mif);
+  for (auto _ : state) {
+    auto view = polvex::TMapView::CreateOnImage(nullptr, false);
+    if (!polvex::AddLayer(*view, path) || view->LayerAt(0)->Content().objects.size() != kFeatures)
+      state.SkipWithError("table not read");
+    state.PauseTiming();
+    view.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_TabGdalAlone(benchmark::State& state) { GdalAlone(state, false); }
+void BM_TabAddLayer(benchmark::State& state) { OurAddLayer(state, false); }
+void BM_MifGdalAlone(benchmark::State& state) { GdalAlone(state, true); }
+void BM_MifAddLayer(benchmark::State& state) { OurAddLayer(state, true); }
+BENCHMARK(BM_TabGdalAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TabAddLayer)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_MifGdalAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_MifAddLayer)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The ratios compare the medians of 9 interleaved rounds of half a second.
+  bench::InterleavedArguments args(argc, argv, 9);
+  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& r) {
+    for (const char* kind : {"Tab", "Mif"}) {
+      const auto ours = r.Time(std::string("BM_") + kind + "AddLayer");
+      const auto gdal = r.Time(std::string("BM_") + kind + "GdalAlone");
+      if (ours && gdal) std::printf("%s AddLayer / GDAL alone: %.2f\n", kind == std::string("Tab") ? ".TAB" : ".MIF",
+                                    *ours / *gdal);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+  });
+}
