@@ -168,7 +168,10 @@ TEST_F(DbfValues, NullShapesKeepTheirRecords) {
   EXPECT_EQ(objects[1]->values, (polvex::TFieldValueList{"second", "2"}));
   EXPECT_EQ(objects[2]->values.at(0), "third");
   // The record lies nowhere: the extent is that of the two points.
-  EXPECT_GE(layer->Bounds().extent.xmin, 30.0);
+  polvex::TRectD points = objects[0]->box;
+  polvex::WidenRectD(points, objects[2]->box);
+  EXPECT_EQ(layer->Bounds().extent.xmin, points.xmin);
+  EXPECT_EQ(layer->Bounds().extent.ymax, points.ymax);
   const int32_t index = view_->LayerCount() - 1;
   for (const char* file : {"null.shp", "null.tab"}) {
     SCOPED_TRACE(file);
