@@ -2,8 +2,9 @@
 // The code page of a dBASE table's text and its conversion into the kernel's
 // Windows-1251. A table names its code page in the .cpg file beside it or,
 // without one, in the language driver byte of its header; a table that names
-// neither, or names Windows-1251 or the system's own code page, is taken as
-// Windows-1251 and its bytes kept as they stand.
+// neither (unless its text is UTF-8, see dbf_undeclared_text.h), or names
+// Windows-1251 or the system's own code page, is taken as Windows-1251 and
+// its bytes kept as they stand.
 #include <cstdint>
 #include <memory>
 #include <string>

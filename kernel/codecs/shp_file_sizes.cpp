@@ -85,6 +85,7 @@ DbfFileFacts ReadDbfFileFacts(const std::string& utf8Name) {
   facts.found = true;
   facts.declaredRecords = header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
   const uint32_t headerLength = header[8] | header[9] << 8;
+  facts.headerLength = headerLength;
   const uint32_t recordLength = header[10] | header[11] << 8;
   facts.languageDriver = header[29];
   if (recordLength > 0 && file.size > headerLength) {

@@ -13,6 +13,8 @@ struct DbfFileFacts {
   bool found = false;
   std::string path;  // the file found
   uint32_t declaredRecords = 0;
+  // Where the records start.
+  uint32_t headerLength = 0;
   // The whole records that lie in the file after its header.
   uint32_t heldRecords = 0;
   uint8_t languageDriver = 0;

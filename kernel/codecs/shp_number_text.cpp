@@ -88,4 +88,11 @@ std::string DbfNumberText(const char* text, char separator) {
   return platform::FloatToStr(DbfNumber(text), separator);
 }
 
+std::string DbfDateText(const char* text) {
+  if (!text) return {};
+  const std::string_view date(text);
+  if (date.find_first_not_of('0') == std::string_view::npos) return {};
+  return std::string(date);
+}
+
 }  // namespace polvex

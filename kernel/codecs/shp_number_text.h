@@ -1,7 +1,7 @@
 #pragma once
 // The text a .dbf number field's value shows in a layer: the number the field's
 // text reads as (the C library's strtod, as Shapelib reads it), in the general
-// floating form with the given decimal separator.
+// floating form with the given decimal separator; and that of a date field.
 #include <string>
 
 namespace polvex {
@@ -11,5 +11,9 @@ namespace polvex {
 // significant digits is rewritten directly (its leading and trailing zeros
 // dropped), which gives the same text without the conversions.
 std::string DbfNumberText(const char* text, char separator);
+
+// The text of a trimmed .dbf date value: its YYYYMMDD digits as they stand;
+// empty for a null date (no text, or the zeros that writers put for none).
+std::string DbfDateText(const char* text);
 
 }  // namespace polvex

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/codecs/dbf_text_code_page.h"
+#include "kernel/codecs/dbf_undeclared_text.h"
 #include "kernel/codecs/file_field_indices.h"
 #include "kernel/codecs/shp_file_sizes.h"
 #include "kernel/codecs/shp_calls.h"
@@ -47,7 +48,7 @@ struct ShpFiles {
 // An open .dbf with what its bytes hold and the code page of its text.
 struct DbfTable {
   DbfTable(const ShapelibCalls& calls, ShpFiles& files, const std::string& utf8Name)
-      : facts(ReadDbfFileFacts(utf8Name)), text(DbfCodePageName(facts.cpgText, facts.languageDriver)) {
+      : facts(ReadDbfFileFacts(utf8Name)), text(DbfTextCodePage(facts)) {
     if (facts.found) files.dbf = OpenDbfForReading(calls, facts.path);
     handle = files.dbf;
     if (handle)
@@ -110,6 +111,12 @@ std::vector<std::string> RecordValues(const ShapelibCalls& calls, const DbfTable
       case 5:
         // The field's text, its blanks trimmed by the library.
         values[j] = DbfNumberText(calls.DBFReadStringAttribute(dbf, record, s.index), separator);
+        break;
+      case 6:
+        values[j] = DbfDateText(calls.DBFReadStringAttribute(dbf, record, s.index));
+        break;
+      case 7:
+        if (const char* text = calls.DBFReadStringAttribute(dbf, record, s.index)) values[j] = text;
         break;
       default:
         break;
@@ -202,6 +209,21 @@ void ReadShape(TLayer& layer, const SHPObject& shape, std::vector<std::string> v
   layer.AppendObject(std::move(object));
 }
 
+// A record without geometry: a .dbf row, or a shape of the null type, which
+// keeps its place and its values; drawing and hit tests pass it by.
+void AppendRecordObject(TLayer& layer, std::vector<std::string> values, int32_t recordId) {
+  auto object = std::make_unique<TFeatureM>();
+  layer.InitNewFeature(*object);
+  if (recordId >= 0) {
+    object->uiId = recordId;
+    object->box = EmptyRectD();  // a shape without geometry lies nowhere
+  }
+  UpdateMaxParts(layer, 0);
+  UpdateMaxVertices(layer, 0);
+  object->values = std::move(values);
+  layer.AppendObject(std::move(object));
+}
+
 }  // namespace
 
 int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
@@ -234,9 +256,16 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
       damaged = layer.Source().name;
       break;
     }
-    if (shape.shape->nSHPType <= 0 || shape.shape->nSHPType > SHPT_POLYGON) continue;
-    if (filtered && !Meets(*shape.shape, filter)) continue;
-    ReadShape(layer, *shape.shape, RecordValues(*calls, table, i, sources, layer.Content().fields.size()));
+    const int type = shape.shape->nSHPType;
+    // Only Point, PolyLine and Polygon shapes are read, and null shapes
+    // where no rectangle limits the reading.
+    if (type < SHPT_NULL || type > SHPT_POLYGON || (filtered && (type == SHPT_NULL || !Meets(*shape.shape, filter))))
+      continue;
+    std::vector<std::string> values = RecordValues(*calls, table, i, sources, layer.Content().fields.size());
+    if (type == SHPT_NULL)
+      AppendRecordObject(layer, std::move(values), shape.shape->nShapeId);
+    else
+      ReadShape(layer, *shape.shape, std::move(values));
   }
   const TRectD& e = layer.Bounds().extent;
   if (e.xmin >= e.xmax || e.ymin >= e.ymax) layer.Bounds().extentEmpty = 1;
@@ -252,14 +281,8 @@ int ReadDbfAttributes(TLayer& layer) {
   if (!files.dbf) return 0;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(table.records));
-  for (int i = 0; i < table.records; ++i) {
-    auto object = std::make_unique<TFeatureM>();
-    layer.InitNewFeature(*object);
-    UpdateMaxParts(layer, 0);
-    UpdateMaxVertices(layer, 0);
-    object->values = RecordValues(*calls, table, i, sources, layer.Content().fields.size());
-    layer.AppendObject(std::move(object));
-  }
+  for (int i = 0; i < table.records; ++i)
+    AppendRecordObject(layer, RecordValues(*calls, table, i, sources, layer.Content().fields.size()), -1);
   layer.Bounds().extentEmpty = 1;
   if (table.CutShort(*calls)) layer.ShowError(DamagedFileText(layer.Source().name), "Error", platform::MB_OK);
   return 1;

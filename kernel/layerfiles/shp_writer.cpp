@@ -10,8 +10,10 @@
 
 #include "kernel/codecs/shp_calls.h"
 #include "kernel/codecs/shp_written_lengths.h"
+#include "kernel/layerfiles/dbf_written_fields.h"
 #include "kernel/layerfiles/shp_field_names.h"
 #include "kernel/layerfiles/written_coordinates.h"
+#include "kernel/layerfiles/written_logicals.h"
 #include "kernel/layerfiles/written_numbers.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer/file_names.h"
@@ -26,10 +28,6 @@ namespace polvex {
 
 namespace {
 
-// The width "-2147483648" takes: an Integer field declared without a width.
-constexpr int kIntegerWidth = 11;
-constexpr int kStringWidth = 254;
-constexpr int kDoubleWidth = 20;
 // The .dbf's text is Windows-1251, declared by its language driver id.
 constexpr const char* kCodePage = "LDID/201";
 
@@ -41,39 +39,12 @@ int ShapeTypeOf(int32_t objectType) {
   return SHPT_NULL;
 }
 
-struct DbfField {
-  DBFFieldType kind;
-  int width;
-  int decimals;
-};
-
-// The widest value of a field, for a text field declared without a width.
-int WidestValue(const TLayer& layer, size_t field) {
-  size_t widest = 1;
+// The shape type of the file: that of the first object with a shape; the
+// null type when no object has one.
+int FirstShapeType(const TLayer& layer) {
   for (const auto& object : layer.Content().objects)
-    if (field < object->values.size()) widest = std::max(widest, object->values[field].size());
-  return static_cast<int>(std::min<size_t>(widest, kStringWidth));
-}
-
-DbfField DbfFieldOf(const TLayer& layer, size_t field) {
-  const field_DB_struct& f = layer.Content().fields[field];
-  switch (f.type) {
-    case 2:
-    case 3:
-      return {FTInteger, f.width > 0 ? f.width : kIntegerWidth, 0};
-    case 4: {
-      const int width = std::min(f.width, kDoubleWidth);
-      return {FTDouble, width, DecimalsForWidth(layer, field, width)};
-    }
-    case 5:
-      return {FTDouble, 10, 3};
-    case 6:
-      return {FTDate, 8, 0};
-    case 7:
-      return {FTLogical, 1, 0};
-    default:
-      return {FTString, f.width > 0 ? std::min(f.width, kStringWidth) : WidestValue(layer, field), 0};
-  }
+    if (const int type = ShapeTypeOf(object->type); type != SHPT_NULL) return type;
+  return SHPT_NULL;
 }
 
 class ShpWriter {
@@ -141,7 +112,11 @@ class ShpWriter {
     std::vector<int> starts, partTypes;
     std::vector<double> x, y;
     int type = ShapeTypeOf(object.type);
-    if (type != shapeType_) {
+    // An object without geometry (a record read from a null shape or a
+    // table row) is a null shape of any file.
+    if (object.type == FT_NONE) {
+      type = SHPT_NULL;
+    } else if (type != shapeType_) {
       mixed_ = true;
       type = SHPT_NULL;
     } else if (type == SHPT_POINT) {
@@ -170,6 +145,7 @@ class ShpWriter {
   bool WriteValue(int record, int field, std::string value) {
     const DbfField& d = fields_[field];
     if (d.kind == FTInteger || d.kind == FTDouble) return WriteNumber(record, field, value);
+    if (d.kind == FTLogical) return WriteLogical(record, field, value);
     if (value.empty())
       return calls_.DBFWriteNULLAttribute(dbf_, record, field) ||
              Fail(platform::Utf8ToCp1251("Ошибка записи пустой строки в DBF"));
@@ -187,6 +163,15 @@ class ShpWriter {
     if (digits) return calls_.DBFWriteAttributeDirectly(dbf_, record, field, value.data()) || WriteFailed();
     unwritten_.Count(layer_.Content().fields[field].name);
     return calls_.DBFWriteNULLAttribute(dbf_, record, field) || WriteFailed();
+  }
+
+  // A logical value as its letter; a text that names no truth value is
+  // written unknown and counted.
+  bool WriteLogical(int record, int field, const std::string& value) {
+    const TWrittenLogical logical = WrittenLogical(value);
+    if (!logical.understood) unwritten_.Count(layer_.Content().fields[field].name);
+    char letter[2] = {logical.letter, '\0'};
+    return calls_.DBFWriteAttributeDirectly(dbf_, record, field, letter) || WriteFailed();
   }
 
   // An empty value is 0; a number too wide for its field is left empty and
@@ -259,11 +244,14 @@ int WriteToShpFile(TLayer& layer, std::string_view fileName) {
   std::string name = fileName.empty() ? std::string(layer.Source().name) : std::string(fileName);
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || UpperAscii(name.substr(dot)) != ".SHP") name = WithExtension(name, ".shp");
-  if (layer.Content().objects.empty()) return 0;
-  const int shapeType = ShapeTypeOf(layer.Content().objects.front()->type);
-  if (shapeType == SHPT_NULL) return 0;
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanWrite()) return 0;
+  const int shapeType = FirstShapeType(layer);
+  if (shapeType == SHPT_NULL) {
+    layer.ShowError(platform::Utf8ToCp1251("В слое нет объектов, которые можно записать в SHP: ") + name, "Error",
+                    platform::MB_OK);
+    return 0;
+  }
   const TWrittenCoordinates written = WrittenCoordinates(layer);
   ShpWriter writer(layer, *calls, name, shapeType);
   return writer.Write(written) ? 1 : 0;

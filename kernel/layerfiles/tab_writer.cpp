@@ -12,6 +12,7 @@
 #include "kernel/layerfiles/tab_projection.h"
 #include "kernel/codecs/tab_text_escape.h"
 #include "kernel/layerfiles/written_coordinates.h"
+#include "kernel/layerfiles/written_logicals.h"
 #include "kernel/layerfiles/written_numbers.h"
 #include "kernel/model/styles/colors.h"
 #include "kernel/model/layer/format_services.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr int32_t kCharField = 1;
 constexpr int32_t kDecimalField = 4;
 constexpr int32_t kFloatField = 5;
+constexpr int32_t kLogicalField = 7;
+constexpr int32_t kMostTableDecimals = 16;
 
 int RgbOf(uint32_t windowsColor) { return static_cast<int>(SwapRedBlue(windowsColor)); }
 
@@ -64,11 +67,15 @@ class TabWriter {
     auto& fields = layer_.Content().fields;
     for (size_t j = 0; j < fields.size(); ++j) {
       field_DB_struct& f = fields[j];
-      const int32_t width = DeclaredWidth(f);
-      decimals_.push_back(f.type == kDecimalField ? DecimalsForWidth(layer_, j, width) : 0);
+      // A Decimal field takes the width and decimals that hold its values, of
+      // which a table keeps at most 16.
+      TNumberLayout layout = f.type == kDecimalField ? NumberFieldLayout(layer_, j, DeclaredWidth(f), f.decimals)
+                                                     : TNumberLayout{DeclaredWidth(f), 0};
+      layout.decimals = std::min(layout.decimals, kMostTableDecimals);
+      layouts_.push_back(layout);
       if (f.type != kDecimalField) f.decimals = 0;
       if (f.type != kCharField && f.type != kDecimalField) f.width = 0;
-      if (mitab_.add_field(table_, f.name.c_str(), f.type, width, decimals_.back(), 0, 0) < 0)
+      if (mitab_.add_field(table_, f.name.c_str(), f.type, layout.width, layout.decimals, 0, 0) < 0)
         return Fail(platform::Utf8ToCp1251("Ошибка записи поля ") + f.name);
     }
     return true;
@@ -167,6 +174,7 @@ class TabWriter {
       std::string value = j < object.values.size() ? object.values[j] : std::string();
       if (!value.empty() && f.type == kCharField) value.resize(std::min<size_t>(value.size(), DeclaredWidth(f)));
       if (!value.empty() && (f.type == kDecimalField || f.type == kFloatField)) value = NumberText(value, j);
+      if (f.type == kLogicalField) value = LogicalText(value, j);
       mitab_.set_field(feature, static_cast<int>(j), value.c_str());
     }
   }
@@ -179,17 +187,25 @@ class TabWriter {
     std::optional<std::string> text;
     if (number && f.type == kFloatField) text = platform::FloatToStr(*number, '.');
     if (number && f.type == kDecimalField) {
-      std::string fixed = platform::FloatToStrFixed(*number, decimals_[field], '.');
-      if (static_cast<int32_t>(fixed.size()) <= DeclaredWidth(f)) text = std::move(fixed);
+      std::string fixed = platform::FloatToStrFixed(*number, layouts_[field].decimals, '.');
+      if (static_cast<int32_t>(fixed.size()) <= layouts_[field].width) text = std::move(fixed);
     }
     if (!text) unwritten_.Count(f.name);
     return text.value_or(std::string());
   }
 
+  // A logical value as its letter; one that names no truth value is unknown
+  // and counted.
+  std::string LogicalText(const std::string& value, size_t field) {
+    const TWrittenLogical logical = WrittenLogical(value);
+    if (!logical.understood) unwritten_.Count(layer_.Content().fields[field].name);
+    return std::string(1, logical.letter);
+  }
+
   TLayer& layer_;
   const MitabCalls& mitab_;
   MitabCalls::Handle table_;
-  std::vector<int32_t> decimals_;  // declared, by field
+  std::vector<TNumberLayout> layouts_;  // declared, by field
   UnwrittenValues unwritten_;
   std::string failure_;
 };

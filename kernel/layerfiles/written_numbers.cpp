@@ -1,7 +1,10 @@
 #include "kernel/layerfiles/written_numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "kernel/model/layer.h"
 #include "platform/cp1251.h"
@@ -11,11 +14,29 @@ namespace polvex {
 
 namespace {
 
+constexpr int32_t kWidestNumber = 20;
+constexpr int kSignificantDigits = 15;
+
 // Characters of the value's integer part with its sign, as "%.0f" writes it.
 int32_t IntegerWidth(double value) {
   char text[400];
   const int n = std::snprintf(text, sizeof text, "%.0f", value);
   return n < 0 ? 0 : static_cast<int32_t>(n);
+}
+
+// The decimals that write the value to 15 significant digits, its trailing
+// zeros dropped.
+int32_t SignificantDecimals(double value) {
+  if (value == 0 || !std::isfinite(value)) return 0;
+  char text[40];
+  // d.dddddddddddddde[+-]x: the digits, then the exponent.
+  std::snprintf(text, sizeof text, "%.*e", kSignificantDigits - 1, std::fabs(value));
+  const char* e = std::strchr(text, 'e');
+  if (!e) return 0;
+  const int exponent = std::atoi(e + 1);
+  int digits = kSignificantDigits;
+  while (digits > 1 && e[-(kSignificantDigits - digits) - 1] == '0') --digits;
+  return std::max(0, digits - 1 - exponent);
 }
 
 }  // namespace
@@ -25,17 +46,20 @@ std::optional<double> NumberOfValue(const std::string& value) {
   return number ? number : platform::TryStrToFloat(value, '.');
 }
 
-int32_t DecimalsForWidth(const TLayer& layer, size_t field, int32_t width) {
-  const field_DB_struct& f = layer.Content().fields[field];
-  if (f.width <= width) return f.decimals;
+TNumberLayout NumberFieldLayout(const TLayer& layer, size_t field, int32_t width, int32_t decimals) {
   int32_t widest = 1;
+  int32_t wanted = std::max(decimals, 0);
   for (const auto& object : layer.Content().objects) {
     if (field >= object->values.size()) continue;
-    // A value too wide for the field whatever its decimals is left out anyway.
     const std::optional<double> number = NumberOfValue(object->values[field]);
-    if (number && IntegerWidth(*number) <= width) widest = std::max(widest, IntegerWidth(*number));
+    // A value too wide for any field is left out anyway.
+    if (!number || IntegerWidth(*number) > kWidestNumber) continue;
+    widest = std::max(widest, IntegerWidth(*number));
+    wanted = std::max(wanted, SignificantDecimals(*number));
   }
-  return std::clamp(width - widest - 1, 0, std::max(f.decimals, 0));
+  const int32_t needed = widest + (wanted > 0 ? wanted + 1 : 0);
+  const int32_t chosen = std::clamp(std::max(width, needed), 1, kWidestNumber);
+  return {chosen, std::clamp(wanted, 0, std::max(0, chosen - widest - 1))};
 }
 
 std::optional<std::string> FixedText(double value, int32_t width, int32_t decimals) {

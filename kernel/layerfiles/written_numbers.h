@@ -1,7 +1,7 @@
 #pragma once
 // Number values of a layer's fields as a table or a shapefile takes them: the
-// decimals a field keeps when the format cuts its width, the fixed text of a
-// value, and the one report of the values a write had to leave empty.
+// width and decimals a field is declared with, the fixed text of a value, and
+// the one report of the values a write had to leave empty.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,12 +16,21 @@ class TLayer;
 // or with '.'; nothing for any other text.
 std::optional<double> NumberOfValue(const std::string& value);
 
-// The decimals of layer field `field` declared `width` wide in a file. When
-// the field is wider, its decimals shrink so that the widest integer part of
-// the layer's values of that field (sign included) still fits beside the
-// separator, leaving out values too wide for the field with no decimals at
-// all; otherwise they are the field's own.
-int32_t DecimalsForWidth(const TLayer& layer, size_t field, int32_t width);
+// The width and decimals a number field of the layer is declared with in a
+// file whose numbers are at most 20 characters wide.
+struct TNumberLayout {
+  int32_t width;
+  int32_t decimals;
+};
+
+// The layout of layer field `field` that holds every value of the layer's
+// objects to 15 significant digits, starting from `width` (at most 20) and
+// `decimals`: the width grows, up to 20, when a value needs more room, and the
+// decimals grow to those the values need. Where the widest integer part
+// (sign included) leaves too little room, decimals are given up, never the
+// value; only a value whose integer part alone is wider than 20 characters
+// does not fit, and is left out of the choice.
+TNumberLayout NumberFieldLayout(const TLayer& layer, size_t field, int32_t width, int32_t decimals);
 
 // The value in fixed notation with '.' and `decimals` decimals, rounded as the
 // C library prints it; nothing when that is wider than `width`.

@@ -109,8 +109,11 @@ struct field_DB_struct {
 inline constexpr int32_t kDbfString = 0;
 inline constexpr int32_t kDbfInteger = 1;
 inline constexpr int32_t kDbfDouble = 2;
-// A field definition from a .dbf header: string 1, integer 2, double 4 (decimal);
-// width kept for 1 and 4, decimals for 4, names at most 11 characters.
+inline constexpr int32_t kDbfLogical = 3;
+inline constexpr int32_t kDbfDate = 4;
+// A field definition from a .dbf header: string 1, integer 2, double 4
+// (decimal), date 6, logical 7; width kept for 1 and 4, decimals for 4, names
+// at most 11 characters.
 field_DB_struct DbfFieldDef(std::string_view fieldName, int32_t dbfType, int32_t width, int32_t decimals);
 
 // The exchange form of a field definition (the interface's record): the name

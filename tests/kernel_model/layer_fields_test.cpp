@@ -164,7 +164,7 @@ TEST(DbfFieldDef, KindsBecomeTableTypes) {
   };
   const Case cases[] = {
       {kDbfString, 12, 3, 1, 12, 0},  {kDbfInteger, 9, 0, 2, 0, 0}, {kDbfDouble, 14, 4, 4, 14, 4},
-      {3 /* logical */, 1, 0, 1, 1, 0}, {4 /* date */, 8, 0, 1, 8, 0},
+      {kDbfLogical, 1, 0, 7, 0, 0},   {kDbfDate, 8, 0, 6, 0, 0},      {5 /* invalid */, 3, 0, 1, 3, 0},
   };
   for (const Case& c : cases) {
     const field_DB_struct f = DbfFieldDef("A_LONG_FIELD_NAME", c.dbfType, c.width, c.decimals);

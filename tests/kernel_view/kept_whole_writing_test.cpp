@@ -4,16 +4,13 @@
 // that fail on a full disk without touching the table already there.
 #include "kernel/layerfiles/written_numbers.h"
 #include "kernel/model/objects/layer_fields.h"
-#include "kernel/model/objects/object_creation.h"
 #include "kernel/view/layers/layer_writing.h"
-#include "kernel_view/table_view_fixture.h"
+#include "kernel_view/gdal_rows.h"
+#include "kernel_view/written_layers_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gdal.h>
-#include <ogr_api.h>
 
 #include <cmath>
 #include <csignal>
@@ -29,78 +26,14 @@ namespace {
 using polvex::TLayer;
 using polvex::TPointD;
 
-// One feature as GDAL reads it: its point and its fields as text by name,
-// null fields as empty text.
-struct GdalRow {
-  double x = 0, y = 0;
-  std::map<std::string, std::string> text;
-  std::map<std::string, OGRFieldType> type;
-};
+using pv_test::Comparable;
+using pv_test::ExpectSameValues;
+using pv_test::GdalRow;
+using pv_test::ReadWithGdal;
 
-std::vector<GdalRow> ReadWithGdal(const std::string& path) {
-  GDALAllRegister();
-  std::vector<GdalRow> rows;
-  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-  EXPECT_NE(ds, nullptr) << path;
-  if (!ds) return rows;
-  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
-  OGR_L_ResetReading(layer);
-  while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
-    GdalRow row;
-    if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) {
-      row.x = OGR_G_GetX(g, 0);
-      row.y = OGR_G_GetY(g, 0);
-    }
-    for (int i = 0; i < OGR_F_GetFieldCount(f); ++i) {
-      OGRFieldDefnH defn = OGR_F_GetFieldDefnRef(f, i);
-      const std::string name = OGR_Fld_GetNameRef(defn);
-      row.type[name] = OGR_Fld_GetType(defn);
-      row.text[name] = OGR_F_IsFieldSetAndNotNull(f, i) ? OGR_F_GetFieldAsString(f, i) : "";
-    }
-    rows.push_back(std::move(row));
-    OGR_F_Destroy(f);
-  }
-  GDALClose(ds);
-  return rows;
-}
-
-// A number to 15 significant digits; other text as it stands, a date's
-// digits alone (a date may come back as the text of its digits).
-std::string Comparable(const std::string& text, OGRFieldType type) {
-  if (text.empty()) return text;
-  if (type == OFTReal || type == OFTInteger || type == OFTInteger64) {
-    char digits[40];
-    std::snprintf(digits, sizeof digits, "%.14e", std::strtod(text.c_str(), nullptr));
-    return digits;
-  }
-  if (type == OFTDate) {
-    std::string kept;
-    for (char c : text)
-      if (c != '/') kept += c;
-    return kept;
-  }
-  return text;
-}
-
-void ExpectSameValues(const std::vector<GdalRow>& expected, const std::vector<GdalRow>& actual) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE("feature " + std::to_string(i));
-    EXPECT_NEAR(actual[i].x, expected[i].x, 1e-9);
-    EXPECT_NEAR(actual[i].y, expected[i].y, 1e-9);
-    for (const auto& [name, text] : expected[i].text) {
-      SCOPED_TRACE(name);
-      ASSERT_EQ(actual[i].text.count(name), 1u);
-      EXPECT_EQ(Comparable(actual[i].text.at(name), actual[i].type.at(name)),
-                Comparable(text, expected[i].type.at(name)));
-    }
-  }
-}
-
-class KeptWhole : public TableView {
+class KeptWhole : public WrittenLayers {
  protected:
   static std::string KeptFixture(const std::string& name) { return std::string(FIXTURES_DIR) + "/kept_whole/" + name; }
-  std::string Out(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
 
   // The file read into a layer and written under each name; every write gives
   // 1 without a message and GDAL reads back what it read from the file.
@@ -117,21 +50,6 @@ class KeptWhole : public TableView {
       ExpectSameValues(source, ReadWithGdal(path));
     }
   }
-
-  // A layer of points in plain metres with the given fields; its index.
-  int32_t PointLayer(const char* name, const std::vector<polvex::field_DB_struct>& fields,
-                     const std::vector<std::vector<std::string>>& values) {
-    const int32_t index = view_->GetLayIndexById(polvex::CreateLay(*view_, name, {0, 0, 1000, 1000}, 2, 0, 7, {}));
-    TLayer& layer = *view_->LayerAt(index);
-    for (const auto& f : fields) polvex::AddField(layer, f.name, f.type, "", f.width, f.decimals);
-    for (size_t i = 0; i < values.size(); ++i) {
-      const TPointD pt{static_cast<double>(i), static_cast<double>(i)};
-      layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0))->values = values[i];
-    }
-    return index;
-  }
-
-  QTemporaryDir dir_;
 };
 
 TEST_F(KeptWhole, Cp1251ShapefileComesBackWhole) { RoundTrip("counties_1251.shp"); }
@@ -180,55 +98,63 @@ TEST_F(KeptWhole, DbfDeclaresItsCodePageForOtherReaders) {
 TEST_F(KeptWhole, NumbersTooWideAreLeftEmptyAndReportedOnce) {
   // Decimal(24,15) is cut to 20 wide: the decimals shrink to 13 so that
   // -12345 fits; 1.5e25 fits no way of writing it in 20 characters. A Float
-  // field keeps its N(10,3) in a shapefile, where 12345678.5 does not fit.
+  // field is 20 wide in a shapefile, where 12345678.5 fits beside -0.5.
   const std::vector<std::vector<std::string>> values = {
       {"37009", "1.25"}, {"0.123456789012345", "-0.5"}, {"1.5e25", "12345678.5"}, {"-12345.6789012345", "0"}};
   const int32_t index = PointLayer("wide", {{"FIPSNO", 4, 24, 15}, {"AREA", 5, 0, 0}}, values);
   const struct {
     const char* file;
-    const char* message;
     std::string left;  // how a value left empty reads back
-    std::vector<std::string> area;
   } cases[] = {
-      {"wide.shp", "FIPSNO (1), AREA (1)", "", {"1.25", "-0.5", "", "0"}},
-      // A table has no empty numbers.
-      {"wide.tab", "FIPSNO (1)", "0", {"1.25", "-0.5", "12345678.5", "0"}},
+      {"wide.shp", ""},
+      {"wide.tab", "0"},  // a table has no empty numbers
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(polvex::WriteLayerToFile(*view_, index, Out(c.file).c_str()), 1);
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{std::string("Error | Значения, которые не удалось записать, "
-                                                                   "оставлены пустыми: ") +
-                                                       c.message});
+    EXPECT_EQ(TakeMessages(),
+              std::vector<std::string>{"Error | Значения, которые не удалось записать, оставлены пустыми: FIPSNO (1)"});
     const std::vector<GdalRow> rows = ReadWithGdal(Out(c.file));
     ASSERT_EQ(rows.size(), 4u);
     const std::vector<std::string> fips = {"37009", "0.1234567890123", c.left, "-12345.6789012345"};
     for (size_t i = 0; i < 4; ++i) {
       SCOPED_TRACE(i);
       EXPECT_EQ(Comparable(rows[i].text.at("FIPSNO"), OFTReal), Comparable(fips[i], OFTReal));
-      EXPECT_EQ(Comparable(rows[i].text.at("AREA"), OFTReal), Comparable(c.area[i], OFTReal));
+      EXPECT_EQ(Comparable(rows[i].text.at("AREA"), OFTReal), Comparable(values[i][1], OFTReal));
     }
   }
 }
 
-TEST_F(KeptWhole, DecimalsShrinkOnlyAsFarAsTheWidestIntegerPartNeeds) {
+TEST_F(KeptWhole, NumberFieldsTakeTheLayoutThatHoldsTheirValues) {
   const struct {
     std::vector<std::string> values;
-    int32_t width, decimals, declared, expected;
+    int32_t width, decimals;  // where the choice starts: the declared field, at most 20 wide
+    int32_t expectedWidth, expectedDecimals;
   } cases[] = {
-      {{"37009", "0.5"}, 24, 15, 20, 14},       // five integer digits and the point
-      {{"-37009"}, 24, 15, 20, 13},             // the sign takes one more
-      {{"0.123456789012345"}, 24, 15, 20, 15},  // room enough: the field's own
-      {{"12345678901234567890"}, 24, 15, 20, 0},
-      {{"123456789012345678901", "0.5"}, 24, 15, 20, 15},  // too wide anyway: left out
-      {{"37009"}, 20, 15, 20, 15},  // not cut: the field's own, even if 37009 does not fit
-      {{"abc", ""}, 24, 15, 20, 15},
+      {{"37009", "0.5"}, 20, 15, 20, 14},       // five integer digits and the point
+      {{"-37009"}, 20, 15, 20, 13},             // the sign takes one more
+      {{"0.123456789012345"}, 20, 15, 20, 15},  // room enough: the field's own
+      {{"12345678901234567890"}, 20, 15, 20, 0},
+      {{"123456789012345678901", "0.5"}, 20, 15, 20, 15},  // too wide anyway: left out
+      {{"abc", ""}, 20, 15, 20, 15},
+      // N(19,11) areas: widened to 20, then one decimal given up for 10^8.
+      {{"53679478.6801", "100000000"}, 19, 11, 20, 10},
+      // N(12,3) whole numbers up to 10^11 widen and keep their decimals.
+      {{"31647227904", "100000000000", "-7.125"}, 12, 3, 16, 3},
+      // Float: 20 wide with the decimals the values need.
+      {{"27.06114106", "9973800.38", "-1234567.12345678"}, 20, 0, 20, 8},
+      {{"1", "-2"}, 20, 0, 20, 0},
+      {{"0.00000001"}, 20, 0, 20, 8},
+      {{"1.5"}, 10, 2, 10, 2},  // fits: as declared
+      {{"1.125"}, 4, 0, 5, 3},  // more decimals than declared: kept, the field widened
   };
   for (const auto& c : cases) {
     std::vector<std::vector<std::string>> rows;
     for (const std::string& v : c.values) rows.push_back({v});
     const int32_t index = PointLayer("d", {{"D", 4, c.width, c.decimals}}, rows);
-    EXPECT_EQ(polvex::DecimalsForWidth(*view_->LayerAt(index), 0, c.declared), c.expected) << c.values[0];
+    const polvex::TNumberLayout layout = polvex::NumberFieldLayout(*view_->LayerAt(index), 0, c.width, c.decimals);
+    EXPECT_EQ(layout.width, c.expectedWidth) << c.values[0];
+    EXPECT_EQ(layout.decimals, c.expectedDecimals) << c.values[0];
   }
 }
 

@@ -172,7 +172,7 @@ TEST_F(ShpFiles, WritingPairsShapesWithRecordsAndDeclaresFields) {
   const struct {
     char kind;
     int width, decimals;
-  } declared[] = {{'C', 254, 0}, {'N', 11, 0}, {'N', 10, 3}, {'D', 8, 0}};
+  } declared[] = {{'C', 254, 0}, {'N', 11, 0}, {'N', 20, 2}, {'D', 8, 0}};
   for (int j = 0; j < 4; ++j) {
     int width = 0, decimals = 0;
     DBFGetFieldInfo(dbf, j, nullptr, &width, &decimals);
@@ -225,8 +225,9 @@ TEST_F(ShpFiles, WritingFailuresEndCleanly) {
   TFeatureM* object = layer.GetObjById(polvex::CreateObjFromPoints(layer, line, 2, 5, 0));
   TakeMessages();
 
-  // A number too wide for its field is left empty; the rest is written.
-  object->values = {"123456"};
+  // A number too wide for any integer field is left empty; the rest is
+  // written.
+  object->values = {"12345678901"};
   EXPECT_EQ(polvex::WriteLayerToFile(*view_, index, Out("wide.shp").c_str()), 1);
   EXPECT_EQ(TakeMessages().size(), 1u);
 

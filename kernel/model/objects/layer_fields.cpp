@@ -146,7 +146,13 @@ void AdoptFileFieldDefs(TLayer& layer, const std::vector<field_DB_struct>& fileF
 field_DB_struct DbfFieldDef(std::string_view fieldName, int32_t dbfType, int32_t width, int32_t decimals) {
   field_DB_struct f;
   f.name = std::string(fieldName.substr(0, 11));
-  f.type = dbfType == kDbfInteger ? 2 : dbfType == kDbfDouble ? 4 : 1;
+  switch (dbfType) {
+    case kDbfInteger: f.type = 2; break;
+    case kDbfDouble: f.type = 4; break;
+    case kDbfDate: f.type = 6; break;
+    case kDbfLogical: f.type = 7; break;
+    default: f.type = 1; break;
+  }
   if (f.type == 1 || f.type == 4) f.width = width;
   if (f.type == 4) f.decimals = decimals;
   return f;
