@@ -4,6 +4,7 @@
 
 #include "kernel/codecs/file_field_indices.h"
 #include "kernel/layerfiles/tab_projection.h"
+#include "kernel/model/projection/layer_projection.h"
 #include "kernel/codecs/tab_text_escape.h"
 #include "kernel/model/styles/colors.h"
 #include "kernel/model/layer/format_services.h"
@@ -190,6 +191,9 @@ bool ReadTabLayer(TLayer& layer) {
   if (!table.handle) return false;
   ReadTabProjInfo(layer, *mitab, table.handle);
   TabProjToProjInfo(layer);
+  // The table's own system is the one the layer is written back in, into
+  // whichever projection its objects are converted meanwhile.
+  InitWorkProj(layer);
   const std::vector<field_DB_struct> fileFields = TableFields(*mitab, table.handle);
   const std::vector<int32_t>* selection = ViewFieldSelection(layer.View());
   AdoptFileFieldDefs(layer, fileFields, selection);

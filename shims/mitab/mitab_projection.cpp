@@ -54,7 +54,11 @@ struct Axes {
   double a = 0, rf = 0;
 };
 
-bool SameAxes(const Axes& x, const Axes& y) { return std::fabs(x.a - y.a) < 1e-3 && std::fabs(x.rf - y.rf) < 1e-7; }
+// Axes within a few centimetres are one ellipsoid: GDAL gives the WGS 84 of
+// MapInfo's datum 157 (Web Mercator's) a semi-major axis 1 cm longer than
+// WGS 84's, and such a table must find its datum again when it is written.
+// No two different ellipsoids of the tables come that close.
+bool SameAxes(const Axes& x, const Axes& y) { return std::fabs(x.a - y.a) < 0.05 && std::fabs(x.rf - y.rf) < 1e-7; }
 
 std::optional<Axes> AxesOf(OGRSpatialReferenceH srs) {
   OGRErr errA = OGRERR_NONE, errRf = OGRERR_NONE;

@@ -69,7 +69,21 @@ TEST(ProjInfo, ZoneRules) {
     EXPECT_EQ(GaussKrugerZoneOf(lon), 0) << lon;
     EXPECT_EQ(UTMZoneOf(lon), 0) << lon;
   }
-  EXPECT_EQ(UTMZoneOf(-360.0), -29);
+  // Whichever turn a longitude is written in, its zone is one of 1-60: grids
+  // east of 180 degrees come with their meridians written west of Greenwich.
+  const struct {
+    double lon;
+    int32_t gaussKruger, utm;
+  } turns[] = {
+      {-177.0, 31, 1},  {183.0, 31, 1},  {-171.0, 32, 2},   {189.0, 32, 2},   {177.0, 30, 60},
+      {-183.0, 30, 60}, {-3.0, 60, 30},  {357.0, 60, 30},   {-360.0, 1, 31},  {360.0, 1, 31},
+      {0.0, 1, 31},     {-180.0, 31, 1}, {180.0, 31, 1},    {-45.0, 53, 23},  {315.0, 53, 23},
+      {359.999999, 60, 30}, {-1e-12, 60, 30},
+  };
+  for (const auto& t : turns) {
+    EXPECT_EQ(GaussKrugerZoneOf(t.lon), t.gaussKruger) << t.lon;
+    EXPECT_EQ(UTMZoneOf(t.lon), t.utm) << t.lon;
+  }
   double lon0, x0;
   GaussKrugerZoneParams(7, lon0, x0);
   EXPECT_EQ(lon0, 39.0);
@@ -151,6 +165,24 @@ TEST(ProjInfo, KindsRoundTripAndCopiesOwnNoHandle) {
   EXPECT_EQ(zone, 0);
   EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(5, 0, 13, nullptr, true), zone), 5);
   EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(2, 0, 1, nullptr, true), zone), 2);
+  // Systems that are no zone, nor degrees, are another projection on any
+  // ellipsoid: Mercator (10), Lambert (3), Albers (9), and a transverse
+  // Mercator on the International ellipsoid.
+  const struct {
+    int32_t type, ellipsoid;
+  } others[] = {{10, ELLPS_WGS84}, {3, ELLPS_KRASOVSKY}, {9, ELLPS_WGS84}, {PROJ_TMERC, ELLPS_INTERNATIONAL},
+                {PROJ_TMERC, 7}};
+  for (const auto& o : others) {
+    TProjInfo p;
+    p.type = o.type;
+    p.ellipsoid = o.ellipsoid;
+    p.unitCode = kUnitMetre;
+    p.zone = 37;
+    p.lon0 = 39;
+    zone = -1;
+    EXPECT_EQ(ProjKindOf(p, zone), 1) << o.type << " " << o.ellipsoid;
+    EXPECT_EQ(zone, 0);
+  }
   // Degrees keep unitSize 1.0 on a layer's record.
   EXPECT_DOUBLE_EQ(MakeProjInfoOfKind(3, 7, 13, nullptr, true).unitSize, 1.0);
   EXPECT_EQ(MakeProjInfoOfKind(3, 7, 13, nullptr, true).type, PROJ_LONGLAT);

@@ -49,13 +49,6 @@ std::vector<polvex::TPointD> GdalDegrees(const std::string& table) {
   return pairs;
 }
 
-std::vector<polvex::TPointD> Vertices(const TLayer& layer) {
-  std::vector<polvex::TPointD> points;
-  for (const auto& object : layer.Content().objects)
-    for (const auto& part : object->parts) points.insert(points.end(), part.points.begin(), part.points.end());
-  return points;
-}
-
 // Every field of a table projection record, in order, as numbers.
 std::vector<double> Fields(const TTabProjRecord& r) {
   std::vector<double> fields = {double(r.projId), double(r.ellipsoidId), double(r.unitsId)};
@@ -198,12 +191,12 @@ TEST_F(ProjectionFromFiles, AMeridianThatIsNoLongitudeIsRefusedWithTheProjection
       EXPECT_EQ(layer.Source().srcProj->x0, 500000);
     }
   }
-  // A meridian one turn away is still a longitude.
+  // A meridian one turn away is still a longitude, in the zone of its turn.
   layer.Source().tabProj.projParams[0] = 360;
   layer.Source().tabProj.ellipsoidId = 3;
   polvex::TabProjToProjInfo(layer);
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
-  EXPECT_EQ(layer.Source().srcProj->zone, 61);
+  EXPECT_EQ(layer.Source().srcProj->zone, 1);
 }
 
 TEST_F(ProjectionFromFiles, AFalseNorthingIsReadAndWrittenInTheTablesUnits) {

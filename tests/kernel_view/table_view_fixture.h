@@ -30,6 +30,14 @@ class TableView : public ::testing::Test {
     return view_->LayerAt(view_->LayerCount() - 1);
   }
 
+  // Every vertex of the layer's objects, part after part.
+  static std::vector<polvex::TPointD> Vertices(const polvex::TLayer& layer) {
+    std::vector<polvex::TPointD> points;
+    for (const auto& object : layer.Content().objects)
+      for (const auto& part : object->parts) points.insert(points.end(), part.points.begin(), part.points.end());
+    return points;
+  }
+
   // The message boxes since the last call, as "caption | text".
   std::vector<std::string> TakeMessages() {
     std::vector<std::string> lines = log_->NewLines();

@@ -5,6 +5,7 @@
 
 #include "kernel/model/layer.h"
 #include "kernel/model/layer/view_services.h"
+#include "kernel/model/projection/unconverted_layer.h"
 #include "kernel/model/selection/hit_index.h"
 
 namespace polvex {
@@ -196,7 +197,7 @@ int SetFromProj(TLayer& layer, const TProjInfo& proj) {
   } else if (!SameProj(*layer.Source().srcProj, proj)) {
     TProjInfo from;
     CopyProjInfo(from, proj);
-    TransformFromProj(layer, from);
+    if (!TransformFromProj(layer, from)) ReportUnconvertedLayer(layer);
   }
   return 1;
 }
@@ -215,8 +216,12 @@ int SetProj(TLayer& layer, const TProjInfo& proj) {
   if (!SameProj(*layer.Source().srcProj, proj)) {
     TProjInfo to;
     CopyProjInfo(to, proj);
-    // Objects that could not be converted keep the record they are in.
-    if (!TransformToProj(layer, to)) return 1;
+    // Objects that could not be converted keep the record they are in, and
+    // the layer says so.
+    if (!TransformToProj(layer, to)) {
+      ReportUnconvertedLayer(layer);
+      return 1;
+    }
   }
   layer.Source().srcProj = std::make_unique<TProjInfo>(CloneProjInfo(proj));
   return 1;

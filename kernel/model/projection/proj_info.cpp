@@ -169,9 +169,26 @@ constexpr double kMaxZoneLongitude = 360.0;
 
 bool IsZoneLongitude(double lon) { return std::isfinite(lon) && std::fabs(lon) <= kMaxZoneLongitude; }
 
+namespace {
+
+// The longitude moved by whole turns into [from, from + 360). Grids east of
+// 180 degrees are written with their meridians west of Greenwich (-177 for
+// Gauss-Krueger zone 31) and may be written past a turn; the zone rules hold
+// for one turn only.
+double LongitudeFrom(double from, double lon) {
+  double turned = std::fmod(lon - from, 360.0);
+  if (turned < 0) turned += 360.0;
+  // A value a rounding step below a whole turn lands on the turn itself.
+  if (turned >= 360.0) turned = 0.0;
+  return from + turned;
+}
+
+}  // namespace
+
 int32_t GaussKrugerZoneOf(double lon) {
   if (!IsZoneLongitude(lon)) return 0;
-  return static_cast<int32_t>(std::trunc((lon - 3.0) / 6.0 + 1.5));
+  // Zones 1-60 run east from Greenwich.
+  return static_cast<int32_t>(std::trunc((LongitudeFrom(0.0, lon) - 3.0) / 6.0 + 1.5));
 }
 
 void UTMZoneParams(int32_t zone, double& lon0, double& x0) {
@@ -181,7 +198,8 @@ void UTMZoneParams(int32_t zone, double& lon0, double& x0) {
 
 int32_t UTMZoneOf(double lon) {
   if (!IsZoneLongitude(lon)) return 0;
-  return static_cast<int32_t>(std::trunc((lon + 177.0) / 6.0 + 1.5));
+  // Zones 1-60 run east from 180 degrees west.
+  return static_cast<int32_t>(std::trunc((LongitudeFrom(-180.0, lon) + 177.0) / 6.0 + 1.5));
 }
 
 TProjInfo MakeProjInfoOfKind(int32_t kind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj,
@@ -231,7 +249,10 @@ TProjInfo MakeProjInfoOfKind(int32_t kind, int32_t zone, int32_t unitCode, const
 int32_t ProjKindOf(const TProjInfo& p, int32_t& zone) {
   zone = 0;
   if (p.type == PROJ_PLAIN) return 2;
-  if (p.ellipsoid == ELLPS_INTERNATIONAL) return 5;
+  // Mercator, conic and the other systems of a table are none of the kinds,
+  // whatever their ellipsoid.
+  if (p.type != PROJ_LONGLAT && p.type != PROJ_TMERC) return 1;
+  if (p.ellipsoid == ELLPS_INTERNATIONAL) return p.type == PROJ_LONGLAT ? 5 : 1;
   if (p.ellipsoid == ELLPS_KRASOVSKY) {
     zone = p.unitCode == kUnitDegrees ? 0 : GaussKrugerZoneOf(p.lon0);
     return 3;

@@ -71,6 +71,8 @@ bool IsUtmSouthNorthing(double y0);
 // Whether a zone can be found for the longitude: a finite number of degrees
 // within one turn either way. The zone of any other longitude is 0.
 bool IsZoneLongitude(double lon);
+// The zone of a longitude is one of 1-60 whichever turn the longitude is
+// given in: Gauss-Krueger zone 31 has the meridian 183, written -177 as well.
 void GaussKrugerZoneParams(int32_t zone, double& lon0, double& x0);
 int32_t GaussKrugerZoneOf(double lon);
 void UTMZoneParams(int32_t zone, double& lon0, double& x0);
@@ -81,7 +83,9 @@ int32_t UTMZoneOf(double lon);
 // 5 longitude/latitude (International). forLayer keeps unitSize 1.0 for degrees.
 TProjInfo MakeProjInfoOfKind(int32_t kind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj,
                              bool forLayer);
-// The kind a record is reported as, with its zone (unit code as stored).
+// The kind a record is reported as, with its zone (unit code as stored):
+// kinds 3-5 only for the systems they name (degrees, or a Gauss-Krueger or
+// UTM grid, on their ellipsoid); any other earth system is kind 1.
 int32_t ProjKindOf(const TProjInfo& p, int32_t& zone);
 
 // Shortest general form, at most 15 significant digits, '.' as separator.
