@@ -3,13 +3,12 @@
 // the bits stored, the rows and the columns; the rest is the frame's one
 // fragment, written into a DICOM file that is opened and turned into rows
 // as the kernel does.
-#include "shims/dicom/murnel_dicom.h"
 #include "tests/fixtures/encapsulated_dicom.h"
+#include "tests/fuzz/dicom_open_calls.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
 
 #include <array>
-#include <cstdlib>
 
 namespace {
 
@@ -43,16 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   frame.fragment = std::span<const uint8_t>(data + kChoiceBytes, size - kChoiceBytes);
   const auto path = pv::fuzz::ScratchFolder() / "frame.dcm";
   if (!pv_test::WriteEncapsulatedDicom(path.string(), frame)) return 0;
-  void* image = OpenDicomImage(path.c_str(), 0, 0, 0);
-  if (!image) return 0;
-  if (GetStatus(image) == 0) {
-    GetFrameCount(image);
-    IsMonochrome(image);
-    SetMinMaxWindow(image, 0);
-    void* rows = nullptr;
-    CreateWindowsDIB(image, &rows, 0, 0, 24);
-    std::free(rows);
-  }
-  CloseDicomImage(image);
+  pv::fuzz::OpenDicomAsTheKernelDoes(path.c_str());
   return 0;
 }
