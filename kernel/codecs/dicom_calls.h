@@ -5,6 +5,10 @@
 
 namespace polvex {
 
+// The library's status of a file whose pixels are of a kind it does not
+// decode (0 is a usable image; any other status a file it cannot read).
+inline constexpr int32_t kDicomStatusKindNotSupported = 5;
+
 struct DicomCalls {
   using OpenFn = void* (*)(const char* fileName, int32_t flags, int32_t firstFrame, int32_t frameCount);
   using HandleFn = int32_t (*)(void* image);

@@ -34,13 +34,16 @@ QImage ImageOfDibRows(const uint8_t* rows, uint32_t bytes, int width, int height
 
 }  // namespace
 
-QImage LoadDicomFrame(const DicomCalls& dicom, const std::string& utf8Path, int32_t frame) {
+QImage LoadDicomFrame(const DicomCalls& dicom, const std::string& utf8Path, int32_t frame, bool* kindNotSupported) {
+  if (kindNotSupported) *kindNotSupported = false;
   if (!HasEveryCall(dicom) || frame < 0) return {};
   void* handle = dicom.OpenDicomImage(utf8Path.c_str(), 0, 0, 0);
   if (!handle) return {};
   const auto close = [&](void* image) { dicom.CloseDicomImage(image); };
   std::unique_ptr<void, decltype(close)> image(handle, close);
-  if (dicom.GetStatus(handle) != 0 || dicom.IsMonochrome(handle) == 0) return {};
+  const int32_t status = dicom.GetStatus(handle);
+  if (kindNotSupported) *kindNotSupported = status == kDicomStatusKindNotSupported;
+  if (status != 0 || dicom.IsMonochrome(handle) == 0) return {};
   dicom.SetMinMaxWindow(handle, 0);
   void* data = nullptr;
   const uint32_t bytes = dicom.CreateWindowsDIB(handle, &data, 0, static_cast<uint32_t>(frame), 24);

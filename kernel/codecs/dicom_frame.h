@@ -13,7 +13,10 @@ namespace polvex {
 
 // A 32-bit opaque picture; null when the library lacks a call, the file cannot
 // be read, the image is not grey-scale, or the frame does not exist.
-// utf8Path is the file's name on the file system.
-QImage LoadDicomFrame(const DicomCalls& dicom, const std::string& utf8Path, int32_t frame);
+// utf8Path is the file's name on the file system. kindNotSupported (may be
+// null) tells whether a null picture came from pixels of a kind the library
+// does not decode.
+QImage LoadDicomFrame(const DicomCalls& dicom, const std::string& utf8Path, int32_t frame,
+                      bool* kindNotSupported = nullptr);
 
 }  // namespace polvex

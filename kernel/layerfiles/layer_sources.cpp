@@ -40,10 +40,10 @@ int TLayer::ReadTabFile() {
   return ReadTabHeader(std::string_view(text.constData(), static_cast<size_t>(text.size())), *tabInfo, context);
 }
 
-bool TLayer::LoadRastr() {
-  const int loaded = LoadRasterLayer(*this, *tabInfo);
+RasterLoadOutcome TLayer::LoadRastr() {
+  const RasterLoadOutcome loaded = LoadRasterLayer(*this, *tabInfo);
   ecwOpen = ecwView ? 1 : 0;
-  return loaded != 0;
+  return loaded;
 }
 
 bool TLayer::ReadVectorSource() {

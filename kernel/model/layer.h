@@ -23,6 +23,7 @@
 #include "kernel/model/layer_style_state.h"
 #include "kernel/model/layer/layer_view_param.h"
 #include "kernel/model/node_edit_state.h"
+#include "kernel/model/rasters/raster_load_outcome.h"
 
 namespace polvex {
 
@@ -178,7 +179,7 @@ class TLayer : private TLayerSourceState,
   // The format readers: a raster table header (1 only for a table that declares a
   // raster), the raster picture, and the objects of a vector source by kind.
   int ReadTabFile();
-  bool LoadRastr();
+  RasterLoadOutcome LoadRastr();
   bool ReadVectorSource();
   // Drawing.
   template <class Visit>

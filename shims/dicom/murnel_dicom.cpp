@@ -1,6 +1,8 @@
 // The DICOM image calls of the stand-in library, each a thin wrapper of
-// DCMTK's DicomImage. An image handle is a DicomImage*. The pixel buffer that
-// CreateWindowsDIB hands out is made with malloc; the caller frees it with free.
+// DCMTK's DicomImage. A file is read as a DICOM file or, without the file's
+// header, as a bare data set, and its pixel data is checked before DCMTK
+// decodes it (dicom_pixel_check.h). The pixel buffer that CreateWindowsDIB
+// hands out is made with malloc; the caller frees it with free.
 #include "murnel_dicom.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -16,8 +18,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
+
+#include "dicom_file_load.h"
+#include "dicom_pixel_check.h"
 
 namespace {
 
@@ -33,7 +39,28 @@ void PrepareDecoders() {
   });
 }
 
-DicomImage* Image(void* handle) { return static_cast<DicomImage*>(handle); }
+// An open file: its data set, and the image made of it unless its pixel data
+// was refused before decoding (then refusal is the status).
+struct OpenedFile {
+  DcmFileFormat file;
+  std::unique_ptr<DicomImage> image;
+  EI_Status refusal = EIS_Normal;
+};
+
+OpenedFile* Opened(void* handle) { return static_cast<OpenedFile*>(handle); }
+DicomImage* Image(void* handle) { return handle ? Opened(handle)->image.get() : nullptr; }
+
+EI_Status Refusal(murnel::PixelDataVerdict verdict) {
+  switch (verdict) {
+    case murnel::PixelDataVerdict::KindNotSupported:
+      return EIS_NotSupportedValue;
+    case murnel::PixelDataVerdict::Damaged:
+      return EIS_InvalidValue;
+    case murnel::PixelDataVerdict::Decodable:
+      break;
+  }
+  return EIS_Normal;
+}
 
 // Bytes of one 24-bit row padded to 4 bytes, times the rows; 0 when it does not fit.
 uint64_t DibBytes(uint64_t width, uint64_t height) {
@@ -48,33 +75,58 @@ MURNEL_API void* OpenDicomImage(const char* fileName, int32_t flags, int32_t fir
   if (!fileName || firstFrame < 0 || frameCount < 0) return nullptr;
   PrepareDecoders();
   try {
-    return new DicomImage(fileName, static_cast<unsigned long>(flags), static_cast<unsigned long>(firstFrame),
-                          static_cast<unsigned long>(frameCount));
+    auto opened = std::make_unique<OpenedFile>();
+    if (murnel::LoadDicomFile(fileName, opened->file).bad()) {
+      opened->refusal = EIS_InvalidDocument;
+      return opened.release();
+    }
+    DcmDataset& data = *opened->file.getDataset();
+    opened->refusal = Refusal(murnel::CheckPixelData(data));
+    if (opened->refusal == EIS_Normal)
+      opened->image = std::make_unique<DicomImage>(&data, data.getOriginalXfer(), static_cast<unsigned long>(flags),
+                                                   static_cast<unsigned long>(firstFrame),
+                                                   static_cast<unsigned long>(frameCount));
+    return opened.release();
   } catch (...) {
     return nullptr;
   }
 }
 
-MURNEL_API void CloseDicomImage(void* image) { delete Image(image); }
+MURNEL_API void CloseDicomImage(void* image) { delete Opened(image); }
 
-// 0 when the image is usable, otherwise DCMTK's status code.
+// 0 when the image is usable, otherwise DCMTK's status code: 5 (a value not
+// supported) for pixels of a kind no decoder takes, 4 (an invalid value) for
+// damaged JPEG data.
 MURNEL_API int32_t GetStatus(void* image) {
-  return image ? static_cast<int32_t>(Image(image)->getStatus()) : static_cast<int32_t>(EIS_InvalidDocument);
+  if (!image) return static_cast<int32_t>(EIS_InvalidDocument);
+  const DicomImage* dicom = Image(image);
+  return static_cast<int32_t>(dicom ? dicom->getStatus() : Opened(image)->refusal);
 }
 
 MURNEL_API int32_t GetFrameCount(void* image) {
-  return image ? static_cast<int32_t>(Image(image)->getFrameCount()) : 0;
+  const DicomImage* dicom = Image(image);
+  return dicom ? static_cast<int32_t>(dicom->getFrameCount()) : 0;
 }
 
-MURNEL_API int32_t IsMonochrome(void* image) { return image ? Image(image)->isMonochrome() : 0; }
+MURNEL_API int32_t IsMonochrome(void* image) {
+  const DicomImage* dicom = Image(image);
+  return dicom ? dicom->isMonochrome() : 0;
+}
 
 MURNEL_API int32_t SetMinMaxWindow(void* image, int32_t ignoreExtremes) {
-  return image ? Image(image)->setMinMaxWindow(ignoreExtremes) : 0;
+  DicomImage* dicom = Image(image);
+  return dicom ? dicom->setMinMaxWindow(ignoreExtremes) : 0;
 }
 
-MURNEL_API int32_t GetWidth(void* image) { return image ? static_cast<int32_t>(Image(image)->getWidth()) : 0; }
+MURNEL_API int32_t GetWidth(void* image) {
+  const DicomImage* dicom = Image(image);
+  return dicom ? static_cast<int32_t>(dicom->getWidth()) : 0;
+}
 
-MURNEL_API int32_t GetHeight(void* image) { return image ? static_cast<int32_t>(Image(image)->getHeight()) : 0; }
+MURNEL_API int32_t GetHeight(void* image) {
+  const DicomImage* dicom = Image(image);
+  return dicom ? static_cast<int32_t>(dicom->getHeight()) : 0;
+}
 
 // The frame as 24-bit rows, top row first, blue-green-red, each padded to 4 bytes. *data receives a malloc'd buffer; the result
 // is its size in bytes, 0 (and *data null) on failure. size is not used: the

@@ -1,7 +1,9 @@
 // The DICOM stand-in called directly: colour files open as usable colour
 // images (one frame, not monochrome) rather than as unusable ones, and their
-// frames come out as 24-bit rows.
+// frames come out as 24-bit rows; data sets without the file header open, and
+// pixels no decoder takes or damaged JPEG frames have their own statuses.
 #include "shims/dicom/murnel_dicom.h"
+#include "support/bounded_child.h"
 #include "tests/shims/gdal_handles.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,32 @@ TEST(MurnelDicom, GreyFilesStayMonochromeAndOtherFilesAreRefused) {
   EXPECT_NE(IsMonochrome(grey.get()), 0);
   const Image bitmap = Open(kRasters + "grey.bmp");
   EXPECT_TRUE(!bitmap || GetStatus(bitmap.get()) != 0);
+}
+
+TEST(MurnelDicom, EachFileHasTheStatusOfWhatItsPixelsAre) {
+  const struct {
+    const char* name;
+    int32_t status;  // DCMTK's: 0 usable, 4 an invalid value, 5 a value not supported
+  } cases[] = {
+      {"grey_dataset.dcm", 0},       // no preamble, "DICM" or meta group
+      {"grey_jpeg_dataset.dcm", 0},  // the same, of JPEG-compressed pixels
+      {"grey_j2k.dcm", 5},           // JPEG 2000, which no decoder here takes
+      {"tem_marker.dcm", 4},         // a frame DCMTK's precision scan would never finish
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A child with a processor-time cap: a scan that never ends fails the case.
+    const int exitCode = pv_test::RunBounded(
+        [&] {
+          const Image image = Open(kRasters + c.name);
+          if (!image) return 1;
+          if (GetStatus(image.get()) != c.status) return 10 + GetStatus(image.get());
+          if (c.status == 0 && (!IsMonochrome(image.get()) || GetWidth(image.get()) != 64)) return 2;
+          return 0;
+        },
+        uint64_t{512} << 20, 10);
+    EXPECT_EQ(exitCode, 0) << "10 + the status it had; 137 when stopped for processor time";
+  }
 }
 
 }  // namespace

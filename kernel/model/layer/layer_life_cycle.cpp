@@ -149,7 +149,12 @@ int TLayer::OpenLay(bool isNew) {
     }
     if (isRaster) {
       ReadProj(*this);
-      if (!LoadRastr()) {
+      const RasterLoadOutcome loaded = LoadRastr();
+      if (loaded == RasterLoadOutcome::KindNotSupported) {
+        ReportUnsupportedRasterKind(*this, tabInfo->file);
+        return 0;
+      }
+      if (loaded != RasterLoadOutcome::Loaded) {
         ReportOpenError(tabInfo->file);
         return 0;
       }

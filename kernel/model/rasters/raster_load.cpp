@@ -8,6 +8,7 @@
 #include "kernel/model/layer/file_names.h"
 #include "kernel/codecs/picture_decode.h"
 #include "kernel/codecs/picture_hbitmap.h"
+#include "kernel/codecs/tiff_sample_kind.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/rasters/raster_georef.h"
 #include "kernel/model/rasters/raster_palette.h"
@@ -39,9 +40,21 @@ QImage LoadJpeg(const std::string& file) {
                                 static_cast<size_t>(bytes.size()));
 }
 
-QImage LoadDicom(TLayer& layer, const std::string& file) {
+// The picture readers tell a file they cannot decode from a damaged one only
+// for TIFF samples; the bytes are read again to look at them.
+QImage LoadByImagingLibrary(TLayer& layer, const std::string& file, bool& kindNotSupported) {
+  QImage picture = LoadPictureFileAsHBitmap(ViewGdiplusStarted(layer.View()), file);
+  if (picture.isNull()) {
+    const QByteArray bytes = ReadPictureFileBytes(file);
+    kindNotSupported =
+        TiffSamplesNotSupported(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+  }
+  return picture;
+}
+
+QImage LoadDicom(TLayer& layer, const std::string& file, bool& kindNotSupported) {
   const DicomCalls* dicom = ViewDicomCalls(layer.View());
-  return dicom ? LoadDicomFrame(*dicom, platform::Cp1251ToUtf8(file), 0) : QImage();
+  return dicom ? LoadDicomFrame(*dicom, platform::Cp1251ToUtf8(file), 0, &kindNotSupported) : QImage();
 }
 
 bool OpenEcw(TLayer& layer, const std::string& file) {
@@ -56,28 +69,30 @@ bool OpenEcw(TLayer& layer, const std::string& file) {
 
 }  // namespace
 
-int LoadRasterLayer(TLayer& layer, const TTabInfo& info) {
+RasterLoadOutcome LoadRasterLayer(TLayer& layer, const TTabInfo& info) {
   layer.Raster().ecwView.reset();
   layer.Raster().picture = QImage();
   layer.Raster().palette.clear();
+  bool kindNotSupported = false;
   const std::string extension = UpperExtension(info.file);
   if (extension == ".BMP") {
     layer.Raster().picture = LoadBmp(info.file);
   } else if (extension == ".JPG" || extension == ".JPEG") {
     layer.Raster().picture = LoadJpeg(info.file);
   } else if (extension == ".ECW") {
-    if (!OpenEcw(layer, info.file)) return 0;
+    if (!OpenEcw(layer, info.file)) return RasterLoadOutcome::Failed;
   } else if (extension == ".PNG" || extension == ".GIF" || extension == ".TIF" || extension == ".TIFF") {
-    layer.Raster().picture = LoadPictureFileAsHBitmap(ViewGdiplusStarted(layer.View()), info.file);
+    layer.Raster().picture = LoadByImagingLibrary(layer, info.file, kindNotSupported);
   } else if (extension == ".DCM") {
-    layer.Raster().picture = LoadDicom(layer, info.file);
+    layer.Raster().picture = LoadDicom(layer, info.file, kindNotSupported);
   }
-  if (!layer.Raster().ecwView && layer.Raster().picture.isNull()) return 0;
+  if (!layer.Raster().ecwView && layer.Raster().picture.isNull())
+    return kindNotSupported ? RasterLoadOutcome::KindNotSupported : RasterLoadOutcome::Failed;
   if (layer.Raster().picture.format() == QImage::Format_Indexed8) layer.Raster().palette = layer.Raster().picture.colorTable();
   if (ViewRasterPalette(layer.View()) == 2 && !layer.Raster().picture.isNull() &&
       ConvertRastrToIndexColors(layer, 1, 236, 60))
     WriteIndexRastrToFile(layer);
-  return SetRasterGeoreference(layer, info);
+  return SetRasterGeoreference(layer, info) ? RasterLoadOutcome::Loaded : RasterLoadOutcome::Failed;
 }
 
 }  // namespace polvex

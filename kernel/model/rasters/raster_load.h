@@ -1,6 +1,7 @@
 #pragma once
 // Loading a raster layer's picture by the extension of its file, and placing it.
 #include "kernel/model/layer/tab_info.h"
+#include "kernel/model/rasters/raster_load_outcome.h"
 
 namespace polvex {
 
@@ -10,7 +11,8 @@ class TLayer;
 // .TIF/.TIFF (composed over their first pixel), .DCM (frame 0 of a grey-scale
 // file) as 32-bit pictures; .ECW opens a view that is read at drawing time.
 // With the view's RasterPalette 2 the picture is then reduced to 236 colours
-// and its palette copy written. 1 when the raster is loaded and placed.
-int LoadRasterLayer(TLayer& layer, const TTabInfo& info);
+// and its palette copy written. Loaded when the raster is loaded and placed;
+// KindNotSupported for a TIFF or DICOM file whose pixels the decoders do not take.
+RasterLoadOutcome LoadRasterLayer(TLayer& layer, const TTabInfo& info);
 
 }  // namespace polvex

@@ -1,0 +1,110 @@
+// Raster layers of pictures the decoders cannot give: a file of a kind they
+// do not take (floating-point or 32-bit TIFF samples, JPEG 2000 DICOM) is
+// told apart from a damaged one, a DICOM data set without its file header
+// opens, and a JPEG frame whose markers would hold DCMTK's precision scan
+// forever is refused as damaged.
+#include "kernel/model/layer.h"
+#include "kernel/view/layers/format_libraries.h"
+#include "kernel/view/layers/layer_opening.h"
+#include "kernel/view/map_view.h"
+#include "support/bounded_child.h"
+#include "support/message_log.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using polvex::TMapView;
+
+const std::string kRasters = std::string(FIXTURES_DIR) + "/rasters/";
+const std::string kNotSupported = "Error | Неподдерживаемый вид изображения в файле ";
+const std::string kOpenError = "Error | Ошибка открытия файла ";
+
+class PictureKindRefusals : public ::testing::Test {
+ protected:
+  PictureKindRefusals() {
+    host_.resize(200, 100);
+    view_ = TMapView::CreateOnWidget(&host_, nullptr, false);
+  }
+  // The first `bytes` bytes of a fixture, under a name of the temporary folder.
+  std::string CutCopy(const std::string& fixture, qint64 bytes, const QString& name) {
+    QFile from(QString::fromStdString(kRasters + fixture));
+    EXPECT_TRUE(from.open(QIODevice::ReadOnly));
+    QFile to(dir_.filePath(name));
+    EXPECT_TRUE(to.open(QIODevice::WriteOnly));
+    to.write(from.read(bytes));
+    return dir_.filePath(name).toStdString();
+  }
+
+  QTemporaryDir dir_;
+  QWidget host_;
+  std::unique_ptr<TMapView> view_;
+};
+
+TEST_F(PictureKindRefusals, KindsNoDecoderTakesAreToldApartFromDamagedFiles) {
+  const std::string truncatedTiff = CutCopy("colour.tif", 300, "cut.tif");
+  const std::string truncatedFloat = CutCopy("grey_float.tif", 6, "cut_float.tif");
+  const std::string truncatedDicom = CutCopy("grey.dcm", 400, "cut.dcm");
+  const std::string bitmapAsDicom = CutCopy("grey.bmp", 1 << 20, "bitmap.dcm");
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {kRasters + "grey_float.tif", kNotSupported},
+      {kRasters + "grey_int32.tif", kNotSupported},
+      {kRasters + "grey_j2k.dcm", kNotSupported},
+      {truncatedTiff, kOpenError},
+      {truncatedFloat, kOpenError},  // too short to tell its samples
+      {truncatedDicom, kOpenError},
+      {bitmapAsDicom, kOpenError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    pv_test::MessageLog log;
+    EXPECT_FALSE(polvex::AddLayer(*view_, c.file));
+    EXPECT_EQ(log.NewLines(), std::vector<std::string>{c.message + c.file});
+    EXPECT_EQ(view_->LayerCount(), 0);
+  }
+}
+
+TEST_F(PictureKindRefusals, DataSetsWithoutTheFileHeaderOpenAsTheWholeFilesDo) {
+  ASSERT_TRUE(polvex::AddLayer(*view_, kRasters + "grey.dcm"));
+  const QImage whole = view_->LayerAt(0)->Raster().picture;
+  ASSERT_EQ(whole.size(), QSize(64, 32));
+  for (const std::string name : {"grey_dataset.dcm", "grey_jpeg_dataset.dcm"}) {
+    SCOPED_TRACE(name);
+    pv_test::MessageLog log;
+    ASSERT_TRUE(polvex::AddLayer(*view_, kRasters + name));
+    EXPECT_TRUE(log.NewLines().empty());
+    const QImage bare = view_->LayerAt(view_->LayerCount() - 1)->Raster().picture;
+    ASSERT_EQ(bare.size(), whole.size());
+    // The JPEG copy is lossy: its rows are near the uncompressed ones.
+    for (int y : {0, 13, 31}) EXPECT_NEAR(qRed(bare.pixel(40, y)), qRed(whole.pixel(40, y)), 6) << y;
+  }
+  EXPECT_EQ(polvex::DicomFrameCount(*view_, kRasters + "grey_dataset.dcm"), 1);
+}
+
+// DCMTK looks for the frame header by walking the markers of the first
+// fragment, and never steps over a TEM marker: the file must be refused before
+// that walk, in a child process that a processor-time cap stops otherwise.
+TEST_F(PictureKindRefusals, AJpegFrameThatWouldHoldThePrecisionScanIsRefusedAsDamaged) {
+  const std::string file = kRasters + "tem_marker.dcm";
+  const int exitCode = pv_test::RunBounded(
+      [&] {
+        pv_test::MessageLog log;
+        if (polvex::AddLayer(*view_, file)) return 1;
+        if (log.NewLines() != std::vector<std::string>{kOpenError + file}) return 2;
+        return polvex::DicomFrameCount(*view_, file) == -1 ? 0 : 3;
+      },
+      uint64_t{512} << 20, 10);
+  EXPECT_EQ(exitCode, 0) << "137: stopped for processor time";
+}
+
+}  // namespace
