@@ -1,12 +1,14 @@
-// 20 000 labelled points (260 distinct texts) into a 2000 x 1600 off-screen
-// bitmap: the layer's label pass (placement, overlap test, writing) against a
-// plain QPainter loop writing the labels the layer keeps at the same places,
-// which gives the very same picture. Once with no label colliding, once with
-// every second label put on the one before it (dropped by the overlap test,
-// and simply not written by the plain loop). A second plain loop shapes each
-// distinct text once and writes its glyphs, as the layer does. The pictures
-// are compared pixel for pixel before anything is timed; prints the ratios
-// (ours / plain) of both cases against both loops.
+// 20 000 labelled points into a 2000 x 1600 off-screen bitmap: the layer's
+// label pass (placement, overlap test, writing) against a plain QPainter loop
+// measuring and writing the labels the layer keeps at the same places, which
+// gives the very same picture. Four scenes: 260 texts repeated over the
+// labels, or every text distinct (as street and place names are); each once
+// with no label colliding and once with every second label put two pixels
+// right of the one before it (dropped by the overlap test, and simply not
+// written by the plain loop). A second plain loop shapes each distinct text
+// once before it is timed and writes its glyphs. The pictures are compared
+// pixel for pixel before anything is timed; prints the ratios (ours / plain)
+// of every scene against both loops.
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
@@ -44,6 +46,27 @@ struct Label {
   bool kept;  // not on a label before it
 };
 
+struct Scene {
+  bool distinct;   // every label's text its own, else 260 texts repeated
+  bool colliding;  // every second label on the one before it
+  const char* Name() const {
+    static const char* const names[2][2] = {{"repeated texts, no collisions", "repeated texts, half colliding"},
+                                            {"distinct texts, no collisions", "distinct texts, half colliding"}};
+    return names[distinct][colliding];
+  }
+};
+
+constexpr Scene kScenes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+
+// Label i's text: a letter and a digit, or three characters of the narrow
+// ones, which keeps 20 000 distinct texts short enough for their cells.
+std::string LabelText(int i, bool distinct) {
+  if (!distinct) return {static_cast<char>('A' + i % 26), static_cast<char>('0' + i / 26 % 10)};
+  static constexpr char kNarrow[] = "0123456789abcdeghknopqsuvxyz";
+  constexpr int n = sizeof kNarrow - 1;
+  return {kNarrow[i % n], kNarrow[i / n % n], kNarrow[i / n / n % n]};
+}
+
 platform::GdiFont LabelFont() {
   platform::GdiFont font;
   font.height = polvex::PointsToFontHeight(kFontPoints);
@@ -51,23 +74,24 @@ platform::GdiFont LabelFont() {
   return font;
 }
 
-// Two-character texts on a grid of cells larger than any of them, so that no
-// two labels meet; with `colliding` every second label sits on the one before.
-std::vector<Label> MakeLabels(bool colliding) {
+// Short texts on a grid of cells larger than any of them (of both kinds of
+// scene), so that no two labels meet; with `colliding` every second label
+// sits on the one before.
+std::vector<Label> MakeLabels(Scene scene) {
   const QFontMetrics metrics(platform::ToQFont(LabelFont()));
   std::vector<std::string> texts;
   int cellWidth = 0;
   for (int i = 0; i < kLabels; ++i) {
-    std::string text{static_cast<char>('A' + i % 26), static_cast<char>('0' + i / 26 % 10)};
-    cellWidth = std::max(cellWidth, metrics.horizontalAdvance(QString::fromStdString(text)) + 2);
-    texts.push_back(std::move(text));
+    for (const bool distinct : {false, true})
+      cellWidth = std::max(cellWidth, metrics.horizontalAdvance(QString::fromStdString(LabelText(i, distinct))) + 2);
+    texts.push_back(LabelText(i, scene.distinct));
   }
   const int cellHeight = metrics.height() + 2;
   const int columns = kWidth / cellWidth;
   std::vector<Label> labels;
   for (int i = 0; i < kLabels; ++i) {
-    const int cell = colliding ? i / 2 * 2 : i;
-    const int shift = colliding && i % 2 ? 2 : 0;
+    const int cell = scene.colliding ? i / 2 * 2 : i;
+    const int shift = scene.colliding && i % 2 ? 2 : 0;
     labels.push_back({texts[static_cast<size_t>(i)], (cell % columns) * cellWidth + cellWidth / 2 + shift,
                       (cell / columns) * cellHeight + cellHeight / 2, shift == 0});
   }
@@ -170,8 +194,10 @@ struct ShapedOnceSide : PlainSide {
   QHash<QString, Shaped> shaped;
 };
 
+const Scene& SceneOf(const benchmark::State& state) { return kScenes[state.range(0)]; }
+
 void LayerLabels(benchmark::State& state) {
-  LayerSide side(MakeLabels(state.range(0) != 0));
+  LayerSide side(MakeLabels(SceneOf(state)));
   for (auto _ : state) {
     side.Draw();
     benchmark::DoNotOptimize(side.image.constBits());
@@ -179,7 +205,7 @@ void LayerLabels(benchmark::State& state) {
 }
 
 void PlainQPainter(benchmark::State& state) {
-  PlainSide side(MakeLabels(state.range(0) != 0));
+  PlainSide side(MakeLabels(SceneOf(state)));
   for (auto _ : state) {
     side.Draw();
     benchmark::DoNotOptimize(side.image.constBits());
@@ -187,7 +213,7 @@ void PlainQPainter(benchmark::State& state) {
 }
 
 void PlainShapedOnce(benchmark::State& state) {
-  ShapedOnceSide side(MakeLabels(state.range(0) != 0));
+  ShapedOnceSide side(MakeLabels(SceneOf(state)));
   for (auto _ : state) {
     side.Draw();
     benchmark::DoNotOptimize(side.image.constBits());
@@ -196,25 +222,27 @@ void PlainShapedOnce(benchmark::State& state) {
 
 bool SidesAgree() {
   bool agreed = true;
-  for (const bool colliding : {false, true}) {
-    const std::vector<Label> labels = MakeLabels(colliding);
+  for (const Scene& scene : kScenes) {
+    const std::vector<Label> labels = MakeLabels(scene);
     LayerSide ours(labels);
     PlainSide plain(labels);
     ShapedOnceSide shapedOnce(labels);
     ours.Draw();
     plain.Draw();
     shapedOnce.Draw();
-    const std::string what = std::string(colliding ? "half colliding" : "no collisions") + ", " +
-                             std::to_string(plain.kept.size()) + " labels kept";
+    const std::string what = std::string(scene.Name()) + ", " + std::to_string(plain.kept.size()) + " labels kept";
+    const size_t keptWanted = scene.colliding ? kLabels / 2 : kLabels;
+    agreed &= bench::Agree(what + ": every label inside the picture, the wanted ones kept",
+                           labels.back().y < kHeight && plain.kept.size() == keptWanted);
     agreed &= bench::AgreeOnPixels(what + ", plain loop", ours.image, plain.image);
     agreed &= bench::AgreeOnPixels(what + ", plain loop shaping once", ours.image, shapedOnce.image);
   }
   return agreed;
 }
 
-BENCHMARK(LayerLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(PlainShapedOnce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(LayerLabels)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PlainQPainter)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PlainShapedOnce)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
@@ -222,11 +250,12 @@ int main(int argc, char** argv) {
   // The ratios compare the medians of 9 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 9);
   return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
-    for (const char* arg : {"0", "1"}) {
-      const auto ours = reporter.Time(std::string("LayerLabels/") + arg);
-      const auto plain = reporter.Time(std::string("PlainQPainter/") + arg);
-      const auto shapedOnce = reporter.Time(std::string("PlainShapedOnce/") + arg);
-      const char* what = *arg == '0' ? "no collisions" : "half colliding";
+    for (size_t i = 0; i < std::size(kScenes); ++i) {
+      const std::string arg = std::to_string(i);
+      const auto ours = reporter.Time("LayerLabels/" + arg);
+      const auto plain = reporter.Time("PlainQPainter/" + arg);
+      const auto shapedOnce = reporter.Time("PlainShapedOnce/" + arg);
+      const char* what = kScenes[i].Name();
       if (ours && plain && *plain > 0) std::printf("ratio ours/plain, %s: %.3f\n", what, *ours / *plain);
       if (ours && shapedOnce && *shapedOnce > 0)
         std::printf("ratio ours/plain shaping once, %s: %.3f\n", what, *ours / *shapedOnce);

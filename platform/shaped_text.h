@@ -44,6 +44,9 @@ class TextShaper {
  public:
   explicit TextShaper(const GdiFont& font);
   ShapedText Shape(const QString& text) const;
+  // The width of a text, as Canvas::TextWidth gives it and as Shape gives it
+  // for the text, without laying out its glyphs.
+  int Width(const QString& text) const { return metrics_.horizontalAdvance(text); }
   // The height of a text cell, as Canvas::TextHeight gives it.
   int Height() const { return metrics_.height(); }
 

@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <numbers>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -90,6 +91,47 @@ TEST(LabelPlacement, PlacedLabelIndexAnswersAsTheWholeList) {
   }
   EXPECT_GT(collisions, 100);
   EXPECT_GT(all.size(), 100u);
+}
+
+// A label is first known only by the line its position bits put at width 0:
+// once an upright placed label meets that line, the label collides at every
+// width, so it needs no measuring. Turned placed labels never answer for it.
+TEST(LabelPlacement, ALineMeetingAnUprightLabelCollidesAtEveryWidth) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> position(0, 600), size(4, 90), gap(-6, 6);
+  std::uniform_real_distribution<double> angle(-3.2, 3.2);
+  PlacedLabels placed;
+  for (int i = 0; i < 400; ++i) {
+    const int cx = size(rng);
+    const TLabelQuad label = BuildLabelQuad(position(rng), position(rng), cx, cx / 4 + 3, i % 4 == 0 ? angle(rng) : 0.0);
+    if (!placed.Collides(label)) placed.Add(label);
+  }
+  const uint32_t placements[] = {0, kLabelRight, kLabelLeft, kLabelAbove, kLabelBelow, kLabelRight | kLabelAbove,
+                                 kLabelRight | kLabelBelow, kLabelLeft | kLabelAbove, kLabelLeft | kLabelBelow};
+  int covered = 0, open = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const int px = position(rng), py = position(rng), cy = size(rng) / 4 + 3, g = gap(rng);
+    const uint32_t bits = placements[static_cast<size_t>(i) % std::size(placements)];
+    const QPoint zero = PlaceLabel(bits, g, 0, cy, 0);
+    const int x = px + zero.x(), top = py + zero.y();
+    if (!placed.UprightMeets({x, top, x, top + cy})) {
+      ++open;
+      continue;
+    }
+    ++covered;
+    for (int width : {0, 1, 2, 3, 8, 31, 250}) {
+      const QPoint corner = PlaceLabel(bits, g, width, cy, 0);
+      ASSERT_TRUE(placed.Collides(BuildLabelQuad(px + corner.x(), py + corner.y(), width, cy, 0)))
+          << i << " bits " << bits << " width " << width;
+    }
+  }
+  EXPECT_GT(covered, 300);
+  EXPECT_GT(open, 300);
+
+  PlacedLabels turnedOnly;
+  turnedOnly.Add(BuildLabelQuad(100, 100, 80, 20, std::numbers::pi / 4));
+  EXPECT_TRUE(turnedOnly.Collides(BuildLabelQuad(133, 77, 1, 4, 0)));
+  EXPECT_FALSE(turnedOnly.UprightMeets({133, 77, 133, 81}));
 }
 
 }  // namespace

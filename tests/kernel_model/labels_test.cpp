@@ -2,15 +2,22 @@
 // labels along lines, multi-line labels, cached sizes and label rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "kernel/model/objects/field_values.h"
+#include "kernel/model/drawing/label_placement.h"
 #include "kernel/model/drawing/labels.h"
+#include "kernel/model/drawing/placed_labels.h"
 #include "kernel/model/objects/layer_fields.h"
 #include "kernel/model/layer/layer_names.h"
 #include "kernel/model/drawing/text_draw.h"
 #include "platform/cp1251.h"
+#include "platform/shaped_text.h"
 #include "text_recording_canvas.h"
 
 namespace polvex {
@@ -322,6 +329,66 @@ TEST_F(Labels, ShapedLabelsGiveThePictureOfTextsWrittenOneByOne) {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) differing += image.pixel(x, y) != oneByOne.pixel(x, y);
     EXPECT_EQ(differing, 0) << c.name;
+  }
+}
+
+// Labels are measured for the overlap test before any of them is shaped, and
+// a label colliding at any width is not measured at all: every label must still
+// land, and be kept or dropped, where the widths of its shaped text put it.
+TEST_F(Labels, MeasuredLabelsLandWhereTheirShapedTextsPutThem) {
+  const std::string names[] = {"AVATAR", "Ta.", " W ", "fi ffl", "Town", platform::Utf8ToCp1251("ёлка"),
+                               "x",      "WWW", "a\\nbc", "river", "Town"};
+  std::vector<std::string> values;
+  for (int i = 0; i < 70; ++i) {
+    // Repeated names, and names of their own.
+    values.push_back(names[i % std::size(names)] + (i % 3 == 0 ? std::to_string(i) : ""));
+    Point(20 + (i * 47) % 160, 20 + (i * 29) % 160, values.back().c_str());
+  }
+  // Where each label's anchor lies: labels allowed to overlap, written right of and below their anchor.
+  layer->Param().labelsOverlap = 1;
+  layer->Param().labelPosition = 1 | 8;
+  std::vector<QPoint> anchors;
+  for (const auto& w : Draw()) anchors.emplace_back(w.x, w.y);
+  ASSERT_EQ(anchors.size(), values.size());
+  layer->Param().labelsOverlap = 0;
+
+  struct Case {
+    uint32_t position;
+    int32_t gap;
+    uint32_t style;
+    int32_t multiLine;
+  } cases[] = {{0, 0, 0, 0}, {1 | 8, 2, 0, 0}, {2 | 4, 3, 0x400, 0}, {1, 0, 1, 1}, {8, 4, 0, 1}, {2, -2, 2, 0}};
+  for (const Case& c : cases) {
+    TLayerViewParam& p = layer->Param();
+    p.labelPosition = c.position;
+    p.labelGap = c.gap;
+    p.labelFontStyle = c.style;
+    p.multiLineLabels = c.multiLine;
+    const auto writes = Draw();
+    ASSERT_FALSE(writes.empty());
+    const platform::TextShaper shaper(writes[0].font);
+    std::vector<TextRecordingCanvas::Write> expected;
+    PlacedLabels placed;
+    for (size_t i = 0; i < values.size(); ++i) {
+      QString text = platform::FromCp1251(values[i]);
+      if (c.style & 0x400) text = text.toUpper();
+      const QStringList lines = c.multiLine ? SetStringsFromEscapedText(text) : QStringList{text};
+      int cx = 0;
+      for (const QString& line : lines) cx = std::max(cx, shaper.Shape(line).Width());
+      const int cy = static_cast<int>(lines.size()) * shaper.Height();
+      const QPoint corner = anchors[i] + PlaceLabel(c.position, c.gap, cx, cy, 0);
+      const TLabelQuad quad = BuildLabelQuad(corner.x(), corner.y(), cx, cy, 0);
+      if (placed.Collides(quad)) continue;
+      placed.Add(quad);
+      for (int j = 0; j < lines.size(); ++j)
+        expected.push_back({corner.x(), corner.y() + j * (cy / static_cast<int>(lines.size())), lines[j], {}, {}, {}});
+    }
+    EXPECT_LT(expected.size(), values.size()) << c.position;  // some are dropped
+    ASSERT_EQ(writes.size(), expected.size()) << c.position;
+    for (size_t i = 0; i < writes.size(); ++i)
+      EXPECT_EQ(std::tuple(writes[i].x, writes[i].y, writes[i].text),
+                std::tuple(expected[i].x, expected[i].y, expected[i].text))
+          << c.position << " " << i;
   }
 }
 

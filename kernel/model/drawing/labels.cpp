@@ -25,6 +25,10 @@ namespace polvex {
 namespace {
 
 constexpr int kFarPixels = 1 << 24;
+// Beyond this many pixels from the origin nothing can be seen.
+bool Far(int pixels) { return pixels < -kFarPixels || pixels > kFarPixels; }
+
+constexpr int kHaloWrites = 5;  // four times around in the halo colour, then the text
 
 using platform::TruncToInt;
 
@@ -60,6 +64,18 @@ bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QS
   return true;
 }
 
+// Whether an upright label anchored at (px, py), cy pixels high, collides with
+// a placed label whatever its width: at every width it holds the line its
+// position bits put at width 0, and an upright placed label meets that line.
+// Such a label needs no measuring. Only for anchors and gaps well within the
+// pixel range, where the offsets are exact.
+bool CoveredAtAnyWidth(PlacedLabels& placed, const TLayerViewParam& param, int px, int py, int cy) {
+  if (Far(param.labelGap) || Far(px) || Far(py) || Far(cy)) return false;
+  const QPoint offset = PlaceLabel(param.labelPosition, param.labelGap, 0, cy, 0);
+  const int x = px + offset.x(), top = py + offset.y();
+  return placed.UprightMeets({x, top, x, top + cy});
+}
+
 }  // namespace
 
 QStringList SetStringsFromEscapedText(const QString& text) { return text.split(QStringLiteral("\\n")); }
@@ -80,20 +96,34 @@ void DrawLabels(TLayer& layer) {
   if (field < 0 || field >= GetFieldCount(layer)) return;
   const bool checkOverlaps = layer.Param().labelsOverlap == 0;
   const bool multiLine = layer.Param().multiLineLabels != 0;
-  TLabelTexts texts(canvas.Font(), {look.capitals, layer.Param().hideZeroLabels != 0, multiLine});
+  TLabelTexts texts(canvas.Font(),
+                    {look.capitals, layer.Param().hideZeroLabels != 0, multiLine, look.halo ? kHaloWrites : 1});
   PlacedLabels placed;
   const platform::TColorRef textColor = layer.Param().labelColor, haloColor = layer.Param().labelBgColor;
-  auto writeLine = [&](const platform::ShapedText& line, int x, int y) {
-    if (look.halo) DrawHaloText(canvas, line, x, y, textColor, haloColor);
-    else WriteText(canvas, x, y, line);
+  // A line written more than once is written from its glyphs, shaped once.
+  auto writeLine = [&](const TLabelLine& line, int x, int y) {
+    auto write = [&](const auto& text) {
+      if (look.halo) DrawHaloText(canvas, text, x, y, textColor, haloColor);
+      else WriteText(canvas, x, y, text);
+    };
+    if (line.shaped) write(*line.shaped);
+    else write(line.text);
   };
 
+  // The objects to label, in list order, and how many of them carry each text.
+  std::vector<std::pair<int32_t, TLabelText*>> labelled;
   for (layer.Cursor().cursor = 0; layer.Cursor().cursor < static_cast<int32_t>(layer.Content().objects.size()); ++layer.Cursor().cursor) {
     const TFeatureM& object = *layer.Content().objects[static_cast<size_t>(layer.Cursor().cursor)];
     if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, layer.Drawing().drawPass.extent)) continue;
-    const TLabelText* label = texts.Find(GetFieldValue(layer, object, field));
-    if (!label) continue;
+    if (TLabelText* label = texts.Find(GetFieldValue(layer, object, field))) {
+      ++label->objects;
+      labelled.emplace_back(layer.Cursor().cursor, label);
+    }
+  }
 
+  for (const auto& [index, label] : labelled) {
+    layer.Cursor().cursor = index;
+    const TFeatureM& object = *layer.Content().objects[static_cast<size_t>(index)];
     int32_t px = 0, py = 0;
     double angle = 0;
     GetFeaDrawPoint(layer, object, px, py, angle);
@@ -102,12 +132,14 @@ void DrawLabels(TLayer& layer) {
     px = TruncToInt(px + layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDx));
     py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDy));
 
-    const int cx = label->cx, cy = label->cy;
+    const int cy = label->cy;
+    if (checkOverlaps && angle == 0 && CoveredAtAnyWidth(placed, layer.Param(), px, py, cy)) continue;
+    const int cx = texts.Width(*label);
     const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
     px = TruncToInt(static_cast<double>(px) + offset.x());
     py = TruncToInt(static_cast<double>(py) + offset.y());
     // A label pushed this far by its offset can never be seen; its corners would not fit the pixel range.
-    if (std::abs(px) > kFarPixels || std::abs(py) > kFarPixels) continue;
+    if (Far(px) || Far(py)) continue;
 
     if (checkOverlaps) {
       TLabelQuad quad = BuildLabelQuad(px, py, cx, cy, angle);
@@ -122,7 +154,7 @@ void DrawLabels(TLayer& layer) {
     } else if (angle == 0) {
       writeLine(label->lines[0], px, py);
     } else {
-      const QString& text = label->lines[0].Text();
+      const QString& text = label->lines[0].text;
       const int degrees = TruncToInt(angle * 180 / std::numbers::pi);
       const QString face = canvas.Font().name;
       const int height = std::abs(canvas.Font().height);
@@ -133,6 +165,7 @@ void DrawLabels(TLayer& layer) {
         DrawRotatedText(canvas, px, py, layer.Param().labelCharset, layer.Param().labelFontStyle, degrees, face, height, text);
     }
   }
+  layer.Cursor().cursor = static_cast<int32_t>(layer.Content().objects.size());
 }
 
 void CalcLabelSizes(TLayer& layer) {

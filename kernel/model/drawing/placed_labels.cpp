@@ -27,6 +27,13 @@ bool CornerInside(const QPoint& corner, const TLabelQuad& quad) {
   return PointInRing(ToPointD(corner), ring, 5) != 0;
 }
 
+// Whether the quad is the rectangle of its bounds, corners in their order.
+bool IsUpright(const TLabelQuad& quad) {
+  const TRectI& b = quad.bounds;
+  return quad.corners[0] == QPoint(b.left, b.top) && quad.corners[1] == QPoint(b.right, b.top) &&
+         quad.corners[2] == QPoint(b.right, b.bottom) && quad.corners[3] == QPoint(b.left, b.bottom);
+}
+
 long long Cell(int coordinate) { return static_cast<long long>(coordinate) >> kCellShift; }
 
 uint64_t CellKey(long long cx, long long cy) {
@@ -53,22 +60,23 @@ void PlacedLabels::ForEachCell(const TRectI& bounds, Visit&& visit) const {
     for (long long cy = Cell(bounds.top); cy <= Cell(bounds.bottom); ++cy) visit(CellKey(cx, cy));
 }
 
-bool PlacedLabels::Collides(const TLabelQuad& label) {
+template <typename Test>
+bool PlacedLabels::AnyNear(const TRectI& bounds, Test&& test) {
   ++query_;
   auto check = [&](uint32_t index) {
     if (seen_[index] == query_) return false;
     seen_[index] = query_;
-    return LabelsOverlap(label, labels_[index]);
+    return test(labels_[index]);
   };
   for (uint32_t index : oversized_)
     if (check(index)) return true;
-  if (Oversized(label.bounds)) {
+  if (Oversized(bounds)) {
     for (uint32_t index = 0; index < labels_.size(); ++index)
       if (check(index)) return true;
     return false;
   }
   bool hit = false;
-  ForEachCell(label.bounds, [&](uint64_t key) {
+  ForEachCell(bounds, [&](uint64_t key) {
     if (hit) return;
     const auto cell = cells_.find(key);
     if (cell == cells_.end()) return;
@@ -79,6 +87,17 @@ bool PlacedLabels::Collides(const TLabelQuad& label) {
       }
   });
   return hit;
+}
+
+bool PlacedLabels::Collides(const TLabelQuad& label) {
+  return AnyNear(label.bounds, [&](const TLabelQuad& placed) { return LabelsOverlap(label, placed); });
+}
+
+bool PlacedLabels::UprightMeets(const TRectI& area) {
+  return AnyNear(area, [&](const TLabelQuad& placed) {
+    TRectI common;
+    return IsUpright(placed) && IntersectRectI(common, area, placed.bounds);
+  });
 }
 
 void PlacedLabels::Add(const TLabelQuad& label) {

@@ -18,9 +18,16 @@ bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b);
 class PlacedLabels {
  public:
   bool Collides(const TLabelQuad& label);
+  // Whether an upright placed label meets the area (touching counts). Any
+  // upright label holding the area then overlaps that one, so a label known
+  // only by a line it holds collides whatever its width turns out to be.
+  bool UprightMeets(const TRectI& area);
   void Add(const TLabelQuad& label);
 
  private:
+  // Whether the test holds for a placed label whose cells meet the bounds.
+  template <typename Test>
+  bool AnyNear(const TRectI& bounds, Test&& test);
   template <typename Visit>
   void ForEachCell(const TRectI& bounds, Visit&& visit) const;
   bool Oversized(const TRectI& bounds) const;

@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QTransform>
+
+#include <cmath>
 
 #include "kernel/model/drawing/labels.h"
 #include "kernel/model/layer.h"
@@ -45,12 +48,36 @@ QImage WithoutKeyColour(const QImage& image) {
   return keyed;
 }
 
-void DrawMarkerImage(TLayer& layer, int32_t left, int32_t top, bool current) {
+// The painter's whole surface in its own coordinates (empty when it has none).
+QRect PainterWindow(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  if (!device) return {};
+  bool invertible = false;
+  const QTransform toUser = painter.deviceTransform().inverted(&invertible);
+  if (!invertible) return {};
+  return toUser.mapRect(QRectF(0, 0, device->width(), device->height())).toAlignedRect();
+}
+
+// The marker image with its top left corner at (left, top); nothing when it
+// would not meet the window, where its corner may not even fit an int.
+void DrawMarkerImage(TLayer& layer, int64_t left, int64_t top, bool current) {
   const QImage* image = ViewNodeBitmap(layer.View(), current);
   if (!image || !layer.DrawContext().canvas) return;
   QPainter* painter = layer.DrawContext().canvas->HostPainter();
   if (!painter) return;
-  painter->drawImage(QPoint(left, top), current ? WithoutKeyColour(*image) : *image);
+  const QRect window = PainterWindow(*painter);
+  if (window.isEmpty() || left + image->width() <= window.left() || left > window.right() ||
+      top + image->height() <= window.top() || top > window.bottom())
+    return;
+  painter->drawImage(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                     current ? WithoutKeyColour(*image) : *image);
+}
+
+// Whether the map point has a pixel at all: infinite or undefined coordinates
+// have none, however they would round.
+bool HasPixel(const TViewTransform& t, const TPointD& at) {
+  const TPointD pixel = t.ToPixelExact(at.x, at.y);
+  return std::isfinite(pixel.x) && std::isfinite(pixel.y);
 }
 
 }  // namespace
@@ -78,6 +105,7 @@ void DrawSelMarkers(TLayer& layer) {
 void DrawObjMarkers(TLayer& layer, TFeatureM& object) {
   const TViewTransform& t = layer.DrawContext().transform;
   for (const TMarkerSpot& spot : MarkerSpots(layer, object)) {
+    if (!HasPixel(t, spot.at)) continue;
     const PvPoint pixel = t.ToPixel(spot.at.x, spot.at.y);
     if (spot.part >= 0 && spot.part == layer.NodeEdit().editPart && spot.vertex == layer.NodeEdit().editVertex)
       DrawCurNodeMarker(layer, pixel.x, pixel.y);
@@ -87,11 +115,11 @@ void DrawObjMarkers(TLayer& layer, TFeatureM& object) {
 }
 
 void DrawNodeMarker(TLayer& layer, int32_t x, int32_t y) {
-  DrawMarkerImage(layer, x - kNodeOffset, y - kNodeOffset, false);
+  DrawMarkerImage(layer, int64_t{x} - kNodeOffset, int64_t{y} - kNodeOffset, false);
 }
 
 void DrawCurNodeMarker(TLayer& layer, int32_t x, int32_t y) {
-  DrawMarkerImage(layer, x - kCurNodeOffset, y - kCurNodeOffset, true);
+  DrawMarkerImage(layer, int64_t{x} - kCurNodeOffset, int64_t{y} - kCurNodeOffset, true);
 }
 
 int HitSelMarker(TLayer& layer, int32_t x, int32_t y, int32_t& node) {
@@ -100,8 +128,10 @@ int HitSelMarker(TLayer& layer, int32_t x, int32_t y, int32_t& node) {
   const TViewTransform t = ViewWindowTransform(layer.View());
   for (TFeatureM* object : layer.Content().selection) {
     for (const TMarkerSpot& spot : MarkerSpots(layer, *object)) {
+      if (!HasPixel(t, spot.at)) continue;
       const PvPoint m = t.ToPixel(spot.at.x, spot.at.y);
-      if (x < m.x - kHitBefore || x >= m.x + kHitAfter || y < m.y - kHitBefore || y >= m.y + kHitAfter) continue;
+      const int64_t dx = int64_t{x} - m.x, dy = int64_t{y} - m.y;
+      if (dx < -kHitBefore || dx >= kHitAfter || dy < -kHitBefore || dy >= kHitAfter) continue;
       if (spot.part >= 0) {
         layer.NodeEdit().editPart = spot.part;
         layer.NodeEdit().editVertex = spot.vertex;
