@@ -1,7 +1,8 @@
-// The memory a layer of polygons takes per object, against the bytes of their
-// coordinates and against a plain baseline that holds the same rings as one
-// array of vertices each (std::vector<std::vector<TPointD>>). Both are built
-// from the same generated rings at 20 000, 200 000 and 2 000 000 objects; the
+// The memory a layer takes per object, against the bytes of its objects'
+// coordinates and against a plain baseline that holds the same vertices as one
+// array each (std::vector<std::vector<TPointD>>), for three layers: polygons,
+// points and lines of two vertices. Both are built from the same generated
+// shapes at 20 000, 200 000 and 2 000 000 objects; the
 // bytes are what the allocators hand out while each is built: the C library's
 // heap (mallinfo2: its blocks in use plus the blocks it mapped apart) and the
 // object memory's pages touched so far, so the figures count every header,
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -26,7 +28,7 @@
 namespace {
 
 using polvex::TLayer;
-using Ring = std::vector<TPointD>;
+using Vertices = std::vector<TPointD>;
 
 // Bytes the allocators have handed out and not yet taken back.
 size_t HeapInUse() {
@@ -34,58 +36,92 @@ size_t HeapInUse() {
   return info.uordblks + info.hblkhd + polvex::ObjectMemoryFigures().resident;
 }
 
-// Ring i of the generated set: 16 to 26 vertices around its own centre, closed
-// by a copy of its first vertex (21 vertices, 336 bytes, on average).
-Ring MakeRing(int i) {
+// The centre of shape i: a grid of 1 000 columns, 10 map units apart.
+TPointD Centre(int i) { return {(i % 1000) * 10.0, (i / 1000) * 10.0}; }
+
+// Ring i of the generated polygons: 16 to 26 vertices around its own centre,
+// closed by a copy of its first vertex (21 vertices, 336 bytes, on average).
+Vertices MakeRing(int i) {
   const int corners = 15 + i % 11;
-  const double cx = (i % 1000) * 10.0, cy = (i / 1000) * 10.0;
-  Ring ring;
+  const TPointD c = Centre(i);
+  Vertices ring;
   ring.reserve(static_cast<size_t>(corners) + 1);
   for (int k = 0; k < corners; ++k) {
     const double t = 2 * std::numbers::pi * k / corners;
     const double r = 3.0 + (k % 3) * 0.5;
-    ring.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    ring.push_back({c.x + r * std::cos(t), c.y + r * std::sin(t)});
   }
   ring.push_back(ring.front());
   return ring;
 }
 
-// The baseline: every ring in an array of its own, all in one outer array.
-std::vector<Ring> BuildBaseline(int count) {
-  std::vector<Ring> rings;
-  rings.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) rings.push_back(MakeRing(i));
-  return rings;
+// Point i: its centre moved by a fraction of a unit, so no two are alike.
+Vertices MakePoint(int i) {
+  const TPointD c = Centre(i);
+  return {{c.x + (i % 7) * 0.125, c.y + (i % 5) * 0.25}};
 }
 
-// The same rings as region objects of a new layer, made as the host makes them.
-std::unique_ptr<TLayer> BuildLayer(int count, int32_t& layerCounter) {
-  auto layer = std::make_unique<TLayer>(nullptr, "polygons.tab", layerCounter);
+// Line i: a short segment of its own direction through its centre.
+Vertices MakeSegment(int i) {
+  const TPointD c = Centre(i);
+  const double t = 0.1 * (i % 63), r = 2.0 + (i % 3);
+  return {{c.x - r * std::cos(t), c.y - r * std::sin(t)}, {c.x + r * std::cos(t), c.y + r * std::sin(t)}};
+}
+
+// One kind of layer: how its objects are named, typed and shaped.
+struct ShapeKind {
+  const char* name;
+  int32_t type;
+  Vertices (*make)(int i);
+};
+
+constexpr ShapeKind kKinds[] = {
+    {"polygons", polvex::FT_REGION, MakeRing},
+    {"points", polvex::FT_SYMBOL, MakePoint},
+    {"2-vertex lines", polvex::FT_POLYLINE, MakeSegment},
+};
+
+// The baseline: every shape's vertices in an array of their own, all in one outer array.
+std::vector<Vertices> BuildBaseline(const ShapeKind& kind, int count) {
+  std::vector<Vertices> shapes;
+  shapes.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) shapes.push_back(kind.make(i));
+  return shapes;
+}
+
+// The same shapes as objects of a new layer, made as the host makes them.
+std::unique_ptr<TLayer> BuildLayer(const ShapeKind& kind, int count, int32_t& layerCounter) {
+  auto layer = std::make_unique<TLayer>(nullptr, "shapes.tab", layerCounter);
   layer->OpenLay(true);
   for (int i = 0; i < count; ++i) {
-    const Ring ring = MakeRing(i);
-    if (polvex::CreateObjFromPoints(*layer, ring.data(), static_cast<int32_t>(ring.size()), polvex::FT_REGION, 0) < 0)
+    const Vertices shape = kind.make(i);
+    if (polvex::CreateObjFromPoints(*layer, shape.data(), static_cast<int32_t>(shape.size()), kind.type, 0) < 0)
       return nullptr;
   }
   return layer;
 }
 
-// Whether the layer holds one single-ring region per baseline ring, in order,
-// with the same vertices bit for bit.
-bool SameCoordinates(const TLayer& layer, const std::vector<Ring>& rings) {
+// Whether the layer holds one single-part object of the kind's type per
+// baseline shape, in order, with the same vertices bit for bit.
+bool SameCoordinates(const TLayer& layer, const ShapeKind& kind, const std::vector<Vertices>& shapes) {
   const auto& objects = layer.GetObjList();
-  if (objects.size() != rings.size()) return false;
-  for (size_t i = 0; i < rings.size(); ++i) {
+  if (objects.size() != shapes.size()) return false;
+  for (size_t i = 0; i < shapes.size(); ++i) {
     const polvex::TFeatureM& object = *objects[i];
-    if (object.type != polvex::FT_REGION || object.parts.size() != 1) return false;
-    if (!(object.parts[0].points == rings[i])) return false;
+    // Points take the kind of the layer's drawing symbol, whatever type was asked for.
+    const bool typeMatches = polvex::IsPointType(kind.type) ? polvex::IsPointType(object.type) : object.type == kind.type;
+    if (!typeMatches || object.parts.size() != 1) return false;
+    const polvex::TVertexArray& points = object.parts[0].points;
+    if (points.size() != shapes[i].size() ||
+        std::memcmp(points.data(), shapes[i].data(), points.size() * sizeof(TPointD)) != 0)
+      return false;
   }
   return true;
 }
 
-size_t CoordinateBytes(const std::vector<Ring>& rings) {
+size_t CoordinateBytes(const std::vector<Vertices>& shapes) {
   size_t vertices = 0;
-  for (const Ring& ring : rings) vertices += ring.size();
+  for (const Vertices& shape : shapes) vertices += shape.size();
   return vertices * sizeof(TPointD);
 }
 
@@ -93,30 +129,30 @@ size_t CoordinateBytes(const std::vector<Ring>& rings) {
 // pattern sheets behind the brushes) is loaded before anything is measured.
 void LoadSharedResources() {
   int32_t layerCounter = 0;
-  BuildLayer(1, layerCounter);
+  for (const ShapeKind& kind : kKinds) BuildLayer(kind, 1, layerCounter);
 }
 
-bool Measure(int count) {
+bool Measure(const ShapeKind& kind, int count) {
   int32_t layerCounter = 0;
   const size_t start = HeapInUse();
-  const std::vector<Ring> rings = BuildBaseline(count);
+  const std::vector<Vertices> shapes = BuildBaseline(kind, count);
   const size_t baselineBytes = HeapInUse() - start;
 
   const size_t beforeLayer = HeapInUse();
-  const std::unique_ptr<TLayer> layer = BuildLayer(count, layerCounter);
+  const std::unique_ptr<TLayer> layer = BuildLayer(kind, count, layerCounter);
   const size_t layerBytes = HeapInUse() - beforeLayer;
-  if (!layer || !SameCoordinates(*layer, rings)) {
-    std::printf("%9d objects: the layer does not hold the baseline's coordinates; nothing measured\n", count);
+  if (!layer || !SameCoordinates(*layer, kind, shapes)) {
+    std::printf("%9d %s: the layer does not hold the baseline's coordinates; nothing measured\n", count, kind.name);
     return false;
   }
-  const size_t coordinates = CoordinateBytes(rings);
+  const size_t coordinates = CoordinateBytes(shapes);
   const double n = count;
-  std::printf("%9d objects: agreement: layer and baseline hold the same %zu vertices\n", count,
+  std::printf("%9d %s: agreement: layer and baseline hold the same %zu vertices\n", count, kind.name,
               coordinates / sizeof(TPointD));
-  std::printf("%9d objects: coordinates %.1f B/object, baseline %.1f B/object (%.2f x), layer %.1f B/object "
+  std::printf("%9d %s: coordinates %.1f B/object, baseline %.1f B/object (%.2f x), layer %.1f B/object "
               "(%.2f x coordinates, %.2f x baseline)\n",
-              count, coordinates / n, baselineBytes / n, double(baselineBytes) / double(coordinates), layerBytes / n,
-              double(layerBytes) / double(coordinates), double(layerBytes) / double(baselineBytes));
+              count, kind.name, coordinates / n, baselineBytes / n, double(baselineBytes) / double(coordinates),
+              layerBytes / n, double(layerBytes) / double(coordinates), double(layerBytes) / double(baselineBytes));
   return true;
 }
 
@@ -130,7 +166,8 @@ int main(int argc, char** argv) {
   if (counts.empty()) counts = {20000, 200000, 2000000};
   LoadSharedResources();
   bool agreed = true;
-  for (const int count : counts)
-    if (count > 0) agreed = Measure(count) && agreed;
+  for (const ShapeKind& kind : kKinds)
+    for (const int count : counts)
+      if (count > 0) agreed = Measure(kind, count) && agreed;
   return agreed ? 0 : 1;
 }

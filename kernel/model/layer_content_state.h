@@ -3,7 +3,7 @@
 // deleted objects (back() is the top), the user-id cache flag and the mapped
 // geometry store (geometry_store.h). Whoever changes the object list, or a
 // listed object's type, state word or box, calls NoteObjectsChanged
-// (hit_index.h), so that point searches never rule objects out from stale boxes.
+// (hit_index.h), so that point and area searches never rule objects out from stale boxes.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-// What a layer keeps for its point searches (hit_index.h): a compact copy of
+// What a layer keeps for its point and area searches (hit_index.h): a compact copy of
 // each object's type, visibility and box in list order, and whether it still
 // matches the objects.
 #include <cstddef>

@@ -1,6 +1,6 @@
-// The point search's index of object types, visibility and boxes: after every
-// kind of edit it is dropped or still what the objects give, so a click finds
-// what a search over the objects themselves finds.
+// The search index of object types, visibility and boxes: after every kind of
+// edit it is dropped or still what the objects give, so a click or an area
+// selection finds what a search over the objects themselves finds.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -15,6 +15,7 @@
 #include "kernel/model/selection/hit_test.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/projection/layer_projection.h"
+#include "kernel/model/selection/select_by_area.h"
 #include "kernel/model/selection/node_editing.h"
 #include "kernel/model/objects/object_creation.h"
 #include "kernel/model/objects/object_grouping.h"
@@ -283,6 +284,64 @@ TEST(HitIndex, BoxesThatAreNoFloatsAreStillHitOnTheirEdges) {
                           {box.xmin, box.ymax, id},        {box.xmax, box.ymin, id},
                           {box.xmin - 1e-6, box.ymin, -1}, {box.xmax, box.ymax + 1e-6, -1}};
   for (const Probe& p : probes) EXPECT_EQ(FindObjByPt(*s.layer, p.x, p.y), p.found) << p.x << ", " << p.y;
+}
+
+// Area selections read the index where it is current and the objects where it
+// is not, with the same result: hidden objects skipped only by the share rule,
+// and boxes far from the origin (no floats) taken on their exact edges and
+// missed a hair beyond them, where their float boxes still meet the area.
+TEST(HitIndex, AreaSelectionsTakeTheSameObjectsWithAndWithoutTheIndex) {
+  constexpr double x0 = 5000000.3, y0 = 5000000.3, lineY = 5000005.1, hair = 1e-6;
+  ASSERT_NE(static_cast<double>(static_cast<float>(lineY)), lineY);
+  struct FarScene : Scene {
+    FarScene() {
+      layer->ClearObjs();
+      square = Add(FT_REGION, Square(x0, y0, x0 + 10.4, y0 + 10.4));
+      hidden = Add(FT_REGION, Square(x0 + 2, y0 + 2, x0 + 4, y0 + 4));
+      line = Add(FT_POLYLINE, {{x0 + 20, lineY}, {x0 + 30, lineY}});
+      layer->SetVisibleObj(hidden, 0);
+    }
+    std::vector<int32_t> Selected() const {
+      std::vector<int32_t> ids;
+      for (const TFeatureM* object : layer->Content().selection) ids.push_back(object->id);
+      return ids;
+    }
+    int32_t square = -1, hidden = -1, line = -1;
+  };
+  using Select = int (*)(TLayer&, int, const TRectD&);
+  const double right = x0 + 10.4;
+  struct Expectation {
+    const char* what;
+    Select select;
+    TRectD area;
+    std::vector<int32_t> (*ids)(const FarScene&);
+  };
+  const Expectation expectations[] = {
+      {"share rule over the square and the hidden one", SelObjByRect, {x0 - 1, y0 - 1, x0 + 11, y0 + 11},
+       [](const FarScene& s) { return std::vector<int32_t>{s.square}; }},
+      {"boxes over the square and the hidden one", SelFeaByRect, {x0 - 1, y0 - 1, x0 + 11, y0 + 11},
+       [](const FarScene& s) { return std::vector<int32_t>{s.square, s.hidden}; }},
+      {"boxes touching the square's right edge", SelFeaByRect, {right, y0, right + 5, y0 + 5},
+       [](const FarScene& s) { return std::vector<int32_t>{s.square}; }},
+      {"boxes a hair right of the square", SelFeaByRect, {right + hair, y0, right + 5, y0 + 5},
+       [](const FarScene&) { return std::vector<int32_t>{}; }},
+      {"share rule touching the flat line", SelObjByRect, {x0 + 25, lineY, x0 + 26, lineY + 1},
+       [](const FarScene& s) { return std::vector<int32_t>{s.line}; }},
+      {"share rule a hair above the flat line", SelObjByRect, {x0 + 25, lineY + hair, x0 + 26, lineY + 1},
+       [](const FarScene&) { return std::vector<int32_t>{}; }},
+      {"strict rectangle inside the hidden one", SelObjByRectStrict, {x0 + 2.5, y0 + 2.5, x0 + 3, y0 + 3},
+       [](const FarScene& s) { return std::vector<int32_t>{s.square, s.hidden}; }},
+  };
+  for (const Expectation& e : expectations) {
+    SCOPED_TRACE(e.what);
+    FarScene s;
+    ASSERT_FALSE(s.layer->HitIndex().hitIndexCurrent);
+    e.select(*s.layer, 0, e.area);
+    EXPECT_EQ(s.Selected(), e.ids(s)) << "without the index";
+    ASSERT_TRUE(s.WarmIndex());
+    e.select(*s.layer, 0, e.area);
+    EXPECT_EQ(s.Selected(), e.ids(s)) << "through the index";
+  }
 }
 
 }  // namespace

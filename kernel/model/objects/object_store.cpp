@@ -117,12 +117,13 @@ void TLayer::MarkObjSelected(TFeatureM& object, int select) {
 
 int TLayer::ClearSelection() {
   if (selection.empty()) return 0;
-  TSelectionList unmarked;
-  unmarked.swap(selection);
-  for (TFeatureM* object : unmarked) {
+  for (TFeatureM* object : selection) {
     object->selected = 0;
     ApplySelectionLook(*this, *object, false);
   }
+  // The list keeps its room: a host that selects again and again does not
+  // grow it anew each time.
+  selection.clear();
   return 1;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A compact index of a layer's objects for point searches: per object, in list
+// A compact index of a layer's objects for point and area searches: per object, in list
 // order, its type's slot in the search's type masks (or the hidden slot) and its
 // box rounded outwards to floats. A search rules most objects out from these
 // few contiguous bytes; only the rest have their records read and tested.
@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/model/geometry/geometry_types.h"
 #include "kernel/model/layer_hit_index_state.h"
 
 namespace polvex {
@@ -25,6 +26,16 @@ inline constexpr uint32_t kOtherTypesSlot = 32;
 // accepts it.
 inline constexpr uint32_t kHiddenSlot = 33;
 constexpr uint32_t TypeSlot(int32_t type) { return std::min(static_cast<uint32_t>(type), kOtherTypesSlot); }
+
+// Whether the entry's object may meet the rectangle: true whenever the
+// object's box meets it (RectsMeet), as the entry's box holds the object's. The
+// four sides are taken together: most entries fail one of them at random,
+// which a branch per side would mispredict.
+inline bool EntryMayMeet(const THitIndexEntry& entry, const TRectD& rect) {
+  const bool inX = (entry.xmin <= rect.xmax) & (rect.xmin <= entry.xmax);
+  const bool inY = (entry.ymin <= rect.ymax) & (rect.ymin <= entry.ymax);
+  return inX & inY;
+}
 
 // The layer's objects changed: one was added, removed, reordered, re-typed,
 // shown or hidden, or its box changed. Drops the index.

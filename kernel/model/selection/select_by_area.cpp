@@ -1,8 +1,11 @@
 #include "kernel/model/selection/select_by_area.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "kernel/model/geometry/geometry.h"
+#include "kernel/model/selection/hit_index.h"
 #include "kernel/model/selection/hit_test.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/selection/selection.h"
@@ -25,6 +28,54 @@ bool CoveredEnough(const TRectD& box, const TRectD& rect) {
   TRectD common;
   IntersectRectD(common, box, rect);
   return RectAreaD(common) / area > kLeastShare;
+}
+
+// Asks for an object's record ahead of its use: every cache line it spans.
+void FetchRecord(const TFeatureM* object) {
+  const auto* bytes = reinterpret_cast<const char*>(object);
+  constexpr size_t kLine = 64;
+  for (size_t at = 0; at < sizeof(TFeatureM); at += kLine) __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + sizeof(TFeatureM) - 1);
+}
+
+// The objects of the list, in list order, whose box meets the rectangle; with
+// shownOnly only those whose state word is 0. The layer's hit index answers
+// where it can: its contiguous entries name the few objects near the
+// rectangle, whose records are then read a few ahead of their test, so that
+// their loads overlap. The selection is changed afterwards, outside the walk.
+std::vector<TFeatureM*> BoxesMeeting(TLayer& layer, const TRectD& rect, bool shownOnly) {
+  std::vector<TFeatureM*> found;
+  const TObjectList& objects = layer.Content().objects;
+  const THitIndexEntry* index = UsableHitIndex(layer);
+  if (!index) {
+    for (const auto& object : objects)
+      if ((!shownOnly || object->state == 0) && RectsMeet(object->box, rect)) found.push_back(object.get());
+    CountPlainVisits(layer, objects.size());
+    return found;
+  }
+  std::vector<uint32_t> near;
+  const TRectD r = rect;  // kept in registers: the appends cannot change it
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const THitIndexEntry& entry = index[i];
+    if (EntryMayMeet(entry, r) & (!shownOnly | (entry.slot != kHiddenSlot))) near.push_back(static_cast<uint32_t>(i));
+  }
+  constexpr size_t kPointersAhead = 16, kRecordsAhead = 8;
+  for (size_t j = 0; j < near.size(); ++j) {
+    if (j + kPointersAhead < near.size()) __builtin_prefetch(&objects[near[j + kPointersAhead]]);
+    if (j + kRecordsAhead < near.size()) FetchRecord(objects[near[j + kRecordsAhead]].get());
+    TFeatureM* object = objects[near[j]].get();
+    if (RectsMeet(object->box, r)) found.push_back(object);
+  }
+  return found;
+}
+
+// The share rule: on the box, or for an object of several parts and a box with
+// area, on some part's box.
+bool TakenByRect(const TFeatureM& object, const TRectD& rect) {
+  if (RectAreaD(object.box) == 0.0 || object.partCount() < 2) return CoveredEnough(object.box, rect);
+  for (const TPartM& part : object.parts)
+    if (CoveredEnough(part.box, rect)) return true;
+  return false;
 }
 
 bool SomePartBoxMeets(const TFeatureM& object, const TRectD& rect) {
@@ -77,8 +128,8 @@ int SelectByRing(TLayer& layer, int add, const std::vector<TPointD>& ring) {
   TRectD ringBox = EmptyRectD();
   for (const TPointD& p : ring) WidenRectD(ringBox, p.x, p.y);
   int result = StartSelecting(layer, add);
-  for (const auto& object : layer.Content().objects)
-    if (RectsMeet(object->box, ringBox) && MeetsRing(*object, ringBox, ring)) result = ToggleSelObj(layer, *object, add);
+  for (TFeatureM* object : BoxesMeeting(layer, ringBox, false))
+    if (MeetsRing(*object, ringBox, ring)) result = ToggleSelObj(layer, *object, add);
   return result;
 }
 
@@ -87,17 +138,8 @@ int SelectByRing(TLayer& layer, int add, const std::vector<TPointD>& ring) {
 int SelObjByRect(TLayer& layer, int add, const TRectD& rect) {
   if (layer.IsRastr()) return 0;
   int result = StartSelecting(layer, add);
-  for (const auto& object : layer.Content().objects) {
-    if (object->state != 0 || !RectsMeet(object->box, rect)) continue;
-    bool chosen = false;
-    if (RectAreaD(object->box) == 0.0 || object->partCount() < 2) {
-      chosen = CoveredEnough(object->box, rect);
-    } else {
-      for (const TPartM& part : object->parts)
-        if (CoveredEnough(part.box, rect)) chosen = true;
-    }
-    if (chosen) result = ToggleSelObj(layer, *object, add);
-  }
+  for (TFeatureM* object : BoxesMeeting(layer, rect, true))
+    if (TakenByRect(*object, rect)) result = ToggleSelObj(layer, *object, add);
   return result;
 }
 
@@ -112,8 +154,7 @@ int SelObjByDragRect(TLayer& layer, int add) {
 int SelFeaByRect(TLayer& layer, int add, const TRectD& rect) {
   if (layer.IsRastr()) return 0;
   int result = StartSelecting(layer, add);
-  for (const auto& object : layer.Content().objects) {
-    if (!RectsMeet(object->box, rect)) continue;
+  for (TFeatureM* object : BoxesMeeting(layer, rect, false)) {
     if (object->type >= FT_TEXT && object->partCount() >= 2 && !SomePartBoxMeets(*object, rect)) continue;
     result = ToggleSelObj(layer, *object, add);
   }
