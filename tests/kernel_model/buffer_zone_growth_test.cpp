@@ -11,22 +11,11 @@
 #include "kernel/model/geometry/buffer_zone.h"
 #include "kernel/model/objects/object_creation.h"
 #include "layer_fixture.h"
+#include "region_area.h"
 #include "support/bounded_child.h"
 
 namespace polvex {
 namespace {
-
-// The area of a region's parts, holes taken away.
-double RegionArea(const TFeatureM& region) {
-  double total = 0;
-  for (const TPartM& part : region.parts) {
-    double a = 0;
-    for (size_t i = 0; i + 1 < part.points.size(); ++i)
-      a += part.points[i].x * part.points[i + 1].y - part.points[i + 1].x * part.points[i].y;
-    total += part.hole ? -std::abs(a) / 2 : std::abs(a) / 2;
-  }
-  return total;
-}
 
 constexpr int kVertices = 32000;
 
@@ -78,7 +67,7 @@ TEST(BufferZoneGrowth, ObjectsOfTensOfThousandsOfVerticesAreWidenedInBoundedTime
                                                  c.type, 300);
           const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, *layer->GetObjById(id), 50, true, 300));
           if (!zone) return 2;
-          return std::abs(RegionArea(*zone) / c.expectedArea - 1) < c.tolerance ? 0 : 3;
+          return std::abs(testing::RegionArea(*zone) / c.expectedArea - 1) < c.tolerance ? 0 : 3;
         },
         uint64_t{1} << 30, 10);
     EXPECT_EQ(code, 0) << (code == 128 + SIGXCPU || code == 128 + SIGKILL ? "out of time" : "wrong zone");

@@ -9,11 +9,13 @@
 #include "kernel/model/objects/object_parts.h"
 #include "kernel/model/objects/object_reshape.h"
 #include "layer_fixture.h"
+#include "region_area.h"
 
 namespace polvex {
 namespace {
 
 using testing::NewEmptyLayer;
+using testing::RegionArea;
 
 void ExpectPoints(const std::vector<TPointD>& actual, const std::vector<TPointD>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
@@ -97,27 +99,16 @@ TEST_F(Reshape, ShiftPathKeepsTheLinesJoined) {
   ExpectPoints(PointsOf(first), kept);
 }
 
-double Area(const TFeatureM& region) {
-  double total = 0;
-  for (const TPartM& part : region.parts) {
-    double a = 0;
-    for (size_t i = 0; i + 1 < part.points.size(); ++i)
-      a += part.points[i].x * part.points[i + 1].y - part.points[i + 1].x * part.points[i].y;
-    total += part.hole ? -std::abs(a) / 2 : std::abs(a) / 2;
-  }
-  return total;
-}
-
 TEST_F(Reshape, BufferZones) {
   const int32_t line = Line({{0, 0}, {10, 0}});
   const TFeatureM* flat = layer->GetObjById(CreateBufferZone(*layer, *layer->GetObjById(line), 1, false, 300));
   ASSERT_NE(flat, nullptr);
   EXPECT_EQ(flat->type, FT_REGION);
-  EXPECT_NEAR(Area(*flat), 20, 1e-6);  // a 10 x 2 rectangle
+  EXPECT_NEAR(RegionArea(*flat), 20, 1e-6);  // a 10 x 2 rectangle
   EXPECT_NEAR(flat->box.xmin, 0, 1e-6);
   const TFeatureM* round = layer->GetObjById(CreateBufferZone(*layer, *layer->GetObjById(line), 1, true, 300));
   ASSERT_NE(round, nullptr);
-  EXPECT_NEAR(Area(*round), 20 + std::numbers::pi, 1e-3);  // a stadium
+  EXPECT_NEAR(RegionArea(*round), 20 + std::numbers::pi, 1e-3);  // a stadium
   EXPECT_NEAR(round->box.xmin, -1, 1e-6);
   for (double d : {0.0, -1.0, std::nan("")}) EXPECT_EQ(CreateBufferZone(*layer, *layer->GetObjById(line), d, true, 300), -1);
 
