@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ascii_text.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -22,14 +23,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kRecordVersion = "staged-commit 1";
 constexpr size_t kMaxRecordBytes = 64 * 1024;
 constexpr char kPartialSuffix[] = ".part";  // the record while it is written
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 // A name that stays inside its folder.
 bool IsPlainName(std::string_view name) {
@@ -123,9 +116,9 @@ int CarryOutStagedCommit(const StagedCommit& commit, const std::string& recordPa
     for (const std::string& moved : commit.moved)
       if (moved == extension) return false;
     for (const std::string& moved : commit.moved)
-      if (SameIgnoringAsciiCase(extension, moved)) return true;
+      if (EqualsNoCase(extension, moved)) return true;
     for (const std::string& old : commit.outdated)
-      if (SameIgnoringAsciiCase(extension, old)) return true;
+      if (EqualsNoCase(extension, old)) return true;
     return false;
   };
   for (const std::string& extension : ExtensionsOf(folder, commit.stem))
