@@ -18,9 +18,15 @@ namespace pv::httpd {
 inline constexpr char kLibraryFileName[] = "liblocal_http_server.so";
 inline constexpr char kFactoryName[] = "local_http_server_create_v1";
 
-// Connection workers of one listening address: well above the clients of a
-// local network, so that idle or dribbling connections leave workers free.
-inline constexpr std::size_t kServerWorkers = 128;
+// Open connections of one server, each served by a thread of its own: well
+// above what the clients of a local network open together.
+inline constexpr std::size_t kMaxConnections = 512;
+// Open connections from one client address; a further one is answered 503
+// and closed, so that one client cannot take the threads of the others.
+inline constexpr std::size_t kMaxConnectionsPerPeer = 32;
+// How long a client may take to send a request's header, counted from when
+// the server starts waiting for it (a kept-alive connection idles as long).
+inline constexpr int kRequestHeadSeconds = 5;
 
 // Name and value, in the order they came.
 using TField = std::pair<std::string_view, std::string_view>;
@@ -56,8 +62,10 @@ class TServer {
   // connections into their queue at once. Never SO_REUSEPORT: a port another
   // program listens on counts as busy.
   virtual bool Bind(const std::vector<std::string>& addresses, int port) = 0;
-  // After Bind: a thread per address accepts connections, and every GET goes
-  // to the handler on a connection worker.
+  // After Bind: a thread per address accepts connections, and every GET or
+  // HEAD goes to the handler on the connection's thread; other methods get
+  // 404, a malformed header 400 (431 when too long), with the connection
+  // closed.
   virtual void Start(THandler handler) = 0;
   // Closes the listeners and joins their threads and workers.
   virtual void Stop() = 0;

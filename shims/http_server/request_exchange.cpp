@@ -1,40 +1,75 @@
 #include "shims/http_server/request_exchange.h"
 
+#include <utility>
+
 namespace pv::httpd {
 namespace {
 
-template <typename Map>
-std::vector<TField> FieldsOf(const Map& fields) {
-  std::vector<TField> list;
-  list.reserve(fields.size());
-  for (const auto& [name, value] : fields) list.emplace_back(name, value);
-  return list;
+const char* ReasonOf(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return status < 400 ? "OK" : "Error";
+  }
 }
 
-// The library keeps a connection for the next request unless writing the
-// answer fails, so the empty body comes from a provider that gives up.
-void CloseAfterAnswer(httplib::Response& response) {
-  response.body.clear();
-  response.set_header("Content-Length", "0");
-  response.set_header("Connection", "close");
-  response.set_content_provider("text/plain", [](size_t, httplib::DataSink&) { return false; });
+// A line break inside a field would start a field or a body of its own.
+bool IsSafeField(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
+
+void AddField(std::string& bytes, std::string_view name, std::string_view value) {
+  bytes.append(name).append(": ").append(value).append("\r\n");
 }
 
 }  // namespace
 
-TRequestView ViewOf(const httplib::Request& request) {
-  return {request.method, request.path, FieldsOf(request.params), FieldsOf(request.headers)};
+TRequestFields::TRequestFields(const TRequestHead& head, const TPeer& peer) : head_(head), peer_(peer) {
+  const std::string target(head.target);
+  const auto query = target.find('?');
+  path_ = httplib::detail::decode_url(target.substr(0, query), false);
+  if (query != std::string::npos) httplib::detail::parse_query_text(target.substr(query + 1), params_);
 }
 
-void WriteAnswer(TResponse&& answer, httplib::Response& response) {
-  response.status = answer.status;
-  for (const auto& [name, value] : answer.headers) response.set_header(name, value);
+TRequestView TRequestFields::View() const {
+  TRequestView view{head_.method, path_, {}, head_.fields};
+  view.params.reserve(params_.size());
+  for (const auto& [name, value] : params_) view.params.emplace_back(name, value);
+  view.headers.emplace_back("REMOTE_ADDR", peer_.address);
+  view.headers.emplace_back("REMOTE_PORT", peer_.port);
+  return view;
+}
+
+std::string AnswerBytes(const TResponse& answer, bool keepAlive, bool http10, bool headOnly) {
+  std::string bytes = "HTTP/1.1 " + std::to_string(answer.status) + " " + ReasonOf(answer.status) + "\r\n";
+  for (const auto& [name, value] : answer.headers)
+    if (IsSafeField(name) && IsSafeField(value)) AddField(bytes, name, value);
+  const bool closing = !keepAlive || answer.closeConnection;
+  const std::string_view body = answer.closeConnection ? std::string_view() : std::string_view(answer.body);
   if (answer.closeConnection) {
-    CloseAfterAnswer(response);
-    return;
+    AddField(bytes, "Content-Type", "text/plain");
+  } else if (!answer.contentType.empty() && IsSafeField(answer.contentType)) {
+    AddField(bytes, "Content-Type", answer.contentType);
   }
-  if (!answer.contentType.empty()) response.set_header("Content-Type", answer.contentType);
-  response.body = std::move(answer.body);
+  AddField(bytes, "Content-Length", std::to_string(body.size()));
+  if (closing) {
+    AddField(bytes, "Connection", "close");
+  } else if (http10) {
+    AddField(bytes, "Connection", "keep-alive");
+  }
+  bytes += "\r\n";
+  if (!headOnly) bytes.append(body);
+  return bytes;
+}
+
+std::string RefusalBytes(int status) {
+  TResponse refusal;
+  refusal.status = status;
+  refusal.closeConnection = true;
+  if (status == 503) refusal.headers.emplace_back("Retry-After", "1");
+  return AnswerBytes(refusal, false, false, false);
 }
 
 }  // namespace pv::httpd

@@ -6,9 +6,9 @@ namespace pv::httpd {
 
 TWorkerPool::TWorkerPool(std::size_t maxWorkers) : maxWorkers_(std::max<std::size_t>(maxWorkers, 1)) {}
 
-TWorkerPool::~TWorkerPool() { shutdown(); }
+TWorkerPool::~TWorkerPool() { Shutdown(); }
 
-void TWorkerPool::enqueue(std::function<void()> job) {
+void TWorkerPool::Run(std::function<void()> job) {
   {
     const std::lock_guard guard(mutex_);
     jobs_.push_back(std::move(job));
@@ -17,7 +17,7 @@ void TWorkerPool::enqueue(std::function<void()> job) {
   wake_.notify_one();
 }
 
-void TWorkerPool::shutdown() {
+void TWorkerPool::Shutdown() {
   std::vector<std::thread> workers;
   {
     const std::lock_guard guard(mutex_);

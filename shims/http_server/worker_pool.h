@@ -1,12 +1,7 @@
 #pragma once
-// The connection workers of one listening address: a thread is added
-// whenever a connection arrives and every worker is busy, up to a bound; idle
-// workers stay for the next connections. A client that holds a connection open
-// without finishing its request ties up one worker only until the server's
-// read time-out, so the bound is what keeps many such clients from starving
-// the others.
-#include <httplib.h>
-
+// The connection threads of one server: a thread is added whenever a job
+// arrives and every thread is busy, up to a bound; idle threads stay for the
+// next jobs. Jobs beyond the bound wait for a thread.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -17,16 +12,16 @@
 
 namespace pv::httpd {
 
-class TWorkerPool final : public httplib::TaskQueue {
+class TWorkerPool final {
  public:
   explicit TWorkerPool(std::size_t maxWorkers);
-  ~TWorkerPool() override;
+  ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
-  void enqueue(std::function<void()> job) override;
+  void Run(std::function<void()> job);
   // Runs the jobs still queued, then joins every worker.
-  void shutdown() override;
+  void Shutdown();
 
  private:
   void Work();

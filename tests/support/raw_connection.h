@@ -1,6 +1,8 @@
 #pragma once
 // A plain TCP connection to 127.0.0.1 for sending a server bytes no HTTP
-// client would send. Reads give up after a generous 10 s.
+// client would send, from 127.0.0.1 or another address of 127.0.0.0/8 (all
+// of them the loopback on Linux), so that one machine can be several
+// clients. Reads give up after a generous 10 s.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -16,10 +18,15 @@ namespace pv::test {
 
 class RawConnection {
  public:
-  explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  explicit RawConnection(int port, const char* from = "127.0.0.1") : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
     if (socket_ < 0) return;
     timeval limit{10, 0};
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+        ::bind(socket_, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0)
+      return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));

@@ -22,6 +22,8 @@ enum class Upstream { Image, NotFound, Html, Bytes, Oversized, Stall };
 
 class UpstreamTiles {
  public:
+  static constexpr std::size_t kUpstreamThreads = 128;
+
   UpstreamTiles() {
     server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
       Upstream mode;
@@ -53,6 +55,10 @@ class UpstreamTiles {
           break;
       }
     });
+    // A thread for each connection a loaded local server keeps open to it, as
+    // a real tile server has: with the library's few, kept-alive connections
+    // would leave the others waiting in its queue.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(kUpstreamThreads); };
     runner_ = std::make_unique<LocalHttpServer>(server_);
   }
   ~UpstreamTiles() {

@@ -1,7 +1,8 @@
-// The local server under slow scripts, stalled downloads, idle clients and
+// The local server under slow scripts, stalled upstreams, slow clients and
 // malformed requests: other maps and other clients keep being answered, a
-// slow map or upstream holds no more than its share of the workers, stopping
-// returns promptly, and nothing malformed gets a 200.
+// stalled map holds no more than its share of places, one client no more than
+// its share of connections, stopping returns promptly, and nothing malformed
+// gets a 200.
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/settings/params.h"
 #include "webmap/server/local_server.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -32,9 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kSlowGuid[] = "{5a000000-0000-4000-8000-00000000005a}";
 constexpr char kQuickGuid[] = "{9b000000-0000-4000-8000-00000000009b}";
-// Two maps whose tiles come from one upstream that never answers.
-constexpr char kStalledGuid[] = "{c1000000-0000-4000-8000-0000000000c1}";
-constexpr char kAlsoStalledGuid[] = "{c2000000-0000-4000-8000-0000000000c2}";
 // A generous bound on what must be prompt: a hang guard, not a measurement.
 constexpr auto kHangGuard = std::chrono::seconds(10);
 
@@ -50,11 +49,8 @@ class ServerUnderLoad : public testing::Test {
   void SetUp() override {
     setenv("no_proxy", "127.0.0.1,localhost", 1);
     ASSERT_TRUE(dir_.isValid());
-    stalledUpstream_.Hang();
     AddMap("Slow", kSlowGuid, kEndlessScript, upstream_.Base("Slow"));
     AddMap("Quick", kQuickGuid, kRelayScript, upstream_.Base("Quick"));
-    AddMap("Stalled", kStalledGuid, kRelayScript, stalledUpstream_.Address() + "/a/");
-    AddMap("AlsoStalled", kAlsoStalledGuid, kRelayScript, stalledUpstream_.Address() + "/b/");
     params_ = pv::MakeStored<pv::TParams>(dir_.filePath(QStringLiteral("config.ini")));
   }
 
@@ -80,6 +76,28 @@ class ServerUnderLoad : public testing::Test {
   static std::string TileOf(const char* guid) {
     return "/?q=t&p=" + httplib::detail::encode_query_param(guid) + "&x=1&y=1&z=2";
   }
+  // The i-th tile of a row of level 8.
+  static std::string TileAt(const char* guid, int i) {
+    return "/?q=t&p=" + httplib::detail::encode_query_param(guid) + "&x=" + std::to_string(i) + "&y=1&z=8";
+  }
+
+  static void WaitUntil(const std::function<bool()>& done) {
+    for (const auto give_up = Clock::now() + kHangGuard; !done() && Clock::now() < give_up;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  // Ping and the map list from an address no other client of the test uses,
+  // each answered within a bound that only a thread free at once meets.
+  void ExpectPromptPingAndList() const {
+    constexpr auto kPrompt = std::chrono::milliseconds(100);
+    for (const char* target : {"/?q=ping", "/?q=p"}) {
+      pv::test::RawConnection connection(params_->Port, "127.0.0.3");
+      ASSERT_TRUE(connection.Connected());
+      ASSERT_TRUE(connection.Send(std::string("GET ") + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+      ASSERT_TRUE(connection.Answered(kPrompt)) << target << " not answered within 100 ms";
+      EXPECT_EQ(connection.ReadHead().substr(0, 12), "HTTP/1.1 200") << target;
+    }
+  }
 
   // Asks in the background; the status lands in `status` (-1: no answer).
   std::thread AskInBackground(const std::string& target, std::atomic<int>& status) const {
@@ -91,12 +109,10 @@ class ServerUnderLoad : public testing::Test {
 
   QTemporaryDir dir_;
   pv::test::UpstreamTiles upstream_;
-  pv_test::RawHttpServer stalledUpstream_;
   pv::TMetaDataWebTool catalog_;
   std::unique_ptr<pv::TParams> params_;
   std::unique_ptr<pv::TDM> server_;
 
- private:
   void AddMap(const std::string& name, const char* guid, const char* script, const std::string& urlBase) {
     const std::filesystem::path folder = std::filesystem::path(dir_.path().toStdString()) / name;
     std::filesystem::create_directories(folder);
@@ -123,76 +139,95 @@ TEST_F(ServerUnderLoad, ASlowMapDoesNotHoldUpAnotherMapsTile) {
   EXPECT_EQ(slowStatus.load(), 404) << "a script that runs out of time gives no tile";
 }
 
-// Far more tiles of a slow map, or of maps on a slow upstream, than the server
-// has workers: the surplus is refused at once, the rest waits within its
-// share, and ping, the map list and other maps' tiles are answered meanwhile.
-TEST_F(ServerUnderLoad, ASlowMapOrUpstreamKeepsToItsShareOfTheWorkers) {
-  struct Case {
-    const char* what;
-    std::vector<const char*> guids;
-    size_t held;
-  };
-  const Case cases[] = {
-      {"script of 3 s a tile", {kSlowGuid}, pv::kMaxTilesPerMap},
-      {"upstream that never answers, two maps", {kStalledGuid, kAlsoStalledGuid}, pv::kMaxDownloadsPerUpstream},
-  };
+// Six maps whose upstreams take the request and never answer, each asked for
+// 160 tiles at once from an address of its own: each client gets its 32
+// connections, each map its 16 places and a queue, and the rest is refused
+// 503 at once and closed. Another map is served meanwhile, every one of its
+// tiles, and so are pings and the map list of another address.
+TEST_F(ServerUnderLoad, StalledMapsLeaveAnotherMapAllItsTiles) {
+  constexpr int kStalledMaps = 6;
   constexpr int kPending = 160;
-  // A generous bound that only a worker free at once meets.
-  constexpr auto kPrompt = std::chrono::milliseconds(100);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    stalledUpstream_.Hang();
-    // Any free port: the last one may have gone to another program meanwhile.
-    params_->Port = 0;
-    Start(std::chrono::seconds(3));
-    std::vector<std::unique_ptr<pv::test::RawConnection>> pending;
-    for (int i = 0; i < kPending; ++i) {
-      const std::string target = "/?q=t&p=" + httplib::detail::encode_query_param(c.guids[i % c.guids.size()]) +
-                                 "&x=" + std::to_string(i) + "&y=1&z=8";
-      pending.push_back(std::make_unique<pv::test::RawConnection>(params_->Port));
-      ASSERT_TRUE(pending.back()->Connected());
-      ASSERT_TRUE(pending.back()->Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-    }
-    const auto answered = [&] {
-      return std::count_if(pending.begin(), pending.end(), [](const auto& tile) { return tile->Answered(); });
-    };
-    for (const auto give_up = Clock::now() + kHangGuard; Clock::now() < give_up;) {
-      if (answered() >= kPending - static_cast<long>(c.held)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(answered(), kPending - static_cast<long>(c.held));
-
-    httplib::Client prompt("127.0.0.1", params_->Port);
-    prompt.set_connection_timeout(kPrompt);
-    prompt.set_read_timeout(kPrompt);
-    prompt.set_write_timeout(kPrompt);
-    const auto ping = prompt.Get("/?q=ping");
-    ASSERT_TRUE(ping) << "no answer to ping within 100 ms";
-    EXPECT_EQ(ping->body, "ONLINE");
-    const auto list = prompt.Get("/?q=p");
-    ASSERT_TRUE(list) << "no map list within 100 ms";
-    EXPECT_EQ(list->status, 200);
-    const auto quick = Get(TileOf(kQuickGuid));
-    ASSERT_TRUE(quick);
-    EXPECT_EQ(quick->status, 200);
-    EXPECT_EQ(quick->body, pv::test::TileBytes());
-    EXPECT_LE(stalledUpstream_.RequestCount(), pv::kMaxDownloadsPerUpstream);
-
-    // The tiles beyond the share were told to come back later, and their
-    // connections closed so that their workers were free at once.
-    int leftOpen = 0;
-    for (const auto& tile : pending)
-      if (tile->Answered()) {
-        const std::string head = tile->ReadHead();
-        ASSERT_EQ(head.substr(0, 12), "HTTP/1.1 503") << head.substr(0, 40);
-        EXPECT_NE(head.find("Retry-After: 1\r\n"), std::string::npos);
-        // Well within the second an idle connection is kept for.
-        if (!tile->Answered(std::chrono::milliseconds(500))) ++leftOpen;
-      }
-    EXPECT_EQ(leftOpen, 0) << "connections kept open after their refusal";
-    server_->Stop();
-    server_.reset();
+  std::vector<std::unique_ptr<pv_test::RawHttpServer>> stalled;
+  std::vector<std::string> guids;
+  for (int m = 0; m < kStalledMaps; ++m) {
+    stalled.push_back(std::make_unique<pv_test::RawHttpServer>());
+    stalled.back()->Hang();
+    guids.push_back("{d" + std::to_string(m) + "000000-0000-4000-8000-0000000000d0}");
+    AddMap("Stalled" + std::to_string(m), guids.back().c_str(), kRelayScript, stalled.back()->Address() + "/");
   }
+  Start(std::chrono::seconds(2));
+  std::vector<std::vector<std::unique_ptr<pv::test::RawConnection>>> pending(kStalledMaps);
+  for (int m = 0; m < kStalledMaps; ++m) {
+    const std::string from = "127.0.0." + std::to_string(10 + m);
+    for (int i = 0; i < kPending; ++i) {
+      pending[m].push_back(std::make_unique<pv::test::RawConnection>(params_->Port, from.c_str()));
+      ASSERT_TRUE(pending[m].back()->Connected());
+      // A refused connection may be closed before all of it is sent.
+      pending[m].back()->Send("GET " + TileAt(guids[m].c_str(), i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+  }
+  WaitUntil([&] {
+    return std::all_of(stalled.begin(), stalled.end(),
+                       [](const auto& upstream) { return upstream->RequestCount() >= pv::kMaxTilesPerMap; });
+  });
+  for (const auto& upstream : stalled) EXPECT_EQ(upstream->RequestCount(), pv::kMaxTilesPerMap);
+
+  // The other map's client, eight connections at a time.
+  constexpr int kQuickTiles = 80;
+  std::atomic<int> served{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 8; ++c)
+    clients.emplace_back([&, c] {
+      for (int i = c; i < kQuickTiles; i += 8) {
+        pv::test::RawConnection connection(params_->Port, "127.0.0.2");
+        connection.Send("GET " + TileAt(kQuickGuid, i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        if (connection.ReadHead().substr(0, 12) == "HTTP/1.1 200") ++served;
+      }
+    });
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(served.load(), kQuickTiles);
+  ExpectPromptPingAndList();
+
+  // Each stalled map's client: 32 connections taken (16 downloading, 16
+  // waiting for a place), the rest told to come back later and closed.
+  for (int m = 0; m < kStalledMaps; ++m) {
+    int refused = 0, leftOpen = 0;
+    for (const auto& tile : pending[m]) {
+      if (!tile->Answered()) continue;
+      const std::string head = tile->ReadHead();
+      ASSERT_EQ(head.substr(0, 12), "HTTP/1.1 503") << head.substr(0, 40);
+      EXPECT_NE(head.find("Retry-After: 1\r\n"), std::string::npos);
+      ++refused;
+      if (!tile->Answered(std::chrono::milliseconds(500))) ++leftOpen;
+    }
+    EXPECT_EQ(refused, kPending - static_cast<int>(pv::httpd::kMaxConnectionsPerPeer)) << "map " << m;
+    EXPECT_EQ(leftOpen, 0) << "connections kept open after their refusal";
+  }
+  const auto start = Clock::now();
+  server_->Stop();
+  EXPECT_LT(Clock::now() - start, kHangGuard);
+}
+
+// 32 connections of one client (as a WMS client with that many connections
+// opens them) ask for 64 tiles of one map together: twice the map's places.
+// The tiles beyond its places wait for one, and every tile comes.
+TEST_F(ServerUnderLoad, AClientsThirtyTwoConnectionsGetEveryTileOfOneMap) {
+  Start(std::chrono::seconds(2));
+  constexpr int kConnections = static_cast<int>(pv::httpd::kMaxConnectionsPerPeer);
+  std::atomic<int> served{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kConnections; ++c)
+    clients.emplace_back([&, c] {
+      httplib::Client client("127.0.0.1", params_->Port);
+      client.set_keep_alive(true);
+      client.set_read_timeout(std::chrono::seconds(60));
+      for (const int i : {c, c + kConnections}) {
+        const auto tile = client.Get(TileAt(kQuickGuid, i).c_str());
+        if (tile && tile->status == 200 && tile->body == pv::test::TileBytes()) ++served;
+      }
+    });
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(served.load(), 2 * kConnections);
 }
 
 TEST_F(ServerUnderLoad, StopReturnsPromptlyWhileAScriptOrADownloadRuns) {
@@ -218,20 +253,42 @@ TEST_F(ServerUnderLoad, StopReturnsPromptlyWhileAScriptOrADownloadRuns) {
   }
 }
 
-TEST_F(ServerUnderLoad, IdleHalfRequestsLeavePingAnswering) {
+// 200 connections from one address that never finish their request: 32 are
+// taken and closed once their header is 5 s late, the rest refused at once;
+// another address is answered meanwhile.
+TEST_F(ServerUnderLoad, SlowClientsOfOneAddressLeaveTheOthersAnswered) {
   Start(std::chrono::seconds(2));
-  std::vector<std::unique_ptr<pv::test::RawConnection>> idle;
-  for (int i = 0; i < 64; ++i) {
-    idle.push_back(std::make_unique<pv::test::RawConnection>(params_->Port));
-    ASSERT_TRUE(idle.back()->Connected());
-    ASSERT_TRUE(idle.back()->Send("GET /?q=pi"));
+  constexpr int kSlow = 200;
+  std::vector<std::unique_ptr<pv::test::RawConnection>> slow;
+  for (int i = 0; i < kSlow; ++i) {
+    slow.push_back(std::make_unique<pv::test::RawConnection>(params_->Port));
+    ASSERT_TRUE(slow.back()->Connected());
+    slow.back()->Send("GET /?q=pi");
   }
-  const auto start = Clock::now();
-  const auto ping = Get("/?q=ping");
-  ASSERT_TRUE(ping);
-  EXPECT_EQ(ping->body, "ONLINE");
-  // Without enough workers the ping waits for the idle clients' time-outs.
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  std::vector<pv::test::RawConnection*> taken;
+  for (const auto& connection : slow) {
+    if (!connection->Answered(std::chrono::milliseconds(100))) {
+      taken.push_back(connection.get());
+      continue;
+    }
+    EXPECT_EQ(connection->ReadHead().substr(0, 12), "HTTP/1.1 503");
+  }
+  EXPECT_EQ(taken.size(), pv::httpd::kMaxConnectionsPerPeer);
+  ExpectPromptPingAndList();
+
+  // The connections taken are closed without an answer once their header is late.
+  for (pv::test::RawConnection* connection : taken) {
+    EXPECT_TRUE(connection->Answered(kHangGuard));
+    EXPECT_EQ(connection->ReadHead(), "");
+  }
+  slow.clear();
+  // Their places free, the address is served again.
+  bool answered = false;
+  WaitUntil([&] {
+    const auto ping = Get("/?q=ping");
+    return answered = ping && ping->status == 200;
+  });
+  EXPECT_TRUE(answered);
 }
 
 TEST_F(ServerUnderLoad, MalformedRequestsAreRefusedAndFreeTheirWorker) {

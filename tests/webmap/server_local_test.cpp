@@ -145,7 +145,7 @@ TEST_F(LocalServer, BusyConfiguredPortLeavesTheServerOff) {
   EXPECT_EQ(server.TileManager(), nullptr);
 }
 
-TEST_F(LocalServer, WithoutANetworkItListensOnTheLoopbackAndOffersNothing) {
+TEST_F(LocalServer, WithoutANetworkItListensOnTheLoopbackAndServesNoTiles) {
   pv::TLocalServerOptions onlyLoopback;
   onlyLoopback.interfaces = {{"127.0.0.1", pv::ifUp | pv::ifLoopback}, {"192.0.2.11", pv::ifBroadcast}};
   for (const pv::TLocalServerOptions& options : {pv::TLocalServerOptions{}, onlyLoopback}) {
@@ -156,10 +156,15 @@ TEST_F(LocalServer, WithoutANetworkItListensOnTheLoopbackAndOffersNothing) {
     ASSERT_TRUE(server.Active());
     EXPECT_TRUE(params_->ServerUrls.empty());
     EXPECT_TRUE(params_->LastUrl.isEmpty());
-    EXPECT_NE(server.TileManager(), nullptr);
+    // Without a selected address there is no tile proxy, and tiles are not found.
+    EXPECT_EQ(server.TileManager(), nullptr);
     auto ping = Get("/?q=ping");
     ASSERT_TRUE(ping);
     EXPECT_EQ(ping->body, "ONLINE");
+    auto tile = Get(TileQuery(kAlphaGuid, "0", "0", "0"));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->status, 404);
+    EXPECT_TRUE(upstream_.Seen().empty());
   }
 }
 

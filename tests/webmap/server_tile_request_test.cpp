@@ -1,9 +1,8 @@
 // What the local server accepts before any script runs, the addresses it
-// offers, the request head that goes with a relayed tile, and the shares of
-// the workers that tiles may hold.
+// offers, the request head that goes with a relayed tile, and who shares an
+// upstream's places.
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/server/server_urls.h"
-#include "webmap/server/share_gate.h"
 #include "webmap/web/tile_fetch.h"
 #include "webmap/server/tile_request.h"
 
@@ -77,31 +76,6 @@ TEST(ServerTileRequest, TileMustLieInsideTheServedMapsLevelsAndGrid) {
   beta.LevelsCount = 40;
   EXPECT_TRUE(pv::IsServedTile(beta, 0, 0, 23));
   EXPECT_FALSE(pv::IsServedTile(beta, 0, 0, 24));
-}
-
-TEST(ServerShares, EachKeyAndAllTogetherStayWithinTheirPlaces) {
-  pv::TShareGate gate(2, 3);
-  std::vector<pv::TShareGate::TSlot> held;
-  held.push_back(gate.TryEnter("a"));
-  held.push_back(gate.TryEnter("a"));
-  EXPECT_TRUE(held[0] && held[1]);
-  EXPECT_FALSE(gate.TryEnter("a")) << "a third place for one key";
-  held.push_back(gate.TryEnter("b"));
-  EXPECT_TRUE(held.back());
-  EXPECT_FALSE(gate.TryEnter("c")) << "a fourth place in all";
-  EXPECT_EQ(gate.HeldInAll(), 3u);
-
-  // A place goes back when its slot goes, also after a move.
-  pv::TShareGate::TSlot moved = std::move(held[0]);
-  EXPECT_FALSE(held[0]);
-  EXPECT_EQ(gate.Held("a"), 2u);
-  moved = gate.TryEnter("c");
-  EXPECT_FALSE(moved) << "the total is still used up";
-  EXPECT_EQ(gate.Held("a"), 1u);
-  EXPECT_TRUE(gate.TryEnter("c"));
-  held.clear();
-  EXPECT_EQ(gate.HeldInAll(), 0u);
-  EXPECT_EQ(gate.Held("a"), 0u);
 }
 
 TEST(ServerShares, DownloadsShareBySchemeHostAndPort) {

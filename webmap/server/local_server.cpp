@@ -70,8 +70,10 @@ void TDM::StartServer(const TLocalServerOptions& options) {
     }
     params_.Port = port;
     OfferServerUrls(options.interfaces, port, params_.ServerUrls, params_.LastUrl);
-    manager_ = std::make_unique<TGetTileManager>(catalog_, params_.Timeout, MakeCornerProjection(),
-                                                 options.scriptLimits);
+    // Tiles are served only while an address is selected.
+    if (!params_.LastUrl.isEmpty())
+      manager_ = std::make_unique<TGetTileManager>(catalog_, params_.Timeout, MakeCornerProjection(),
+                                                   options.scriptLimits);
     server_->Start([this](const httpd::TRequestView& request, httpd::TResponse& response) {
       httpserver1CommandGet(request, response);
     });

@@ -55,7 +55,8 @@ class TDM {
   // Port: the configured Port when it lies in 1..65534 (one try), else the
   // first port from firstPort upward where every bind address is free. Then
   // Port, ServerUrls and LastUrl are set (only reachable interfaces are
-  // offered); the tile proxy exists while the server listens. The HTTP
+  // offered); the tile proxy exists while the server listens with an address
+  // selected (LastUrl not empty), else tiles get 404. The HTTP
   // transport library is loaded on the first start; without it the server
   // stays off as it does when no port is free (LastUrl cleared).
   void StartServer(const TLocalServerOptions& options);

@@ -18,7 +18,7 @@ inline constexpr unsigned kMaxRequestHeaderFields = 100;
 // Fills the response. No request has a body: one that announces a body (sent
 // or not) gets 400, one with more than kMaxRequestHeaderFields header lines
 // 431, both with the connection closed. Tiles need the proxy (null: 404); a
-// tile beyond its share of the workers gets 503 with "Retry-After: 1" and the
+// tile that finds no place in time gets 503 with "Retry-After: 1" and the
 // connection closed. Never throws.
 void AnswerRequest(const TMetaDataWebTool& catalog, TGetTileManager* proxy, const httpd::TRequestView& request,
                    httpd::TResponse& response);

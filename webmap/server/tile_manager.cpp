@@ -9,12 +9,8 @@
 namespace pv {
 namespace {
 
-// A download that stops moving data for this long is given up, so that a
-// stalled upstream cannot hold a server thread for good.
-constexpr int kDownloadIdleMs = 30000;
-
-// The calling server worker's client: its connection to an upstream stays
-// open between tiles. Lives as long as the worker thread.
+// The calling connection thread's client: its connection to an upstream
+// stays open between tiles. Lives as long as the thread.
 THttpClient& WorkerClient() {
   thread_local THttpClient client;
   return client;
@@ -29,15 +25,21 @@ TTileReply Busy() {
 }  // namespace
 
 TGetTileManager::TGetTileManager(const TMetaDataWebTool& catalog, int connectTimeoutMs,
-                                 TCornerProjection projection, const script::ScriptLimits& scriptLimits)
+                                 TCornerProjection projection, const script::ScriptLimits& scriptLimits,
+                                 std::chrono::milliseconds waitLimit)
     : catalog_(catalog),
-      connectTimeoutMs_(connectTimeoutMs),
+      connectTimeoutMs_(connectTimeoutMs > 0 ? connectTimeoutMs : kDefaultConnectTimeoutMs),
       projection_(std::move(projection)),
-      scriptLimits_(scriptLimits) {}
+      scriptLimits_(scriptLimits),
+      waitLimit_(waitLimit) {}
 
 TGetTileManager::~TGetTileManager() { Stop(); }
 
-void TGetTileManager::Stop() { stopped_.store(true); }
+void TGetTileManager::Stop() {
+  stopped_.store(true);
+  mapShares_.Close();
+  upstreamShares_.Close();
+}
 
 int TGetTileManager::EngineCount() const {
   const std::lock_guard guard(lock_);
@@ -58,11 +60,14 @@ TTileReply TGetTileManager::GetTile(std::string_view guid, int x, int y, int z) 
   if (Stopped() || !IsBracedGuid(guid)) return {};
   TGetTileEngine* engine = EngineFor(guid, x, y, z);
   if (!engine) return {};
-  const TShareGate::TSlot mapSlot = mapShares_.TryEnter(platform::AsciiLowered(engine->Map().GUID));
+  const auto deadline = TShareGate::Clock::now() + waitLimit_;
+  const TShareGate::TSlot mapSlot = mapShares_.Enter(platform::AsciiLowered(engine->Map().GUID), deadline);
+  if (Stopped()) return {};
   if (!mapSlot) return Busy();
   const TTileAddress address = engine->GetURL(x, y, z);
   if (Stopped() || address.url.empty()) return {};
-  const TShareGate::TSlot upstreamSlot = upstreamShares_.TryEnter(UpstreamOf(address.url));
+  const TShareGate::TSlot upstreamSlot = upstreamShares_.Enter(UpstreamOf(address.url), deadline);
+  if (Stopped()) return {};
   if (!upstreamSlot) return Busy();
   return Download(address.url, address.requestHead);
 }

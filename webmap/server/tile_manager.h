@@ -4,10 +4,11 @@
 // (one per map, made on first demand under the proxy's lock) run their
 // scripts under their own locks, so maps do not wait on each other; downloads
 // run outside any lock, over one kept-alive upstream connection per server
-// worker thread. Tiles hold server workers while their script runs and their
-// download lasts, so each map, each upstream and all tiles together get a
-// bounded share of the workers; a tile beyond its share is refused at once
-// (503), and the workers left over keep answering everything else.
+// connection thread. Each map, each upstream and all tiles together get a
+// bounded share of places; a tile beyond its share waits in its map's (or
+// upstream's) own queue for a place, and only a full queue or a wait longer
+// than a download may last gives 503. A map holding no place always gets one,
+// so maps that stall never shut out another map.
 #include "webmap/script/script_support.h"
 #include "webmap/server/share_gate.h"
 #include "webmap/server/tile_engine.h"
@@ -15,6 +16,7 @@
 #include "webmap/web/tile_fetch.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -25,36 +27,47 @@ namespace pv {
 class TMapParams;
 class TMetaDataWebTool;
 
-// Tiles of all maps together leave a quarter of a listener's workers to pings,
-// the map list and refusals.
-inline constexpr std::size_t kMaxTilesInProgress = httpd::kServerWorkers * 3 / 4;
+// Tiles of all maps together (a map's first place aside): the upstream
+// connections the server keeps open at most.
+inline constexpr std::size_t kMaxTilesInProgress = 96;
 // Tiles of one map, from the start of its script run to the end of its download.
-inline constexpr std::size_t kMaxTilesPerMap = httpd::kServerWorkers / 8;
+inline constexpr std::size_t kMaxTilesPerMap = 16;
 // Downloads from one upstream (scheme, host and port), whichever maps ask.
-inline constexpr std::size_t kMaxDownloadsPerUpstream = httpd::kServerWorkers / 8;
-// The status of a tile refused because its share is in use: try again later.
+inline constexpr std::size_t kMaxDownloadsPerUpstream = 16;
+// Tiles of one map (or downloads from one upstream) waiting for a place:
+// room for two clients that each ask over their whole allowance of connections.
+inline constexpr std::size_t kMaxTilesWaiting = 2 * httpd::kMaxConnectionsPerPeer;
+// An upstream that does not give a byte for this long is given up, as is a
+// tile that waits this long for a place.
+inline constexpr int kDownloadIdleMs = 30000;
+// The connect time-out when the settings give none.
+inline constexpr int kDefaultConnectTimeoutMs = 60000;
+// The status of a tile that found no place in time: try again later.
 inline constexpr int kTileBusyStatus = 503;
 
 class TGetTileManager {
  public:
-  // connectTimeoutMs: the downloads' connect time-out (0: libcurl's own).
-  // scriptLimits: what one script run may spend, its time included.
+  // connectTimeoutMs: the downloads' connect time-out (0 or less:
+  // kDefaultConnectTimeoutMs). scriptLimits: what one script run may spend,
+  // its time included. waitLimit: how long a tile may wait for a place.
   TGetTileManager(const TMetaDataWebTool& catalog, int connectTimeoutMs, TCornerProjection projection,
-                  const script::ScriptLimits& scriptLimits = {});
+                  const script::ScriptLimits& scriptLimits = {},
+                  std::chrono::milliseconds waitLimit = std::chrono::milliseconds(kDownloadIdleMs));
   ~TGetTileManager();
   TGetTileManager(const TGetTileManager&) = delete;
   TGetTileManager& operator=(const TGetTileManager&) = delete;
 
   // Sets the stop flag: running scripts end at their next check, downloads
-  // under way are cut short, later tiles get 404 at once.
+  // under way are cut short, tiles waiting for a place and later tiles get
+  // 404 at once.
   void Stop();
   bool Stopped() const { return stopped_.load(); }
 
   // Tile (x, y from the top, level z from 0) of the map folder with that GUID
   // (in braces, any case). 404 when stopped, when no served map folder has the
   // GUID, when the tile lies outside the map, when the script gives no address
-  // or when the download does not give an image. kTileBusyStatus when the
-  // map's or the upstream's share of the workers is in use.
+  // or when the download does not give an image. kTileBusyStatus when no
+  // place of the map or the upstream came free in time, or its queue is full.
   TTileReply GetTile(std::string_view guid, int x, int y, int z);
 
   // Engines made so far.
@@ -70,10 +83,11 @@ class TGetTileManager {
   const int connectTimeoutMs_;
   const TCornerProjection projection_;
   const script::ScriptLimits scriptLimits_;
+  const std::chrono::milliseconds waitLimit_;
   std::vector<std::unique_ptr<TGetTileEngine>> engines_;
   mutable std::mutex lock_;
-  TShareGate mapShares_{kMaxTilesPerMap, kMaxTilesInProgress};
-  TShareGate upstreamShares_{kMaxDownloadsPerUpstream, kMaxTilesInProgress};
+  TShareGate mapShares_{kMaxTilesPerMap, kMaxTilesInProgress, kMaxTilesWaiting};
+  TShareGate upstreamShares_{kMaxDownloadsPerUpstream, kMaxTilesInProgress, kMaxTilesInProgress};
   std::atomic<bool> stopped_{false};
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+// One listening address: a socket bound and listening from Bind on, and from
+// Start on a thread that accepts its connections and hands them to the
+// server's connection hub.
+#include <string>
+#include <thread>
+
+namespace pv::httpd {
+
+class TConnectionHub;
+
+class TListener {
+ public:
+  TListener() = default;
+  ~TListener();
+  TListener(const TListener&) = delete;
+  TListener& operator=(const TListener&) = delete;
+
+  // Never SO_REUSEPORT: a port another program listens on counts as busy.
+  bool Bind(const std::string& address, int port);
+  // The hub must outlive the accepting, which Close ends.
+  bool Start(TConnectionHub& hub);
+  // Stops accepting, joins the thread and closes the socket.
+  void Close();
+
+ private:
+  void Accept(TConnectionHub& hub);
+
+  int socket_ = -1;
+  int wake_ = -1;  // an eventfd that ends the accepting thread's wait
+  std::thread thread_;
+};
+
+}  // namespace pv::httpd
