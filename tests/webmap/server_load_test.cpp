@@ -208,6 +208,32 @@ TEST_F(ServerUnderLoad, StalledMapsLeaveAnotherMapAllItsTiles) {
   EXPECT_LT(Clock::now() - start, kHangGuard);
 }
 
+// Two maps whose tiles come from one upstream that never answers, asked for
+// 32 tiles each: together they hold the upstream's 16 places, their other
+// tiles wait, and a third map on another upstream is served meanwhile.
+TEST_F(ServerUnderLoad, MapsOnOneStalledUpstreamShareItsPlaces) {
+  pv_test::RawHttpServer stalled;
+  stalled.Hang();
+  const char* guids[] = {"{e1000000-0000-4000-8000-0000000000e1}", "{e2000000-0000-4000-8000-0000000000e2}"};
+  AddMap("SharedA", guids[0], kRelayScript, stalled.Address() + "/a/");
+  AddMap("SharedB", guids[1], kRelayScript, stalled.Address() + "/b/");
+  Start(std::chrono::seconds(2));
+  std::vector<std::unique_ptr<pv::test::RawConnection>> pending;
+  for (int m = 0; m < 2; ++m)
+    for (int i = 0; i < 32; ++i) {
+      pending.push_back(std::make_unique<pv::test::RawConnection>(params_->Port, m == 0 ? "127.0.0.20" : "127.0.0.21"));
+      ASSERT_TRUE(pending.back()->Send("GET " + TileAt(guids[m], i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    }
+  WaitUntil([&] { return stalled.RequestCount() >= pv::kMaxDownloadsPerUpstream; });
+  const auto quick = Get(TileOf(kQuickGuid));
+  ASSERT_TRUE(quick);
+  EXPECT_EQ(quick->status, 200);
+  EXPECT_EQ(stalled.RequestCount(), pv::kMaxDownloadsPerUpstream);
+  EXPECT_EQ(std::count_if(pending.begin(), pending.end(), [](const auto& tile) { return tile->Answered(); }), 0)
+      << "tiles beyond the upstream's places wait rather than being refused";
+  server_->Stop();
+}
+
 // 32 connections of one client (as a WMS client with that many connections
 // opens them) ask for 64 tiles of one map together: twice the map's places.
 // The tiles beyond its places wait for one, and every tile comes.
