@@ -1,7 +1,10 @@
 // The local server's HTTP transport library: found only as a whole library in
 // the folder it is asked for, binding all its addresses or none, and handing
-// requests and answers through its own records.
+// requests and answers through its own records: requests sent together are
+// answered in order, and what it cannot read it refuses itself.
 #include "webmap/server/http_transport.h"
+
+#include "support/raw_connection.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -162,6 +165,48 @@ TEST_F(HttpTransportServer, AnswersWithoutContentTypeOrWithTheConnectionClosed) 
   EXPECT_EQ(refused->body, "");
   EXPECT_EQ(refused->get_header_value("Content-Type"), "text/plain");
   EXPECT_EQ(refused->get_header_value("Connection"), "close");
+}
+
+// Requests sent together are answered in order on one connection: HEAD
+// without its body, and an HTTP/1.0 request ends the connection unless it
+// asks to keep it.
+TEST_F(HttpTransportServer, AnswersRequestsSentTogetherInOrder) {
+  answer_.status = 200;
+  answer_.body = "tile";
+  answer_.contentType = "image/png";
+  pv::test::RawConnection connection(port_);
+  ASSERT_TRUE(connection.Connected());
+  ASSERT_TRUE(connection.Send("GET /a HTTP/1.1\r\nHost: a\r\n\r\nHEAD /b HTTP/1.1\nHost: a\n\n"
+                              "GET /c HTTP/1.0\r\nConnection: keep-alive\r\n\r\nGET /d HTTP/1.0\r\n\r\n"
+                              "GET /never HTTP/1.1\r\n\r\n"));
+  std::string received;
+  for (std::string part = connection.ReadHead(); !part.empty(); part = connection.ReadHead()) received += part;
+  const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 4\r\n";
+  EXPECT_EQ(received, ok + "\r\ntile" + ok + "\r\n" + ok + "Connection: keep-alive\r\n\r\ntile" + ok +
+                          "Connection: close\r\n\r\ntile");
+  EXPECT_EQ(Seen().path, "/d");
+}
+
+// A request the transport cannot read is refused without reaching the handler.
+TEST_F(HttpTransportServer, RefusesMalformedAndOtherRequestsItself) {
+  const struct {
+    const char* what;
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {"no version", "GET /\r\n\r\n", "HTTP/1.1 400"},
+      {"a field without a colon", "GET / HTTP/1.1\r\nHost\r\n\r\n", "HTTP/1.1 400"},
+      {"a header too long", "GET / HTTP/1.1\r\nX: " + std::string(70000, 'x') + "\r\n\r\n", "HTTP/1.1 431"},
+      {"another method", "DELETE / HTTP/1.1\r\n\r\n", "HTTP/1.1 404"},
+  };
+  for (const auto& c : cases) {
+    pv::test::RawConnection connection(port_);
+    connection.Send(c.request);
+    const std::string head = connection.ReadHead();
+    EXPECT_EQ(head.substr(0, 12), c.status) << c.what;
+    EXPECT_NE(head.find("Connection: close\r\n"), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(Seen().method, "") << "the handler saw none of them";
 }
 
 }  // namespace
