@@ -55,8 +55,10 @@ class ServerUnderLoad : public testing::Test {
   }
 
   // Every script may run until its deadline: only the clock or stopping ends it.
-  void Start(std::chrono::milliseconds scriptDeadline) {
+  void Start(std::chrono::milliseconds scriptDeadline,
+             std::chrono::milliseconds downloadIdle = std::chrono::milliseconds(pv::kDownloadIdleMs)) {
     pv::TLocalServerOptions options;
+    options.downloadIdle = downloadIdle;
     options.interfaces = {{"192.0.2.10", pv::ifUp | pv::ifBroadcast}};
     options.bindAddresses = {"127.0.0.1"};
     options.scriptLimits.maxSteps = std::numeric_limits<std::uint64_t>::max();
@@ -232,6 +234,36 @@ TEST_F(ServerUnderLoad, MapsOnOneStalledUpstreamShareItsPlaces) {
   EXPECT_EQ(std::count_if(pending.begin(), pending.end(), [](const auto& tile) { return tile->Answered(); }), 0)
       << "tiles beyond the upstream's places wait rather than being refused";
   server_->Stop();
+}
+
+// An upstream that takes requests and never answers is given up once it has
+// sent nothing for the download's idle time: its tiles get 404, a tile that
+// waited as long for a place 503, and the places are free for the next tiles.
+TEST_F(ServerUnderLoad, AStalledUpstreamIsGivenUpAndItsPlacesFreed) {
+  pv_test::RawHttpServer stalled;
+  stalled.Hang();
+  constexpr char kStuckGuid[] = "{f1000000-0000-4000-8000-0000000000f1}";
+  AddMap("Stuck", kStuckGuid, kRelayScript, stalled.Address() + "/");
+  Start(std::chrono::seconds(2), std::chrono::milliseconds(300));
+  const int places = static_cast<int>(pv::kMaxTilesPerMap);
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<pv::test::RawConnection>> tiles;
+    for (int i = 0; i <= places; ++i) {
+      tiles.push_back(std::make_unique<pv::test::RawConnection>(params_->Port));
+      ASSERT_TRUE(tiles.back()->Send("GET " + TileAt(kStuckGuid, i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    }
+    int notFound = 0, busy = 0;
+    for (const auto& tile : tiles) {
+      const std::string status = tile->ReadHead().substr(0, 12);
+      notFound += status == "HTTP/1.1 404";
+      busy += status == "HTTP/1.1 503";
+    }
+    EXPECT_GE(notFound, places) << "downloads given up";
+    EXPECT_EQ(notFound + busy, places + 1) << "every tile answered";
+    // Every place was free again for this round's downloads.
+    EXPECT_GE(stalled.RequestCount(), static_cast<std::size_t>(round * places));
+  }
 }
 
 // 32 connections of one client (as a WMS client with that many connections

@@ -73,7 +73,7 @@ void TDM::StartServer(const TLocalServerOptions& options) {
     // Tiles are served only while an address is selected.
     if (!params_.LastUrl.isEmpty())
       manager_ = std::make_unique<TGetTileManager>(catalog_, params_.Timeout, MakeCornerProjection(),
-                                                   options.scriptLimits);
+                                                   options.scriptLimits, options.downloadIdle);
     server_->Start([this](const httpd::TRequestView& request, httpd::TResponse& response) {
       httpserver1CommandGet(request, response);
     });

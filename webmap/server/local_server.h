@@ -9,6 +9,7 @@
 #include "webmap/util/local_addresses.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct TLocalServerOptions {
   int firstPort = kFirstServerPort;
   // What one run of a map's tile-URL script may spend, its time included.
   script::ScriptLimits scriptLimits;
+  // How long a tile's download may go without a byte, and a tile wait for a place.
+  std::chrono::milliseconds downloadIdle{kDownloadIdleMs};
 };
 
 class TDM {

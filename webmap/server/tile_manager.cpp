@@ -26,12 +26,12 @@ TTileReply Busy() {
 
 TGetTileManager::TGetTileManager(const TMetaDataWebTool& catalog, int connectTimeoutMs,
                                  TCornerProjection projection, const script::ScriptLimits& scriptLimits,
-                                 std::chrono::milliseconds waitLimit)
+                                 std::chrono::milliseconds downloadIdle)
     : catalog_(catalog),
       connectTimeoutMs_(connectTimeoutMs > 0 ? connectTimeoutMs : kDefaultConnectTimeoutMs),
       projection_(std::move(projection)),
       scriptLimits_(scriptLimits),
-      waitLimit_(waitLimit) {}
+      downloadIdle_(downloadIdle) {}
 
 TGetTileManager::~TGetTileManager() { Stop(); }
 
@@ -60,7 +60,7 @@ TTileReply TGetTileManager::GetTile(std::string_view guid, int x, int y, int z) 
   if (Stopped() || !IsBracedGuid(guid)) return {};
   TGetTileEngine* engine = EngineFor(guid, x, y, z);
   if (!engine) return {};
-  const auto deadline = TShareGate::Clock::now() + waitLimit_;
+  const auto deadline = TShareGate::Clock::now() + downloadIdle_;
   const TShareGate::TSlot mapSlot = mapShares_.Enter(platform::AsciiLowered(engine->Map().GUID), deadline);
   if (Stopped()) return {};
   if (!mapSlot) return Busy();
@@ -76,7 +76,7 @@ TTileReply TGetTileManager::Download(const std::string& url, const std::string& 
   THttpClient& client = WorkerClient();
   client.ClearRequestHeaders();
   ApplyRequestHead(client, requestHead);
-  client.SetTimeouts(connectTimeoutMs_, kDownloadIdleMs);
+  client.SetTimeouts(connectTimeoutMs_, static_cast<int>(downloadIdle_.count()));
   // Set before every use: the shared client never reads a flag of a proxy that has gone.
   client.SetStopFlag(&stopped_);
   TTileReply reply = FetchTile(client, url);

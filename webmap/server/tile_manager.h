@@ -37,8 +37,8 @@ inline constexpr std::size_t kMaxDownloadsPerUpstream = 16;
 // Tiles of one map (or downloads from one upstream) waiting for a place:
 // room for two clients that each ask over their whole allowance of connections.
 inline constexpr std::size_t kMaxTilesWaiting = 2 * httpd::kMaxConnectionsPerPeer;
-// An upstream that does not give a byte for this long is given up, as is a
-// tile that waits this long for a place.
+// An upstream that does not give a byte for this long is given up (the
+// receive time-out), as is a tile that waits this long for a place.
 inline constexpr int kDownloadIdleMs = 30000;
 // The connect time-out when the settings give none.
 inline constexpr int kDefaultConnectTimeoutMs = 60000;
@@ -49,10 +49,11 @@ class TGetTileManager {
  public:
   // connectTimeoutMs: the downloads' connect time-out (0 or less:
   // kDefaultConnectTimeoutMs). scriptLimits: what one script run may spend,
-  // its time included. waitLimit: how long a tile may wait for a place.
+  // its time included. downloadIdle: how long a download may go without a
+  // byte, and a tile wait for a place.
   TGetTileManager(const TMetaDataWebTool& catalog, int connectTimeoutMs, TCornerProjection projection,
                   const script::ScriptLimits& scriptLimits = {},
-                  std::chrono::milliseconds waitLimit = std::chrono::milliseconds(kDownloadIdleMs));
+                  std::chrono::milliseconds downloadIdle = std::chrono::milliseconds(kDownloadIdleMs));
   ~TGetTileManager();
   TGetTileManager(const TGetTileManager&) = delete;
   TGetTileManager& operator=(const TGetTileManager&) = delete;
@@ -83,7 +84,7 @@ class TGetTileManager {
   const int connectTimeoutMs_;
   const TCornerProjection projection_;
   const script::ScriptLimits scriptLimits_;
-  const std::chrono::milliseconds waitLimit_;
+  const std::chrono::milliseconds downloadIdle_;
   std::vector<std::unique_ptr<TGetTileEngine>> engines_;
   mutable std::mutex lock_;
   TShareGate mapShares_{kMaxTilesPerMap, kMaxTilesInProgress, kMaxTilesWaiting};
