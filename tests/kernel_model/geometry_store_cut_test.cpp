@@ -28,6 +28,12 @@
 #include "support/bounded_child.h"
 #include "support/message_log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer takes a bus error for a finding of its own and exits; here the
+// store's handler and the default action after it are what is tested.
+extern "C" const char* __asan_default_options() { return "handle_sigbus=0"; }
+#endif
+
 namespace polvex {
 namespace {
 
