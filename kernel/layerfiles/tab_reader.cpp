@@ -160,7 +160,9 @@ int32_t ReadTabObjects(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handl
                              QString::fromUtf8("Кол-во атрибутивных полей не должно превышать 256"));
     return 0;
   }
-  layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, mitab.get_feature_count(table))));
+  // The object list grows as the features come, without asking the table's
+  // count first: the library counts a table only by reading every feature,
+  // and would then hold all of them at once instead of one at a time.
   layer.Bounds().maxVertexCount = 0;
   layer.Bounds().maxPartCount = 0;
   // The library notes a failed read of the table's files since the table was

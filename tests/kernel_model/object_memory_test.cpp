@@ -1,6 +1,7 @@
 #include "kernel/model/objects/object_memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -72,22 +73,47 @@ TEST(ObjectMemory, PooledBlocksCarryNoHeader) {
   EXPECT_EQ(ObjectMemoryFigures().handedOut, during.handedOut - 336u * 1000);
 }
 
-// Emptied runs go back to the system: a second layer's worth after the first
-// is gone takes no more pages than the first did.
+// Minor page faults taken by this thread so far.
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// Fills `blocks` (sized beforehand) with written blocks of a layer's object sizes.
+void Fill(std::vector<void*>& blocks) {
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const std::size_t bytes = 200 + (i % 7) * 8;
+    blocks[i] = ObjectMemoryAllocate(bytes);
+    std::memset(blocks[i], 0x5A, bytes);
+  }
+}
+
+void ReleaseAll(const std::vector<void*>& blocks) {
+  for (void* block : blocks) ObjectMemoryRelease(block);
+}
+
+// Emptied runs are used again rather than grown. A layer's worth far above
+// what is kept gives most of its pages back to the system; one within it
+// keeps them, and the next takes them without faulting in fresh pages.
 TEST(ObjectMemory, EmptiedRunsAreReusedRatherThanGrown) {
-  auto fill = [] {
-    std::vector<void*> blocks;
-    for (int i = 0; i < 20000; ++i) blocks.push_back(ObjectMemoryAllocate(200 + (i % 7) * 8));
-    return blocks;
-  };
-  std::vector<void*> first = fill();
+  std::vector<void*> large(200000);
+  Fill(large);
   const std::size_t reservedAfterFirst = ObjectMemoryFigures().reserved;
   const std::size_t residentAfterFirst = ObjectMemoryFigures().resident;
-  for (void* block : first) ObjectMemoryRelease(block);
-  EXPECT_LT(ObjectMemoryFigures().resident, residentAfterFirst);
-  std::vector<void*> second = fill();
+  ReleaseAll(large);
+  EXPECT_LT(ObjectMemoryFigures().resident, residentAfterFirst / 2);
+  Fill(large);
   EXPECT_EQ(ObjectMemoryFigures().reserved, reservedAfterFirst);
-  for (void* block : second) ObjectMemoryRelease(block);
+  ReleaseAll(large);
+
+  std::vector<void*> small(20000);
+  Fill(small);
+  ReleaseAll(small);
+  const long faultsBefore = PageFaults();
+  Fill(small);
+  EXPECT_LT(PageFaults() - faultsBefore, 50);  // about 1 100 pages had they gone back
+  ReleaseAll(small);
 }
 
 // Several threads making and dropping blocks at once never share a block.

@@ -25,18 +25,23 @@ constexpr std::size_t kRunBytes = std::size_t{64} << 10;
 constexpr std::size_t kPage = 4096;
 // The arena's pages are made usable this many bytes at a time.
 constexpr std::size_t kCommitBytes = std::size_t{2} << 20;
+// Emptied runs keep their pages up to this many bytes in all, for the next
+// objects to take without a fault on every page.
+constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
 constexpr uint32_t kNone = UINT32_MAX;
 
 std::size_t ClassOf(std::size_t bytes) { return bytes == 0 ? 1 : (bytes + kStep - 1) / kStep; }
 std::size_t SlotBytes(std::size_t sizeClass) { return sizeClass * kStep; }
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-// What the pool knows of one run. A run that holds no slot in use is given
-// back to the system and kept for any size that needs a run next.
+// What the pool knows of one run. A run that holds no slot in use is kept for
+// any size that needs a run next, its pages given back to the system once the
+// emptied runs that still have theirs hold kKeptBytes.
 struct TRun {
   uint32_t sizeClass = 0;  // 0 while the run is unused
   uint32_t live = 0;       // slots handed out
   uint32_t bump = 0;       // bytes of the run ever carved into slots
+  uint32_t touched = 0;    // bytes of the run's pages in use since they were last given back
   uint32_t freeHead = kNone;  // first given-back slot (offset); each holds the next
   uint32_t prev = kNone;   // the size's list of runs with room
   uint32_t next = kNone;
@@ -90,9 +95,12 @@ class TObjectPool {
       run.freeHead = *reinterpret_cast<uint32_t*>(slot);
     } else {
       slot = start + run.bump;
-      const std::size_t pagesBefore = RoundUp(run.bump, kPage);
       run.bump += static_cast<uint32_t>(slotBytes);
-      resident_ += RoundUp(run.bump, kPage) - pagesBefore;
+      if (run.bump > run.touched) {
+        const auto pages = static_cast<uint32_t>(RoundUp(run.bump, kPage));
+        resident_ += pages - run.touched;
+        run.touched = pages;
+      }
       ASAN_UNPOISON_MEMORY_REGION(slot, slotBytes);
     }
     ++run.live;
@@ -139,7 +147,13 @@ class TObjectPool {
   // A run for `sizeClass`, put at the head of its list of runs with room.
   uint32_t NewRun(std::size_t sizeClass) {
     uint32_t index;
-    if (!unused_.empty()) {
+    uint32_t touched = 0;
+    if (!kept_.empty()) {
+      index = kept_.back();
+      kept_.pop_back();
+      touched = runs_[index].touched;
+      keptBytes_ -= touched;
+    } else if (!unused_.empty()) {
       index = unused_.back();
       unused_.pop_back();
     } else {
@@ -156,15 +170,27 @@ class TObjectPool {
     ASAN_POISON_MEMORY_REGION(RunStart(index), kRunBytes);
     runs_[index] = TRun{};
     runs_[index].sizeClass = static_cast<uint32_t>(sizeClass);
+    runs_[index].touched = touched;
     Link(index);
     return index;
   }
 
-  // Gives an empty run's pages back to the system and keeps the run for reuse.
+  // Keeps an empty run for reuse, with its pages while the emptied runs'
+  // pages stay within kKeptBytes (a layer read after another was closed takes
+  // them again without faulting in fresh zeroed ones); beyond that its pages
+  // go back to the system.
   void FreeRun(uint32_t index) {
     TRun& run = runs_[index];
     Unlink(index);
-    resident_ -= RoundUp(run.bump, kPage);
+    if (keptBytes_ + run.touched <= kKeptBytes) {
+      const uint32_t touched = run.touched;
+      keptBytes_ += touched;
+      run = TRun{};
+      run.touched = touched;
+      kept_.push_back(index);
+      return;
+    }
+    resident_ -= run.touched;
     ASAN_UNPOISON_MEMORY_REGION(RunStart(index), kRunBytes);
     ::madvise(RunStart(index), kRunBytes, MADV_DONTNEED);
     ASAN_POISON_MEMORY_REGION(RunStart(index), kRunBytes);
@@ -200,7 +226,9 @@ class TObjectPool {
   uint32_t runCount_ = 0;
   uint32_t carved_ = 0;  // runs ever taken from the arena, in address order
   std::size_t committed_ = 0;
-  std::vector<uint32_t> unused_;  // runs given back, ready for any size
+  std::vector<uint32_t> kept_;    // emptied runs with their pages, ready for any size
+  std::size_t keptBytes_ = 0;     // their pages' bytes
+  std::vector<uint32_t> unused_;  // runs whose pages went back, ready for any size
   uint32_t roomy_[kClasses];      // per size: the first run with room
   std::size_t handedOut_ = 0;
   std::size_t resident_ = 0;
