@@ -1,5 +1,8 @@
 // Features: reading one apart, making one from the calls and writing it.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "mitab_cdecl.h"
 #include "mitab_state.h"
@@ -113,6 +116,30 @@ void mitab_c_destroy_feature(mitab_feature feature) {
   delete f;
 }
 
+namespace {
+
+// A table's field holds its width and decimals in a byte each; an interchange
+// file can declare any number, and GDAL prints a decimal value padded to what
+// was declared, so "Decimal (10, 99999999992)" would ask the C library for a
+// number gigabytes long.
+constexpr int kLargestDeclaration = 255;
+
+bool DeclaredLikeATable(OGRFieldDefnH defn) {
+  const int width = OGR_Fld_GetWidth(defn);
+  const int decimals = OGR_Fld_GetPrecision(defn);
+  return width >= 0 && width <= kLargestDeclaration && decimals >= 0 && decimals <= kLargestDeclaration;
+}
+
+std::string WithinTableDeclaration(double value, OGRFieldDefnH defn) {
+  const int width = std::clamp(OGR_Fld_GetWidth(defn), 0, kLargestDeclaration);
+  const int decimals = std::clamp(OGR_Fld_GetPrecision(defn), 0, kLargestDeclaration);
+  char buffer[2 * kLargestDeclaration + 320];  // the widest double printed with the most decimals
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+  return buffer;
+}
+
+}  // namespace
+
 const char* mitab_c_get_field_as_string(mitab_feature feature, int field) {
   auto* f = static_cast<Feature*>(feature);
   if (!f || !f->feature || field < 0 || field >= OGR_F_GetFieldCount(f->feature)) return "";
@@ -125,6 +152,10 @@ const char* mitab_c_get_field_as_string(mitab_feature feature, int field) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", y, m, d);
     f->text = buffer;
+    return f->text.c_str();
+  }
+  if (OGR_Fld_GetType(defn) == OFTReal && !DeclaredLikeATable(defn)) {
+    f->text = WithinTableDeclaration(OGR_F_GetFieldAsDouble(f->feature, field), defn);
     return f->text.c_str();
   }
   const char* value = OGR_F_GetFieldAsString(f->feature, field);
