@@ -5,9 +5,9 @@
 // into glyphs when it is measured, its width taken from the shaping; a text
 // written once is only measured, and shaped by the canvas as it is written,
 // which costs no more than shaping it here.
-#include <functional>
+#include <cstdint>
+#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -27,38 +27,51 @@ struct TLabelTextRules {
 
 struct TLabelLine {
   QString text;
-  std::optional<platform::ShapedText> shaped;  // its glyphs, when it is written more than once
+  std::unique_ptr<platform::ShapedText> shaped;  // its glyphs, when it is written more than once
 };
 
-struct TLabelText {
-  std::vector<TLabelLine> lines;
+class TLabelText {
+ public:
+  size_t LineCount() const { return 1 + more_.size(); }
+  TLabelLine& Line(size_t i) { return i == 0 ? first_ : more_[i - 1]; }
+  const TLabelLine& Line(size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+
   int cy = 0;             // the sum of the line heights, in pixels
   std::optional<int> cx;  // the widest line's width, in pixels, once measured
   int objects = 0;        // how many objects of the pass carry it, counted by the caller
+
+ private:
+  friend class TLabelTexts;
+  TLabelLine first_;
+  std::vector<TLabelLine> more_;  // the lines after the first of a multi-line label
 };
 
 class TLabelTexts {
  public:
   // font: the canvas font the labels are written in.
   TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules) : shaper_(font), rules_(rules) {}
-  // The label of a field value in Windows-1251, not measured yet; null when
-  // the value gives none.
-  TLabelText* Find(std::string_view value);
+  // Room for that many distinct texts.
+  void Reserve(size_t count);
+  // The number of the label of a field value in Windows-1251, not measured
+  // yet; none when the value gives no label. The value is kept by reference:
+  // it must stay as it is while the texts are used (a pass does not change
+  // its objects).
+  std::optional<uint32_t> Find(std::string_view value);
+  TLabelText& operator[](uint32_t number) { return labels_[number]; }
   // The label's width as the canvas measures it, which is the width its glyphs
   // are written with; measured on the first call, when a label carried by
   // more than one object, or written more than once, is shaped as well.
   int Width(TLabelText& label) const;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::optional<TLabelText> Make(std::string_view value) const;
+  static constexpr uint32_t kNoLabel = UINT32_MAX;
+  // The label of the value, stored at the end of labels_; kNoLabel when it gives none.
+  uint32_t Make(std::string_view value);
 
   platform::TextShaper shaper_;
   TLabelTextRules rules_;
-  std::unordered_map<std::string, std::optional<TLabelText>, Hash, std::equal_to<>> texts_;
+  std::unordered_map<std::string_view, uint32_t> texts_;  // value -> its place in labels_
+  std::vector<TLabelText> labels_;
 };
 
 }  // namespace polvex

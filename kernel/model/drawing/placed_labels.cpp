@@ -34,6 +34,11 @@ bool IsUpright(const TLabelQuad& quad) {
          quad.corners[2] == QPoint(b.right, b.bottom) && quad.corners[3] == QPoint(b.left, b.bottom);
 }
 
+// Whether two rectangles meet, touching counts.
+bool BoundsMeet(const TRectI& a, const TRectI& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 long long Cell(int coordinate) { return static_cast<long long>(coordinate) >> kCellShift; }
 
 uint64_t CellKey(long long cx, long long cy) {
@@ -43,8 +48,7 @@ uint64_t CellKey(long long cx, long long cy) {
 }  // namespace
 
 bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b) {
-  TRectI common;
-  if (!IntersectRectI(common, a.bounds, b.bounds)) return false;
+  if (!BoundsMeet(a.bounds, b.bounds)) return false;
   // Without crossing edges, meeting labels lie one inside the other.
   return EdgesCross(a, b) || CornerInside(a.corners[0], b) || CornerInside(b.corners[0], a);
 }
@@ -94,10 +98,12 @@ bool PlacedLabels::Collides(const TLabelQuad& label) {
 }
 
 bool PlacedLabels::UprightMeets(const TRectI& area) {
-  return AnyNear(area, [&](const TLabelQuad& placed) {
-    TRectI common;
-    return IsUpright(placed) && IntersectRectI(common, area, placed.bounds);
-  });
+  return AnyNear(area, [&](const TLabelQuad& placed) { return BoundsMeet(area, placed.bounds) && IsUpright(placed); });
+}
+
+void PlacedLabels::Reserve(size_t count) {
+  labels_.reserve(count);
+  seen_.reserve(count);
 }
 
 void PlacedLabels::Add(const TLabelQuad& label) {

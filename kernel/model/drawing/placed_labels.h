@@ -17,6 +17,8 @@ bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b);
 
 class PlacedLabels {
  public:
+  // Room for that many labels, so a pass adding them does not move them.
+  void Reserve(size_t count);
   bool Collides(const TLabelQuad& label);
   // Whether an upright placed label meets the area (touching counts). Any
   // upright label holding the area then overlaps that one, so a label known
