@@ -47,7 +47,7 @@ uint32_t TLabelTexts::Make(std::string_view value) {
   } else {
     label.first_.text = std::move(text);
   }
-  label.cy = static_cast<int>(label.LineCount()) * shaper_.Height();
+  label.cy = static_cast<int>(label.LineCount()) * lineHeight_;
   return static_cast<uint32_t>(labels_.size() - 1);
 }
 

@@ -49,7 +49,8 @@ class TLabelText {
 class TLabelTexts {
  public:
   // font: the canvas font the labels are written in.
-  TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules) : shaper_(font), rules_(rules) {}
+  TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules)
+      : shaper_(font), rules_(rules), lineHeight_(shaper_.Height()) {}
   // Room for that many distinct texts.
   void Reserve(size_t count);
   // The number of the label of a field value in Windows-1251, not measured
@@ -70,6 +71,7 @@ class TLabelTexts {
 
   platform::TextShaper shaper_;
   TLabelTextRules rules_;
+  int lineHeight_;
   std::unordered_map<std::string_view, uint32_t> texts_;  // value -> its place in labels_
   std::vector<TLabelText> labels_;
 };
