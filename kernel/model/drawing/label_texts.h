@@ -1,15 +1,15 @@
 #pragma once
 // The label texts of one drawing pass: each distinct field value is turned
 // into text and measured once, however many objects carry it, and only when a
-// label needs its width. A text written more than once in the pass is shaped
-// into glyphs when it is measured, its width taken from the shaping; a text
-// written once is only measured, and shaped by the canvas as it is written,
-// which costs no more than shaping it here.
+// label needs its width (a label found covered without it is never spelt). A
+// text written more than once in the pass is shaped into glyphs when it is
+// measured, its width taken from the shaping; a text written once is only
+// measured, and shaped by the canvas as it is written, which costs no more
+// than shaping it here.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi_font.h"
@@ -30,6 +30,7 @@ struct TLabelLine {
   std::unique_ptr<platform::ShapedText> shaped;  // its glyphs, when it is written more than once
 };
 
+// One distinct label text. Its lines are there once it is measured.
 class TLabelText {
  public:
   size_t LineCount() const { return 1 + more_.size(); }
@@ -42,6 +43,8 @@ class TLabelText {
 
  private:
   friend class TLabelTexts;
+  std::string_view value_;  // the field value, turned into the lines only when measured
+  bool spelt_ = false;
   TLabelLine first_;
   std::vector<TLabelLine> more_;  // the lines after the first of a multi-line label
 };
@@ -66,13 +69,23 @@ class TLabelTexts {
 
  private:
   static constexpr uint32_t kNoLabel = UINT32_MAX;
-  // The label of the value, stored at the end of labels_; kNoLabel when it gives none.
+  // A place of the open table that finds a value's label: the label's number
+  // (kNoLabel while free) and the value's hash.
+  struct Slot {
+    uint32_t label = kNoLabel;
+    uint32_t hash = 0;
+  };
+  // The table at `size` places (a power of two), the labels filed again.
+  void Rehash(size_t size);
+  // The label of the value, stored at the end of labels_.
   uint32_t Make(std::string_view value);
+  // Turns the label's value into its lines.
+  void Spell(TLabelText& label) const;
 
   platform::TextShaper shaper_;
   TLabelTextRules rules_;
   int lineHeight_;
-  std::unordered_map<std::string_view, uint32_t> texts_;  // value -> its place in labels_
+  std::vector<Slot> slots_;  // at most half full
   std::vector<TLabelText> labels_;
 };
 
