@@ -111,12 +111,20 @@ void DrawLabels(TLayer& layer) {
   };
 
   // The objects to label, in list order, and how many of them carry each text.
+  // Room for as many as the pass's objects, counted first: however large the
+  // layer, a pass over a few of its objects asks for little.
+  const auto& objects = layer.Content().objects;
+  const auto inPass = [&](const TFeatureM& object) {
+    return object.state == 0 && object.type != FT_NONE && RectsMeet(object.box, layer.Drawing().drawPass.extent);
+  };
+  const auto candidates =
+      static_cast<size_t>(std::count_if(objects.begin(), objects.end(), [&](const auto& object) { return inPass(*object); }));
   std::vector<std::pair<int32_t, uint32_t>> labelled;
-  labelled.reserve(layer.Content().objects.size());
-  texts.Reserve(layer.Content().objects.size());
-  for (layer.Cursor().cursor = 0; layer.Cursor().cursor < static_cast<int32_t>(layer.Content().objects.size()); ++layer.Cursor().cursor) {
-    const TFeatureM& object = *layer.Content().objects[static_cast<size_t>(layer.Cursor().cursor)];
-    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, layer.Drawing().drawPass.extent)) continue;
+  labelled.reserve(candidates);
+  texts.Reserve(candidates);
+  for (layer.Cursor().cursor = 0; layer.Cursor().cursor < static_cast<int32_t>(objects.size()); ++layer.Cursor().cursor) {
+    const TFeatureM& object = *objects[static_cast<size_t>(layer.Cursor().cursor)];
+    if (!inPass(object)) continue;
     if (const std::optional<uint32_t> text = texts.Find(GetFieldValue(layer, object, field))) {
       ++texts[*text].objects;
       labelled.emplace_back(layer.Cursor().cursor, *text);
