@@ -110,15 +110,15 @@ void DrawLabels(TLayer& layer) {
     else write(line.text);
   };
 
-  // The objects to label, in list order, and how many of them carry each text.
-  // Room for as many as the pass's objects, counted first: however large the
-  // layer, a pass over a few of its objects asks for little.
+  // Room for as many labels as the pass has objects, counted first: however
+  // large the layer, a pass over a few of its objects asks for little.
   const auto& objects = layer.Content().objects;
   const auto inPass = [&](const TFeatureM& object) {
     return object.state == 0 && object.type != FT_NONE && RectsMeet(object.box, layer.Drawing().drawPass.extent);
   };
   const auto candidates =
       static_cast<size_t>(std::count_if(objects.begin(), objects.end(), [&](const auto& object) { return inPass(*object); }));
+  // The objects to label, in list order, and how many of them carry each text.
   std::vector<std::pair<int32_t, uint32_t>> labelled;
   labelled.reserve(candidates);
   texts.Reserve(candidates);
