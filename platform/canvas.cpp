@@ -322,10 +322,10 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     painter->rotate(-font_.angle / 10.0);
   }
   const QPoint origin = turned ? QPoint(0, 0) : QPoint(x, y);
-  PrepareTextCell(*painter, origin, backgroundMode_ == OPAQUE ? metrics.horizontalAdvance(text) : 0, metrics.height());
+  PrepareTextCell(*painter, origin, backgroundMode_ == OPAQUE ? metrics.horizontalAdvance(text) : 0, resolved.cellHeight);
   // Setting the font again would make the painter look its engine up again.
   if (painter->font() != resolved.font) painter->setFont(resolved.font);
-  painter->drawText(origin.x(), origin.y() + metrics.ascent(), text);
+  painter->drawText(origin.x(), origin.y() + resolved.ascent, text);
   if (turned) painter->restore();
 }
 
@@ -355,12 +355,14 @@ void Canvas::PrepareTextCell(QPainter& painter, const QPoint& origin, int width,
   // The cell's background was filled above when wanted; a painter left in
   // opaque mode by a hatch fill must not paint it again.
   painter.setBackgroundMode(Qt::TransparentMode);
-  painter.setPen(ColorRefToQColor(font_.color));
+  const QColor color = ColorRefToQColor(font_.color);
+  if (textPen_.color() != color) textPen_ = QPen(color);
+  painter.setPen(textPen_);
 }
 
 int Canvas::TextWidth(const QString& text) const { return CurrentFont().metrics.horizontalAdvance(text); }
 
-int Canvas::TextHeight(const QString&) const { return CurrentFont().metrics.height(); }
+int Canvas::TextHeight(const QString&) const { return CurrentFont().cellHeight; }
 
 const Canvas::ResolvedFont& Canvas::CurrentFont() const {
   const bool stale = !resolvedFont_ || resolvedFont_->name != font_.name || resolvedFont_->height != font_.height ||
@@ -368,7 +370,9 @@ const Canvas::ResolvedFont& Canvas::CurrentFont() const {
   if (stale) {
     QFont font = ToQFont(font_);
     QFontMetrics metrics(font);
-    resolvedFont_.emplace(ResolvedFont{font_.name, font_.height, font_.style, std::move(font), std::move(metrics)});
+    const int ascent = metrics.ascent(), cellHeight = metrics.height();
+    resolvedFont_.emplace(
+        ResolvedFont{font_.name, font_.height, font_.style, std::move(font), std::move(metrics), ascent, cellHeight});
   }
   return *resolvedFont_;
 }

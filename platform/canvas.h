@@ -137,6 +137,7 @@ class Canvas {
     unsigned style = 0;
     QFont font;
     QFontMetrics metrics{QFont()};
+    int ascent = 0, cellHeight = 0;  // the metrics' own, asked once
   };
   const ResolvedFont& CurrentFont() const;
   void SetPixelsDirect(const std::vector<QPoint>& pixels, TColorRef color);
@@ -148,6 +149,9 @@ class Canvas {
   GdiBrush brush_;
   GdiFont font_;
   mutable std::optional<ResolvedFont> resolvedFont_;
+  // The pen texts were last written with: setting the same pen again costs
+  // the painter no new pen.
+  QPen textPen_;
   BackgroundMode backgroundMode_ = OPAQUE;
   TColorRef backgroundColor_ = 0xFFFFFF;
   PolyFillMode fillMode_ = ALTERNATE;

@@ -96,9 +96,9 @@ unsigned char UnicodeToCp1251(char32_t codePoint) {
 }
 
 QString FromCp1251(std::string_view text) {
-  QString result;
-  result.reserve(static_cast<qsizetype>(text.size()));
-  for (const char c : text) result.append(QChar(Cp1251ToUnicode(static_cast<unsigned char>(c))));
+  QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  QChar* out = result.data();
+  for (const char c : text) *out++ = QChar(Cp1251ToUnicode(static_cast<unsigned char>(c)));
   return result;
 }
 

@@ -11,6 +11,7 @@
 
 #include "kernel/model/objects/field_values.h"
 #include "kernel/model/drawing/label_placement.h"
+#include "kernel/model/drawing/label_texts.h"
 #include "kernel/model/drawing/labels.h"
 #include "kernel/model/drawing/placed_labels.h"
 #include "kernel/model/objects/layer_fields.h"
@@ -398,6 +399,30 @@ TEST_F(Labels, ValuesAreWindows1251Text) {
   const auto& writes = Draw();
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].text, QString::fromUtf8("ЁЛКА"));
+}
+
+// Many texts, each met twice, found without room asked for first: the table
+// grows and every value keeps its one label, spelt as the value says.
+TEST(LabelTexts, EachDistinctValueHasOneLabelHoweverManyThereAre) {
+  platform::GdiFont font;
+  font.height = PointsToFontHeight(9);
+  TLabelTexts texts(font, {.capitals = true, .hideZero = true});
+  std::vector<std::string> values;
+  for (int i = 0; i < 3000; ++i) values.push_back("v" + std::to_string(i));
+  std::vector<uint32_t> numbers;
+  for (const std::string& value : values) numbers.push_back(texts.Find(value).value());
+  for (size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(texts.Find(values[i]), numbers[i]) << values[i];
+    ++texts[numbers[i]].objects;
+  }
+  std::vector<uint32_t> sorted = numbers;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  TLabelText& label = texts[numbers[1234]];
+  EXPECT_EQ(texts.Width(label), TextExtent(font, "V1234").width());
+  EXPECT_EQ(label.Line(0).text, "V1234");
+  EXPECT_EQ(texts.Find(""), std::nullopt);
+  EXPECT_EQ(texts.Find("0"), std::nullopt);
 }
 
 TEST_F(Labels, CachedSizesAndLabelRectangles) {

@@ -69,7 +69,7 @@ bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QS
 // position bits put at width 0, and an upright placed label meets that line.
 // Such a label needs no measuring. Only for anchors and gaps well within the
 // pixel range, where the offsets are exact.
-bool CoveredAtAnyWidth(PlacedLabels& placed, const TLayerViewParam& param, int px, int py, int cy) {
+bool CoveredAtAnyWidth(const PlacedLabels& placed, const TLayerViewParam& param, int px, int py, int cy) {
   if (Far(param.labelGap) || Far(px) || Far(py) || Far(cy)) return false;
   const QPoint offset = PlaceLabel(param.labelPosition, param.labelGap, 0, cy, 0);
   const int x = px + offset.x(), top = py + offset.y();
@@ -110,19 +110,31 @@ void DrawLabels(TLayer& layer) {
     else write(line.text);
   };
 
+  // Room for as many labels as the pass has objects, counted first: however
+  // large the layer, a pass over a few of its objects asks for little.
+  const auto& objects = layer.Content().objects;
+  const auto inPass = [&](const TFeatureM& object) {
+    return object.state == 0 && object.type != FT_NONE && RectsMeet(object.box, layer.Drawing().drawPass.extent);
+  };
+  const auto candidates =
+      static_cast<size_t>(std::count_if(objects.begin(), objects.end(), [&](const auto& object) { return inPass(*object); }));
   // The objects to label, in list order, and how many of them carry each text.
-  std::vector<std::pair<int32_t, TLabelText*>> labelled;
-  for (layer.Cursor().cursor = 0; layer.Cursor().cursor < static_cast<int32_t>(layer.Content().objects.size()); ++layer.Cursor().cursor) {
-    const TFeatureM& object = *layer.Content().objects[static_cast<size_t>(layer.Cursor().cursor)];
-    if (object.state != 0 || object.type == FT_NONE || !RectsMeet(object.box, layer.Drawing().drawPass.extent)) continue;
-    if (TLabelText* label = texts.Find(GetFieldValue(layer, object, field))) {
-      ++label->objects;
-      labelled.emplace_back(layer.Cursor().cursor, label);
+  std::vector<std::pair<int32_t, uint32_t>> labelled;
+  labelled.reserve(candidates);
+  texts.Reserve(candidates);
+  for (layer.Cursor().cursor = 0; layer.Cursor().cursor < static_cast<int32_t>(objects.size()); ++layer.Cursor().cursor) {
+    const TFeatureM& object = *objects[static_cast<size_t>(layer.Cursor().cursor)];
+    if (!inPass(object)) continue;
+    if (const std::optional<uint32_t> text = texts.Find(GetFieldValue(layer, object, field))) {
+      ++texts[*text].objects;
+      labelled.emplace_back(layer.Cursor().cursor, *text);
     }
   }
 
-  for (const auto& [index, label] : labelled) {
+  if (checkOverlaps) placed.Reserve(labelled.size());
+  for (const auto& [index, number] : labelled) {
     layer.Cursor().cursor = index;
+    TLabelText& label = texts[number];
     const TFeatureM& object = *layer.Content().objects[static_cast<size_t>(index)];
     int32_t px = 0, py = 0;
     double angle = 0;
@@ -132,9 +144,10 @@ void DrawLabels(TLayer& layer) {
     px = TruncToInt(px + layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDx));
     py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDy));
 
-    const int cy = label->cy;
-    if (checkOverlaps && angle == 0 && CoveredAtAnyWidth(placed, layer.Param(), px, py, cy)) continue;
-    const int cx = texts.Width(*label);
+    const int cy = label.cy;
+    // Only worth asking before a text is measured; once measured, the overlap test below answers.
+    if (checkOverlaps && angle == 0 && !label.cx && CoveredAtAnyWidth(placed, layer.Param(), px, py, cy)) continue;
+    const int cx = texts.Width(label);
     const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
     px = TruncToInt(static_cast<double>(px) + offset.x());
     py = TruncToInt(static_cast<double>(py) + offset.y());
@@ -148,13 +161,13 @@ void DrawLabels(TLayer& layer) {
     }
 
     if (multiLine) {  // never turned
-      const int lineHeight = cy / static_cast<int>(label->lines.size());
-      for (size_t i = 0; i < label->lines.size(); ++i)
-        writeLine(label->lines[i], px, TruncToInt(py + static_cast<double>(i) * lineHeight));
+      const int lineHeight = cy / static_cast<int>(label.LineCount());
+      for (size_t i = 0; i < label.LineCount(); ++i)
+        writeLine(label.Line(i), px, TruncToInt(py + static_cast<double>(i) * lineHeight));
     } else if (angle == 0) {
-      writeLine(label->lines[0], px, py);
+      writeLine(label.Line(0), px, py);
     } else {
-      const QString& text = label->lines[0].text;
+      const QString& text = label.Line(0).text;
       const int degrees = TruncToInt(angle * 180 / std::numbers::pi);
       const QString face = canvas.Font().name;
       const int height = std::abs(canvas.Font().height);

@@ -34,6 +34,17 @@ bool IsUpright(const TLabelQuad& quad) {
          quad.corners[2] == QPoint(b.right, b.bottom) && quad.corners[3] == QPoint(b.left, b.bottom);
 }
 
+// Whether two rectangles meet, touching counts.
+bool BoundsMeet(const TRectI& a, const TRectI& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Whether two labels whose bounds meet overlap: without crossing edges,
+// meeting labels lie one inside the other.
+bool MeetingLabelsOverlap(const TLabelQuad& a, const TLabelQuad& b) {
+  return EdgesCross(a, b) || CornerInside(a.corners[0], b) || CornerInside(b.corners[0], a);
+}
+
 long long Cell(int coordinate) { return static_cast<long long>(coordinate) >> kCellShift; }
 
 uint64_t CellKey(long long cx, long long cy) {
@@ -43,10 +54,7 @@ uint64_t CellKey(long long cx, long long cy) {
 }  // namespace
 
 bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b) {
-  TRectI common;
-  if (!IntersectRectI(common, a.bounds, b.bounds)) return false;
-  // Without crossing edges, meeting labels lie one inside the other.
-  return EdgesCross(a, b) || CornerInside(a.corners[0], b) || CornerInside(b.corners[0], a);
+  return BoundsMeet(a.bounds, b.bounds) && MeetingLabelsOverlap(a, b);
 }
 
 bool PlacedLabels::Oversized(const TRectI& bounds) const {
@@ -61,13 +69,10 @@ void PlacedLabels::ForEachCell(const TRectI& bounds, Visit&& visit) const {
 }
 
 template <typename Test>
-bool PlacedLabels::AnyNear(const TRectI& bounds, Test&& test) {
-  ++query_;
-  auto check = [&](uint32_t index) {
-    if (seen_[index] == query_) return false;
-    seen_[index] = query_;
-    return test(labels_[index]);
-  };
+bool PlacedLabels::AnyMeeting(const TRectI& bounds, Test&& test) const {
+  // The tests are exact and cheap to repeat: a label filed in several of the
+  // cells is simply looked at again.
+  auto check = [&](uint32_t index) { return BoundsMeet(bounds_[index], bounds) && test(labels_[index]); };
   for (uint32_t index : oversized_)
     if (check(index)) return true;
   if (Oversized(bounds)) {
@@ -89,21 +94,23 @@ bool PlacedLabels::AnyNear(const TRectI& bounds, Test&& test) {
   return hit;
 }
 
-bool PlacedLabels::Collides(const TLabelQuad& label) {
-  return AnyNear(label.bounds, [&](const TLabelQuad& placed) { return LabelsOverlap(label, placed); });
+bool PlacedLabels::Collides(const TLabelQuad& label) const {
+  return AnyMeeting(label.bounds, [&](const TLabelQuad& placed) { return MeetingLabelsOverlap(label, placed); });
 }
 
-bool PlacedLabels::UprightMeets(const TRectI& area) {
-  return AnyNear(area, [&](const TLabelQuad& placed) {
-    TRectI common;
-    return IsUpright(placed) && IntersectRectI(common, area, placed.bounds);
-  });
+bool PlacedLabels::UprightMeets(const TRectI& area) const {
+  return AnyMeeting(area, [](const TLabelQuad& placed) { return IsUpright(placed); });
+}
+
+void PlacedLabels::Reserve(size_t count) {
+  labels_.reserve(count);
+  bounds_.reserve(count);
 }
 
 void PlacedLabels::Add(const TLabelQuad& label) {
   const auto index = static_cast<uint32_t>(labels_.size());
   labels_.push_back(label);
-  seen_.push_back(0);
+  bounds_.push_back(label.bounds);
   if (Oversized(label.bounds)) {
     oversized_.push_back(index);
     return;

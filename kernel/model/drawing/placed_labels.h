@@ -17,26 +17,27 @@ bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b);
 
 class PlacedLabels {
  public:
-  bool Collides(const TLabelQuad& label);
+  // Room for that many labels, so a pass adding them does not move them.
+  void Reserve(size_t count);
+  bool Collides(const TLabelQuad& label) const;
   // Whether an upright placed label meets the area (touching counts). Any
   // upright label holding the area then overlaps that one, so a label known
   // only by a line it holds collides whatever its width turns out to be.
-  bool UprightMeets(const TRectI& area);
+  bool UprightMeets(const TRectI& area) const;
   void Add(const TLabelQuad& label);
 
  private:
-  // Whether the test holds for a placed label whose cells meet the bounds.
+  // Whether the test holds for a placed label whose bounds meet these bounds.
   template <typename Test>
-  bool AnyNear(const TRectI& bounds, Test&& test);
+  bool AnyMeeting(const TRectI& bounds, Test&& test) const;
   template <typename Visit>
   void ForEachCell(const TRectI& bounds, Visit&& visit) const;
   bool Oversized(const TRectI& bounds) const;
 
   std::vector<TLabelQuad> labels_;
+  std::vector<TRectI> bounds_;  // the labels' bounds again, side by side for the quick test
   std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
   std::vector<uint32_t> oversized_;  // labels spanning too many cells to file, checked always
-  std::vector<uint32_t> seen_;       // per label: the query that last looked at it
-  uint32_t query_ = 0;
 };
 
 }  // namespace polvex
