@@ -253,6 +253,12 @@ TEST_F(Labels, MultiLineLabelsAreSplitAtEscapedLineBreaks) {
   CalcLabelSizes(*layer);
   EXPECT_EQ(object->labelHalfHeight, lineHeight >> 1);  // measured as one line
   EXPECT_EQ(object->labelHalfWidth, Extent("a\\nb").width() >> 1);
+
+  layer->Param().labelFontStyle = kLabelCapitalsBit;
+  const auto& capitals = Draw();
+  ASSERT_EQ(capitals.size(), 2u);
+  EXPECT_EQ(capitals[0].text, "A");
+  EXPECT_EQ(capitals[1].text, "B");
 }
 
 TEST_F(Labels, HaloAndBoxFollowTheStyleBits) {

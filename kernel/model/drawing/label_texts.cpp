@@ -68,15 +68,17 @@ uint32_t TLabelTexts::Make(std::string_view value) {
   return static_cast<uint32_t>(labels_.size() - 1);
 }
 
+// Capitals are applied to the split lines: before the split they would turn
+// the escaped line break "\\n" into "\\N", and the label would show it.
 void TLabelTexts::Spell(TLabelText& label) const {
   QString text = platform::FromCp1251(label.value_);
-  if (rules_.capitals) text = text.toUpper();
+  const auto cased = [this](QString line) { return rules_.capitals ? line.toUpper() : line; };
   if (rules_.multiLine && text.contains(QStringLiteral("\\n"))) {
     const QStringList lines = SetStringsFromEscapedText(text);
-    label.first_.text = lines.front();
-    for (qsizetype i = 1; i < lines.size(); ++i) label.more_.push_back({lines[i], nullptr});
+    label.first_.text = cased(lines.front());
+    for (qsizetype i = 1; i < lines.size(); ++i) label.more_.push_back({cased(lines[i]), nullptr});
   } else {
-    label.first_.text = std::move(text);
+    label.first_.text = cased(std::move(text));
   }
   label.spelt_ = true;
 }
