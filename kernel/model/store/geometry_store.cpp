@@ -33,96 +33,105 @@ constexpr size_t kPartWriteBackFrom = 16;
 constexpr char kViewProblem[] = "Проблемы с памятью для проекции файла";
 constexpr char kDiskProblem[] = "Проблемы с памятью на диске";
 
-// A part of the layer's objects and the vertex count its record gives it.
-struct TPartSlot {
-  TPartM* part;
-  size_t count;
-};
-
-// The layer's parts with their counts, as the records give them.
+// Where the store's records end and their vertices begin, for the layer's
+// parts: one record for every part of every object, in list order.
 struct TStoreLayout {
-  std::vector<TPartSlot> parts;
+  size_t partCount = 0;
   size_t vertexCount = 0;
-  size_t VertexOffset() const { return kHeaderSize + parts.size() * kPartImageSize; }
+  size_t VertexOffset() const { return kHeaderSize + partCount * kPartImageSize; }
 };
 
-// Asks early for every cache line of a part record, to be written.
-void PrefetchPart(const TPartM* part) {
+// Asks early for every cache line of the `bytes` bytes at `at`, to be written.
+void PrefetchLines(const void* at, size_t bytes) {
   constexpr size_t kLine = 64;
-  const auto* bytes = reinterpret_cast<const char*>(part);
-  for (size_t at = 0; at < sizeof(TPartM); at += kLine) __builtin_prefetch(bytes + at, 1);
-  __builtin_prefetch(bytes + sizeof(TPartM) - 1, 1);
+  const auto* first = static_cast<const char*>(at);
+  for (size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(first + offset, 1);
+  __builtin_prefetch(first + bytes - 1, 1);
 }
 
-// Visits every part of the list's objects in order. Objects and their part
-// arrays lie apart on the heap, so the object a few places ahead and the part
-// array of the one before it are asked for early and their loads overlap;
-// `touchParts` says whether the visit reads the parts at all.
-template <bool touchParts, class Visit>
-bool ForEachPart(TObjectList& list, Visit&& visit) {
-  constexpr size_t kObjectsAhead = 16, kPartsAhead = 8;
+// Visits every part of the list's objects in order. The object a few places
+// ahead is asked for early, all its lines (its first part lies inside it),
+// without reading it; so is the part array of an object with more parts,
+// once that object is near. Their loads then overlap instead of each waiting
+// for the one before.
+template <class Visit>
+void ForEachPart(TObjectList& list, Visit&& visit) {
+  constexpr size_t kObjectsAhead = 16, kPartsAhead = 8, kMostPartsAhead = 4;
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    if (i + kObjectsAhead < count) __builtin_prefetch(list[i + kObjectsAhead].get());
-    if (touchParts && i + kPartsAhead < count) PrefetchPart(list[i + kPartsAhead]->parts.data());
-    for (auto& part : list[i]->parts)
-      if (!visit(part)) return false;
+    if (i + kObjectsAhead < count) PrefetchLines(list[i + kObjectsAhead].get(), sizeof(TFeatureM));
+    if (i + kPartsAhead < count) {
+      const TInlineOneArray<TPartM>& parts = list[i + kPartsAhead]->parts;
+      if (parts.capacity() > 1) PrefetchLines(parts.data(), std::min(parts.size(), kMostPartsAhead) * sizeof(TPartM));
+    }
+    for (auto& part : list[i]->parts) visit(part);
   }
-  return true;
 }
 
-// Every part of the objects with its record's vertex count, in one walk of the
-// objects, when the view holds a record for every part, no count is negative
-// and all the vertices fit after the records; none otherwise. Changes nothing:
-// a store that fails leaves every part as it was.
-std::optional<TStoreLayout> ReadLayout(TObjectList& objects, const TMappedFile& view) {
+// How many parts the list's objects have together: a walk of the objects
+// alone, which never reaches into their part arrays.
+size_t CountParts(const TObjectList& list) {
+  constexpr size_t kObjectsAhead = 16;
+  const size_t count = list.size();
+  size_t parts = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kObjectsAhead < count) PrefetchLines(&list[i + kObjectsAhead]->parts, sizeof(TFeatureM::parts));
+    parts += list[i]->parts.size();
+  }
+  return parts;
+}
+
+// The layout of the view for the objects, when it holds a record for every
+// part, no count is negative and all the vertices fit after the records; none
+// otherwise. Reads the records in file order and changes nothing: a store that
+// fails leaves every part as it was.
+std::optional<TStoreLayout> ReadLayout(const TObjectList& objects, const TMappedFile& view) {
   const size_t size = view.Size();
   if (size < kHeaderSize) return std::nullopt;
-  const size_t recordRoom = (size - kHeaderSize) / kPartImageSize;
-  const std::span<const uint8_t> bytes(view.Bytes(), size);
   TStoreLayout layout;
-  layout.parts.reserve(objects.size());
-  const bool fits = ForEachPart<false>(objects, [&](TPartM& part) {
-    const size_t index = layout.parts.size();
-    if (index >= recordRoom) return false;
-    const int32_t count = GetI32(bytes, kHeaderSize + index * kPartImageSize);
-    if (count < 0) return false;
-    layout.parts.push_back({&part, static_cast<size_t>(count)});
+  layout.partCount = CountParts(objects);
+  if (layout.partCount > (size - kHeaderSize) / kPartImageSize) return std::nullopt;
+  const std::span<const uint8_t> records(view.Bytes() + kHeaderSize, layout.partCount * kPartImageSize);
+  const size_t vertexRoom = (size - layout.VertexOffset()) / kVertexSize;
+  for (size_t at = 0; at < records.size(); at += kPartImageSize) {
+    const int32_t count = GetI32(records, at);
+    if (count < 0) return std::nullopt;
     layout.vertexCount += static_cast<size_t>(count);
-    return true;
-  });
-  if (!fits || layout.vertexCount > (size - layout.VertexOffset()) / kVertexSize) return std::nullopt;
+  }
+  if (layout.vertexCount > vertexRoom) return std::nullopt;
   return layout;
 }
 
 // Gives every part its record's hole flag and box and points its vertices into
-// the view, with the counts the layout read: what the file says later cannot
-// move a window past the view. A part without vertices gets a window onto its
-// record instead, so that every window starts inside the view. A read-write
-// store keeps where each record's vertices start (`firstVertices`, else null),
-// to find a window's record again when it writes the hole flag and box back.
-void PointPartsIntoView(const TStoreLayout& layout, const TMappedFile& view, std::vector<size_t>* firstVertices) {
-  constexpr size_t kPartsAhead = 16;
+// the view, in one walk of the objects. The counts are read from the view
+// again, and a count that no longer fits what the layout found (the file
+// changed under a shared view meanwhile) is cut to what is left: what the file
+// says later cannot move a window past the view. A part without vertices gets
+// a window onto its record instead, so that every window starts inside the
+// view. A read-write store keeps where each record's vertices start
+// (`firstVertices`, else null), to find a window's record again when it writes
+// the hole flag and box back.
+void PointPartsIntoView(TObjectList& objects, const TStoreLayout& layout, const TMappedFile& view,
+                        std::vector<size_t>* firstVertices) {
   uint8_t* record = view.Bytes() + kHeaderSize;
   auto* vertices = reinterpret_cast<TPointD*>(view.Bytes() + layout.VertexOffset());
-  const size_t count = layout.parts.size();
   if (firstVertices) {
     firstVertices->clear();
-    firstVertices->reserve(count);
+    firstVertices->reserve(layout.partCount);
   }
   size_t next = 0;
   TPartM read;
-  for (size_t i = 0; i < count; ++i, record += kPartImageSize) {
-    if (i + kPartsAhead < count) PrefetchPart(layout.parts[i + kPartsAhead].part);
-    const TPartSlot& slot = layout.parts[i];
-    ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read);
-    slot.part->hole = read.hole;
-    slot.part->box = read.box;
-    TPointD* first = slot.count ? vertices + next : reinterpret_cast<TPointD*>(record);
-    slot.part->points = TVertexArray::Window(first, slot.count);
+  ForEachPart(objects, [&](TPartM& part) {
+    const int32_t stored = ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read);
+    const size_t count = std::min(static_cast<size_t>(std::max(stored, 0)), layout.vertexCount - next);
+    part.hole = read.hole;
+    part.box = read.box;
+    TPointD* first = count ? vertices + next : reinterpret_cast<TPointD*>(record);
+    part.points = TVertexArray::Window(first, count);
     if (firstVertices) firstVertices->push_back(next);
-    next += slot.count;
-  }
+    next += count;
+    record += kPartImageSize;
+  });
 }
 
 // The windows a view handed out, told apart from own arrays and from the
@@ -198,14 +207,13 @@ bool FileCoversView(const TGeometryStore& store) {
 // Takes the windows back from every part whose vertices lie in the view, after
 // giving its hole flag and box back to its record when `writeBack` is set.
 void DetachParts(TObjectList& list, const TViewWindows& windows, bool writeBack) {
-  ForEachPart<true>(list, [&](TPartM& part) {
-    if (!windows.Holds(part.points)) return true;
+  ForEachPart(list, [&](TPartM& part) {
+    if (!windows.Holds(part.points)) return;
     if (uint8_t* record = writeBack ? windows.RecordOf(part.points) : nullptr) {
       const auto image = PartImage(part);
       std::memcpy(record + kPartWriteBackFrom, image.data() + kPartWriteBackFrom, kPartImageSize - kPartWriteBackFrom);
     }
     part.points.clear();
-    return true;
   });
 }
 
@@ -275,7 +283,7 @@ void WriteCopy(TLayer& layer, int32_t mode) {
     return;
   }
   // Mapped as FileMapping(1) maps, with the layout just read.
-  PointPartsIntoView(*layout, *store.view, FirstVerticesToKeep(store));
+  PointPartsIntoView(layer.Content().objects, *layout, *store.view, FirstVerticesToKeep(store));
   MarkMapped(layer);
 }
 
@@ -299,7 +307,7 @@ int MapGeometryView(TLayer& layer) {
     ReportStoreFailure(kViewProblem);
     return 0;
   }
-  PointPartsIntoView(*layout, *store.view, FirstVerticesToKeep(store));
+  PointPartsIntoView(layer.Content().objects, *layout, *store.view, FirstVerticesToKeep(store));
   return 1;
 }
 
