@@ -12,7 +12,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "kernel/codecs/byte_image.h"
+#include "kernel/model/store/part_walk.h"
+#include "kernel/model/store/parts_into_view.h"
 #include "kernel/model/store/record_images.h"
 #include "kernel/model/layer.h"
 #include "platform/cp1251.h"
@@ -26,113 +27,11 @@ static_assert(sizeof(TPointD) == 16 && alignof(TPointD) <= 8);
 
 namespace {
 
-constexpr size_t kHeaderSize = 8;
 constexpr size_t kVertexSize = sizeof(TPointD);
 // The bytes of a part record written back on unmapping: hole flag and box.
 constexpr size_t kPartWriteBackFrom = 16;
 constexpr char kViewProblem[] = "Проблемы с памятью для проекции файла";
 constexpr char kDiskProblem[] = "Проблемы с памятью на диске";
-
-// Where the store's records end and their vertices begin, for the layer's
-// parts: one record for every part of every object, in list order.
-struct TStoreLayout {
-  size_t partCount = 0;
-  size_t vertexCount = 0;
-  size_t VertexOffset() const { return kHeaderSize + partCount * kPartImageSize; }
-};
-
-// Asks early for every cache line of the `bytes` bytes at `at`, to be written.
-void PrefetchLines(const void* at, size_t bytes) {
-  constexpr size_t kLine = 64;
-  const auto* first = static_cast<const char*>(at);
-  for (size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(first + offset, 1);
-  __builtin_prefetch(first + bytes - 1, 1);
-}
-
-// Visits every part of the list's objects in order. The object a few places
-// ahead is asked for early, all its lines (its first part lies inside it),
-// without reading it; so is the part array of an object with more parts,
-// once that object is near. Their loads then overlap instead of each waiting
-// for the one before.
-template <class Visit>
-void ForEachPart(TObjectList& list, Visit&& visit) {
-  constexpr size_t kObjectsAhead = 16, kPartsAhead = 8, kMostPartsAhead = 4;
-  const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kObjectsAhead < count) PrefetchLines(list[i + kObjectsAhead].get(), sizeof(TFeatureM));
-    if (i + kPartsAhead < count) {
-      const TInlineOneArray<TPartM>& parts = list[i + kPartsAhead]->parts;
-      if (parts.capacity() > 1) PrefetchLines(parts.data(), std::min(parts.size(), kMostPartsAhead) * sizeof(TPartM));
-    }
-    for (auto& part : list[i]->parts) visit(part);
-  }
-}
-
-// How many parts the list's objects have together: a walk of the objects
-// alone, which never reaches into their part arrays.
-size_t CountParts(const TObjectList& list) {
-  constexpr size_t kObjectsAhead = 16;
-  const size_t count = list.size();
-  size_t parts = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kObjectsAhead < count) PrefetchLines(&list[i + kObjectsAhead]->parts, sizeof(TFeatureM::parts));
-    parts += list[i]->parts.size();
-  }
-  return parts;
-}
-
-// The layout of the view for the objects, when it holds a record for every
-// part, no count is negative and all the vertices fit after the records; none
-// otherwise. Reads the records in file order and changes nothing: a store that
-// fails leaves every part as it was.
-std::optional<TStoreLayout> ReadLayout(const TObjectList& objects, const TMappedFile& view) {
-  const size_t size = view.Size();
-  if (size < kHeaderSize) return std::nullopt;
-  TStoreLayout layout;
-  layout.partCount = CountParts(objects);
-  if (layout.partCount > (size - kHeaderSize) / kPartImageSize) return std::nullopt;
-  const std::span<const uint8_t> records(view.Bytes() + kHeaderSize, layout.partCount * kPartImageSize);
-  const size_t vertexRoom = (size - layout.VertexOffset()) / kVertexSize;
-  for (size_t at = 0; at < records.size(); at += kPartImageSize) {
-    const int32_t count = GetI32(records, at);
-    if (count < 0) return std::nullopt;
-    layout.vertexCount += static_cast<size_t>(count);
-  }
-  if (layout.vertexCount > vertexRoom) return std::nullopt;
-  return layout;
-}
-
-// Gives every part its record's hole flag and box and points its vertices into
-// the view, in one walk of the objects. The counts are read from the view
-// again, and a count that no longer fits what the layout found (the file
-// changed under a shared view meanwhile) is cut to what is left: what the file
-// says later cannot move a window past the view. A part without vertices gets
-// a window onto its record instead, so that every window starts inside the
-// view. A read-write store keeps where each record's vertices start
-// (`firstVertices`, else null), to find a window's record again when it writes
-// the hole flag and box back.
-void PointPartsIntoView(TObjectList& objects, const TStoreLayout& layout, const TMappedFile& view,
-                        std::vector<size_t>* firstVertices) {
-  uint8_t* record = view.Bytes() + kHeaderSize;
-  auto* vertices = reinterpret_cast<TPointD*>(view.Bytes() + layout.VertexOffset());
-  if (firstVertices) {
-    firstVertices->clear();
-    firstVertices->reserve(layout.partCount);
-  }
-  size_t next = 0;
-  TPartM read;
-  ForEachPart(objects, [&](TPartM& part) {
-    const int32_t stored = ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read);
-    const size_t count = std::min(static_cast<size_t>(std::max(stored, 0)), layout.vertexCount - next);
-    part.hole = read.hole;
-    part.box = read.box;
-    TPointD* first = count ? vertices + next : reinterpret_cast<TPointD*>(record);
-    part.points = TVertexArray::Window(first, count);
-    if (firstVertices) firstVertices->push_back(next);
-    next += count;
-    record += kPartImageSize;
-  });
-}
 
 // The windows a view handed out, told apart from own arrays and from the
 // windows of other views by where they start, and each window's record.
@@ -152,12 +51,12 @@ class TViewWindows {
     auto* at = reinterpret_cast<uint8_t*>(const_cast<TPointD*>(window.data()));
     if (window.empty()) return at;  // a part without vertices: a window onto its record
     if (firstVertices_.empty()) return nullptr;
-    const uint8_t* vertices = bytes_ + kHeaderSize + firstVertices_.size() * kPartImageSize;
+    const uint8_t* vertices = bytes_ + kStoreHeaderSize + firstVertices_.size() * kPartImageSize;
     const auto vertex = static_cast<size_t>(at - vertices) / kVertexSize;
     // The last record that starts there: records without vertices before it start there too.
     const auto after = std::upper_bound(firstVertices_.begin(), firstVertices_.end(), vertex);
     const auto index = static_cast<size_t>(after - firstVertices_.begin()) - 1;
-    return bytes_ + kHeaderSize + index * kPartImageSize;
+    return bytes_ + kStoreHeaderSize + index * kPartImageSize;
   }
 
  private:
@@ -208,12 +107,13 @@ bool FileCoversView(const TGeometryStore& store) {
 // giving its hole flag and box back to its record when `writeBack` is set.
 void DetachParts(TObjectList& list, const TViewWindows& windows, bool writeBack) {
   ForEachPart(list, [&](TPartM& part) {
-    if (!windows.Holds(part.points)) return;
+    if (!windows.Holds(part.points)) return true;
     if (uint8_t* record = writeBack ? windows.RecordOf(part.points) : nullptr) {
       const auto image = PartImage(part);
       std::memcpy(record + kPartWriteBackFrom, image.data() + kPartWriteBackFrom, kPartImageSize - kPartWriteBackFrom);
     }
     part.points.clear();
+    return true;
   });
 }
 
@@ -275,15 +175,13 @@ void WriteCopy(TLayer& layer, int32_t mode) {
   store.copyOnWrite = copyOnWrite;
   store.file = OpenStore(store, copyOnWrite != 0);
   store.view = MapStore(store);
-  const std::optional<TStoreLayout> layout = store.view ? ReadLayout(layer.Content().objects, *store.view) : std::nullopt;
-  if (!layout) {
+  // Mapped as FileMapping(1) maps, with the failure this request reports.
+  if (!store.view || !PointPartsIntoView(layer.Content().objects, *store.view, FirstVerticesToKeep(store))) {
     CloseMapping(store);
     store.copyOnWrite = previousMode;
     ReportStoreFailure(kDiskProblem);
     return;
   }
-  // Mapped as FileMapping(1) maps, with the layout just read.
-  PointPartsIntoView(layer.Content().objects, *layout, *store.view, FirstVerticesToKeep(store));
   MarkMapped(layer);
 }
 
@@ -301,13 +199,11 @@ void FileMapping(TLayer& layer, int32_t on) {
 int MapGeometryView(TLayer& layer) {
   TGeometryStore& store = layer.Content().geometryStore;
   if (!store.view) store.view = MapStore(store);
-  const std::optional<TStoreLayout> layout = store.view ? ReadLayout(layer.Content().objects, *store.view) : std::nullopt;
-  if (!layout) {
+  if (!store.view || !PointPartsIntoView(layer.Content().objects, *store.view, FirstVerticesToKeep(store))) {
     CloseMapping(store);
     ReportStoreFailure(kViewProblem);
     return 0;
   }
-  PointPartsIntoView(layer.Content().objects, *layout, *store.view, FirstVerticesToKeep(store));
   return 1;
 }
 
