@@ -228,6 +228,22 @@ TEST_F(GeometryStore, AStoreShortOfRecordsGivesThePartsBackWhatTheyHeld) {
   EXPECT_EQ(PointsOf(lineD), own);
 }
 
+// A store rewritten for fewer parts than it had when last mapped: its
+// vertices start after its own records, not where they started before.
+TEST_F(GeometryStore, AStoreRewrittenForFewerPartsMapsFromWhereItsRecordsEnd) {
+  WriteStore(StoreBytes(kStoreParts, {0, 0}));
+  WriteCopy(*layer, 1);
+  FileMapping(*layer, 0);
+  ASSERT_NE(layer->ExtractObj(lineB), nullptr);
+  Points longer;
+  for (int i = 0; i < 10; ++i) longer.push_back({double(i), -double(i)});
+  WriteStore(StoreBytes({longer}, {1}));
+  FileMapping(*layer, 1);
+  EXPECT_EQ(layer->Content().geometryStore.mapped, 1);
+  EXPECT_EQ(PointsOf(lineA), longer);
+  EXPECT_EQ(Part(lineA, 0).hole, 1);
+}
+
 // Bytes after the last vertex are left alone, however many there are.
 TEST_F(GeometryStore, BytesAfterTheVerticesAreIgnored) {
   for (const size_t extra : {size_t{1}, size_t{56}, size_t{56 * 40}}) {

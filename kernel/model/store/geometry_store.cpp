@@ -176,7 +176,7 @@ void WriteCopy(TLayer& layer, int32_t mode) {
   store.file = OpenStore(store, copyOnWrite != 0);
   store.view = MapStore(store);
   // Mapped as FileMapping(1) maps, with the failure this request reports.
-  if (!store.view || !PointPartsIntoView(layer.Content().objects, *store.view, FirstVerticesToKeep(store))) {
+  if (!store.view || !PointPartsIntoView(layer.Content().objects, *store.view, FirstVerticesToKeep(store), store.partCount)) {
     CloseMapping(store);
     store.copyOnWrite = previousMode;
     ReportStoreFailure(kDiskProblem);
@@ -199,7 +199,7 @@ void FileMapping(TLayer& layer, int32_t on) {
 int MapGeometryView(TLayer& layer) {
   TGeometryStore& store = layer.Content().geometryStore;
   if (!store.view) store.view = MapStore(store);
-  if (!store.view || !PointPartsIntoView(layer.Content().objects, *store.view, FirstVerticesToKeep(store))) {
+  if (!store.view || !PointPartsIntoView(layer.Content().objects, *store.view, FirstVerticesToKeep(store), store.partCount)) {
     CloseMapping(store);
     ReportStoreFailure(kViewProblem);
     return 0;

@@ -15,10 +15,9 @@ namespace {
 
 constexpr size_t kVertexSize = sizeof(TPointD);
 
-// How many records the view can lead with: the most k for which none of the
-// first k counts is negative and the k records with all their vertices fit in
-// the view (at least the header's size). Any smaller number of parts fits as well (each record only adds to
-// what must fit), any larger one does not; a store of exactly the size its
+// How many records a view (of at least the header's size) can lead with: the
+// most k for which none of the first k counts is negative and the k records
+// with all their vertices fit in the view. A store of exactly the size its
 // parts take leads with exactly its own records, whatever its vertices hold.
 size_t RecordsThatFit(const TMappedFile& view) {
   const size_t room = view.Size() - kStoreHeaderSize;
@@ -46,25 +45,41 @@ struct TPartBefore {
 
 bool SameBox(const TRectD& a, const TRectD& b) { return std::memcmp(&a, &b, sizeof(TRectD)) == 0; }
 
-// Points the parts into the view as if `records` records led it, until the
-// objects turn out to have more parts than that (false). Keeps in `before`
-// (when given) what the parts it changed held. `parts` gets how many parts it
-// pointed.
-bool PointParts(TObjectList& objects, const TMappedFile& view, size_t records, std::vector<TPartBefore>* before,
-                std::vector<size_t>* firstVertices, size_t& parts) {
+// What a walk that pointed the parts found: how many parts it pointed,
+// whether each of them had its record inside the view with a count that is
+// not negative (the walk stops at the first that had not), and what their
+// counts add up to.
+struct TPointed {
+  size_t parts = 0;
+  size_t vertices = 0;
+  bool recordsRead = true;
+
+  // Whether the records and vertices of the parts all lie inside the view.
+  bool Fits(size_t viewSize) const {
+    return recordsRead && vertices <= (viewSize - kStoreHeaderSize - parts * kPartImageSize) / kVertexSize;
+  }
+};
+
+// Points the parts into the view with their vertices starting after the first
+// `records` records (at most as many as the view holds). Keeps in `before`
+// (when given) what the parts it changed held.
+TPointed PointParts(TObjectList& objects, const TMappedFile& view, size_t records, std::vector<TPartBefore>* before,
+                    std::vector<size_t>* firstVertices) {
   uint8_t* const first = view.Bytes() + kStoreHeaderSize;
+  const size_t recordRoom = (view.Size() - kStoreHeaderSize) / kPartImageSize;
   const size_t vertexOffset = kStoreHeaderSize + records * kPartImageSize;
   auto* const vertices = reinterpret_cast<TPointD*>(view.Bytes() + vertexOffset);
   const size_t vertexRoom = (view.Size() - vertexOffset) / kVertexSize;
   if (firstVertices) firstVertices->clear();
   size_t next = 0;
-  parts = 0;
+  TPointed pointed;
   TPartM read;
-  return ForEachPart(objects, [&](TPartM& part) {
-    if (parts == records) return false;
-    uint8_t* record = first + parts * kPartImageSize;
+  pointed.recordsRead = ForEachPart(objects, [&](TPartM& part) {
+    if (pointed.parts == recordRoom) return false;
+    uint8_t* record = first + pointed.parts * kPartImageSize;
     const int32_t stored = ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read);
-    const size_t count = std::min(static_cast<size_t>(std::max(stored, 0)), vertexRoom - next);
+    if (stored < 0) return false;
+    const size_t count = std::min(static_cast<size_t>(stored), vertexRoom - next);
     if (before && !(part.points.empty() && part.hole == read.hole && SameBox(part.box, read.box)))
       before->push_back({&part, std::move(part.points), part.hole, part.box});
     part.hole = read.hole;
@@ -72,9 +87,11 @@ bool PointParts(TObjectList& objects, const TMappedFile& view, size_t records, s
     part.points = TVertexArray::Window(count ? vertices + next : reinterpret_cast<TPointD*>(record), count);
     if (firstVertices) firstVertices->push_back(next);
     next += count;
-    ++parts;
+    pointed.vertices += static_cast<size_t>(stored);
+    ++pointed.parts;
     return true;
   });
+  return pointed;
 }
 
 // Gives the first `parts` parts back what they held before they were pointed.
@@ -97,24 +114,27 @@ void GiveBack(TObjectList& objects, size_t parts, std::vector<TPartBefore>& befo
 
 }  // namespace
 
-// One walk of the objects in the usual case: a store of exactly the size its
-// parts take leads with as many records as the objects have parts, so the
-// vertices start after the records that fit, and the walk that points the
-// parts counts them at the same time. Objects with fewer parts than the
-// records that fit (a store with bytes after its vertices) are pointed again
-// from where their own records end; objects with more are given back what
-// they held.
-bool PointPartsIntoView(TObjectList& objects, const TMappedFile& view, std::vector<size_t>* firstVertices) {
+// One walk of the objects in the usual case: the vertices are taken to start
+// where they started when the store was last mapped, or after the records
+// that fit (the first time), and the walk that points the parts counts them
+// and adds up their counts at the same time. When the parts then turn out not
+// to fit, each is given back what it held; when they fit with their vertices
+// starting elsewhere (objects added or removed since, a store with bytes after
+// its vertices), they are pointed again from where their records end.
+bool PointPartsIntoView(TObjectList& objects, const TMappedFile& view, std::vector<size_t>* firstVertices,
+                        size_t& partCount) {
   if (view.Size() < kStoreHeaderSize) return false;
-  const size_t records = RecordsThatFit(view);
+  const size_t recordRoom = (view.Size() - kStoreHeaderSize) / kPartImageSize;
+  const size_t records = partCount > 0 && partCount <= recordRoom ? partCount : RecordsThatFit(view);
   std::vector<TPartBefore> before;
-  size_t parts = 0;
-  if (!PointParts(objects, view, records, &before, firstVertices, parts)) {
-    GiveBack(objects, parts, before);
+  const TPointed pointed = PointParts(objects, view, records, &before, firstVertices);
+  if (!pointed.Fits(view.Size())) {
+    GiveBack(objects, pointed.parts, before);
     if (firstVertices) firstVertices->clear();
     return false;
   }
-  if (parts < records) PointParts(objects, view, parts, nullptr, firstVertices, parts);
+  if (pointed.parts != records) PointParts(objects, view, pointed.parts, nullptr, firstVertices);
+  partCount = pointed.parts;
   return true;
 }
 

@@ -19,6 +19,10 @@ inline constexpr size_t kStoreHeaderSize = 8;
 // window starts inside the view; counts the file changes meanwhile (a shared
 // view) never move a window past the view. `firstVertices`, when given, gets
 // the index of the first vertex of every record, in record order.
-bool PointPartsIntoView(TObjectList& objects, const TMappedFile& view, std::vector<size_t>* firstVertices);
+// `partCount` is the objects' part count when the store was last mapped (0
+// when it never was), a guess of where the vertices start that costs a second
+// walk of the objects when wrong; it becomes the part count on success.
+bool PointPartsIntoView(TObjectList& objects, const TMappedFile& view, std::vector<size_t>* firstVertices,
+                        size_t& partCount);
 
 }  // namespace polvex
