@@ -10,8 +10,9 @@
 // are the processor time of the benchmark's thread (its system time included),
 // so that the figures stand on a machine busy with other work, where wall
 // time also counts the waits for a processor. Prints the ratio mapped / read
-// for each reader and the resident memory after each walk (whole process, and what the walk's
-// data added to it).
+// for each reader, of the medians of interleaved rounds, the resident memory
+// after each walk (whole process, and what the walk's data added to it), and
+// what the mapped case's pass spends mapping, walking and closing.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -164,17 +165,27 @@ void BM_MappedStoreWalk(benchmark::State& state) {
   polvex::CloseGeometryStore(layer);
   if (first != StoredSum()) state.SkipWithError("the mapped walk gives another sum");
   double resident = 0, added = 0;
+  PassClock mapping, walk, closing;  // the parts of the passes, over all of them
   for (auto _ : state) {
     const double before = ResidentMiB();
-    PassClock clock;
-    clock.Run([&] { benchmark::DoNotOptimize(MapAndWalk(layer)); });
+    const double start = mapping.Seconds() + walk.Seconds() + closing.Seconds();
+    mapping.Run([&] { polvex::WriteCopy(layer, 1); });
+    walk.Run([&] { benchmark::DoNotOptimize(WalkLayer(layer)); });
     resident = ResidentMiB();
     added = resident - before;
-    clock.Run([&] { polvex::CloseGeometryStore(layer); });
-    state.SetIterationTime(clock.Seconds());
+    closing.Run([&] { polvex::CloseGeometryStore(layer); });
+    state.SetIterationTime(mapping.Seconds() + walk.Seconds() + closing.Seconds() - start);
   }
   state.counters["resident_MiB"] = resident;
   state.counters["added_MiB"] = added;
+  // Milliseconds per pass: opening, mapping and pointing the parts into the
+  // view; the walk; taking the windows back, unmapping and closing.
+  const auto perPass = [&](const PassClock& clock) {
+    return benchmark::Counter(clock.Seconds() * 1e3 / static_cast<double>(state.iterations()));
+  };
+  state.counters["map_ms"] = perPass(mapping);
+  state.counters["walk_ms"] = perPass(walk);
+  state.counters["close_ms"] = perPass(closing);
 }
 BENCHMARK(BM_MappedStoreWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -312,7 +323,9 @@ bool AllWalksAgree() {
 }
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, AllWalksAgree, [](const bench::RatioReporter& reporter) {
+  // The ratios compare the medians of 9 interleaved rounds.
+  bench::InterleavedArguments args(argc, argv, 9);
+  return bench::RunBenchmarks(args.Count(), args.Values(), AllWalksAgree, [](const bench::RatioReporter& reporter) {
     const auto mapped = reporter.Time("BM_MappedStoreWalk"), walk = reporter.Time("BM_WalkOfMappedLayer");
     for (const auto& reader : kReaders) {
       const auto read = reporter.Time(std::string("BM_ReadIntoArraysWalk/") + reader.name);

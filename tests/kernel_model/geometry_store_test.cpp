@@ -191,6 +191,76 @@ TEST_F(GeometryStore, MappingAgainChecksTheObjectsAgainstTheStore) {
   EXPECT_FALSE(layer->Content().geometryStore.file.IsOpen());
 }
 
+// A store that lacks records for the layer's last parts is found out only
+// after the parts before them were pointed into it: each gets back its own
+// vertices, hole flag and box, or no vertices where it had none.
+TEST_F(GeometryStore, AStoreShortOfRecordsGivesThePartsBackWhatTheyHeld) {
+  WriteStore(StoreBytes(kStoreParts, {0, 1}));
+  const Points own = {{9, 9}, {8, 8}};
+  const int32_t lineC = CreateObjFromPoints(*layer, own.data(), 2, FT_POLYLINE, 0);
+  Part(lineA, 0).hole = 1;
+  Part(lineA, 0).box = {-1, -2, 3, 4};
+  const TVertexArray ownA = PointsOf(lineA), ownB = PointsOf(lineB);
+  const TRectD boxB = Part(lineB, 0).box;
+
+  WriteCopy(*layer, 1);
+  ExpectUnmappedAfter(kDiskProblem);
+  EXPECT_EQ(PointsOf(lineA), ownA);
+  EXPECT_EQ(Part(lineA, 0).hole, 1);
+  EXPECT_EQ(Part(lineA, 0).box.ymax, 4);
+  EXPECT_EQ(PointsOf(lineB), ownB);
+  EXPECT_EQ(Part(lineB, 0).hole, 0);
+  EXPECT_EQ(Part(lineB, 0).box.xmax, boxB.xmax);
+  EXPECT_EQ(PointsOf(lineC), own);
+
+  // Parts that left the store hold nothing, and keep an edited flag.
+  ASSERT_NE(layer->ExtractObj(lineC), nullptr);
+  WriteCopy(*layer, 1);
+  FileMapping(*layer, 0);
+  Part(lineA, 0).hole = 1;
+  const int32_t lineD = CreateObjFromPoints(*layer, own.data(), 2, FT_POLYLINE, 0);
+  FileMapping(*layer, 1);
+  ExpectUnmappedAfter(kViewProblem);
+  EXPECT_TRUE(PointsOf(lineA).empty());
+  EXPECT_EQ(Part(lineA, 0).hole, 1);
+  EXPECT_TRUE(PointsOf(lineB).empty());
+  EXPECT_EQ(Part(lineB, 0).hole, 1);
+  EXPECT_EQ(PointsOf(lineD), own);
+}
+
+// A store rewritten for fewer parts than it had when last mapped: its
+// vertices start after its own records, not where they started before.
+TEST_F(GeometryStore, AStoreRewrittenForFewerPartsMapsFromWhereItsRecordsEnd) {
+  WriteStore(StoreBytes(kStoreParts, {0, 0}));
+  WriteCopy(*layer, 1);
+  FileMapping(*layer, 0);
+  ASSERT_NE(layer->ExtractObj(lineB), nullptr);
+  Points longer;
+  for (int i = 0; i < 10; ++i) longer.push_back({double(i), -double(i)});
+  WriteStore(StoreBytes({longer}, {1}));
+  FileMapping(*layer, 1);
+  EXPECT_EQ(layer->Content().geometryStore.mapped, 1);
+  EXPECT_EQ(PointsOf(lineA), longer);
+  EXPECT_EQ(Part(lineA, 0).hole, 1);
+}
+
+// Bytes after the last vertex are left alone, however many there are.
+TEST_F(GeometryStore, BytesAfterTheVerticesAreIgnored) {
+  for (const size_t extra : {size_t{1}, size_t{56}, size_t{56 * 40}}) {
+    SCOPED_TRACE(extra);
+    CloseGeometryStore(*layer);
+    Bytes stored = StoreBytes(kStoreParts, {0, 1});
+    stored.resize(stored.size() + extra, 0);
+    WriteStore(stored);
+    WriteCopy(*layer, 0);
+    ExpectStoreVertices();
+    EXPECT_EQ(Part(lineB, 0).hole, 1);
+    Part(lineB, 0).box.xmin = -50;
+    FileMapping(*layer, 0);
+    EXPECT_EQ(GetF64(ReadStore(), 8 + 56 + 24), -50);
+  }
+}
+
 TEST_F(GeometryStore, PartsLeaveTheStoreWithoutTouchingIt) {
   const Bytes stored = StoreBytes(kStoreParts, {0, 0});
   WriteStore(stored);

@@ -12,7 +12,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "kernel/codecs/byte_image.h"
+#include "kernel/model/store/part_walk.h"
+#include "kernel/model/store/parts_into_view.h"
 #include "kernel/model/store/record_images.h"
 #include "kernel/model/layer.h"
 #include "platform/cp1251.h"
@@ -26,104 +27,11 @@ static_assert(sizeof(TPointD) == 16 && alignof(TPointD) <= 8);
 
 namespace {
 
-constexpr size_t kHeaderSize = 8;
 constexpr size_t kVertexSize = sizeof(TPointD);
 // The bytes of a part record written back on unmapping: hole flag and box.
 constexpr size_t kPartWriteBackFrom = 16;
 constexpr char kViewProblem[] = "Проблемы с памятью для проекции файла";
 constexpr char kDiskProblem[] = "Проблемы с памятью на диске";
-
-// A part of the layer's objects and the vertex count its record gives it.
-struct TPartSlot {
-  TPartM* part;
-  size_t count;
-};
-
-// The layer's parts with their counts, as the records give them.
-struct TStoreLayout {
-  std::vector<TPartSlot> parts;
-  size_t vertexCount = 0;
-  size_t VertexOffset() const { return kHeaderSize + parts.size() * kPartImageSize; }
-};
-
-// Asks early for every cache line of a part record, to be written.
-void PrefetchPart(const TPartM* part) {
-  constexpr size_t kLine = 64;
-  const auto* bytes = reinterpret_cast<const char*>(part);
-  for (size_t at = 0; at < sizeof(TPartM); at += kLine) __builtin_prefetch(bytes + at, 1);
-  __builtin_prefetch(bytes + sizeof(TPartM) - 1, 1);
-}
-
-// Visits every part of the list's objects in order. Objects and their part
-// arrays lie apart on the heap, so the object a few places ahead and the part
-// array of the one before it are asked for early and their loads overlap;
-// `touchParts` says whether the visit reads the parts at all.
-template <bool touchParts, class Visit>
-bool ForEachPart(TObjectList& list, Visit&& visit) {
-  constexpr size_t kObjectsAhead = 16, kPartsAhead = 8;
-  const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kObjectsAhead < count) __builtin_prefetch(list[i + kObjectsAhead].get());
-    if (touchParts && i + kPartsAhead < count) PrefetchPart(list[i + kPartsAhead]->parts.data());
-    for (auto& part : list[i]->parts)
-      if (!visit(part)) return false;
-  }
-  return true;
-}
-
-// Every part of the objects with its record's vertex count, in one walk of the
-// objects, when the view holds a record for every part, no count is negative
-// and all the vertices fit after the records; none otherwise. Changes nothing:
-// a store that fails leaves every part as it was.
-std::optional<TStoreLayout> ReadLayout(TObjectList& objects, const TMappedFile& view) {
-  const size_t size = view.Size();
-  if (size < kHeaderSize) return std::nullopt;
-  const size_t recordRoom = (size - kHeaderSize) / kPartImageSize;
-  const std::span<const uint8_t> bytes(view.Bytes(), size);
-  TStoreLayout layout;
-  layout.parts.reserve(objects.size());
-  const bool fits = ForEachPart<false>(objects, [&](TPartM& part) {
-    const size_t index = layout.parts.size();
-    if (index >= recordRoom) return false;
-    const int32_t count = GetI32(bytes, kHeaderSize + index * kPartImageSize);
-    if (count < 0) return false;
-    layout.parts.push_back({&part, static_cast<size_t>(count)});
-    layout.vertexCount += static_cast<size_t>(count);
-    return true;
-  });
-  if (!fits || layout.vertexCount > (size - layout.VertexOffset()) / kVertexSize) return std::nullopt;
-  return layout;
-}
-
-// Gives every part its record's hole flag and box and points its vertices into
-// the view, with the counts the layout read: what the file says later cannot
-// move a window past the view. A part without vertices gets a window onto its
-// record instead, so that every window starts inside the view. A read-write
-// store keeps where each record's vertices start (`firstVertices`, else null),
-// to find a window's record again when it writes the hole flag and box back.
-void PointPartsIntoView(const TStoreLayout& layout, const TMappedFile& view, std::vector<size_t>* firstVertices) {
-  constexpr size_t kPartsAhead = 16;
-  uint8_t* record = view.Bytes() + kHeaderSize;
-  auto* vertices = reinterpret_cast<TPointD*>(view.Bytes() + layout.VertexOffset());
-  const size_t count = layout.parts.size();
-  if (firstVertices) {
-    firstVertices->clear();
-    firstVertices->reserve(count);
-  }
-  size_t next = 0;
-  TPartM read;
-  for (size_t i = 0; i < count; ++i, record += kPartImageSize) {
-    if (i + kPartsAhead < count) PrefetchPart(layout.parts[i + kPartsAhead].part);
-    const TPartSlot& slot = layout.parts[i];
-    ReadPartImage(std::span<const uint8_t, kPartImageSize>(record, kPartImageSize), read);
-    slot.part->hole = read.hole;
-    slot.part->box = read.box;
-    TPointD* first = slot.count ? vertices + next : reinterpret_cast<TPointD*>(record);
-    slot.part->points = TVertexArray::Window(first, slot.count);
-    if (firstVertices) firstVertices->push_back(next);
-    next += slot.count;
-  }
-}
 
 // The windows a view handed out, told apart from own arrays and from the
 // windows of other views by where they start, and each window's record.
@@ -143,12 +51,12 @@ class TViewWindows {
     auto* at = reinterpret_cast<uint8_t*>(const_cast<TPointD*>(window.data()));
     if (window.empty()) return at;  // a part without vertices: a window onto its record
     if (firstVertices_.empty()) return nullptr;
-    const uint8_t* vertices = bytes_ + kHeaderSize + firstVertices_.size() * kPartImageSize;
+    const uint8_t* vertices = bytes_ + kStoreHeaderSize + firstVertices_.size() * kPartImageSize;
     const auto vertex = static_cast<size_t>(at - vertices) / kVertexSize;
     // The last record that starts there: records without vertices before it start there too.
     const auto after = std::upper_bound(firstVertices_.begin(), firstVertices_.end(), vertex);
     const auto index = static_cast<size_t>(after - firstVertices_.begin()) - 1;
-    return bytes_ + kHeaderSize + index * kPartImageSize;
+    return bytes_ + kStoreHeaderSize + index * kPartImageSize;
   }
 
  private:
@@ -198,7 +106,7 @@ bool FileCoversView(const TGeometryStore& store) {
 // Takes the windows back from every part whose vertices lie in the view, after
 // giving its hole flag and box back to its record when `writeBack` is set.
 void DetachParts(TObjectList& list, const TViewWindows& windows, bool writeBack) {
-  ForEachPart<true>(list, [&](TPartM& part) {
+  ForEachPart(list, [&](TPartM& part) {
     if (!windows.Holds(part.points)) return true;
     if (uint8_t* record = writeBack ? windows.RecordOf(part.points) : nullptr) {
       const auto image = PartImage(part);
@@ -267,15 +175,13 @@ void WriteCopy(TLayer& layer, int32_t mode) {
   store.copyOnWrite = copyOnWrite;
   store.file = OpenStore(store, copyOnWrite != 0);
   store.view = MapStore(store);
-  const std::optional<TStoreLayout> layout = store.view ? ReadLayout(layer.Content().objects, *store.view) : std::nullopt;
-  if (!layout) {
+  // Mapped as FileMapping(1) maps, with the failure this request reports.
+  if (!store.view || !PointPartsIntoView(layer.Content().objects, *store.view, FirstVerticesToKeep(store), store.partCount)) {
     CloseMapping(store);
     store.copyOnWrite = previousMode;
     ReportStoreFailure(kDiskProblem);
     return;
   }
-  // Mapped as FileMapping(1) maps, with the layout just read.
-  PointPartsIntoView(*layout, *store.view, FirstVerticesToKeep(store));
   MarkMapped(layer);
 }
 
@@ -293,13 +199,11 @@ void FileMapping(TLayer& layer, int32_t on) {
 int MapGeometryView(TLayer& layer) {
   TGeometryStore& store = layer.Content().geometryStore;
   if (!store.view) store.view = MapStore(store);
-  const std::optional<TStoreLayout> layout = store.view ? ReadLayout(layer.Content().objects, *store.view) : std::nullopt;
-  if (!layout) {
+  if (!store.view || !PointPartsIntoView(layer.Content().objects, *store.view, FirstVerticesToKeep(store), store.partCount)) {
     CloseMapping(store);
     ReportStoreFailure(kViewProblem);
     return 0;
   }
-  PointPartsIntoView(*layout, *store.view, FirstVerticesToKeep(store));
   return 1;
 }
 

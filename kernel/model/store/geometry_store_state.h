@@ -53,6 +53,9 @@ struct TGeometryStore {
   // record order: it leads a window back to its record when the hole flag and
   // box are written back. Empty otherwise.
   std::vector<size_t> recordFirstVertices;
+  // How many parts the objects had when the store was last mapped: where its
+  // vertices were found to start, and where the next mapping looks first.
+  size_t partCount = 0;
   int32_t copyOnWrite = 0;
   int32_t mapped = 0;
 };
