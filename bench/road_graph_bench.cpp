@@ -417,8 +417,8 @@ class Contest {
 }  // namespace
 
 // Arguments: names of networks to run ("lattice", "gabriel"), all when none;
-// a number runs only the Gabriel graph of that many points; "build" times
-// only the building.
+// a number runs only the lattices of that side or the Gabriel graph of that
+// many points; "build" times only the building.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows while a long run goes on
   int onlySize = 0;
@@ -433,17 +433,19 @@ int main(int argc, char** argv) {
   auto wanted = [&](const char* kind) {
     if (!anyNamed) return true;
     for (int i = 1; i < argc; ++i)
-      if (std::strcmp(argv[i], kind) == 0 || (onlySize && std::strcmp(kind, "gabriel") == 0)) return true;
+      if (std::strcmp(argv[i], kind) == 0 || onlySize) return true;
     return false;
   };
   bool ok = true;
   if (wanted("lattice"))
-    for (const int k : {105, 333})
+    for (const int k : {105, 333}) {
+      if (onlySize && k != onlySize) continue;
       for (const bool fast : {false, true}) {
         const RoadNetwork network = bench::Lattice(k, fast, 1234u + k);
         Contest contest(fast ? "lattice with fast lines" : "lattice", network, Plan{3, k < 200 ? 1000 : 300, 20});
         ok = contest.Run(buildOnly) && ok;
       }
+    }
   if (wanted("gabriel")) {
     const struct {
       int points;

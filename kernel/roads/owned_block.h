@@ -1,28 +1,40 @@
 #pragma once
 // A block of records that lives either in memory of its own or in memory given
 // by a caller (a mapped scratch file), and moves between the two. Own memory
-// comes zeroed from calloc, which leaves the pages of a large block untouched
-// until they are first written.
+// comes zeroed; a large block is mapped straight from the system, so that its
+// pages stay untouched (neither cleared nor faulted in) until first written,
+// whatever the allocator keeps of blocks freed before.
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace polvex {
 
-struct TFreeBlock {
-  void operator()(void* block) const { std::free(block); }
+// Gives a block back the way it was taken.
+class TFreeBlock {
+ public:
+  TFreeBlock() = default;
+  explicit TFreeBlock(size_t mappedBytes) : mappedBytes_(mappedBytes) {}
+  void operator()(void* block) const;
+
+ private:
+  size_t mappedBytes_ = 0;  // 0: from the allocator
 };
 template <typename T>
 using TOwnedBlock = std::unique_ptr<T[], TFreeBlock>;
 
+// `bytes` zeroed bytes (at least one) and how to give them back; throws std::bad_alloc.
+void* NewZeroedBytes(size_t bytes, TFreeBlock& release);
+
 // `count` zeroed records (trivially copyable ones); throws std::bad_alloc.
 template <typename T>
 TOwnedBlock<T> NewZeroedBlock(size_t count) {
-  void* block = std::calloc(count > 0 ? count : 1, sizeof(T));
-  if (!block) throw std::bad_alloc();
-  return TOwnedBlock<T>(static_cast<T*>(block));
+  if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+  TFreeBlock release;
+  void* block = NewZeroedBytes(count * sizeof(T), release);
+  return TOwnedBlock<T>(static_cast<T*>(block), release);
 }
 
 // Owned and a destination given: the records are copied there and the own

@@ -78,8 +78,10 @@ class TPriceHeap {
   };
   static constexpr int32_t kWays = 4;
 
+  // Worked out without a branch: which of two labels is lower is as good as
+  // random while the heap sorts them.
   static bool Before(const Entry& a, const Entry& b) {
-    return a.label < b.label || (a.label == b.label && a.order < b.order);
+    return (a.label < b.label) | ((a.label == b.label) & (a.order < b.order));
   }
 
   void Put(TCVSearchRecords& records, int32_t place, const Entry& entry) {
@@ -98,16 +100,28 @@ class TPriceHeap {
     Put(records, place, moving);
   }
 
+  // The lowest of the children that start at `first`: a full set of four in
+  // two rounds of pairs, so that the comparisons do not wait on each other.
+  int32_t LowestChild(int32_t first, int32_t size) const {
+    static_assert(kWays == 4);
+    const Entry* child = &entries_[static_cast<size_t>(first)];
+    if (first + kWays <= size) {
+      const int32_t a = Before(child[1], child[0]) ? 1 : 0;
+      const int32_t b = Before(child[3], child[2]) ? 3 : 2;
+      return first + (Before(child[b], child[a]) ? b : a);
+    }
+    int32_t best = 0;
+    for (int32_t i = 1; i < size - first; ++i) best = Before(child[i], child[best]) ? i : best;
+    return first + best;
+  }
+
   void MoveDown(TCVSearchRecords& records, int32_t place) {
     const Entry moving = entries_[static_cast<size_t>(place)];
     const auto size = static_cast<int32_t>(entries_.size());
     for (;;) {
       const int32_t first = place * kWays + 1;
       if (first >= size) break;
-      int32_t best = first;
-      const int32_t end = first + kWays < size ? first + kWays : size;
-      for (int32_t child = first + 1; child < end; ++child)
-        if (Before(entries_[static_cast<size_t>(child)], entries_[static_cast<size_t>(best)])) best = child;
+      const int32_t best = LowestChild(first, size);
       if (!Before(entries_[static_cast<size_t>(best)], moving)) break;
       Put(records, place, entries_[static_cast<size_t>(best)]);
       place = best;

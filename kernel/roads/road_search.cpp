@@ -81,7 +81,11 @@ void TCommiVoyager::RunSearch() {
     const double label = point.label;
     const int32_t prevRoad = point.prevRoad;
     const TCVSearchArc* arc = records.ArcsOf(p);
-    for (const TCVSearchArc* const end = arc + point.arcCount; arc != end; ++arc) {
+    const TCVSearchArc* const end = arc + point.arcCount;
+    // The records the arcs reach are fetched together before the first is
+    // needed, rather than one after the other behind each arc's test.
+    for (const TCVSearchArc* ahead = arc; ahead != end; ++ahead) __builtin_prefetch(&records.At(ahead->to));
+    for (; arc != end; ++arc) {
       if (arc->road == prevRoad) continue;
       ++relaxations;
       const double price = label + arc->price;

@@ -103,6 +103,28 @@ TEST(IntPool, SerializeMovesTheArrayBothWays) {
   EXPECT_EQ(Walk(pool, list), (std::vector<int32_t>{5, 6, 7, 8}));
 }
 
+// Small arrays come from the allocator, large ones are mapped from the
+// system; a pool may grow from one kind into the other and move out and back.
+TEST(IntPool, ArraysOfEverySizeComeZeroedAndKeepTheirValuesThroughGrowthAndMoves) {
+  struct Case {
+    int32_t capacity, step, values;
+  };
+  for (const Case c : {Case{20, 10, 30}, Case{20, 400000, 30}, Case{400000, 10, 30}}) {
+    SCOPED_TRACE(c.capacity);
+    TMemInt pool(c.capacity, c.step);
+    const int32_t list = pool.NewList(4);
+    for (int32_t v = 0; v < c.values; ++v) ASSERT_TRUE(pool.Add(list, v * 7));
+    for (int32_t i = pool.Used(); i < pool.Capacity(); ++i) ASSERT_EQ(pool.Data()[i], 0) << i;
+    std::vector<int32_t> outside(static_cast<size_t>(pool.Capacity()));
+    pool.Serialize(outside.data());
+    pool.Serialize(nullptr);
+    ASSERT_TRUE(pool.Owns());
+    const std::vector<int32_t> values = Walk(pool, list);
+    ASSERT_EQ(values.size(), static_cast<size_t>(c.values));
+    for (int32_t v = 0; v < c.values; ++v) ASSERT_EQ(values[static_cast<size_t>(v)], v * 7);
+  }
+}
+
 TEST(GridIndex, EveryPositionFallsInACell) {
   TQuadTree grid(2, TRectD{0, 0, 4, 4}, 16);  // 4 x 4 cells of 1 x 1
   const double inf = std::numeric_limits<double>::infinity();

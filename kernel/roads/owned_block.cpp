@@ -1,0 +1,38 @@
+#include "kernel/roads/owned_block.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace polvex {
+
+namespace {
+
+// From this size on a block is mapped: the allocator would hand out memory
+// it kept from blocks freed before, which calloc must clear in full.
+constexpr size_t kMappedFrom = size_t{256} << 10;
+
+}  // namespace
+
+void TFreeBlock::operator()(void* block) const {
+  if (mappedBytes_ > 0)
+    munmap(block, mappedBytes_);
+  else
+    std::free(block);
+}
+
+void* NewZeroedBytes(size_t bytes, TFreeBlock& release) {
+  if (bytes >= kMappedFrom) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    release = TFreeBlock(bytes);
+    return block;
+  }
+  void* block = std::calloc(bytes > 0 ? bytes : 1, 1);
+  if (!block) throw std::bad_alloc();
+  release = TFreeBlock();
+  return block;
+}
+
+}  // namespace polvex
