@@ -132,7 +132,7 @@ class TObjectPool {
 
   TObjectMemoryFigures Figures() {
     const std::lock_guard guard(lock_);
-    return {handedOut_, resident_, committed_};
+    return {handedOut_, resident_, committed_, keptBytes_};
   }
 
  private:
