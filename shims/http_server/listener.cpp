@@ -23,12 +23,13 @@ bool TListener::Bind(const std::string& address, int port) {
   where.sin_family = AF_INET;
   where.sin_port = htons(static_cast<std::uint16_t>(port));
   if (port < 1 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) return false;
-  socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) return false;
+  socket_ = platform::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket_.IsOpen()) return false;
   const int yes = 1;
-  ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  ::setsockopt(socket_.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   // A long queue: connections of a burst wait in it rather than for the client's SYN retry.
-  if (::bind(socket_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 || ::listen(socket_, SOMAXCONN) != 0) {
+  if (::bind(socket_.Get(), reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 ||
+      ::listen(socket_.Get(), SOMAXCONN) != 0) {
     Close();
     return false;
   }
@@ -36,22 +37,22 @@ bool TListener::Bind(const std::string& address, int port) {
 }
 
 bool TListener::Start(TConnectionHub& hub) {
-  if (socket_ < 0 || thread_.joinable()) return false;
-  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_ < 0) return false;
+  if (!socket_.IsOpen() || thread_.joinable()) return false;
+  wake_ = platform::UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!wake_.IsOpen()) return false;
   thread_ = std::thread([this, &hub] { Accept(hub); });
   return true;
 }
 
 void TListener::Accept(TConnectionHub& hub) {
-  pollfd waiting[2] = {{socket_, POLLIN, 0}, {wake_, POLLIN, 0}};
+  pollfd waiting[2] = {{socket_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
   for (;;) {
     if (::poll(waiting, 2, -1) < 0 && errno != EINTR) return;
     if (waiting[1].revents != 0) return;
     if (waiting[0].revents == 0) continue;
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    const int connection = ::accept4(socket_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+    const int connection = ::accept4(socket_.Get(), reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
     if (connection >= 0) {
       hub.Take(connection, peer);
     } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
@@ -64,12 +65,11 @@ void TListener::Accept(TConnectionHub& hub) {
 void TListener::Close() {
   if (thread_.joinable()) {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = ::write(wake_.Get(), &one, sizeof one);
     thread_.join();
   }
-  if (wake_ >= 0) ::close(wake_);
-  if (socket_ >= 0) ::close(socket_);
-  wake_ = socket_ = -1;
+  wake_ = platform::UniqueFd();
+  socket_ = platform::UniqueFd();
 }
 
 }  // namespace pv::httpd

@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/unique_fd.h"
+
 namespace pv::httpd {
 
 class TConnectionHub;
@@ -26,8 +28,8 @@ class TListener {
  private:
   void Accept(TConnectionHub& hub);
 
-  int socket_ = -1;
-  int wake_ = -1;  // an eventfd that ends the accepting thread's wait
+  platform::UniqueFd socket_;
+  platform::UniqueFd wake_;  // an eventfd that ends the accepting thread's wait
   std::thread thread_;
 };
 
