@@ -8,7 +8,10 @@
 // written by the plain loop). A second plain loop shapes each distinct text
 // once before it is timed and writes its glyphs. The pictures are compared
 // pixel for pixel before anything is timed; prints the ratios (ours / plain)
-// of every scene against both loops.
+// of every scene against both loops. The layer keeps the labels it spelt,
+// measured and shaped from one drawing to the next, so the redraws timed
+// above find them ready; the first drawing, timed with nothing kept, is
+// compared with the plain loop as well.
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
@@ -29,6 +32,7 @@
 #include "bench/ratio_reporter.h"
 #include "kernel/model/objects/field_values.h"
 #include "kernel/model/drawing/labels.h"
+#include "kernel/model/drawing/shaped_label_cache.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/objects/layer_fields.h"
 #include "kernel/model/styles/style_registry.h"
@@ -196,9 +200,24 @@ struct ShapedOnceSide : PlainSide {
 
 const Scene& SceneOf(const benchmark::State& state) { return kScenes[state.range(0)]; }
 
+// Redrawing: the labels kept measured by a first drawing and shaped by a second.
 void LayerLabels(benchmark::State& state) {
   LayerSide side(MakeLabels(SceneOf(state)));
+  side.Draw();
+  side.Draw();
   for (auto _ : state) {
+    side.Draw();
+    benchmark::DoNotOptimize(side.image.constBits());
+  }
+}
+
+// The layer's label pass with nothing kept from an earlier drawing.
+void LayerLabelsFirstDraw(benchmark::State& state) {
+  LayerSide side(MakeLabels(SceneOf(state)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    polvex::ThreadLabelCache().Clear();
+    state.ResumeTiming();
     side.Draw();
     benchmark::DoNotOptimize(side.image.constBits());
   }
@@ -227,20 +246,25 @@ bool SidesAgree() {
     LayerSide ours(labels);
     PlainSide plain(labels);
     ShapedOnceSide shapedOnce(labels);
-    ours.Draw();
     plain.Draw();
     shapedOnce.Draw();
     const std::string what = std::string(scene.Name()) + ", " + std::to_string(plain.kept.size()) + " labels kept";
     const size_t keptWanted = scene.colliding ? kLabels / 2 : kLabels;
     agreed &= bench::Agree(what + ": every label inside the picture, the wanted ones kept",
                            labels.back().y < kHeight && plain.kept.size() == keptWanted);
-    agreed &= bench::AgreeOnPixels(what + ", plain loop", ours.image, plain.image);
-    agreed &= bench::AgreeOnPixels(what + ", plain loop shaping once", ours.image, shapedOnce.image);
+    // Nothing kept, then the labels kept measured, then kept shaped.
+    polvex::ThreadLabelCache().Clear();
+    for (const char* drawing : {"first drawing", "second drawing", "redrawing"}) {
+      ours.Draw();
+      agreed &= bench::AgreeOnPixels(what + ", " + drawing + ", plain loop", ours.image, plain.image);
+      agreed &= bench::AgreeOnPixels(what + ", " + drawing + ", plain loop shaping once", ours.image, shapedOnce.image);
+    }
   }
   return agreed;
 }
 
 BENCHMARK(LayerLabels)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(LayerLabelsFirstDraw)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(PlainQPainter)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(PlainShapedOnce)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
@@ -255,10 +279,13 @@ int main(int argc, char** argv) {
       const auto ours = reporter.Time("LayerLabels/" + arg);
       const auto plain = reporter.Time("PlainQPainter/" + arg);
       const auto shapedOnce = reporter.Time("PlainShapedOnce/" + arg);
+      const auto first = reporter.Time("LayerLabelsFirstDraw/" + arg);
       const char* what = kScenes[i].Name();
       if (ours && plain && *plain > 0) std::printf("ratio ours/plain, %s: %.3f\n", what, *ours / *plain);
       if (ours && shapedOnce && *shapedOnce > 0)
         std::printf("ratio ours/plain shaping once, %s: %.3f\n", what, *ours / *shapedOnce);
+      if (first && plain && *plain > 0)
+        std::printf("ratio ours/plain, first drawing (nothing kept), %s: %.3f\n", what, *first / *plain);
     }
   });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -65,6 +66,24 @@ class Labels : public ::testing::Test {
     DrawLabels(*layer);
     canvas->Flush();
     return canvas->writes;
+  }
+  // How many pixels of the image differ from those of the last drawing's
+  // texts written one by one, each with the font and background it was written with.
+  int PixelsNotWrittenOneByOne() const {
+    QImage oneByOne = BlueSurface();
+    {
+      platform::Canvas plain(&oneByOne);
+      for (const auto& w : canvas->writes) {
+        plain.Font() = w.font;
+        plain.SetBackground(w.mode);
+        plain.SetBackgroundColor(w.background);
+        plain.TextOut(w.x, w.y, w.text);
+      }
+    }
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) differing += image.pixel(x, y) != oneByOne.pixel(x, y);
+    return differing;
   }
   // The label font the layer sets up.
   QSize Extent(const QString& text) const {
@@ -319,23 +338,43 @@ TEST_F(Labels, ShapedLabelsGiveThePictureOfTextsWrittenOneByOne) {
     p.multiLineLabels = c.multiLine;
     p.labelsAlongLines = c.along;
     p.labelsOverlap = c.overlap;
-    image.fill(QColor(0, 0, 255));
-    const auto& writes = Draw();
-    ASSERT_GT(writes.size(), 10u) << c.name;
-    QImage oneByOne = BlueSurface();
-    {
-      platform::Canvas plain(&oneByOne);
-      for (const auto& w : writes) {
-        plain.Font() = w.font;
-        plain.SetBackground(w.mode);
-        plain.SetBackgroundColor(w.background);
-        plain.TextOut(w.x, w.y, w.text);
-      }
+    // Drawn afresh, then again from the labels kept by the drawings before.
+    for (int drawing = 0; drawing < 3; ++drawing) {
+      image.fill(QColor(0, 0, 255));
+      ASSERT_GT(Draw().size(), 10u) << c.name;
+      EXPECT_EQ(PixelsNotWrittenOneByOne(), 0) << c.name << " " << drawing;
     }
-    int differing = 0;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) differing += image.pixel(x, y) != oneByOne.pixel(x, y);
-    EXPECT_EQ(differing, 0) << c.name;
+  }
+}
+
+// Labels kept from earlier drawings are found by their font, rules and text:
+// a change of any of them writes the label as it now reads, never an earlier shape.
+TEST_F(Labels, RedrawnLabelsFollowChangesOfTheirFontAndText) {
+  TFeatureM* town = Point(60, 60, "Town");
+  Point(140, 140, "Avenue");
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    QString town;
+  } cases[] = {
+      {"as it was", [] {}, "Town"},
+      {"larger", [&] { layer->Param().labelFontSize = 14; }, "Town"},
+      {"another face", [&] { SetLabelFontName(*layer, "Liberation Serif"); }, "Town"},
+      {"bold", [&] { layer->Param().labelFontStyle = 1; }, "Town"},
+      {"capitals", [&] { layer->Param().labelFontStyle = 1 | kLabelCapitalsBit; }, "TOWN"},
+      {"another text", [&] { SetFieldValue(*layer, *town, field, "Village"); }, "VILLAGE"},
+      {"smaller, plain", [&] { layer->Param().labelFontSize = 7; layer->Param().labelFontStyle = 0; }, "Village"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    for (int drawing = 0; drawing < 3; ++drawing) {
+      image.fill(QColor(0, 0, 255));
+      const auto& writes = Draw();
+      ASSERT_EQ(writes.size(), 2u) << c.name;
+      EXPECT_EQ(writes[0].text, c.town) << c.name;
+      EXPECT_EQ(PixelsNotWrittenOneByOne(), 0) << c.name << " " << drawing;
+      EXPECT_EQ(canvas->foreignShapes, 0) << c.name << " " << drawing;
+    }
   }
 }
 
@@ -412,7 +451,8 @@ TEST_F(Labels, ValuesAreWindows1251Text) {
 TEST(LabelTexts, EachDistinctValueHasOneLabelHoweverManyThereAre) {
   platform::GdiFont font;
   font.height = PointsToFontHeight(9);
-  TLabelTexts texts(font, {.capitals = true, .hideZero = true});
+  TShapedLabelCache cache;
+  TLabelTexts texts(font, {.capitals = true, .hideZero = true}, cache);
   std::vector<std::string> values;
   for (int i = 0; i < 3000; ++i) values.push_back("v" + std::to_string(i));
   std::vector<uint32_t> numbers;

@@ -28,9 +28,11 @@ class TextRecordingCanvas : public platform::Canvas {
   }
   void TextOut(int x, int y, const platform::ShapedText& text) override {
     writes.push_back({x, y, text.Text(), Font(), Background(), BackgroundColor()});
+    if (!text.ShapedIn(Font())) ++foreignShapes;
     Canvas::TextOut(x, y, text);
   }
   std::vector<Write> writes;
+  int foreignShapes = 0;  // shaped texts written in a font they were not shaped in
 };
 
 // The width and height a font gives a text.

@@ -12,6 +12,14 @@
 
 namespace polvex {
 
+TLabelTexts::TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules, TShapedLabelCache& cache)
+    : shaper_(font),
+      rules_(rules),
+      lineHeight_(shaper_.Height()),
+      cache_(cache),
+      font_(cache.FontNumber(font)),
+      drawing_(cache.StartDrawing()) {}
+
 void TLabelTexts::Reserve(size_t count) {
   labels_.reserve(count);
   if (2 * count > slots_.size()) Rehash(std::bit_ceil(2 * count));
@@ -45,42 +53,59 @@ std::optional<uint32_t> TLabelTexts::Find(std::string_view value) {
   }
 }
 
-int TLabelTexts::Width(TLabelText& label) const {
-  if (label.cx) return *label.cx;
-  if (!label.spelt_) Spell(label);
-  const bool writtenAgain = label.objects * rules_.writesPerLabel > 1;
+int TLabelTexts::Width(TLabelText& label) {
+  TKeptLabel& kept = Kept(label);
+  if (kept.cx) return *kept.cx;
+  if (WrittenAgain(label)) Shape(kept);
   int widest = 0;
-  for (size_t i = 0; i < label.LineCount(); ++i) {
-    TLabelLine& line = label.Line(i);
-    if (writtenAgain) line.shaped = std::make_unique<platform::ShapedText>(shaper_.Shape(line.text));
+  for (const TLabelLine& line : kept.lines)
     widest = std::max(widest, line.shaped ? line.shaped->Width() : shaper_.Width(line.text));
-  }
-  label.cx = widest;
+  kept.cx = widest;
   return widest;
+}
+
+void TLabelTexts::PrepareWriting(TLabelText& label) {
+  TKeptLabel& kept = Kept(label);
+  if (WrittenAgain(label) || kept.drawing != drawing_) Shape(kept);
+}
+
+void TLabelTexts::Shape(TKeptLabel& label) const {
+  for (TLabelLine& line : label.lines)
+    if (!line.shaped) line.shaped = shaper_.Shape(line.text);
+}
+
+TKeptLabel& TLabelTexts::Kept(TLabelText& label) {
+  if (label.kept_) return *label.kept_;
+  const TLabelSpelling spelling{rules_.capitals, rules_.multiLine};
+  label.kept_ = cache_.Find(font_, spelling, label.value_);
+  if (!label.kept_) {
+    label.kept_ = std::make_shared<TKeptLabel>(TKeptLabel{Spell(label.value_), std::nullopt, drawing_});
+    cache_.Keep(font_, spelling, label.value_, label.kept_);
+  }
+  return *label.kept_;
 }
 
 uint32_t TLabelTexts::Make(std::string_view value) {
   TLabelText& label = labels_.emplace_back();
   label.value_ = value;
   // The lines of a one-line label are known without its text.
-  if (rules_.multiLine) Spell(label);
+  if (rules_.multiLine) Kept(label);
   label.cy = static_cast<int>(label.LineCount()) * lineHeight_;
   return static_cast<uint32_t>(labels_.size() - 1);
 }
 
 // Capitals are applied to the split lines: before the split they would turn
 // the escaped line break "\\n" into "\\N", and the label would show it.
-void TLabelTexts::Spell(TLabelText& label) const {
-  QString text = platform::FromCp1251(label.value_);
+std::vector<TLabelLine> TLabelTexts::Spell(std::string_view value) const {
+  QString text = platform::FromCp1251(value);
   const auto cased = [this](QString line) { return rules_.capitals ? line.toUpper() : line; };
+  std::vector<TLabelLine> lines;
   if (rules_.multiLine && text.contains(QStringLiteral("\\n"))) {
-    const QStringList lines = SetStringsFromEscapedText(text);
-    label.first_.text = cased(lines.front());
-    for (qsizetype i = 1; i < lines.size(); ++i) label.more_.push_back({cased(lines[i]), nullptr});
+    for (const QString& line : SetStringsFromEscapedText(text)) lines.push_back({cased(line), std::nullopt});
   } else {
-    label.first_.text = cased(std::move(text));
+    lines.push_back({cased(std::move(text)), std::nullopt});
   }
-  label.spelt_ = true;
+  return lines;
 }
 
 }  // namespace polvex

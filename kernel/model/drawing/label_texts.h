@@ -1,17 +1,21 @@
 #pragma once
 // The label texts of one drawing pass: each distinct field value is turned
 // into text and measured once, however many objects carry it, and only when a
-// label needs its width (a label found covered without it is never spelt). A
-// text written more than once in the pass is shaped into glyphs when it is
-// measured, its width taken from the shaping; a text written once is only
-// measured, and shaped by the canvas as it is written, which costs no more
-// than shaping it here.
+// label needs its width (a label found covered without it is never spelt).
+// What is spelt, measured and shaped is kept for later passes in the thread's
+// label cache, so a label drawn again is neither spelt nor measured nor shaped
+// again. A text written more than once in the pass is shaped into glyphs when
+// it is measured, its width taken from the shaping. A text met for the first
+// time and written once is only measured, and shaped by the canvas as it is
+// written, which costs no more than shaping it here; it is shaped when it is
+// written in a later pass.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "kernel/model/drawing/shaped_label_cache.h"
 #include "platform/gdi_font.h"
 #include "platform/shaped_text.h"
 
@@ -25,35 +29,27 @@ struct TLabelTextRules {
   int writesPerLabel = 1;  // how many times each line of a drawn label is written
 };
 
-struct TLabelLine {
-  QString text;
-  std::unique_ptr<platform::ShapedText> shaped;  // its glyphs, when it is written more than once
-};
-
 // One distinct label text. Its lines are there once it is measured.
 class TLabelText {
  public:
-  size_t LineCount() const { return 1 + more_.size(); }
-  TLabelLine& Line(size_t i) { return i == 0 ? first_ : more_[i - 1]; }
-  const TLabelLine& Line(size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+  size_t LineCount() const { return kept_ ? kept_->lines.size() : 1; }
+  const TLabelLine& Line(size_t i) const { return kept_->lines[i]; }
+  bool Measured() const { return kept_ && kept_->cx; }
 
-  int cy = 0;             // the sum of the line heights, in pixels
-  std::optional<int> cx;  // the widest line's width, in pixels, once measured
-  int objects = 0;        // how many objects of the pass carry it, counted by the caller
+  int cy = 0;       // the sum of the line heights, in pixels
+  int objects = 0;  // how many objects of the pass carry it, counted by the caller
 
  private:
   friend class TLabelTexts;
   std::string_view value_;  // the field value, turned into the lines only when measured
-  bool spelt_ = false;
-  TLabelLine first_;
-  std::vector<TLabelLine> more_;  // the lines after the first of a multi-line label
+  std::shared_ptr<TKeptLabel> kept_;
 };
 
 class TLabelTexts {
  public:
-  // font: the canvas font the labels are written in.
-  TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules)
-      : shaper_(font), rules_(rules), lineHeight_(shaper_.Height()) {}
+  // font: the canvas font the labels are written in; cache: where labels are
+  // kept from one pass to the next.
+  TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules, TShapedLabelCache& cache);
   // Room for that many distinct texts.
   void Reserve(size_t count);
   // The number of the label of a field value in Windows-1251, not measured
@@ -63,9 +59,13 @@ class TLabelTexts {
   std::optional<uint32_t> Find(std::string_view value);
   TLabelText& operator[](uint32_t number) { return labels_[number]; }
   // The label's width as the canvas measures it, which is the width its glyphs
-  // are written with; measured on the first call, when a label carried by
-  // more than one object, or written more than once, is shaped as well.
-  int Width(TLabelText& label) const;
+  // are written with; measured on the first call unless kept from an earlier
+  // pass, when a label carried by more than one object, or written more than
+  // once, is shaped as well.
+  int Width(TLabelText& label);
+  // Shapes the lines of a measured label about to be written, when it is
+  // written more than once in this pass or was kept from an earlier one.
+  void PrepareWriting(TLabelText& label);
 
  private:
   static constexpr uint32_t kNoLabel = UINT32_MAX;
@@ -79,12 +79,19 @@ class TLabelTexts {
   void Rehash(size_t size);
   // The label of the value, stored at the end of labels_.
   uint32_t Make(std::string_view value);
-  // Turns the label's value into its lines.
-  void Spell(TLabelText& label) const;
+  // The label kept for its value, spelt and kept now when there is none.
+  TKeptLabel& Kept(TLabelText& label);
+  // The lines the value spells.
+  std::vector<TLabelLine> Spell(std::string_view value) const;
+  bool WrittenAgain(const TLabelText& label) const { return label.objects * rules_.writesPerLabel > 1; }
+  void Shape(TKeptLabel& label) const;
 
   platform::TextShaper shaper_;
   TLabelTextRules rules_;
   int lineHeight_;
+  TShapedLabelCache& cache_;
+  uint32_t font_;
+  uint64_t drawing_;
   std::vector<Slot> slots_;  // at most half full
   std::vector<TLabelText> labels_;
 };

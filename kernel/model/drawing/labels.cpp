@@ -13,6 +13,7 @@
 #include "kernel/model/layer/layer_anchors.h"
 #include "kernel/model/objects/layer_fields.h"
 #include "kernel/model/drawing/placed_labels.h"
+#include "kernel/model/drawing/shaped_label_cache.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer/small_helpers.h"
 #include "kernel/model/drawing/text_draw.h"
@@ -97,10 +98,11 @@ void DrawLabels(TLayer& layer) {
   const bool checkOverlaps = layer.Param().labelsOverlap == 0;
   const bool multiLine = layer.Param().multiLineLabels != 0;
   TLabelTexts texts(canvas.Font(),
-                    {look.capitals, layer.Param().hideZeroLabels != 0, multiLine, look.halo ? kHaloWrites : 1});
+                    {look.capitals, layer.Param().hideZeroLabels != 0, multiLine, look.halo ? kHaloWrites : 1},
+                    ThreadLabelCache());
   PlacedLabels placed;
   const platform::TColorRef textColor = layer.Param().labelColor, haloColor = layer.Param().labelBgColor;
-  // A line written more than once is written from its glyphs, shaped once.
+  // A line shaped before is written from its glyphs.
   auto writeLine = [&](const TLabelLine& line, int x, int y) {
     auto write = [&](const auto& text) {
       if (look.halo) DrawHaloText(canvas, text, x, y, textColor, haloColor);
@@ -146,7 +148,7 @@ void DrawLabels(TLayer& layer) {
 
     const int cy = label.cy;
     // Only worth asking before a text is measured; once measured, the overlap test below answers.
-    if (checkOverlaps && angle == 0 && !label.cx && CoveredAtAnyWidth(placed, layer.Param(), px, py, cy)) continue;
+    if (checkOverlaps && angle == 0 && !label.Measured() && CoveredAtAnyWidth(placed, layer.Param(), px, py, cy)) continue;
     const int cx = texts.Width(label);
     const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
     px = TruncToInt(static_cast<double>(px) + offset.x());
@@ -160,6 +162,7 @@ void DrawLabels(TLayer& layer) {
       placed.Add(quad);
     }
 
+    if (angle == 0) texts.PrepareWriting(label);
     if (multiLine) {  // never turned
       const int lineHeight = cy / static_cast<int>(label.LineCount());
       for (size_t i = 0; i < label.LineCount(); ++i)
