@@ -66,6 +66,30 @@ TEST(LabelPlacement, LabelsOverlapByAnyEdgeOrByContainment) {
   }
 }
 
+// Two upright labels overlap exactly when their rectangles meet, touching
+// counts, when neither is flat: every pair of small ones.
+TEST(LabelPlacement, UprightLabelsOverlapWhenTheirRectanglesMeet) {
+  std::vector<TLabelQuad> labels;
+  for (int x = 0; x < 5; ++x)
+    for (int y = 0; y < 4; ++y)
+      for (int cx = 1; cx < 5; ++cx)
+        for (int cy = 1; cy < 4; ++cy) labels.push_back(BuildLabelQuad(x, y, cx, cy, 0));
+  int meeting = 0;
+  for (const TLabelQuad& a : labels)
+    for (const TLabelQuad& b : labels) {
+      const bool meet = a.bounds.left <= b.bounds.right && b.bounds.left <= a.bounds.right &&
+                        a.bounds.top <= b.bounds.bottom && b.bounds.top <= a.bounds.bottom;
+      meeting += meet;
+      ASSERT_EQ(LabelsOverlap(a, b), meet) << a.bounds.left << "," << a.bounds.top << " " << a.bounds.right << ","
+                                           << a.bounds.bottom << " against " << b.bounds.left << "," << b.bounds.top
+                                           << " " << b.bounds.right << "," << b.bounds.bottom;
+      PlacedLabels placed;
+      placed.Add(b);
+      ASSERT_EQ(placed.Collides(a), meet);
+    }
+  EXPECT_GT(meeting, 1000);
+}
+
 // The grid over placed labels answers as a look at every placed label would,
 // for small, large, turned and far labels.
 TEST(LabelPlacement, PlacedLabelIndexAnswersAsTheWholeList) {

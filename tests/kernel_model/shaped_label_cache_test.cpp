@@ -63,14 +63,32 @@ TEST(ShapedLabelCache, KeepsWithinItsBoundLettingTheLeastRecentlyUsedGo) {
   for (const char* kept : {"aaaa", "cccc", "dddd"}) EXPECT_NE(cache.Find(0, {}, kept), nullptr) << kept;
   EXPECT_EQ(held->lines[0].text, "bbbb");  // a label in use stays whole when it goes
 
-  // However many names a map has, the cache holds no more than its bound.
-  for (int i = 0; i < 20000; ++i) {
-    const std::string value = "name " + std::to_string(i);
-    cache.Keep(1, {}, value, LabelOf(value.c_str()));
+  cache.Clear();
+  EXPECT_EQ(cache.Count(), 0u);
+  EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+// However many names a map has, the cache holds no more than its bound: the
+// last names kept, each found, and none of the earlier ones.
+TEST(ShapedLabelCache, HoldsTheMostRecentNamesOfAnyNumber) {
+  const auto name = [](int i) {
+    std::string digits = std::to_string(i);
+    return "name " + std::string(6 - digits.size(), '0') + digits;
+  };
+  TShapedLabelCache probe;
+  probe.Keep(0, {}, name(0), LabelOf(name(0).c_str()));
+  constexpr int kHeld = 1000, kNames = 30000;
+  TShapedLabelCache cache(kHeld * probe.Bytes());
+  for (int i = 0; i < kNames; ++i) cache.Keep(i % 2, {}, name(i), LabelOf(name(i).c_str()));
+  EXPECT_EQ(cache.Count(), static_cast<size_t>(kHeld));
+  EXPECT_LE(cache.Bytes(), kHeld * probe.Bytes());
+  for (int i = 0; i < kNames; ++i) {
+    const std::shared_ptr<TKeptLabel> found = cache.Find(i % 2, {}, name(i));
+    ASSERT_EQ(found != nullptr, i >= kNames - kHeld) << name(i);
+    if (found) {
+      EXPECT_EQ(found->lines[0].text, QString::fromStdString(name(i)));
+    }
   }
-  EXPECT_LE(cache.Bytes(), 3 * one);
-  EXPECT_LE(cache.Count(), 3u);
-  EXPECT_NE(cache.Find(1, {}, "name 19999"), nullptr);
   cache.Clear();
   EXPECT_EQ(cache.Count(), 0u);
   EXPECT_EQ(cache.Bytes(), 0u);

@@ -34,6 +34,12 @@ bool IsUpright(const TLabelQuad& quad) {
          quad.corners[2] == QPoint(b.right, b.bottom) && quad.corners[3] == QPoint(b.left, b.bottom);
 }
 
+// Whether the quad is upright and neither flat nor a point: two such labels
+// overlap exactly when their rectangles meet.
+bool IsSolidUpright(const TLabelQuad& quad) {
+  return quad.bounds.left < quad.bounds.right && quad.bounds.top < quad.bounds.bottom && IsUpright(quad);
+}
+
 // Whether two rectangles meet, touching counts.
 bool BoundsMeet(const TRectI& a, const TRectI& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
@@ -72,7 +78,7 @@ template <typename Test>
 bool PlacedLabels::AnyMeeting(const TRectI& bounds, Test&& test) const {
   // The tests are exact and cheap to repeat: a label filed in several of the
   // cells is simply looked at again.
-  auto check = [&](uint32_t index) { return BoundsMeet(bounds_[index], bounds) && test(labels_[index]); };
+  auto check = [&](uint32_t index) { return BoundsMeet(bounds_[index], bounds) && test(index); };
   for (uint32_t index : oversized_)
     if (check(index)) return true;
   if (Oversized(bounds)) {
@@ -95,22 +101,27 @@ bool PlacedLabels::AnyMeeting(const TRectI& bounds, Test&& test) const {
 }
 
 bool PlacedLabels::Collides(const TLabelQuad& label) const {
-  return AnyMeeting(label.bounds, [&](const TLabelQuad& placed) { return MeetingLabelsOverlap(label, placed); });
+  const bool solid = IsSolidUpright(label);
+  return AnyMeeting(label.bounds, [&](uint32_t placed) {
+    return (solid && solidUpright_[placed]) || MeetingLabelsOverlap(label, labels_[placed]);
+  });
 }
 
 bool PlacedLabels::UprightMeets(const TRectI& area) const {
-  return AnyMeeting(area, [](const TLabelQuad& placed) { return IsUpright(placed); });
+  return AnyMeeting(area, [&](uint32_t placed) { return IsUpright(labels_[placed]); });
 }
 
 void PlacedLabels::Reserve(size_t count) {
   labels_.reserve(count);
   bounds_.reserve(count);
+  solidUpright_.reserve(count);
 }
 
 void PlacedLabels::Add(const TLabelQuad& label) {
   const auto index = static_cast<uint32_t>(labels_.size());
   labels_.push_back(label);
   bounds_.push_back(label.bounds);
+  solidUpright_.push_back(IsSolidUpright(label));
   if (Oversized(label.bounds)) {
     oversized_.push_back(index);
     return;

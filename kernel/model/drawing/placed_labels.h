@@ -27,7 +27,7 @@ class PlacedLabels {
   void Add(const TLabelQuad& label);
 
  private:
-  // Whether the test holds for a placed label whose bounds meet these bounds.
+  // Whether the test holds for a placed label (by its number) whose bounds meet these bounds.
   template <typename Test>
   bool AnyMeeting(const TRectI& bounds, Test&& test) const;
   template <typename Visit>
@@ -36,6 +36,7 @@ class PlacedLabels {
 
   std::vector<TLabelQuad> labels_;
   std::vector<TRectI> bounds_;  // the labels' bounds again, side by side for the quick test
+  std::vector<bool> solidUpright_;  // upright and neither flat nor a point
   std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
   std::vector<uint32_t> oversized_;  // labels spanning too many cells to file, checked always
 };

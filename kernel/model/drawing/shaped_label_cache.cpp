@@ -30,10 +30,14 @@ uint8_t SpellingBits(TLabelSpelling spelling) {
 
 }  // namespace
 
-size_t TShapedLabelCache::KeyHash::operator()(const KeyView& key) const {
-  const size_t value = std::hash<std::string_view>{}(key.value);
-  return value ^ ((static_cast<size_t>(key.font) << 2 | key.spelling) * 0x9E3779B97F4A7C15ull);
+namespace {
+
+uint32_t HashOf(uint32_t font, uint8_t spelling, std::string_view value) {
+  const size_t hash = std::hash<std::string_view>{}(value) ^ ((size_t{font} << 2 | spelling) * 0x9E3779B97F4A7C15ull);
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
+
+}  // namespace
 
 uint32_t TShapedLabelCache::FontNumber(const platform::GdiFont& font) {
   const auto same = [&](const Font& known) {
@@ -45,32 +49,112 @@ uint32_t TShapedLabelCache::FontNumber(const platform::GdiFont& font) {
   return static_cast<uint32_t>(fonts_.size() - 1);
 }
 
+uint32_t TShapedLabelCache::Locate(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.kept == kNone) return static_cast<uint32_t>(i);
+    if (slot.hash != hash) continue;
+    const Kept& kept = kept_[slot.kept];
+    if (kept.font == font && kept.spelling == spelling && kept.value == value) return static_cast<uint32_t>(i);
+  }
+}
+
+void TShapedLabelCache::Rehash(size_t size) {
+  slots_.assign(size, Slot{});
+  const size_t mask = size - 1;
+  for (uint32_t number = 0; number < kept_.size(); ++number) {
+    if (!kept_[number].label) continue;
+    size_t i = kept_[number].hash & mask;
+    while (slots_[i].kept != kNone) i = (i + 1) & mask;
+    slots_[i] = {number, kept_[number].hash};
+  }
+}
+
+// Takes the label out of the table, moving back the labels after it that
+// would no longer be found past the freed place.
+void TShapedLabelCache::Unfile(uint32_t number) {
+  const size_t mask = slots_.size() - 1;
+  size_t hole = kept_[number].hash & mask;
+  while (slots_[hole].kept != number) hole = (hole + 1) & mask;
+  for (size_t i = (hole + 1) & mask; slots_[i].kept != kNone; i = (i + 1) & mask) {
+    const size_t home = slots_[i].hash & mask;
+    // Whether home lies cyclically within (hole, i]: then the label stays.
+    const bool stays = hole < i ? (hole < home && home <= i) : (hole < home || home <= i);
+    if (stays) continue;
+    slots_[hole] = slots_[i];
+    hole = i;
+  }
+  slots_[hole] = Slot{};
+}
+
+void TShapedLabelCache::Unlink(uint32_t number) {
+  Kept& kept = kept_[number];
+  (kept.newer == kNone ? newest_ : kept_[kept.newer].older) = kept.older;
+  (kept.older == kNone ? oldest_ : kept_[kept.older].newer) = kept.newer;
+  kept.newer = kept.older = kNone;
+}
+
+void TShapedLabelCache::LinkNewest(uint32_t number) {
+  Kept& kept = kept_[number];
+  kept.newer = kNone;
+  kept.older = newest_;
+  (newest_ == kNone ? oldest_ : kept_[newest_].newer) = number;
+  newest_ = number;
+}
+
+void TShapedLabelCache::Forget(uint32_t number) {
+  Unfile(number);
+  Unlink(number);
+  bytes_ -= kept_[number].bytes;
+  kept_[number] = Kept{};
+  free_.push_back(number);
+  --count_;
+}
+
 std::shared_ptr<TKeptLabel> TShapedLabelCache::Find(uint32_t font, TLabelSpelling spelling, std::string_view value) {
-  const auto found = index_.find({font, SpellingBits(spelling), value});
-  if (found == index_.end()) return nullptr;
-  recency_.splice(recency_.begin(), recency_, found->second);
-  return found->second->label;
+  if (slots_.empty()) return nullptr;
+  const uint8_t bits = SpellingBits(spelling);
+  const uint32_t number = slots_[Locate(HashOf(font, bits, value), font, bits, value)].kept;
+  if (number == kNone) return nullptr;
+  if (newest_ != number) {
+    Unlink(number);
+    LinkNewest(number);
+  }
+  return kept_[number].label;
 }
 
 void TShapedLabelCache::Keep(uint32_t font, TLabelSpelling spelling, std::string_view value,
                              std::shared_ptr<TKeptLabel> label) {
-  const size_t bytes = ReckonedBytes(*label, value);
-  recency_.push_front({font, SpellingBits(spelling), std::string(value), std::move(label), bytes});
-  const Kept& kept = recency_.front();
-  index_.emplace(KeyView{kept.font, kept.spelling, kept.value}, recency_.begin());
-  bytes_ += bytes;
-  while (bytes_ > byteLimit_ && recency_.size() > 1) {
-    const Kept& oldest = recency_.back();
-    index_.erase({oldest.font, oldest.spelling, oldest.value});
-    bytes_ -= oldest.bytes;
-    recency_.pop_back();
+  if (2 * (count_ + 1) > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
+  const uint8_t bits = SpellingBits(spelling);
+  const uint32_t hash = HashOf(font, bits, value);
+  const uint32_t slot = Locate(hash, font, bits, value);
+  if (slots_[slot].kept != kNone) Forget(slots_[slot].kept);  // not expected: the caller found none
+  uint32_t number = 0;
+  if (free_.empty()) {
+    number = static_cast<uint32_t>(kept_.size());
+    kept_.emplace_back();
+  } else {
+    number = free_.back();
+    free_.pop_back();
   }
+  const size_t bytes = ReckonedBytes(*label, value);
+  kept_[number] = {std::string(value), std::move(label), bytes, hash, font, bits, kNone, kNone};
+  slots_[Locate(hash, font, bits, value)] = {number, hash};
+  LinkNewest(number);
+  bytes_ += bytes;
+  ++count_;
+  while (bytes_ > byteLimit_ && count_ > 1) Forget(oldest_);
 }
 
 void TShapedLabelCache::Clear() {
-  index_.clear();
-  recency_.clear();
+  kept_.clear();
+  free_.clear();
+  slots_.clear();
+  newest_ = oldest_ = kNone;
   bytes_ = 0;
+  count_ = 0;
 }
 
 namespace {

@@ -14,12 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi_font.h"
@@ -66,27 +64,26 @@ class TShapedLabelCache {
   void Keep(uint32_t font, TLabelSpelling spelling, std::string_view value, std::shared_ptr<TKeptLabel> label);
   void Clear();
 
-  size_t Count() const { return index_.size(); }
+  size_t Count() const { return count_; }
   // The bytes the kept labels are reckoned to take, shaped.
   size_t Bytes() const { return bytes_; }
 
  private:
+  static constexpr uint32_t kNone = UINT32_MAX;
   struct Kept {
-    uint32_t font;
-    uint8_t spelling;
     std::string value;
-    std::shared_ptr<TKeptLabel> label;
-    size_t bytes;
+    std::shared_ptr<TKeptLabel> label;  // none while the place is free
+    size_t bytes = 0;
+    uint32_t hash = 0;
+    uint32_t font = 0;
+    uint8_t spelling = 0;
+    uint32_t newer = kNone, older = kNone;  // neighbours by recency
   };
-  // A key pointing into a kept label's own value.
-  struct KeyView {
-    uint32_t font;
-    uint8_t spelling;
-    std::string_view value;
-    bool operator==(const KeyView&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const KeyView& key) const;
+  // A place of the open table that finds a kept label: its number in kept_
+  // (kNone while free) and its hash.
+  struct Slot {
+    uint32_t kept = kNone;
+    uint32_t hash = 0;
   };
   struct Font {
     QString name;
@@ -94,12 +91,22 @@ class TShapedLabelCache {
     unsigned style;
   };
 
+  uint32_t Locate(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) const;
+  void Rehash(size_t size);
+  void Unfile(uint32_t number);
+  void Unlink(uint32_t number);
+  void LinkNewest(uint32_t number);
+  void Forget(uint32_t number);
+
   size_t byteLimit_;
   size_t bytes_ = 0;
+  size_t count_ = 0;
   uint64_t drawings_ = 0;
   std::vector<Font> fonts_;
-  std::list<Kept> recency_;  // the most recently used first
-  std::unordered_map<KeyView, std::list<Kept>::iterator, KeyHash> index_;
+  std::vector<Kept> kept_;
+  std::vector<uint32_t> free_;  // places of kept_ to use again
+  std::vector<Slot> slots_;     // a power of two of them, at most half full
+  uint32_t newest_ = kNone, oldest_ = kNone;
 };
 
 // The cache of the calling thread.
