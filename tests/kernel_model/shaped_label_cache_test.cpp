@@ -105,7 +105,7 @@ TEST(ShapedLabelCache, EachThreadHasItsOwn) {
   std::thread([&] {
     worker = &ThreadLabelCache();
     TLabelTexts texts(font, {.writesPerLabel = 2}, ThreadLabelCache());
-    TLabelText& label = texts[texts.Find("Town").value()];
+    TLabelText& label = texts[texts.Find("Worker town").value()];
     label.objects = 1;
     width = texts.Width(label);
     texts.PrepareWriting(label);
@@ -114,7 +114,7 @@ TEST(ShapedLabelCache, EachThreadHasItsOwn) {
   }).join();
   EXPECT_NE(worker, windowThread);
   EXPECT_GT(width, 0);
-  EXPECT_EQ(ThreadLabelCache().Find(ThreadLabelCache().FontNumber(font), {}, "Town"), nullptr);
+  EXPECT_EQ(ThreadLabelCache().Find(ThreadLabelCache().FontNumber(font), {}, "Worker town"), nullptr);
 }
 
 }  // namespace

@@ -74,14 +74,23 @@ void TLabelTexts::Shape(TKeptLabel& label) const {
     if (!line.shaped) line.shaped = shaper_.Shape(line.text);
 }
 
-TKeptLabel& TLabelTexts::Kept(TLabelText& label) {
-  if (label.kept_) return *label.kept_;
-  const TLabelSpelling spelling{rules_.capitals, rules_.multiLine};
-  label.kept_ = cache_.Find(font_, spelling, label.value_);
-  if (!label.kept_) {
-    label.kept_ = std::make_shared<TKeptLabel>(TKeptLabel{Spell(label.value_), std::nullopt, drawing_});
-    cache_.Keep(font_, spelling, label.value_, label.kept_);
+bool TLabelTexts::KnowsWidth(TLabelText& label) {
+  const TKeptLabel* kept = LookUp(label);
+  return kept && kept->cx;
+}
+
+TKeptLabel* TLabelTexts::LookUp(TLabelText& label) {
+  if (!label.lookedUp_) {
+    label.kept_ = cache_.Find(font_, {rules_.capitals, rules_.multiLine}, label.value_);
+    label.lookedUp_ = true;
   }
+  return label.kept_.get();
+}
+
+TKeptLabel& TLabelTexts::Kept(TLabelText& label) {
+  if (TKeptLabel* kept = LookUp(label)) return *kept;
+  label.kept_ = std::make_shared<TKeptLabel>(TKeptLabel{Spell(label.value_), std::nullopt, drawing_});
+  cache_.Keep(font_, {rules_.capitals, rules_.multiLine}, label.value_, label.kept_);
   return *label.kept_;
 }
 

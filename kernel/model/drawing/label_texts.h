@@ -34,7 +34,6 @@ class TLabelText {
  public:
   size_t LineCount() const { return kept_ ? kept_->lines.size() : 1; }
   const TLabelLine& Line(size_t i) const { return kept_->lines[i]; }
-  bool Measured() const { return kept_ && kept_->cx; }
 
   int cy = 0;       // the sum of the line heights, in pixels
   int objects = 0;  // how many objects of the pass carry it, counted by the caller
@@ -43,6 +42,7 @@ class TLabelText {
   friend class TLabelTexts;
   std::string_view value_;  // the field value, turned into the lines only when measured
   std::shared_ptr<TKeptLabel> kept_;
+  bool lookedUp_ = false;  // whether the cache was asked for it
 };
 
 class TLabelTexts {
@@ -63,6 +63,9 @@ class TLabelTexts {
   // pass, when a label carried by more than one object, or written more than
   // once, is shaped as well.
   int Width(TLabelText& label);
+  // Whether the label's width is known without measuring: measured in this
+  // pass, or kept measured from an earlier one.
+  bool KnowsWidth(TLabelText& label);
   // Shapes the lines of a measured label about to be written, when it is
   // written more than once in this pass or was kept from an earlier one.
   void PrepareWriting(TLabelText& label);
@@ -81,6 +84,8 @@ class TLabelTexts {
   uint32_t Make(std::string_view value);
   // The label kept for its value, spelt and kept now when there is none.
   TKeptLabel& Kept(TLabelText& label);
+  // Asks the cache for the label once; null when it holds none.
+  TKeptLabel* LookUp(TLabelText& label);
   // The lines the value spells.
   std::vector<TLabelLine> Spell(std::string_view value) const;
   bool WrittenAgain(const TLabelText& label) const { return label.objects * rules_.writesPerLabel > 1; }

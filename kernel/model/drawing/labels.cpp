@@ -147,8 +147,9 @@ void DrawLabels(TLayer& layer) {
     py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDy));
 
     const int cy = label.cy;
-    // Only worth asking before a text is measured; once measured, the overlap test below answers.
-    if (checkOverlaps && angle == 0 && !label.Measured() && CoveredAtAnyWidth(placed, layer.Param(), px, py, cy)) continue;
+    // Only worth asking before a text is measured; once its width is known, the overlap test below answers.
+    if (checkOverlaps && angle == 0 && !texts.KnowsWidth(label) && CoveredAtAnyWidth(placed, layer.Param(), px, py, cy))
+      continue;
     const int cx = texts.Width(label);
     const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
     px = TruncToInt(static_cast<double>(px) + offset.x());
