@@ -19,10 +19,10 @@ class Canvas::Scope {
  public:
   explicit Scope(Canvas& canvas) : painter_(canvas.Begin()), restore_(canvas.external_ != nullptr) {
     if (painter_ && restore_) painter_->save();
-    if (painter_) {
-      painter_->setRenderHint(QPainter::Antialiasing, false);
-      painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    }
+    // Each hint set makes the engine work out its state again, even when
+    // nothing changes: only hints that are on are turned off.
+    constexpr QPainter::RenderHints kSmoothing = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+    if (painter_ && (painter_->renderHints() & kSmoothing)) painter_->setRenderHints(kSmoothing, false);
   }
   ~Scope() {
     if (painter_ && restore_) painter_->restore();
