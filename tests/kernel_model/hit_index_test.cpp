@@ -263,7 +263,9 @@ TEST(HitIndex, ChangesThatWereNotNotedAreCaughtOrNeverTrusted) {
 
 // The index keeps boxes as floats rounded outwards: far from the origin and
 // zoomed in, where a float step is far wider than the search's slack, a
-// picture is still hit on its exact edges and missed just outside them.
+// picture is still hit on its exact edges and missed just outside them, and a
+// flat line (there and where its box is floats) up to the two pixels its box
+// is widened by and not beyond.
 TEST(HitIndex, BoxesThatAreNoFloatsAreStillHitOnTheirEdges) {
   Scene s;
   s.layer->ClearObjs();
@@ -274,6 +276,12 @@ TEST(HitIndex, BoxesThatAreNoFloatsAreStillHitOnTheirEdges) {
   const int32_t id = CreatePictureObj(*s.layer, picture, box);
   ASSERT_GE(id, 0);
   ASSERT_NE(static_cast<double>(static_cast<float>(box.xmin)), box.xmin);
+  const double lineY = 5000015.1, slack = 2.0 / 1000.0;
+  const int32_t line = s.Add(FT_POLYLINE, {{box.xmin, lineY}, {box.xmax, lineY}});
+  ASSERT_GE(line, 0);
+  ASSERT_NE(static_cast<double>(static_cast<float>(lineY)), lineY);
+  const double nearY = 100.0;
+  const int32_t nearLine = s.Add(FT_POLYLINE, {{0, nearY}, {10, nearY}});
   for (int i = 0; i < 3 && !s.layer->HitIndex().hitIndexCurrent; ++i) FindObjByPt(*s.layer, 0, 0);
   ASSERT_TRUE(s.layer->HitIndex().hitIndexCurrent);
   struct Probe {
@@ -282,7 +290,11 @@ TEST(HitIndex, BoxesThatAreNoFloatsAreStillHitOnTheirEdges) {
   };
   const Probe probes[] = {{box.xmin, box.ymin, id},        {box.xmax, box.ymax, id},
                           {box.xmin, box.ymax, id},        {box.xmax, box.ymin, id},
-                          {box.xmin - 1e-6, box.ymin, -1}, {box.xmax, box.ymax + 1e-6, -1}};
+                          {box.xmin - 1e-6, box.ymin, -1}, {box.xmax, box.ymax + 1e-6, -1},
+                          {box.xmin + 5, lineY + slack, line}, {box.xmin + 5, lineY - slack, line},
+                          {box.xmin + 5, lineY + slack + 1e-6, -1}, {box.xmax + slack, lineY, -1},
+                          {5, nearY + slack, nearLine}, {5, nearY - slack, nearLine},
+                          {5, nearY + slack + 1e-6, -1}};
   for (const Probe& p : probes) EXPECT_EQ(FindObjByPt(*s.layer, p.x, p.y), p.found) << p.x << ", " << p.y;
 }
 

@@ -63,7 +63,25 @@ void Make(TLayerHitIndexState& state, const TObjectList& objects) {
   state.hitIndexList = objects.data();
 }
 
+// A side of the window: a NaN side bounds nothing, so that the window never
+// rejects an entry the exact test might take.
+float LowSide(double v) { return std::isnan(v) ? -kInfinity : FloatAtOrBelow(v); }
+float HighSide(double v) { return std::isnan(v) ? kInfinity : FloatAtOrAbove(v); }
+
+// Far more than the rounding of a few double operations on such values.
+constexpr double kRoundingShare = 0x1p-40;
+
 }  // namespace
+
+THitIndexWindow::THitIndexWindow(const TRectD& rect)
+    : low_{-kInfinity, -kInfinity, LowSide(rect.xmin), LowSide(rect.ymin)},
+      high_{HighSide(rect.xmax), HighSide(rect.ymax), kInfinity, kInfinity} {}
+
+THitIndexWindow THitIndexWindow::AroundPoint(TPointD at, double reach) {
+  const double r = std::fabs(reach);
+  const double rx = r + (std::fabs(at.x) + r) * kRoundingShare, ry = r + (std::fabs(at.y) + r) * kRoundingShare;
+  return THitIndexWindow({at.x - rx, at.y - ry, at.x + rx, at.y + ry});
+}
 
 void NoteObjectsChanged(TLayer& layer) { Drop(layer.HitIndex()); }
 

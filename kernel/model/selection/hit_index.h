@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "kernel/model/geometry/geometry_types.h"
 #include "kernel/model/layer_hit_index_state.h"
@@ -27,15 +28,35 @@ inline constexpr uint32_t kOtherTypesSlot = 32;
 inline constexpr uint32_t kHiddenSlot = 33;
 constexpr uint32_t TypeSlot(int32_t type) { return std::min(static_cast<uint32_t>(type), kOtherTypesSlot); }
 
-// Whether the entry's object may meet the rectangle: true whenever the
-// object's box meets it (RectsMeet), as the entry's box holds the object's. The
-// four sides are taken together: most entries fail one of them at random,
-// which a branch per side would mispredict.
-inline bool EntryMayMeet(const THitIndexEntry& entry, const TRectD& rect) {
-  const bool inX = (entry.xmin <= rect.xmax) & (rect.xmin <= entry.xmax);
-  const bool inY = (entry.ymin <= rect.ymax) & (rect.ymin <= entry.ymax);
-  return inX & inY;
-}
+// A rectangle as the index's entries are tested against it: its sides rounded
+// outwards to floats, so that an entry meets it whenever the entry's object
+// box meets the rectangle (RectsMeet). The four sides are compared in one
+// vector operation: most entries fail one of them at random, which a branch
+// per side would mispredict, and a scan over many entries spends its time here.
+class THitIndexWindow {
+ public:
+  explicit THitIndexWindow(const TRectD& rect);
+  // The window of the boxes that, widened by reach on every side, hold the
+  // point: wider by a hair that covers the rounding of either form.
+  static THitIndexWindow AroundPoint(TPointD at, double reach);
+
+  bool Meets(const THitIndexEntry& entry) const {
+    TFloats box;
+    std::memcpy(&box, &entry.xmin, sizeof box);
+    const TInts holds = (box <= high_) & (low_ <= box);
+    uint64_t halves[2];
+    std::memcpy(halves, &holds, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t{0};
+  }
+
+ private:
+  using TFloats = float __attribute__((vector_size(16)));
+  using TInts = int32_t __attribute__((vector_size(16)));
+  static_assert(offsetof(THitIndexEntry, ymax) == offsetof(THitIndexEntry, xmin) + 3 * sizeof(float));
+
+  TFloats low_;   // no bound, no bound, the window's xmin, its ymin: below the entry's xmin, ymin, xmax, ymax
+  TFloats high_;  // the window's xmax, its ymax, no bound, no bound: above them
+};
 
 // The layer's objects changed: one was added, removed, reordered, re-typed,
 // shown or hidden, or its box changed. Drops the index.

@@ -174,6 +174,15 @@ struct TCheapTest {
   uint64_t accepted;   // types that may still count
   uint64_t boxTested;  // of those, the ones whose box must hold the point
   double x, y, lineSlack;
+  THitIndexWindow window;  // the index boxes that, widened as for lines, may hold the point
+
+  TCheapTest(uint64_t acceptedTypes, uint64_t boxTestedTypes, TPointD at, double slack)
+      : accepted(acceptedTypes),
+        boxTested(boxTestedTypes),
+        x(at.x),
+        y(at.y),
+        lineSlack(slack),
+        window(THitIndexWindow::AroundPoint(at, slack)) {}
 
   bool Passes(const TFeatureM& object) const {
     const uint32_t slot = TypeSlot(object.type);
@@ -184,15 +193,10 @@ struct TCheapTest {
   }
 
   // The same tests on the object's index entry: true whenever Passes is, as
-  // the entry's slot is the object's and its box holds the object's box. The
-  // four sides are taken together: most entries fail one of them at random,
-  // which a branch per side would mispredict.
+  // the entry's slot is the object's and its box holds the object's box.
   bool MayPass(const THitIndexEntry& entry) const {
-    if (!InMask(accepted, entry.slot)) return false;
-    if (!InMask(boxTested, entry.slot)) return true;
-    const bool inX = (entry.xmin - lineSlack <= x) & (x <= entry.xmax + lineSlack);
-    const bool inY = (entry.ymin - lineSlack <= y) & (y <= entry.ymax + lineSlack);
-    return inX & inY;
+    const uint32_t slot = entry.slot;
+    return InMask(accepted, slot) && (window.Meets(entry) | !InMask(boxTested, slot));
   }
 };
 
@@ -210,7 +214,7 @@ TPointSearch::TPointSearch(TLayer& layer, TPointD at, bool prefer)
 TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
   if (ended_) return nullptr;
   // In the label-edit state the label rectangle decides, whatever the type.
-  const TCheapTest cheap{acceptedTypes_, labelEdit_ ? 0 : acceptedTypes_ & kBoxedTypes, at_.x, at_.y, lineSlack_};
+  const TCheapTest cheap(acceptedTypes_, labelEdit_ ? 0 : acceptedTypes_ & kBoxedTypes, at_, lineSlack_);
   TLayer& layer = layer_;
   const TPointD at = at_;
   const double k = k_;

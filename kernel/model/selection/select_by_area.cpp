@@ -55,9 +55,10 @@ std::vector<TFeatureM*> BoxesMeeting(TLayer& layer, const TRectD& rect, bool sho
   }
   std::vector<uint32_t> near;
   const TRectD r = rect;  // kept in registers: the appends cannot change it
+  const THitIndexWindow window(r);
   for (size_t i = 0; i < objects.size(); ++i) {
     const THitIndexEntry& entry = index[i];
-    if (EntryMayMeet(entry, r) & (!shownOnly | (entry.slot != kHiddenSlot))) near.push_back(static_cast<uint32_t>(i));
+    if (window.Meets(entry) & (!shownOnly | (entry.slot != kHiddenSlot))) near.push_back(static_cast<uint32_t>(i));
   }
   constexpr size_t kPointersAhead = 16, kRecordsAhead = 8;
   for (size_t j = 0; j < near.size(); ++j) {
