@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -192,13 +193,41 @@ struct TCheapTest {
     return InBox({b.xmin - lineSlack, b.ymin - lineSlack, b.xmax + lineSlack, b.ymax + lineSlack}, x, y);
   }
 
-  // The same tests on the object's index entry: true whenever Passes is, as
-  // the entry's slot is the object's and its box holds the object's box.
-  bool MayPass(const THitIndexEntry& entry) const {
-    const uint32_t slot = entry.slot;
-    return InMask(accepted, slot) && (window.Meets(entry) | !InMask(boxTested, slot));
+  // The lanes of an index block that may pass, lane 0 the lowest bit: every
+  // lane whose object Passes, as a lane's slot is its object's and its box
+  // holds the object's; unboxed: the accepted slots the index holds that are
+  // not box tested.
+  uint32_t MayPassLanes(const THitIndexBlock& block, uint64_t unboxed) const {
+    uint32_t lanes = window.MeetingLanes(block);
+    if (unboxed != 0) lanes |= LanesInSlots(block, unboxed);
+    if (lanes == 0) return 0;
+    return lanes & LanesInSlots(block, accepted);
   }
 };
+
+// The lanes first to last of a block, a bit each.
+constexpr uint32_t LaneSpan(int first, int last) { return (2u << last) - (1u << first); }
+
+// The first position from `from` towards `end` (step 1 or -1; end not
+// included) whose index lane may pass the cheap test and whose object then
+// hits(position); end when none. The index is read a block at a time.
+template <class Hits>
+int32_t FirstHitInRun(const THitIndexBlock* index, const TCheapTest& cheap, uint64_t unboxed, int32_t from,
+                      int32_t end, int32_t step, Hits&& hits) {
+  for (int32_t at = from; at != end;) {
+    const int32_t base = at - at % kHitIndexLanes;
+    const int32_t first = step > 0 ? at : std::max(base, end + 1);
+    const int32_t last = step > 0 ? std::min(base + kHitIndexLanes, end) - 1 : at;
+    uint32_t lanes = cheap.MayPassLanes(index[base / kHitIndexLanes], unboxed) & LaneSpan(first - base, last - base);
+    while (lanes != 0) {
+      const int lane = step > 0 ? std::countr_zero(lanes) : std::bit_width(lanes) - 1;
+      lanes &= ~(1u << lane);
+      if (hits(base + lane)) return base + lane;
+    }
+    at = step > 0 ? last + 1 : first - 1;
+  }
+  return end;
+}
 
 }  // namespace
 
@@ -222,9 +251,19 @@ TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
     return cheap.Passes(object) && HitTestObjAtScale(layer, object, 0, at.x, at.y, k);
   };
   TFeatureM* hit = nullptr;
-  if (const THitIndexEntry* index = UsableHitIndex(layer)) {
+  if (const THitIndexBlock* index = UsableHitIndex(layer)) {
+    // Nothing the index holds may still count: the search is over.
+    const uint64_t present = HitIndexSlots(layer);
+    if ((cheap.accepted & present) == 0) {
+      ended_ = true;
+      return nullptr;
+    }
+    const uint64_t unboxed = cheap.accepted & ~cheap.boxTested & present;
     const TObjectList& objects = layer.Content().objects;
-    hit = walk.FindNextAt([&](int32_t i) { return cheap.MayPass(index[i]) && hits(*objects[i]); });
+    auto objectHits = [&](int32_t i) { return hits(*objects[i]); };
+    hit = walk.FindNextInRun([&](int32_t from, int32_t end, int32_t step) {
+      return FirstHitInRun(index, cheap, unboxed, from, end, step, objectHits);
+    });
   } else {
     const int32_t before = walk.Remaining();
     hit = walk.FindNext([&](TFeatureM* object) { return hits(*object); });
