@@ -210,23 +210,28 @@ constexpr uint32_t LaneSpan(int first, int last) { return (2u << last) - (1u << 
 
 // The first position from `from` towards `end` (step 1 or -1; end not
 // included) whose index lane may pass the cheap test and whose object then
-// hits(position); end when none. The index is read a block at a time.
+// hits(position); end when none. The index is read a block at a time, in a
+// tight loop over the blocks until one has a lane that may pass; only then
+// are the lanes outside the run masked off.
 template <class Hits>
 int32_t FirstHitInRun(const THitIndexBlock* index, const TCheapTest& cheap, uint64_t unboxed, int32_t from,
                       int32_t end, int32_t step, Hits&& hits) {
-  for (int32_t at = from; at != end;) {
-    const int32_t base = at - at % kHitIndexLanes;
-    const int32_t first = step > 0 ? at : std::max(base, end + 1);
-    const int32_t last = step > 0 ? std::min(base + kHitIndexLanes, end) - 1 : at;
-    uint32_t lanes = cheap.MayPassLanes(index[base / kHitIndexLanes], unboxed) & LaneSpan(first - base, last - base);
-    while (lanes != 0) {
-      const int lane = step > 0 ? std::countr_zero(lanes) : std::bit_width(lanes) - 1;
-      lanes &= ~(1u << lane);
-      if (hits(base + lane)) return base + lane;
+  if (from == end) return end;
+  const int32_t low = step > 0 ? from : end + 1, high = step > 0 ? end - 1 : from;
+  const THitIndexBlock* block = index + from / kHitIndexLanes;
+  const THitIndexBlock* const lastBlock = index + (end - step) / kHitIndexLanes;
+  for (;; block += step) {
+    if (uint32_t lanes = cheap.MayPassLanes(*block, unboxed)) {
+      const int32_t base = static_cast<int32_t>(block - index) * kHitIndexLanes;
+      lanes &= LaneSpan(std::max(low - base, 0), std::min(high - base, kHitIndexLanes - 1));
+      while (lanes != 0) {
+        const int lane = step > 0 ? std::countr_zero(lanes) : std::bit_width(lanes) - 1;
+        lanes &= ~(1u << lane);
+        if (hits(base + lane)) return base + lane;
+      }
     }
-    at = step > 0 ? last + 1 : first - 1;
+    if (block == lastBlock) return end;
   }
-  return end;
 }
 
 }  // namespace

@@ -62,8 +62,10 @@ std::vector<TFeatureM*> BoxesMeeting(TLayer& layer, const TRectD& rect, bool sho
   for (size_t b = 0; b < blocks; ++b) {
     uint32_t lanes = window.MeetingLanes(index[b]);
     if (lanes != 0 && hidden != 0) lanes &= ~LanesInSlots(index[b], hidden);
-    for (; lanes != 0; lanes &= lanes - 1)
-      near.push_back(static_cast<uint32_t>(b * kHitIndexLanes + std::countr_zero(lanes)));
+    for (; lanes != 0; lanes &= lanes - 1) {
+      const size_t i = b * kHitIndexLanes + static_cast<size_t>(std::countr_zero(lanes));
+      if (i < objects.size()) near.push_back(static_cast<uint32_t>(i));  // the last block's spare lanes meet nothing anyway
+    }
   }
   constexpr size_t kPointersAhead = 16, kRecordsAhead = 8;
   for (size_t j = 0; j < near.size(); ++j) {
