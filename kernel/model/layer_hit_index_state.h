@@ -8,16 +8,21 @@
 
 namespace polvex {
 
-// One object as a point search first looks at it: its box rounded outwards to
-// floats, and its type's place in the search's type masks (hit_index.h), or
-// the hidden place for an object that is not shown.
-struct THitIndexEntry {
-  float xmin, ymin, xmax, ymax;
-  uint8_t slot;
+// Four consecutive objects as a point search first looks at them, side by
+// side so that a search tests the four at once: their boxes rounded outwards
+// to floats, and their types' places in the search's type masks
+// (hit_index.h), or the hidden place for an object that is not shown. Lanes
+// past the last object have the hidden place and a box that meets nothing.
+inline constexpr int kHitIndexLanes = 4;
+struct THitIndexBlock {
+  float xmin[kHitIndexLanes], ymin[kHitIndexLanes], xmax[kHitIndexLanes], ymax[kHitIndexLanes];
+  uint8_t slot[kHitIndexLanes];
 };
 
 struct TLayerHitIndexState {
-  std::vector<THitIndexEntry> hitIndex;  // one entry per object while current
+  std::vector<THitIndexBlock> hitIndex;  // object i in block i / 4, lane i % 4, while current
+  size_t hitIndexCount = 0;              // the objects it holds
+  uint64_t hitIndexSlots = 0;            // the places its objects take, a bit each
   bool hitIndexCurrent = false;
   const void* hitIndexList = nullptr;  // the object array the entries were made from
   size_t plainVisits = 0;              // objects walked without the index since it was dropped

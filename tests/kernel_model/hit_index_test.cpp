@@ -7,15 +7,18 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "kernel/layerfiles/wkb_objects.h"
+#include "kernel/model/drawing/labels.h"
 #include "kernel/model/selection/hit_index.h"
 #include "kernel/model/selection/hit_test.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/projection/layer_projection.h"
 #include "kernel/model/selection/select_by_area.h"
+#include "kernel/model/selection/select_by_point.h"
 #include "kernel/model/selection/node_editing.h"
 #include "kernel/model/objects/object_creation.h"
 #include "kernel/model/objects/object_grouping.h"
@@ -243,6 +246,66 @@ TEST(HitIndex, EveryKindOfEditLeavesClicksFindingWhatTheObjectsHold) {
   }
 }
 
+// Clicks read the index four objects at a time, in either walking direction
+// and from any start: over a layer of 53 stacked regions, lines and symbols,
+// some hidden, every probe finds (and every run of next clicks steps through)
+// what a walk over the objects themselves finds, with and without the
+// small-object preference and in the label-edit state.
+TEST(HitIndex, ClicksFindWhatTheWalkOverTheObjectsFinds) {
+  Scene s;
+  s.layer->ClearObjs();
+  std::mt19937 rng(4242);
+  std::uniform_real_distribution<double> at(0, 200), size(5, 60);
+  for (int i = 0; i < 53; ++i) {
+    const double x = at(rng), y = at(rng), d = size(rng);
+    const int32_t id = i % 5 == 4   ? s.Add(FT_SYMBOL, {{x, y}})
+                       : i % 3 == 0 ? s.Add(FT_POLYLINE, {{x, y}, {x + d, y + d / 2}, {x + d / 3, y + d}})
+                                    : s.Add(FT_REGION, Square(x, y, x + d, y + d));
+    ASSERT_GE(id, 0);
+    if (i % 7 == 3) s.layer->SetVisibleObj(id, 0);
+  }
+  std::vector<TPointD> probes;
+  for (double x = 2; x < 260; x += 11)
+    for (double y = 3; y < 260; y += 13) probes.push_back({x, y});
+  for (const auto& object : s.layer->Content().objects) {  // where the label-edit state hits
+    TPointD label;
+    GetLabelAnchor(*s.layer, *object, label.x, label.y);
+    probes.push_back(label);
+  }
+  for (const int32_t labelEdit : {0, 1})
+    for (const int32_t prefer : {0, 1})
+      for (const int32_t reverse : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "label edit " << labelEdit << ", preference " << prefer << ", reverse "
+                                        << reverse);
+        s.layer->NodeEdit().labelEdit = labelEdit;
+        s.layer->Param().drawByClass = prefer;
+        s.layer->Param().reverseOrder = reverse;
+        // The ids met by a click and four next clicks at the probe.
+        auto clicks = [&s](TPointD p, bool indexed) {
+          std::vector<int32_t> found;
+          const int32_t x = static_cast<int32_t>(p.x), y = static_cast<int32_t>(kTop - p.y);
+          for (int next = 0; next < 5; ++next) {
+            if (indexed) EXPECT_TRUE(s.WarmIndex());
+            else NoteObjectsChanged(*s.layer);
+            SelObjByPt(*s.layer, x, y, next > 0, 0);
+            found.push_back(s.layer->Content().selection.empty() ? -1 : s.layer->Content().selection.front()->id);
+          }
+          s.layer->ClearSelection();
+          return found;
+        };
+        int hits = 0;
+        for (const TPointD& p : probes) {
+          NoteObjectsChanged(*s.layer);
+          const int32_t walked = FindObjByPt(*s.layer, p.x, p.y);
+          ASSERT_TRUE(s.WarmIndex());
+          EXPECT_EQ(FindObjByPt(*s.layer, p.x, p.y), walked) << p.x << ", " << p.y;
+          EXPECT_EQ(clicks(p, true), clicks(p, false)) << p.x << ", " << p.y;
+          hits += walked >= 0;
+        }
+        EXPECT_GT(hits, labelEdit ? 10 : static_cast<int>(probes.size()) / 3);
+      }
+}
+
 // The check is not vacuous: a box changed behind the layer's back shows, and an
 // object list that changed unnoted is never searched through the old index.
 TEST(HitIndex, ChangesThatWereNotNotedAreCaughtOrNeverTrusted) {
@@ -263,7 +326,9 @@ TEST(HitIndex, ChangesThatWereNotNotedAreCaughtOrNeverTrusted) {
 
 // The index keeps boxes as floats rounded outwards: far from the origin and
 // zoomed in, where a float step is far wider than the search's slack, a
-// picture is still hit on its exact edges and missed just outside them.
+// picture is still hit on its exact edges and missed just outside them, and a
+// flat line (there and where its box is floats) up to the two pixels its box
+// is widened by and not beyond.
 TEST(HitIndex, BoxesThatAreNoFloatsAreStillHitOnTheirEdges) {
   Scene s;
   s.layer->ClearObjs();
@@ -274,6 +339,12 @@ TEST(HitIndex, BoxesThatAreNoFloatsAreStillHitOnTheirEdges) {
   const int32_t id = CreatePictureObj(*s.layer, picture, box);
   ASSERT_GE(id, 0);
   ASSERT_NE(static_cast<double>(static_cast<float>(box.xmin)), box.xmin);
+  const double lineY = 5000015.1, slack = 2.0 / 1000.0;
+  const int32_t line = s.Add(FT_POLYLINE, {{box.xmin, lineY}, {box.xmax, lineY}});
+  ASSERT_GE(line, 0);
+  ASSERT_NE(static_cast<double>(static_cast<float>(lineY)), lineY);
+  const double nearY = 100.0;
+  const int32_t nearLine = s.Add(FT_POLYLINE, {{0, nearY}, {10, nearY}});
   for (int i = 0; i < 3 && !s.layer->HitIndex().hitIndexCurrent; ++i) FindObjByPt(*s.layer, 0, 0);
   ASSERT_TRUE(s.layer->HitIndex().hitIndexCurrent);
   struct Probe {
@@ -282,7 +353,11 @@ TEST(HitIndex, BoxesThatAreNoFloatsAreStillHitOnTheirEdges) {
   };
   const Probe probes[] = {{box.xmin, box.ymin, id},        {box.xmax, box.ymax, id},
                           {box.xmin, box.ymax, id},        {box.xmax, box.ymin, id},
-                          {box.xmin - 1e-6, box.ymin, -1}, {box.xmax, box.ymax + 1e-6, -1}};
+                          {box.xmin - 1e-6, box.ymin, -1}, {box.xmax, box.ymax + 1e-6, -1},
+                          {box.xmin + 5, lineY + slack, line}, {box.xmin + 5, lineY - slack, line},
+                          {box.xmin + 5, lineY + slack + 1e-6, -1}, {box.xmax + slack, lineY, -1},
+                          {5, nearY + slack, nearLine}, {5, nearY - slack, nearLine},
+                          {5, nearY + slack + 1e-6, -1}};
   for (const Probe& p : probes) EXPECT_EQ(FindObjByPt(*s.layer, p.x, p.y), p.found) << p.x << ", " << p.y;
 }
 

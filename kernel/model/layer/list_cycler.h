@@ -5,7 +5,8 @@
 //
 // The walk is kept as the index of the next item and the number of items
 // still to come, so a step is one count down and one index step; FindNext
-// walks whole runs of the list in a plain loop.
+// walks whole runs of the list in a plain loop, and FindNextInRun hands the
+// runs to a search of its own.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -86,14 +87,26 @@ class TListCycler {
   // As FindNext, found(index) being asked with the item's position in the list.
   template <class Found>
   Item* FindNextAt(Found&& found) {
+    return FindNextInRun([&](int32_t from, int32_t end, int32_t step) {
+      for (int32_t index = from; index != end; index += step)
+        if (found(index)) return index;
+      return end;
+    });
+  }
+
+  // As FindNextAt, the walk handed over in runs of consecutive positions:
+  // foundInRun(from, end, step) answers the first of from, from + step, ... up
+  // to end (not included) whose item is wanted, or end when none is.
+  template <class FoundInRun>
+  Item* FindNextInRun(FoundInRun&& foundInRun) {
     if (last_ >= ListSize()) remaining_ = 0;  // the list shrank: nothing left to walk
     const int32_t step = forward_ ? 1 : -1;
     while (remaining_ > 0) {
       // The items from current up to the list's end in the walking direction.
       const int32_t run = std::min(remaining_, forward_ ? last_ - current_ + 1 : current_ + 1);
       const int32_t end = current_ + run * step;
-      for (int32_t index = current_; index != end; index += step) {
-        if (!found(index)) continue;
+      const int32_t index = foundInRun(current_, end, step);
+      if (index != end) {
         remaining_ -= (index - current_) * step + 1;
         lastReturned_ = index;
         current_ = Wrapped(index + step);

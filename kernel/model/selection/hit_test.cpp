@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -174,6 +175,15 @@ struct TCheapTest {
   uint64_t accepted;   // types that may still count
   uint64_t boxTested;  // of those, the ones whose box must hold the point
   double x, y, lineSlack;
+  THitIndexWindow window;  // the index boxes that, widened as for lines, may hold the point
+
+  TCheapTest(uint64_t acceptedTypes, uint64_t boxTestedTypes, TPointD at, double slack)
+      : accepted(acceptedTypes),
+        boxTested(boxTestedTypes),
+        x(at.x),
+        y(at.y),
+        lineSlack(slack),
+        window(THitIndexWindow::AroundPoint(at, slack)) {}
 
   bool Passes(const TFeatureM& object) const {
     const uint32_t slot = TypeSlot(object.type);
@@ -183,18 +193,46 @@ struct TCheapTest {
     return InBox({b.xmin - lineSlack, b.ymin - lineSlack, b.xmax + lineSlack, b.ymax + lineSlack}, x, y);
   }
 
-  // The same tests on the object's index entry: true whenever Passes is, as
-  // the entry's slot is the object's and its box holds the object's box. The
-  // four sides are taken together: most entries fail one of them at random,
-  // which a branch per side would mispredict.
-  bool MayPass(const THitIndexEntry& entry) const {
-    if (!InMask(accepted, entry.slot)) return false;
-    if (!InMask(boxTested, entry.slot)) return true;
-    const bool inX = (entry.xmin - lineSlack <= x) & (x <= entry.xmax + lineSlack);
-    const bool inY = (entry.ymin - lineSlack <= y) & (y <= entry.ymax + lineSlack);
-    return inX & inY;
+  // The lanes of an index block that may pass, lane 0 the lowest bit: every
+  // lane whose object Passes, as a lane's slot is its object's and its box
+  // holds the object's; unboxed: the accepted slots the index holds that are
+  // not box tested.
+  uint32_t MayPassLanes(const THitIndexBlock& block, uint64_t unboxed) const {
+    uint32_t lanes = window.MeetingLanes(block);
+    if (unboxed != 0) lanes |= LanesInSlots(block, unboxed);
+    if (lanes == 0) return 0;
+    return lanes & LanesInSlots(block, accepted);
   }
 };
+
+// The lanes first to last of a block, a bit each.
+constexpr uint32_t LaneSpan(int first, int last) { return (2u << last) - (1u << first); }
+
+// The first position from `from` towards `end` (step 1 or -1; end not
+// included) whose index lane may pass the cheap test and whose object then
+// hits(position); end when none. The index is read a block at a time, in a
+// tight loop over the blocks until one has a lane that may pass; only then
+// are the lanes outside the run masked off.
+template <class Hits>
+int32_t FirstHitInRun(const THitIndexBlock* index, const TCheapTest& cheap, uint64_t unboxed, int32_t from,
+                      int32_t end, int32_t step, Hits&& hits) {
+  if (from == end) return end;
+  const int32_t low = step > 0 ? from : end + 1, high = step > 0 ? end - 1 : from;
+  const THitIndexBlock* block = index + from / kHitIndexLanes;
+  const THitIndexBlock* const lastBlock = index + (end - step) / kHitIndexLanes;
+  for (;; block += step) {
+    if (uint32_t lanes = cheap.MayPassLanes(*block, unboxed)) {
+      const int32_t base = static_cast<int32_t>(block - index) * kHitIndexLanes;
+      lanes &= LaneSpan(std::max(low - base, 0), std::min(high - base, kHitIndexLanes - 1));
+      while (lanes != 0) {
+        const int lane = step > 0 ? std::countr_zero(lanes) : std::bit_width(lanes) - 1;
+        lanes &= ~(1u << lane);
+        if (hits(base + lane)) return base + lane;
+      }
+    }
+    if (block == lastBlock) return end;
+  }
+}
 
 }  // namespace
 
@@ -210,7 +248,7 @@ TPointSearch::TPointSearch(TLayer& layer, TPointD at, bool prefer)
 TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
   if (ended_) return nullptr;
   // In the label-edit state the label rectangle decides, whatever the type.
-  const TCheapTest cheap{acceptedTypes_, labelEdit_ ? 0 : acceptedTypes_ & kBoxedTypes, at_.x, at_.y, lineSlack_};
+  const TCheapTest cheap(acceptedTypes_, labelEdit_ ? 0 : acceptedTypes_ & kBoxedTypes, at_, lineSlack_);
   TLayer& layer = layer_;
   const TPointD at = at_;
   const double k = k_;
@@ -218,9 +256,19 @@ TFeatureM* TPointSearch::Next(TObjectWalk& walk) {
     return cheap.Passes(object) && HitTestObjAtScale(layer, object, 0, at.x, at.y, k);
   };
   TFeatureM* hit = nullptr;
-  if (const THitIndexEntry* index = UsableHitIndex(layer)) {
+  if (const THitIndexBlock* index = UsableHitIndex(layer)) {
+    // Nothing the index holds may still count: the search is over.
+    const uint64_t present = HitIndexSlots(layer);
+    if ((cheap.accepted & present) == 0) {
+      ended_ = true;
+      return nullptr;
+    }
+    const uint64_t unboxed = cheap.accepted & ~cheap.boxTested & present;
     const TObjectList& objects = layer.Content().objects;
-    hit = walk.FindNextAt([&](int32_t i) { return cheap.MayPass(index[i]) && hits(*objects[i]); });
+    auto objectHits = [&](int32_t i) { return hits(*objects[i]); };
+    hit = walk.FindNextInRun([&](int32_t from, int32_t end, int32_t step) {
+      return FirstHitInRun(index, cheap, unboxed, from, end, step, objectHits);
+    });
   } else {
     const int32_t before = walk.Remaining();
     hit = walk.FindNext([&](TFeatureM* object) { return hits(*object); });

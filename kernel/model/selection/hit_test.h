@@ -68,6 +68,11 @@ class TObjectWalk {
   TFeatureM* FindNextAt(Found&& found) {
     return cycler_.FindNextAt(found);
   }
+  // The same, the walk handed over in runs (see TListCycler::FindNextInRun).
+  template <class FoundInRun>
+  TFeatureM* FindNextInRun(FoundInRun&& foundInRun) {
+    return cycler_.FindNextInRun(foundInRun);
+  }
   // The number of objects the walk has still to meet.
   int32_t Remaining() const { return cycler_.Remaining(); }
   // The position in the object list of the object returned last.

@@ -1,5 +1,6 @@
 #include "kernel/model/selection/select_by_area.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -46,7 +47,7 @@ void FetchRecord(const TFeatureM* object) {
 std::vector<TFeatureM*> BoxesMeeting(TLayer& layer, const TRectD& rect, bool shownOnly) {
   std::vector<TFeatureM*> found;
   const TObjectList& objects = layer.Content().objects;
-  const THitIndexEntry* index = UsableHitIndex(layer);
+  const THitIndexBlock* index = UsableHitIndex(layer);
   if (!index) {
     for (const auto& object : objects)
       if ((!shownOnly || object->state == 0) && RectsMeet(object->box, rect)) found.push_back(object.get());
@@ -55,9 +56,16 @@ std::vector<TFeatureM*> BoxesMeeting(TLayer& layer, const TRectD& rect, bool sho
   }
   std::vector<uint32_t> near;
   const TRectD r = rect;  // kept in registers: the appends cannot change it
-  for (size_t i = 0; i < objects.size(); ++i) {
-    const THitIndexEntry& entry = index[i];
-    if (EntryMayMeet(entry, r) & (!shownOnly | (entry.slot != kHiddenSlot))) near.push_back(static_cast<uint32_t>(i));
+  const THitIndexWindow window(r);
+  const uint64_t hidden = shownOnly ? SlotBit(kHiddenSlot) : 0;
+  const size_t blocks = (objects.size() + kHitIndexLanes - 1) / kHitIndexLanes;
+  for (size_t b = 0; b < blocks; ++b) {
+    uint32_t lanes = window.MeetingLanes(index[b]);
+    if (lanes != 0 && hidden != 0) lanes &= ~LanesInSlots(index[b], hidden);
+    for (; lanes != 0; lanes &= lanes - 1) {
+      const size_t i = b * kHitIndexLanes + static_cast<size_t>(std::countr_zero(lanes));
+      if (i < objects.size()) near.push_back(static_cast<uint32_t>(i));  // the last block's spare lanes meet nothing anyway
+    }
   }
   constexpr size_t kPointersAhead = 16, kRecordsAhead = 8;
   for (size_t j = 0; j < near.size(); ++j) {
