@@ -12,6 +12,7 @@ namespace {
 // From this size on a block is mapped: the allocator would hand out memory
 // it kept from blocks freed before, which calloc must clear in full.
 constexpr size_t kMappedFrom = size_t{256} << 10;
+constexpr size_t kLargePagesFrom = size_t{4} << 20;
 
 }  // namespace
 
@@ -26,6 +27,10 @@ void* NewZeroedBytes(size_t bytes, TFreeBlock& release) {
   if (bytes >= kMappedFrom) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
+    // Large blocks are read all over (points and lists by a road's ends, records
+    // by a search's arcs): on large pages far fewer of those reads miss the
+    // address cache. Only a hint; the block works the same without.
+    if (bytes >= kLargePagesFrom) madvise(block, bytes, MADV_HUGEPAGE);
     release = TFreeBlock(bytes);
     return block;
   }

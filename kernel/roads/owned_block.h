@@ -3,7 +3,8 @@
 // by a caller (a mapped scratch file), and moves between the two. Own memory
 // comes zeroed; a large block is mapped straight from the system, so that its
 // pages stay untouched (neither cleared nor faulted in) until first written,
-// whatever the allocator keeps of blocks freed before.
+// whatever the allocator keeps of blocks freed before; a very large one is
+// asked to lie on large pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
