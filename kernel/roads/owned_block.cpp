@@ -23,7 +23,7 @@ void TFreeBlock::operator()(void* block) const {
     std::free(block);
 }
 
-void* NewZeroedBytes(size_t bytes, TFreeBlock& release) {
+void* NewZeroedBytes(size_t bytes, TFreeBlock& release, TBlockUse use) {
   if (bytes >= kMappedFrom) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
@@ -31,6 +31,9 @@ void* NewZeroedBytes(size_t bytes, TFreeBlock& release) {
     // by a search's arcs): on large pages far fewer of those reads miss the
     // address cache. Only a hint; the block works the same without.
     if (bytes >= kLargePagesFrom) madvise(block, bytes, MADV_HUGEPAGE);
+    // A block written all over at once is given its pages in one call rather
+    // than one fault at a time; also only a hint.
+    if (use == TBlockUse::kWhole) madvise(block, bytes, MADV_POPULATE_WRITE);
     release = TFreeBlock(bytes);
     return block;
   }

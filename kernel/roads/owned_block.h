@@ -26,15 +26,18 @@ class TFreeBlock {
 template <typename T>
 using TOwnedBlock = std::unique_ptr<T[], TFreeBlock>;
 
+// How a block's memory will be written: as it fills up, or all over at once.
+enum class TBlockUse { kAsFilled, kWhole };
+
 // `bytes` zeroed bytes (at least one) and how to give them back; throws std::bad_alloc.
-void* NewZeroedBytes(size_t bytes, TFreeBlock& release);
+void* NewZeroedBytes(size_t bytes, TFreeBlock& release, TBlockUse use);
 
 // `count` zeroed records (trivially copyable ones); throws std::bad_alloc.
 template <typename T>
-TOwnedBlock<T> NewZeroedBlock(size_t count) {
+TOwnedBlock<T> NewZeroedBlock(size_t count, TBlockUse use = TBlockUse::kAsFilled) {
   if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
   TFreeBlock release;
-  void* block = NewZeroedBytes(count * sizeof(T), release);
+  void* block = NewZeroedBytes(count * sizeof(T), release, use);
   return TOwnedBlock<T>(static_cast<T*>(block), release);
 }
 
