@@ -181,7 +181,8 @@ int TCommiVoyager::AddRoad(int32_t callerId, double x1, double y1, double x2, do
     return 0;
   int32_t b = FindSnapPoint(x2, y2, listB);
   if (joinA && !JoinPoint(listA, r)) return 0;
-  if (b >= 0 ? !JoinPoint(listB, r) : (b = MakePoint(r, x2, y2)) < 0) {
+  const bool joinedB = b >= 0 ? JoinPoint(listB, r) : (b = MakePoint(r, x2, y2)) >= 0;
+  if (!joinedB) {
     adjacency_.DropLast(points_[a].adjacency);
     return 0;
   }
