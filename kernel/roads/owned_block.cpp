@@ -29,8 +29,9 @@ void* NewZeroedBytes(size_t bytes, TFreeBlock& release, TBlockUse use) {
     if (block == MAP_FAILED) throw std::bad_alloc();
     // Large blocks are read all over (points and lists by a road's ends, records
     // by a search's arcs): on large pages far fewer of those reads miss the
-    // address cache. Only a hint; the block works the same without.
-    if (bytes >= kLargePagesFrom) madvise(block, bytes, MADV_HUGEPAGE);
+    // address cache. Only a hint; the block works the same without. Not for a
+    // block written here and there: each page touched would take a large one.
+    if (bytes >= kLargePagesFrom && use != TBlockUse::kScattered) madvise(block, bytes, MADV_HUGEPAGE);
     // A block written all over at once is given its pages in one call rather
     // than one fault at a time; also only a hint.
     if (use == TBlockUse::kWhole) madvise(block, bytes, MADV_POPULATE_WRITE);

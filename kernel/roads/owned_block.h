@@ -26,8 +26,9 @@ class TFreeBlock {
 template <typename T>
 using TOwnedBlock = std::unique_ptr<T[], TFreeBlock>;
 
-// How a block's memory will be written: as it fills up, or all over at once.
-enum class TBlockUse { kAsFilled, kWhole };
+// How a block's memory will be written: as it fills up, all over at once, or
+// here and there (a table sized ahead for more than it may ever hold).
+enum class TBlockUse { kAsFilled, kWhole, kScattered };
 
 // `bytes` zeroed bytes (at least one) and how to give them back; throws std::bad_alloc.
 void* NewZeroedBytes(size_t bytes, TFreeBlock& release, TBlockUse use);

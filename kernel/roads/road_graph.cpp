@@ -55,7 +55,9 @@ TCommiVoyager::TCommiVoyager(int32_t roadCapacity, int32_t depth, const TRectD& 
       grid_(depth, box, roadCapacity),
       queue_(2 * roadCapacity + 1),
       snap_(tolerance, grid_.CellWidth(), grid_.CellHeight()) {
-  snap_.Reserve(static_cast<size_t>(roadCapacity) / 2);  // as many points as a road map of this many roads
+  // As many points as a road map of this many roads; the host's count is an
+  // upper bound, so only the pages written are taken.
+  snap_.Reserve(static_cast<size_t>(roadCapacity) / 2, TBlockUse::kScattered);
 }
 
 TCommiVoyager::~TCommiVoyager() = default;
@@ -83,7 +85,7 @@ int32_t TCommiVoyager::ScanSnapPoint(double x, double y) {
 }
 
 void TCommiVoyager::EnterPointsIntoSnapIndex() {
-  snap_.Reserve(static_cast<size_t>(pointCount_));
+  snap_.Reserve(static_cast<size_t>(pointCount_), TBlockUse::kWhole);
   for (int32_t p = 0; p < pointCount_; ++p) snap_.Add(p, points_[p].x, points_[p].y, points_[p].adjacency);
   snapReleased_ = false;
 }

@@ -53,21 +53,21 @@ void TSnapIndex::Release() {
 }
 
 // Every slot free (zeroed), the entries so far placed again.
-void TSnapIndex::MakeTable(size_t slotCount) {
+void TSnapIndex::MakeTable(size_t slotCount, TBlockUse use) {
   TOwnedBlock<TSnapEntry> old = std::move(slots_);
   const size_t oldCount = slotCount_;
-  slots_ = NewZeroedBlock<TSnapEntry>(slotCount, TBlockUse::kWhole);
+  slots_ = NewZeroedBlock<TSnapEntry>(slotCount, use);
   slotCount_ = slotCount;
   for (size_t s = 0; s < oldCount; ++s)
     if (old[s].hash != 0) Place(old[s]);
 }
 
-void TSnapIndex::Reserve(size_t points) {
+void TSnapIndex::Reserve(size_t points, TBlockUse use) {
   if (!enabled_ || entryCount_ > 0) return;
   const size_t entries = points / kEntriesPerPointDenominator * kEntriesPerPointNumerator;
   size_t slots = kFirstSlots;
   while (slots / kFullDenominator * kFullNumerator < entries) slots *= 2;
-  if (slots > slotCount_) MakeTable(slots);
+  if (slots > slotCount_) MakeTable(slots, use);
 }
 
 void TSnapIndex::Place(const TSnapEntry& entry) {
@@ -78,7 +78,7 @@ void TSnapIndex::Place(const TSnapEntry& entry) {
 
 void TSnapIndex::Enter(const TSnapEntry& entry) {
   if ((entryCount_ + 1) * kFullDenominator > slotCount_ * kFullNumerator)
-    MakeTable(std::max(kFirstSlots, 2 * slotCount_));
+    MakeTable(std::max(kFirstSlots, 2 * slotCount_), TBlockUse::kWhole);
   Place(entry);
   ++entryCount_;
 }

@@ -43,8 +43,9 @@ class TSnapIndex {
     if (slotCount_ > 0 && Covers(x, y)) __builtin_prefetch(&slots_[HomeSlot(SquareHash(x, y))]);
   }
   // Room for the entries of about `points` points without growing; only
-  // while empty. The table is taken from the system as its pages are first written.
-  void Reserve(size_t points);
+  // while empty. `use` says whether so many points are sure to come (kWhole)
+  // or only an upper bound (kScattered: pages are taken as first written).
+  void Reserve(size_t points, TBlockUse use);
   // Calls visit(entry) for every point entered into the square of (x, y)
   // (a point may come more than once); (x, y) must be covered.
   template <typename Visit>
@@ -62,7 +63,7 @@ class TSnapIndex {
   size_t HomeSlot(uint64_t hash) const { return static_cast<size_t>(hash) & (slotCount_ - 1); }
   void Enter(const TSnapEntry& entry);
   void Place(const TSnapEntry& entry);
-  void MakeTable(size_t slotCount);
+  void MakeTable(size_t slotCount, TBlockUse use);
 
   bool enabled_ = false;
   double perSquare_ = 0;  // 1 / the side of a square

@@ -3,6 +3,7 @@
 #include "kernel/roads/road_graph.h"
 #include "support/message_log.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace polvex {
@@ -189,6 +190,33 @@ TEST(RoadGraphCreate, GridDepthsAndRefusedSizes) {
   EXPECT_EQ(TCommiVoyager::Create(153391690, 0, box, 0.1), nullptr);  // 14R overflows
   EXPECT_EQ(TCommiVoyager::DepthWithOffset(1000, -30), -1);  // above the grid's limit
   EXPECT_EQ(TCommiVoyager::Create(1000, -1, box, 0.1), nullptr);
+}
+
+// Bytes of this process in memory, from the kernel's own count.
+size_t ResidentBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0, resident = 0;
+  if (statm) {
+    if (std::fscanf(statm, "%lu %lu", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * 4096;
+}
+
+// A host may give the count of roads as an upper bound: a graph declared for
+// twenty million roads that holds four takes the pages it writes, not the
+// room it was declared for.
+TEST(RoadGraphCreate, DeclaredCapacityTakesOnlyWhatIsWritten) {
+  const TRectD box{0, 0, 10, 10};
+  const size_t before = ResidentBytes();
+  auto graph = TCommiVoyager::Create(20'000'000, TCommiVoyager::DefaultDepth(1000), box, 0.001);
+  ASSERT_NE(graph, nullptr);
+  graph->AddRoad(1, 0, 0, 10, 0, 10, 10);
+  graph->AddRoad(2, 10, 0, 10, 10, 10, 10);
+  graph->AddRoad(3, 0, 0, 0, 10, 5, 5);
+  graph->AddRoad(4, 0, 10, 10, 10, 5, 5);
+  ASSERT_EQ(graph->FindPath(0, 0, 10, 10), 1);
+  EXPECT_LT(ResidentBytes() - before, size_t{64} << 20);
 }
 
 }  // namespace
