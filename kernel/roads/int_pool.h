@@ -30,6 +30,10 @@ class TMemInt {
   // end); `list` moves along the chain as the walk crosses blocks.
   int32_t First(int32_t& list);
   int32_t Next(int32_t& list);
+  // Asks for a list's first block ahead of its use.
+  void Prefetch(int32_t list) const {
+    if (list >= 0 && list < used_) __builtin_prefetch(&array_[list]);
+  }
   // Makes room for the used part; 0 when the array lives in memory the pool does not own.
   int Grow();
 

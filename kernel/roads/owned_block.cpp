@@ -12,6 +12,7 @@ namespace {
 // From this size on a block is mapped: the allocator would hand out memory
 // it kept from blocks freed before, which calloc must clear in full.
 constexpr size_t kMappedFrom = size_t{256} << 10;
+constexpr size_t kLargePagesFrom = size_t{4} << 20;
 
 }  // namespace
 
@@ -22,10 +23,18 @@ void TFreeBlock::operator()(void* block) const {
     std::free(block);
 }
 
-void* NewZeroedBytes(size_t bytes, TFreeBlock& release) {
+void* NewZeroedBytes(size_t bytes, TFreeBlock& release, TBlockUse use) {
   if (bytes >= kMappedFrom) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
+    // Large blocks are read all over (points and lists by a road's ends, records
+    // by a search's arcs): on large pages far fewer of those reads miss the
+    // address cache. Only a hint; the block works the same without. Not for a
+    // block written here and there: each page touched would take a large one.
+    if (bytes >= kLargePagesFrom && use != TBlockUse::kScattered) madvise(block, bytes, MADV_HUGEPAGE);
+    // A block written all over at once is given its pages in one call rather
+    // than one fault at a time; also only a hint.
+    if (use == TBlockUse::kWhole) madvise(block, bytes, MADV_POPULATE_WRITE);
     release = TFreeBlock(bytes);
     return block;
   }

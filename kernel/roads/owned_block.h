@@ -3,7 +3,8 @@
 // by a caller (a mapped scratch file), and moves between the two. Own memory
 // comes zeroed; a large block is mapped straight from the system, so that its
 // pages stay untouched (neither cleared nor faulted in) until first written,
-// whatever the allocator keeps of blocks freed before.
+// whatever the allocator keeps of blocks freed before; a very large one is
+// asked to lie on large pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,15 +26,19 @@ class TFreeBlock {
 template <typename T>
 using TOwnedBlock = std::unique_ptr<T[], TFreeBlock>;
 
+// How a block's memory will be written: as it fills up, all over at once, or
+// here and there (a table sized ahead for more than it may ever hold).
+enum class TBlockUse { kAsFilled, kWhole, kScattered };
+
 // `bytes` zeroed bytes (at least one) and how to give them back; throws std::bad_alloc.
-void* NewZeroedBytes(size_t bytes, TFreeBlock& release);
+void* NewZeroedBytes(size_t bytes, TFreeBlock& release, TBlockUse use);
 
 // `count` zeroed records (trivially copyable ones); throws std::bad_alloc.
 template <typename T>
-TOwnedBlock<T> NewZeroedBlock(size_t count) {
+TOwnedBlock<T> NewZeroedBlock(size_t count, TBlockUse use = TBlockUse::kAsFilled) {
   if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
   TFreeBlock release;
-  void* block = NewZeroedBytes(count * sizeof(T), release);
+  void* block = NewZeroedBytes(count * sizeof(T), release, use);
   return TOwnedBlock<T>(static_cast<T*>(block), release);
 }
 

@@ -55,7 +55,9 @@ TCommiVoyager::TCommiVoyager(int32_t roadCapacity, int32_t depth, const TRectD& 
       grid_(depth, box, roadCapacity),
       queue_(2 * roadCapacity + 1),
       snap_(tolerance, grid_.CellWidth(), grid_.CellHeight()) {
-  snap_.Reserve(static_cast<size_t>(roadCapacity));
+  // As many points as a road map of this many roads; the host's count is an
+  // upper bound, so only the pages written are taken.
+  snap_.Reserve(static_cast<size_t>(roadCapacity) / 2, TBlockUse::kScattered);
 }
 
 TCommiVoyager::~TCommiVoyager() = default;
@@ -82,44 +84,53 @@ int32_t TCommiVoyager::ScanSnapPoint(double x, double y) {
   return -1;
 }
 
+void TCommiVoyager::EnterPointsIntoSnapIndex() {
+  snap_.Reserve(static_cast<size_t>(pointCount_), TBlockUse::kWhole);
+  for (int32_t p = 0; p < pointCount_; ++p) snap_.Add(p, points_[p].x, points_[p].y, points_[p].adjacency);
+  snapReleased_ = false;
+}
+
 // The same point as the scan, found among the snap index's candidates: the
 // one whose cell comes first in the scan's order, and the oldest in its cell.
 // Cells are ranked only when two candidates lie within the tolerance.
-int32_t TCommiVoyager::FindSnapPoint(double x, double y) {
-  if (snapReleased_) {
-    snap_.Reserve(static_cast<size_t>(pointCount_));
-    for (int32_t p = 0; p < pointCount_; ++p) snap_.Add(p, points_[p].x, points_[p].y);
-    snapReleased_ = false;
+int32_t TCommiVoyager::FindSnapPoint(double x, double y, int32_t& list) {
+  if (snapReleased_) EnterPointsIntoSnapIndex();
+  if (!snap_.Covers(x, y)) {
+    const int32_t p = ScanSnapPoint(x, y);
+    if (p >= 0) list = points_[p].adjacency;
+    return p;
   }
-  if (!snap_.Covers(x, y)) return ScanSnapPoint(x, y);
   const double limit = tolerance_ * tolerance_;
   int32_t cells[kSnapCells];
   bool cellsKnown = false;
-  auto rankOf = [&](int32_t p) {
+  auto rankOf = [&](const TSnapEntry& e) {
     if (!cellsKnown) {
       for (int32_t i = 0; i < kSnapCells; ++i) cells[i] = grid_.CellNumber(kSnapSteps[i][0], kSnapSteps[i][1], x, y);
       cellsKnown = true;
     }
-    const int32_t cell = grid_.CellNumber(0, 0, points_[p].x, points_[p].y);
+    const int32_t cell = grid_.CellNumber(0, 0, e.x, e.y);
     int32_t rank = 0;
     while (rank < kSnapCells && cells[rank] != cell) ++rank;
     return rank;
   };
-  int32_t best = -1, bestRank = -1;  // -1: not ranked yet
-  snap_.ForEachCandidate(x, y, [&](int32_t p) {
-    if (p == best || !(SqDistanceXY(points_[p].x, points_[p].y, x, y) < limit)) return;
-    if (best < 0) {
-      best = p;
+  const TSnapEntry* best = nullptr;
+  int32_t bestRank = -1;  // -1: not ranked yet
+  snap_.ForEachCandidate(x, y, [&](const TSnapEntry& e) {
+    if ((best && e.point == best->point) || !(SqDistanceXY(e.x, e.y, x, y) < limit)) return;
+    if (!best) {
+      best = &e;
       return;
     }
-    if (bestRank < 0) bestRank = rankOf(best);
-    const int32_t rank = rankOf(p);
-    if (rank < bestRank || (rank == bestRank && p < best)) {
-      best = p;
+    if (bestRank < 0) bestRank = rankOf(*best);
+    const int32_t rank = rankOf(e);
+    if (rank < bestRank || (rank == bestRank && e.point < best->point)) {
+      best = &e;
       bestRank = rank;
     }
   });
-  return best;
+  if (!best) return -1;
+  list = best->value;
+  return best->point;
 }
 
 int32_t TCommiVoyager::MakePoint(int32_t road, double x, double y) {
@@ -134,23 +145,22 @@ int32_t TCommiVoyager::MakePoint(int32_t road, double x, double y) {
   }
   const int32_t p = pointCount_;
   if (!grid_.AddPoint(x, y, p)) return -1;
-  snap_.Add(p, x, y);
+  snap_.Add(p, x, y, list);
   points_[p] = TCVPoint{x, y, kGeoInfinity, list, -1, 0, 0};
   ++pointCount_;
   return p;
 }
 
-int32_t TCommiVoyager::GetPoint(int32_t road, double x, double y) {
-  recordsStale_ = true;  // points or road lists change
-  const int32_t p = FindSnapPoint(x, y);
-  if (p < 0) return MakePoint(road, x, y);
-  if (!adjacency_.Add(points_[p].adjacency, road)) {
-    ShowError("Error in adding road in GetPoint");
-    return -1;
-  }
-  return p;
+bool TCommiVoyager::JoinPoint(int32_t list, int32_t road) {
+  if (adjacency_.Add(list, road)) return true;
+  ShowError("Error in adding road in GetPoint");
+  return false;
 }
 
+// Each end joins the point it snaps to, or makes one, the first end before
+// the second. The two look-ups are asked for together, and the second is
+// made before the first end's road list is written (it reads only the snap
+// index, which that does not change), so that their reads overlap.
 int TCommiVoyager::AddRoad(int32_t callerId, double x1, double y1, double x2, double y2,
                            double priceF, double priceB) {
   if (roadCount_ >= roadCapacity_) {
@@ -159,10 +169,22 @@ int TCommiVoyager::AddRoad(int32_t callerId, double x1, double y1, double x2, do
     return 0;
   }
   const int32_t r = roadCount_;
-  const int32_t a = GetPoint(r, x1, y1);
-  if (a < 0) return 0;
-  const int32_t b = GetPoint(r, x2, y2);
-  if (b < 0) {
+  recordsStale_ = true;  // points or road lists change
+  if (!snapReleased_) {
+    snap_.Prefetch(x1, y1);
+    snap_.Prefetch(x2, y2);
+  }
+  int32_t listA = -1, listB = -1;
+  int32_t a = FindSnapPoint(x1, y1, listA);
+  const bool joinA = a >= 0;
+  if (joinA)
+    adjacency_.Prefetch(listA);
+  else if ((a = MakePoint(r, x1, y1)) < 0)
+    return 0;
+  int32_t b = FindSnapPoint(x2, y2, listB);
+  if (joinA && !JoinPoint(listA, r)) return 0;
+  const bool joinedB = b >= 0 ? JoinPoint(listB, r) : (b = MakePoint(r, x2, y2)) >= 0;
+  if (!joinedB) {
     adjacency_.DropLast(points_[a].adjacency);
     return 0;
   }

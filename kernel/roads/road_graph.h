@@ -133,9 +133,12 @@ class TCommiVoyager {
  private:
   TCommiVoyager(int32_t roadCapacity, int32_t depth, const TRectD& box, double tolerance);
 
-  int32_t GetPoint(int32_t road, double x, double y);
-  int32_t FindSnapPoint(double x, double y);
+  // Appends a road to a point's list; false (after the message) when the pool refused.
+  bool JoinPoint(int32_t list, int32_t road);
+  // The point a road end at (x, y) joins, -1 for none; list: its road list.
+  int32_t FindSnapPoint(double x, double y, int32_t& list);
   int32_t ScanSnapPoint(double x, double y);
+  void EnterPointsIntoSnapIndex();
   int32_t MakePoint(int32_t road, double x, double y);
   void StartSearch();
   void RunSearch();

@@ -40,7 +40,7 @@ void TCVSearchRecords::Build(int32_t pointCount, const TCVRoad* roads, int32_t r
     words += kRecordWords + kArcWords * arcs;
   }
   blockBytes_ = static_cast<size_t>(words) * kWord;
-  block_ = std::make_unique_for_overwrite<std::byte[]>(blockBytes_);
+  block_ = NewZeroedBlock<std::byte>(blockBytes_, TBlockUse::kWhole);
   for (const int32_t offset : offsets_)
     new (block_.get() + Bytes(offset)) TCVSearchRecord{kGeoInfinity, -1, -1, 0, 0};
   ForEachArc(roads, roadCount, [&](int32_t from, int32_t to, int32_t road, double price) {

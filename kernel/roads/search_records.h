@@ -13,9 +13,10 @@
 // were added, and released when the graph goes into its scratch file.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <vector>
+
+#include "kernel/roads/owned_block.h"
 
 namespace polvex {
 
@@ -68,7 +69,7 @@ class TCVSearchRecords {
   static constexpr size_t kWord = 8;  // records are addressed in words
   static size_t Bytes(int32_t record) { return static_cast<size_t>(record) * kWord; }
 
-  std::unique_ptr<std::byte[]> block_;
+  TOwnedBlock<std::byte> block_;
   size_t blockBytes_ = 0;
   std::vector<int32_t> offsets_;
   uint32_t stamp_ = 0;

@@ -3,6 +3,7 @@
 #include "kernel/roads/road_graph.h"
 #include "support/message_log.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace polvex {
@@ -146,6 +147,35 @@ TEST_F(Square, EndsAcrossACellBorderShareAPoint) {
   EXPECT_EQ(Path(), (std::vector<int32_t>{2, 1}));
 }
 
+// In the scratch file the grid's pool cannot grow: the road whose new end the
+// grid refuses is not added, and the point its first end joined keeps no
+// trace of it (a trace would name the next road added); roads between points
+// already made still come.
+TEST(RoadGraphInScratchFile, RoadWhoseEndTheGridRefusesLeavesNothing) {
+  pv_test::MessageLog log;
+  auto graph = TCommiVoyager::Create(10, 0, TRectD{0, 0, 10, 10}, 0.001);  // one cell of 10 slots
+  ASSERT_EQ(graph->SetOwner(0), 1);
+  for (int32_t i = 0; i < 8; ++i) ASSERT_EQ(graph->AddRoad(i, i, 0, i + 1, 0, 1, 1), 1);
+  EXPECT_EQ(graph->AddRoad(8, 8, 0, 9, 0, 1, 1), 0);  // the tenth point
+  EXPECT_EQ(log.NewLines(), (std::vector<std::string>{"Error | Error on write in LeafMem"}));
+  EXPECT_EQ(graph->GetCountRoads(), 8);
+  EXPECT_EQ(graph->GetCountPoints(), 9);
+
+  EXPECT_EQ(graph->AddRoad(9, 0, 0, 8, 0, 1, 1), 1);
+  TCVPointInfo joined;
+  ASSERT_EQ(graph->GetInfoPoint(8, joined), 1);
+  EXPECT_EQ(joined.roadCount, 2);
+  int32_t ids[3] = {-1, -1, -1};
+  ASSERT_EQ(graph->GetRoads(8, ids), 1);
+  EXPECT_EQ(ids[0], 7);
+  EXPECT_EQ(ids[1], 9);
+  EXPECT_EQ(ids[2], -1);
+  ASSERT_EQ(graph->FindPath(0, 0, 8, 0), 1);
+  TCVPathInfo info;
+  ASSERT_EQ(graph->GetInfoPath(info), 1);
+  EXPECT_EQ(info.roadCount, 1);
+}
+
 TEST(RoadGraphCreate, GridDepthsAndRefusedSizes) {
   EXPECT_EQ(TCommiVoyager::DefaultDepth(1000), 3);
   EXPECT_EQ(TCommiVoyager::DepthWithOffset(1000, 0), 4);
@@ -160,6 +190,33 @@ TEST(RoadGraphCreate, GridDepthsAndRefusedSizes) {
   EXPECT_EQ(TCommiVoyager::Create(153391690, 0, box, 0.1), nullptr);  // 14R overflows
   EXPECT_EQ(TCommiVoyager::DepthWithOffset(1000, -30), -1);  // above the grid's limit
   EXPECT_EQ(TCommiVoyager::Create(1000, -1, box, 0.1), nullptr);
+}
+
+// Bytes of this process in memory, from the kernel's own count.
+size_t ResidentBytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0, resident = 0;
+  if (statm) {
+    if (std::fscanf(statm, "%lu %lu", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * 4096;
+}
+
+// A host may give the count of roads as an upper bound: a graph declared for
+// twenty million roads that holds four takes the pages it writes, not the
+// room it was declared for.
+TEST(RoadGraphCreate, DeclaredCapacityTakesOnlyWhatIsWritten) {
+  const TRectD box{0, 0, 10, 10};
+  const size_t before = ResidentBytes();
+  auto graph = TCommiVoyager::Create(20'000'000, TCommiVoyager::DefaultDepth(1000), box, 0.001);
+  ASSERT_NE(graph, nullptr);
+  graph->AddRoad(1, 0, 0, 10, 0, 10, 10);
+  graph->AddRoad(2, 10, 0, 10, 10, 10, 10);
+  graph->AddRoad(3, 0, 0, 0, 10, 5, 5);
+  graph->AddRoad(4, 0, 10, 10, 10, 5, 5);
+  ASSERT_EQ(graph->FindPath(0, 0, 10, 10), 1);
+  EXPECT_LT(ResidentBytes() - before, size_t{64} << 20);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ TEST(RoadSnap, EndsJoinTheSamePointAsTheCellScan) {
   const Case cases[] = {
       {"crowded ends", 0.05, 0.08, 0},  // several points within the tolerance of an end
       {"sparse ends", 0.05, 0.02, 0},
+      {"ends all over, more points than the index was sized for", 0.01, 0.5, 0},
       {"off the grid", 0.05, 0.08, 3},
       {"tolerance near a cell", 0.2, 0.3, 1},  // too coarse for the index: the scan itself
       {"tolerance 0", 0, 0.0, 0},
