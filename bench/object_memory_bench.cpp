@@ -8,6 +8,10 @@
 // object memory's pages touched so far, less those kept empty for reuse, so the figures count every header,
 // every unused capacity and every slot carved but not used. Before any figure is printed the
 // layer's objects are checked to hold exactly the baseline's coordinates.
+// The layer's bytes are then split by where they go: the object records, the
+// vertex blocks, the blocks of parts beyond the first, the object list's room
+// (capacity, not count) and the rest (the layer's own tables and the slack
+// of partly used pages).
 // Options: the object counts to measure (default 20000 200000 2000000).
 #include <malloc.h>
 
@@ -123,6 +127,36 @@ bool SameCoordinates(const TLayer& layer, const ShapeKind& kind, const std::vect
   return true;
 }
 
+// Where a layer's bytes per object go, from the slots its objects hold.
+struct Breakdown {
+  size_t records = 0, vertexBlocks = 0, partBlocks = 0, extras = 0;
+  size_t objectList = 0;  // the list's room: its capacity, not its count
+};
+
+Breakdown SplitLayerBytes(const TLayer& layer) {
+  Breakdown split;
+  const auto& objects = layer.GetObjList();
+  split.objectList = objects.capacity() * sizeof(objects[0]);
+  for (const auto& object : objects) {
+    split.records += polvex::ObjectMemoryUsable(object.get());
+    if (object->parts.capacity() > 1) split.partBlocks += polvex::ObjectMemoryUsable(object->parts.data());
+    if (object->extras.Get()) split.extras += sizeof(polvex::TFeatureExtras);
+    for (const polvex::TPartM& part : object->parts)
+      if (!part.points.IsBorrowed()) split.vertexBlocks += polvex::ObjectMemoryUsable(part.points.data());
+  }
+  return split;
+}
+
+void PrintBreakdown(int count, const char* kind, size_t layerBytes, const Breakdown& split) {
+  const double n = count;
+  const size_t known = split.records + split.vertexBlocks + split.partBlocks + split.extras + split.objectList;
+  const double rest = (double(layerBytes) - double(known)) / n;
+  std::printf("%9d %s: per object: record %.1f B (sizeof %zu), vertex blocks %.1f B, part blocks %.1f B, "
+              "extras %.1f B, object list %.1f B, rest %.1f B\n",
+              count, kind, split.records / n, sizeof(polvex::TFeatureM), split.vertexBlocks / n, split.partBlocks / n,
+              split.extras / n, split.objectList / n, rest);
+}
+
 size_t CoordinateBytes(const std::vector<Vertices>& shapes) {
   size_t vertices = 0;
   for (const Vertices& shape : shapes) vertices += shape.size();
@@ -157,6 +191,7 @@ bool Measure(const ShapeKind& kind, int count) {
               "(%.2f x coordinates, %.2f x baseline)\n",
               count, kind.name, coordinates / n, baselineBytes / n, double(baselineBytes) / double(coordinates),
               layerBytes / n, double(layerBytes) / double(coordinates), double(layerBytes) / double(baselineBytes));
+  PrintBreakdown(count, kind.name, layerBytes, SplitLayerBytes(*layer));
   return true;
 }
 
