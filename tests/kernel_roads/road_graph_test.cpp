@@ -209,7 +209,7 @@ size_t ResidentBytes() {
 TEST(RoadGraphCreate, DeclaredCapacityTakesOnlyWhatIsWritten) {
   const TRectD box{0, 0, 10, 10};
   const size_t before = ResidentBytes();
-  auto graph = TCommiVoyager::Create(20'000'000, TCommiVoyager::DefaultDepth(1000), box, 0.001);
+  auto graph = TCommiVoyager::Create(20'000'000, TCommiVoyager::DefaultDepth(20'000'000), box, 0.001);
   ASSERT_NE(graph, nullptr);
   graph->AddRoad(1, 0, 0, 10, 0, 10, 10);
   graph->AddRoad(2, 10, 0, 10, 10, 10, 10);
