@@ -143,8 +143,8 @@ void DrawLabels(TLayer& layer) {
     GetFeaDrawPoint(layer, object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.Param().labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = TruncToInt(px + layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDx));
-    py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDy));
+    px = TruncToPixel(px + layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDx));
+    py = TruncToPixel(py - layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDy));
 
     const int cy = label.cy;
     // Only worth asking before a text is measured; once its width is known, the overlap test below answers.
@@ -152,8 +152,8 @@ void DrawLabels(TLayer& layer) {
       continue;
     const int cx = texts.Width(label);
     const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
-    px = TruncToInt(static_cast<double>(px) + offset.x());
-    py = TruncToInt(static_cast<double>(py) + offset.y());
+    px = AddSaturated(px, offset.x());
+    py = AddSaturated(py, offset.y());
     // A label pushed this far by its offset can never be seen; its corners would not fit the pixel range.
     if (Far(px) || Far(py)) continue;
 

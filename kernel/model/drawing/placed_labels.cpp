@@ -1,11 +1,18 @@
 #include "kernel/model/drawing/placed_labels.h"
 
+#include <algorithm>
+#include <bit>
+#include <utility>
+
 #include "kernel/model/geometry/geometry.h"
 
 namespace polvex {
 namespace {
 
-constexpr int kCellShift = 6;  // cells of 64 x 64 pixels
+// Cells of 32 x 16 pixels, wider than high as texts are: a label meets few
+// cells, and few labels share one.
+constexpr int kCellShiftX = 5, kCellShiftY = 4;
+constexpr int kFirstCellBits = 8;
 constexpr long long kMaxCellsPerLabel = 256;
 
 TPointD ToPointD(const QPoint& p) { return {static_cast<double>(p.x()), static_cast<double>(p.y())}; }
@@ -51,7 +58,8 @@ bool MeetingLabelsOverlap(const TLabelQuad& a, const TLabelQuad& b) {
   return EdgesCross(a, b) || CornerInside(a.corners[0], b) || CornerInside(b.corners[0], a);
 }
 
-long long Cell(int coordinate) { return static_cast<long long>(coordinate) >> kCellShift; }
+long long CellX(int x) { return static_cast<long long>(x) >> kCellShiftX; }
+long long CellY(int y) { return static_cast<long long>(y) >> kCellShiftY; }
 
 uint64_t CellKey(long long cx, long long cy) {
   return static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32 | static_cast<uint32_t>(cy);
@@ -64,40 +72,65 @@ bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b) {
 }
 
 bool PlacedLabels::Oversized(const TRectI& bounds) const {
-  return (Cell(bounds.right) - Cell(bounds.left) + 1) * (Cell(bounds.bottom) - Cell(bounds.top) + 1) >
+  return (CellX(bounds.right) - CellX(bounds.left) + 1) * (CellY(bounds.bottom) - CellY(bounds.top) + 1) >
          kMaxCellsPerLabel;
 }
 
-template <typename Visit>
-void PlacedLabels::ForEachCell(const TRectI& bounds, Visit&& visit) const {
-  for (long long cx = Cell(bounds.left); cx <= Cell(bounds.right); ++cx)
-    for (long long cy = Cell(bounds.top); cy <= Cell(bounds.bottom); ++cy) visit(CellKey(cx, cy));
+size_t PlacedLabels::Home(uint64_t key) const {
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - cellBits_));
+}
+
+uint32_t PlacedLabels::NewestIn(uint64_t key) const {
+  if (cells_.empty()) return kNone;
+  const size_t mask = cells_.size() - 1;
+  for (size_t i = Home(key);; i = (i + 1) & mask) {
+    const Cell& cell = cells_[i];
+    if (cell.newest == kNone || cell.key == key) return cell.newest;
+  }
+}
+
+void PlacedLabels::Regrow(size_t size) {
+  std::vector<Cell> old = std::exchange(cells_, std::vector<Cell>(size));
+  cellBits_ = std::countr_zero(size);
+  const size_t mask = size - 1;
+  for (const Cell& cell : old) {
+    if (cell.newest == kNone) continue;
+    size_t i = Home(cell.key);
+    while (cells_[i].newest != kNone) i = (i + 1) & mask;
+    cells_[i] = cell;
+  }
+}
+
+void PlacedLabels::File(uint64_t key, uint32_t label, const TRectI& bounds) {
+  if (2 * (cellsUsed_ + 1) > cells_.size()) Regrow(std::max<size_t>(size_t{1} << kFirstCellBits, 2 * cells_.size()));
+  const size_t mask = cells_.size() - 1;
+  size_t i = Home(key);
+  while (cells_[i].newest != kNone && cells_[i].key != key) i = (i + 1) & mask;
+  Cell& cell = cells_[i];
+  if (cell.newest == kNone) {
+    cell.key = key;
+    ++cellsUsed_;
+  }
+  entries_.push_back({bounds, label, cell.newest});
+  cell.newest = static_cast<uint32_t>(entries_.size() - 1);
 }
 
 template <typename Test>
 bool PlacedLabels::AnyMeeting(const TRectI& bounds, Test&& test) const {
   // The tests are exact and cheap to repeat: a label filed in several of the
   // cells is simply looked at again.
-  auto check = [&](uint32_t index) { return BoundsMeet(bounds_[index], bounds) && test(index); };
   for (uint32_t index : oversized_)
-    if (check(index)) return true;
+    if (BoundsMeet(bounds_[index], bounds) && test(index)) return true;
   if (Oversized(bounds)) {
     for (uint32_t index = 0; index < labels_.size(); ++index)
-      if (check(index)) return true;
+      if (BoundsMeet(bounds_[index], bounds) && test(index)) return true;
     return false;
   }
-  bool hit = false;
-  ForEachCell(bounds, [&](uint64_t key) {
-    if (hit) return;
-    const auto cell = cells_.find(key);
-    if (cell == cells_.end()) return;
-    for (uint32_t index : cell->second)
-      if (check(index)) {
-        hit = true;
-        return;
-      }
-  });
-  return hit;
+  for (long long cx = CellX(bounds.left); cx <= CellX(bounds.right); ++cx)
+    for (long long cy = CellY(bounds.top); cy <= CellY(bounds.bottom); ++cy)
+      for (uint32_t e = NewestIn(CellKey(cx, cy)); e != kNone; e = entries_[e].next)
+        if (BoundsMeet(entries_[e].bounds, bounds) && test(entries_[e].label)) return true;
+  return false;
 }
 
 bool PlacedLabels::Collides(const TLabelQuad& label) const {
@@ -115,18 +148,21 @@ void PlacedLabels::Reserve(size_t count) {
   labels_.reserve(count);
   bounds_.reserve(count);
   solidUpright_.reserve(count);
+  entries_.reserve(2 * count);
 }
 
 void PlacedLabels::Add(const TLabelQuad& label) {
   const auto index = static_cast<uint32_t>(labels_.size());
   labels_.push_back(label);
   bounds_.push_back(label.bounds);
-  solidUpright_.push_back(IsSolidUpright(label));
+  solidUpright_.push_back(IsSolidUpright(label) ? 1 : 0);
   if (Oversized(label.bounds)) {
     oversized_.push_back(index);
     return;
   }
-  ForEachCell(label.bounds, [&](uint64_t key) { cells_[key].push_back(index); });
+  for (long long cx = CellX(label.bounds.left); cx <= CellX(label.bounds.right); ++cx)
+    for (long long cy = CellY(label.bounds.top); cy <= CellY(label.bounds.bottom); ++cy)
+      File(CellKey(cx, cy), index, label.bounds);
 }
 
 }  // namespace polvex

@@ -1,9 +1,9 @@
 #pragma once
 // The labels already placed in one layer pass, and whether a new one would
 // overlap any of them. A grid over the screen finds the few placed labels
-// near a new one, so a pass with many labels stays linear.
+// near a new one, so a pass with many labels stays linear: each cell holds a
+// chain of the labels filed in it, found through an open table by the cell.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/model/drawing/label_placement.h"
@@ -30,14 +30,33 @@ class PlacedLabels {
   // Whether the test holds for a placed label (by its number) whose bounds meet these bounds.
   template <typename Test>
   bool AnyMeeting(const TRectI& bounds, Test&& test) const;
-  template <typename Visit>
-  void ForEachCell(const TRectI& bounds, Visit&& visit) const;
   bool Oversized(const TRectI& bounds) const;
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // A place of the cell table: the cell's key and its newest entry (kNone while free).
+  struct Cell {
+    uint64_t key = 0;
+    uint32_t newest = kNone;
+  };
+  // A label filed in a cell, with its bounds at hand for the quick test, and
+  // the entry filed in the same cell before it.
+  struct Entry {
+    TRectI bounds;
+    uint32_t label;
+    uint32_t next;
+  };
+  // The newest entry of the cell; kNone when nothing is filed there.
+  uint32_t NewestIn(uint64_t key) const;
+  void File(uint64_t key, uint32_t label, const TRectI& bounds);
+  void Regrow(size_t size);
+  size_t Home(uint64_t key) const;
 
   std::vector<TLabelQuad> labels_;
-  std::vector<TRectI> bounds_;  // the labels' bounds again, side by side for the quick test
-  std::vector<bool> solidUpright_;  // upright and neither flat nor a point
-  std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+  std::vector<TRectI> bounds_;          // the labels' bounds again, side by side for the quick test
+  std::vector<uint8_t> solidUpright_;   // upright and neither flat nor a point
+  std::vector<Cell> cells_;             // a power of two of them, at most half full
+  int cellBits_ = 0;                    // log2 of the number of places
+  size_t cellsUsed_ = 0;
+  std::vector<Entry> entries_;
   std::vector<uint32_t> oversized_;  // labels spanning too many cells to file, checked always
 };
 
