@@ -158,9 +158,7 @@ void DrawLabels(TLayer& layer) {
     if (Far(px) || Far(py)) continue;
 
     if (checkOverlaps) {
-      TLabelQuad quad = BuildLabelQuad(px, py, cx, cy, angle);
-      if (placed.Collides(quad)) continue;
-      placed.Add(quad);
+      if (!placed.Place(BuildLabelQuad(px, py, cx, cy, angle))) continue;
     }
 
     if (angle == 0) texts.PrepareWriting(label);

@@ -1,6 +1,7 @@
 #include "kernel/model/drawing/placed_labels.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <utility>
 
@@ -80,33 +81,28 @@ size_t PlacedLabels::Home(uint64_t key) const {
   return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - cellBits_));
 }
 
-uint32_t PlacedLabels::NewestIn(uint64_t key) const {
-  if (cells_.empty()) return kNone;
+size_t PlacedLabels::Probe(uint64_t key) const {
   const size_t mask = cells_.size() - 1;
-  for (size_t i = Home(key);; i = (i + 1) & mask) {
-    const Cell& cell = cells_[i];
-    if (cell.newest == kNone || cell.key == key) return cell.newest;
-  }
+  for (size_t i = Home(key);; i = (i + 1) & mask)
+    if (cells_[i].newest == kNone || cells_[i].key == key) return i;
+}
+
+uint32_t PlacedLabels::NewestIn(uint64_t key) const { return cells_.empty() ? kNone : cells_[Probe(key)].newest; }
+
+void PlacedLabels::MakeRoom(size_t more) {
+  const size_t needed = cellsUsed_ + more;
+  if (2 * needed > cells_.size()) Regrow(std::max<size_t>(size_t{1} << kFirstCellBits, std::bit_ceil(4 * needed)));
 }
 
 void PlacedLabels::Regrow(size_t size) {
   std::vector<Cell> old = std::exchange(cells_, std::vector<Cell>(size));
   cellBits_ = std::countr_zero(size);
-  const size_t mask = size - 1;
-  for (const Cell& cell : old) {
-    if (cell.newest == kNone) continue;
-    size_t i = Home(cell.key);
-    while (cells_[i].newest != kNone) i = (i + 1) & mask;
-    cells_[i] = cell;
-  }
+  for (const Cell& cell : old)
+    if (cell.newest != kNone) cells_[Probe(cell.key)] = cell;
 }
 
-void PlacedLabels::File(uint64_t key, uint32_t label, const TRectI& bounds) {
-  if (2 * (cellsUsed_ + 1) > cells_.size()) Regrow(std::max<size_t>(size_t{1} << kFirstCellBits, 2 * cells_.size()));
-  const size_t mask = cells_.size() - 1;
-  size_t i = Home(key);
-  while (cells_[i].newest != kNone && cells_[i].key != key) i = (i + 1) & mask;
-  Cell& cell = cells_[i];
+void PlacedLabels::FileAt(size_t place, uint64_t key, uint32_t label, const TRectI& bounds) {
+  Cell& cell = cells_[place];
   if (cell.newest == kNone) {
     cell.key = key;
     ++cellsUsed_;
@@ -151,18 +147,68 @@ void PlacedLabels::Reserve(size_t count) {
   entries_.reserve(2 * count);
 }
 
-void PlacedLabels::Add(const TLabelQuad& label) {
+uint32_t PlacedLabels::Keep(const TLabelQuad& label, bool solid) {
   const auto index = static_cast<uint32_t>(labels_.size());
   labels_.push_back(label);
   bounds_.push_back(label.bounds);
-  solidUpright_.push_back(IsSolidUpright(label) ? 1 : 0);
-  if (Oversized(label.bounds)) {
+  solidUpright_.push_back(solid ? 1 : 0);
+  return index;
+}
+
+void PlacedLabels::Add(const TLabelQuad& label) {
+  const TRectI& b = label.bounds;
+  const uint32_t index = Keep(label, IsSolidUpright(label));
+  if (Oversized(b)) {
     oversized_.push_back(index);
     return;
   }
-  for (long long cx = CellX(label.bounds.left); cx <= CellX(label.bounds.right); ++cx)
-    for (long long cy = CellY(label.bounds.top); cy <= CellY(label.bounds.bottom); ++cy)
-      File(CellKey(cx, cy), index, label.bounds);
+  MakeRoom(static_cast<size_t>((CellX(b.right) - CellX(b.left) + 1) * (CellY(b.bottom) - CellY(b.top) + 1)));
+  for (long long cx = CellX(b.left); cx <= CellX(b.right); ++cx)
+    for (long long cy = CellY(b.top); cy <= CellY(b.bottom); ++cy) {
+      const uint64_t key = CellKey(cx, cy);
+      FileAt(Probe(key), key, index, b);
+    }
+}
+
+bool PlacedLabels::Place(const TLabelQuad& label) {
+  const TRectI& b = label.bounds;
+  if (Oversized(b)) {
+    if (Collides(label)) return false;
+    Add(label);
+    return true;
+  }
+  const bool solid = IsSolidUpright(label);
+  const auto overlaps = [&](uint32_t placed) {
+    return (solid && solidUpright_[placed]) || MeetingLabelsOverlap(label, labels_[placed]);
+  };
+  for (uint32_t index : oversized_)
+    if (BoundsMeet(bounds_[index], b) && overlaps(index)) return false;
+  MakeRoom(static_cast<size_t>((CellX(b.right) - CellX(b.left) + 1) * (CellY(b.bottom) - CellY(b.top) + 1)));
+  // The cells' places, found while looking for a collision, for filing the label after.
+  struct Found {
+    uint64_t key;
+    size_t place;
+  };
+  std::array<Found, kMaxCellsPerLabel> found;
+  size_t count = 0;
+  for (long long cx = CellX(b.left); cx <= CellX(b.right); ++cx)
+    for (long long cy = CellY(b.top); cy <= CellY(b.bottom); ++cy) {
+      const uint64_t key = CellKey(cx, cy);
+      const size_t place = Probe(key);
+      for (uint32_t e = cells_[place].newest; e != kNone; e = entries_[e].next) {
+        const Entry& entry = entries_[e];
+        if (BoundsMeet(entry.bounds, b) && overlaps(entry.label)) return false;
+      }
+      found[count++] = {key, place};
+    }
+  const uint32_t index = Keep(label, solid);
+  for (size_t i = 0; i < count; ++i) {
+    // A place found free may since hold another of the label's cells: it is looked up again.
+    const Cell& cell = cells_[found[i].place];
+    const size_t place = cell.newest != kNone && cell.key == found[i].key ? found[i].place : Probe(found[i].key);
+    FileAt(place, found[i].key, index, b);
+  }
+  return true;
 }
 
 }  // namespace polvex

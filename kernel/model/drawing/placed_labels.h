@@ -25,6 +25,9 @@ class PlacedLabels {
   // only by a line it holds collides whatever its width turns out to be.
   bool UprightMeets(const TRectI& area) const;
   void Add(const TLabelQuad& label);
+  // Adds the label unless it collides; whether it was added. The same as
+  // asking Collides, then adding, with the grid looked up once.
+  bool Place(const TLabelQuad& label);
 
  private:
   // Whether the test holds for a placed label (by its number) whose bounds meet these bounds.
@@ -44,11 +47,18 @@ class PlacedLabels {
     uint32_t label;
     uint32_t next;
   };
+  // The place of the cell in the table, or the free place where it goes.
+  size_t Probe(uint64_t key) const;
   // The newest entry of the cell; kNone when nothing is filed there.
   uint32_t NewestIn(uint64_t key) const;
-  void File(uint64_t key, uint32_t label, const TRectI& bounds);
+  // Files the label in the cell at its place (found by Probe since the last change).
+  void FileAt(size_t place, uint64_t key, uint32_t label, const TRectI& bounds);
+  // Room in the table for that many more cells.
+  void MakeRoom(size_t more);
   void Regrow(size_t size);
   size_t Home(uint64_t key) const;
+  // Keeps the label in the lists, not yet filed; its number.
+  uint32_t Keep(const TLabelQuad& label, bool solid);
 
   std::vector<TLabelQuad> labels_;
   std::vector<TRectI> bounds_;          // the labels' bounds again, side by side for the quick test
