@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "kernel/model/drawing/label_placement.h"
@@ -43,7 +44,8 @@ TLabelLook SetupLabelCanvas(TLayer& layer) {
   platform::Canvas& canvas = *layer.DrawContext().canvas;
   platform::GdiFont& font = canvas.Font();
   font.height = PointsToFontHeight(layer.Param().labelFontSize);
-  font.name = platform::FromCp1251(layer.Source().labelFontName);
+  // The same name is kept as it is: texts shaped in it then know it at once.
+  if (QString name = platform::FromCp1251(layer.Source().labelFontName); name != font.name) font.name = std::move(name);
   font.color = layer.Param().labelColor;
   font.style = layer.Param().labelFontStyle & kFontStyleMask;
   font.angle = 0;
