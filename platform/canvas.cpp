@@ -17,7 +17,10 @@ namespace platform {
 // saved and restored around the call.
 class Canvas::Scope {
  public:
-  explicit Scope(Canvas& canvas) : painter_(canvas.Begin()), restore_(canvas.external_ != nullptr) {
+  // A scope for anything but text leaves the painter in a state of its own:
+  // the next text sets its state again.
+  explicit Scope(Canvas& canvas, bool forText = false) : painter_(canvas.Begin()), restore_(canvas.external_ != nullptr) {
+    if (!forText) canvas.textState_.kept = false;
     if (painter_ && restore_) painter_->save();
     // Each hint set makes the engine work out its state again, even when
     // nothing changes: only hints that are on are turned off.
@@ -64,6 +67,14 @@ QImage WithTransparentColorCut(const Bitmap& bitmap) {
 
 }  // namespace
 
+// Glyph runs come out as written text only where each glyph lands on the
+// same whole pixel: no transform beyond a whole-pixel shift.
+bool Canvas::MovesByWholePixels(const QPainter& painter) {
+  const QTransform& transform = painter.deviceTransform();
+  return transform.type() <= QTransform::TxTranslate && transform.dx() == std::trunc(transform.dx()) &&
+         transform.dy() == std::trunc(transform.dy());
+}
+
 Canvas::Canvas(QImage* image) : image_(image) {}
 
 Canvas::Canvas(QPainter* painter) : external_(painter) {}
@@ -75,6 +86,7 @@ QPainter* Canvas::Begin() {
   if (own_) return own_.get();
   if (!IsPaintableImage(image_)) return nullptr;
   own_ = std::make_unique<QPainter>();
+  textState_.kept = false;
   if (!own_->begin(image_)) {
     own_.reset();
     return nullptr;
@@ -85,6 +97,13 @@ QPainter* Canvas::Begin() {
 void Canvas::Flush() {
   if (own_) own_->end();
   own_.reset();
+  textState_.kept = false;
+}
+
+QPainter* Canvas::HostPainter() {
+  // The host may change anything of the painter.
+  textState_.kept = false;
+  return Begin();
 }
 
 const QImage* Canvas::ReadableImage() {
@@ -309,7 +328,7 @@ void Canvas::FillRect(int left, int top, int right, int bottom) {
 
 void Canvas::TextOut(int x, int y, const QString& text) {
   if (text.isEmpty()) return;
-  Scope painter(*this);
+  Scope painter(*this, true);
   if (!painter) return;
   const ResolvedFont& resolved = CurrentFont();
   const QFontMetrics& metrics = resolved.metrics;
@@ -326,7 +345,10 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   // Setting the font again would make the painter look its engine up again.
   if (painter->font() != resolved.font) painter->setFont(resolved.font);
   painter->drawText(origin.x(), origin.y() + resolved.ascent, text);
-  if (turned) painter->restore();
+  if (turned) {
+    painter->restore();  // back to the state before this text's
+    textState_.kept = false;
+  }
 }
 
 void Canvas::TextOut(int x, int y, const ShapedText& text) {
@@ -335,29 +357,34 @@ void Canvas::TextOut(int x, int y, const ShapedText& text) {
   if (!target) return;
   // Glyph runs come out as written text only where each glyph lands on the
   // same whole pixel: no turn, and no transform beyond a whole-pixel shift.
-  const QTransform& transform = target->deviceTransform();
-  const bool wholeShift = transform.type() <= QTransform::TxTranslate && transform.dx() == std::trunc(transform.dx()) &&
-                          transform.dy() == std::trunc(transform.dy());
+  const bool wholeShift = textState_.kept ? textState_.wholeShift : MovesByWholePixels(*target);
   if (!text.HasGlyphs() || font_.angle != 0 || !text.ShapedIn(font_) || !wholeShift) {
     Canvas::TextOut(x, y, text.Text());
     return;
   }
-  Scope painter(*this);
+  Scope painter(*this, true);
   PrepareTextCell(*painter, QPoint(x, y), text.Width(), text.Height());
   const QPointF baseline(x, y + text.Ascent());
   for (const QGlyphRun& run : text.Glyphs()) painter->drawGlyphRun(baseline, run);
 }
 
 void Canvas::PrepareTextCell(QPainter& painter, const QPoint& origin, int width, int height) {
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const bool kept = textState_.kept;
+  if (!kept) painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (backgroundMode_ == OPAQUE)
     painter.fillRect(QRect(origin, QSize(width, height)), ColorRefToQColor(backgroundColor_));
-  // The cell's background was filled above when wanted; a painter left in
-  // opaque mode by a hatch fill must not paint it again.
-  painter.setBackgroundMode(Qt::TransparentMode);
-  const QColor color = ColorRefToQColor(font_.color);
-  if (textPen_.color() != color) textPen_ = QPen(color);
-  painter.setPen(textPen_);
+  if (!kept) {
+    // The cell's background was filled above when wanted; a painter left in
+    // opaque mode by a hatch fill must not paint it again.
+    painter.setBackgroundMode(Qt::TransparentMode);
+    textState_.wholeShift = MovesByWholePixels(painter);
+  }
+  if (!kept || textState_.penColor != font_.color) {
+    textState_.penColor = font_.color;
+    painter.setPen(QPen(ColorRefToQColor(font_.color)));
+  }
+  // A painter of someone else is put back after each call.
+  textState_.kept = external_ == nullptr;
 }
 
 int Canvas::TextWidth(const QString& text) const { return CurrentFont().metrics.horizontalAdvance(text); }

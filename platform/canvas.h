@@ -105,7 +105,7 @@ class Canvas {
   void Flush();
   // The painter drawing on the surface, for a host that draws on it itself
   // (null when there is nothing to draw on). Valid until the next Flush.
-  QPainter* HostPainter() { return Begin(); }
+  QPainter* HostPainter();
   // How many points strokes and fills have handed to the rasteriser so far:
   // pixels of thin pens, vertices of what QPainter draws. Figures are cut to
   // the surface first, so this follows what is visible, not how far a vertex lies.
@@ -124,6 +124,7 @@ class Canvas {
   // Fills the text cell with the background colour when the background is
   // opaque and sets the painter's text colour.
   void PrepareTextCell(QPainter& painter, const QPoint& origin, int width, int height);
+  static bool MovesByWholePixels(const QPainter& painter);
   void StrokeRings(QPainter& painter, std::span<const QPoint> points, std::span<const int> counts, bool closed);
   void DrawImage(const QRect& target, const Bitmap& bitmap);
   // The surface in drawing coordinates (empty when there is nothing to draw on).
@@ -149,9 +150,15 @@ class Canvas {
   GdiBrush brush_;
   GdiFont font_;
   mutable std::optional<ResolvedFont> resolvedFont_;
-  // The pen texts were last written with: setting the same pen again costs
-  // the painter no new pen.
-  QPen textPen_;
+  // What the painter was last set to for a text: while nothing but texts is
+  // drawn on our own painter, its composition mode, background mode and
+  // transform stay as they were, and the pen as long as the text colour does.
+  struct TextState {
+    bool kept = false;
+    bool wholeShift = false;  // the transform moves by whole pixels only
+    TColorRef penColor = 0;
+  };
+  TextState textState_;
   BackgroundMode backgroundMode_ = OPAQUE;
   TColorRef backgroundColor_ = 0xFFFFFF;
   PolyFillMode fillMode_ = ALTERNATE;

@@ -96,7 +96,7 @@ TEST(LabelPlacement, PlacedLabelIndexAnswersAsTheWholeList) {
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> position(-300, 2300), size(5, 120), wide(0, 20);
   std::uniform_real_distribution<double> angle(-3.2, 3.2);
-  PlacedLabels placed;
+  PlacedLabels placed, placing;  // asked, then added; or placed in one step
   std::vector<TLabelQuad> all;
   int collisions = 0;
   for (int i = 0; i < 3000; ++i) {
@@ -107,6 +107,7 @@ TEST(LabelPlacement, PlacedLabelIndexAnswersAsTheWholeList) {
     bool expected = false;
     for (const TLabelQuad& other : all) expected = expected || LabelsOverlap(label, other);
     ASSERT_EQ(placed.Collides(label), expected) << i;
+    ASSERT_EQ(placing.Place(label), !expected) << i;
     collisions += expected;
     if (!expected) {
       placed.Add(label);

@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/shaped_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QPainterPath>
 
 #include <array>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -409,6 +411,76 @@ TEST_F(CanvasTest, TextStartsAtTheTopLeftOfItsCellAndTurnsByTheFontAngle) {
   canvas_.SetBackgroundColor(kGreen);
   canvas_.TextOut(0, 0, "i");
   EXPECT_EQ(At(0, height - 1), kGreen);
+}
+
+// Texts written one after another keep the painter's text state between them;
+// whatever else is drawn in between, or done to the painter by its host, must
+// leave each text exactly as on a painter begun anew for it.
+TEST(CanvasTextState, TextsAfterOtherDrawingComeOutAsOnAFreshPainter) {
+  const GdiFont font{"Arial", -13, 0, kBlack, 0};
+  const ShapedText shaped = TextShaper(font).Shape("Wq8");
+  ASSERT_TRUE(shaped.HasGlyphs());
+  using Step = std::function<void(Canvas&)>;
+  const auto shapedAt = [&](int x, int y) { return Step([&, x, y](Canvas& c) { c.TextOut(x, y, shaped); }); };
+  const auto plainAt = [](int x, int y) { return Step([x, y](Canvas& c) { c.TextOut(x, y, QStringLiteral("Wq8")); }); };
+  const std::vector<Step> steps = {
+      shapedAt(2, 2),
+      // A mixing pen leaves its composition mode on the painter.
+      [](Canvas& c) {
+        c.Pen() = {kRed, PenStyle::Solid, 1, R2_XORPEN};
+        c.Brush() = {kGreen, BrushStyle::Solid, {}};
+        c.Rectangle(0, 0, 40, 40);
+      },
+      shapedAt(4, 6),
+      plainAt(4, 22),
+      // A hatch over an opaque background leaves the painter in opaque mode.
+      [](Canvas& c) {
+        c.Pen() = {kBlack, PenStyle::Solid, 3, R2_COPYPEN};
+        c.Brush() = {kRed, BrushStyle::Cross, {}};
+        c.SetBackground(OPAQUE);
+        c.SetBackgroundColor(kGreen);
+        c.Ellipse(30, 30, 60, 60);
+        c.SetBackground(TRANSPARENT);
+      },
+      shapedAt(30, 36),
+      [](Canvas& c) { c.Font().color = kRed; },
+      shapedAt(30, 48),
+      plainAt(2, 48),
+      // The host moves the painter by whole pixels and sets a pen of its own.
+      [](Canvas& c) {
+        c.HostPainter()->translate(3, 5);
+        c.HostPainter()->setPen(QPen(Qt::blue, 5));
+      },
+      shapedAt(10, 10),
+      [](Canvas& c) { c.Font().color = kBlack; },
+      // ... and by part of a pixel: glyph runs cannot be written as they are.
+      [](Canvas& c) { c.HostPainter()->translate(0.5, 0.25); },
+      shapedAt(20, 40),
+      [](Canvas& c) {
+        c.SetBackground(OPAQUE);
+        c.SetBackgroundColor(kGreen);
+      },
+      shapedAt(40, 2),
+      plainAt(40, 14),
+  };
+  QImage kept(64, 64, QImage::Format_RGB32), fresh(64, 64, QImage::Format_RGB32);
+  kept.fill(Qt::white);
+  fresh.fill(Qt::white);
+  Canvas keeping(&kept), ending(&fresh);
+  keeping.Font() = font;
+  ending.Font() = font;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i](keeping);
+    // Ending the painter forgets its state, and the host's moves: the fresh
+    // side moves its new painter as the host moved the kept one.
+    ending.Flush();
+    if (i > 12) ending.HostPainter()->translate(3.5, 5.25);
+    else if (i > 9) ending.HostPainter()->translate(3, 5);
+    steps[i](ending);
+  }
+  keeping.Flush();
+  ending.Flush();
+  EXPECT_EQ(kept, fresh);
 }
 
 TEST(GdiFontTest, PositiveHeightsAreCellHeightsNegativeOnesCharacterHeights) {

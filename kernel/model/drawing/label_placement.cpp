@@ -5,18 +5,8 @@
 #include <numbers>
 
 #include "kernel/model/geometry/geometry.h"
-#include "platform/number_format.h"
 
 namespace polvex {
-
-namespace {
-
-using platform::TruncToInt;
-
-// Adds without wrapping round: far anchors stay far.
-int AddSaturated(int a, int b) { return platform::ClampToInt(static_cast<long long>(a) + b); }
-
-}  // namespace
 
 QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle) {
   // Wide sums: the gap comes from the host's record as it is.
@@ -28,14 +18,14 @@ QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle) {
   else if (position & kLabelBelow) dy += g;
   if (!(position & (kLabelRight | kLabelLeft))) dx -= cx / 2;
   if (!(position & (kLabelAbove | kLabelBelow))) dy -= cy / 2;
-  int x = platform::ClampToInt(dx), y = platform::ClampToInt(dy);
-  if (angle != 0) RotateVecDeg(x, y, TruncToInt(-angle * 180 / std::numbers::pi));
+  int x = ClampToPixel(dx), y = ClampToPixel(dy);
+  if (angle != 0) RotateVecDeg(x, y, TruncToPixel(-angle * 180 / std::numbers::pi));
   return {x, y};
 }
 
 TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle) {
   const int right = AddSaturated(px, cx), bottom = AddSaturated(py, cy);
-  TLabelQuad quad{{QPoint(px, py), QPoint(right, py), QPoint(right, bottom), QPoint(px, bottom)}, {}};
+  TLabelQuad quad{{QPoint(px, py), QPoint(right, py), QPoint(right, bottom), QPoint(px, bottom)}, {px, py, right, bottom}};
   if (angle != 0) {
     const double c = std::cos(-angle), s = std::sin(-angle);
     for (size_t i = 1; i < quad.corners.size(); ++i) {
@@ -43,13 +33,13 @@ TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle) {
       RotatePointCS(px, py, x, y, c, s);
       quad.corners[i] = QPoint(x, y);
     }
-  }
-  quad.bounds = {quad.corners[0].x(), quad.corners[0].y(), quad.corners[0].x(), quad.corners[0].y()};
-  for (const QPoint& p : quad.corners) {
-    quad.bounds.left = std::min(quad.bounds.left, p.x());
-    quad.bounds.top = std::min(quad.bounds.top, p.y());
-    quad.bounds.right = std::max(quad.bounds.right, p.x());
-    quad.bounds.bottom = std::max(quad.bounds.bottom, p.y());
+    quad.bounds = {px, py, px, py};
+    for (const QPoint& p : quad.corners) {
+      quad.bounds.left = std::min(quad.bounds.left, p.x());
+      quad.bounds.top = std::min(quad.bounds.top, p.y());
+      quad.bounds.right = std::max(quad.bounds.right, p.x());
+      quad.bounds.bottom = std::max(quad.bounds.bottom, p.y());
+    }
   }
   return quad;
 }

@@ -4,7 +4,9 @@
 #include <QPoint>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "kernel/model/geometry/geometry_types.h"
 
@@ -23,13 +25,32 @@ struct TLabelQuad {
   TRectI bounds;
 };
 
+// Per-label pixel arithmetic, inline as it runs several times for every
+// label. Truncates towards zero into the int range; NaN gives 0.
+inline int TruncToPixel(double value) {
+  constexpr double kBelow = std::numeric_limits<int>::min() - 1.0, kAbove = std::numeric_limits<int>::max() + 1.0;
+  if (value > kBelow && value < kAbove) return static_cast<int>(value);
+  if (std::isnan(value)) return 0;
+  return value > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
+inline int ClampToPixel(long long value) {
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+// Adds without wrapping round: far anchors stay far.
+inline int AddSaturated(int a, int b) { return ClampToPixel(static_cast<long long>(a) + b); }
+
 // The offset from the anchor to the label's top left corner for a label cx by
 // cy pixels, gap pixels away on the sides the bits name (centred on the other
 // axis), turned by angle radians (counter-clockwise on screen).
 QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle);
 
 // The label's quadrilateral with its top left corner at (px, py), turned about
-// that corner by angle radians counter-clockwise on screen.
+// that corner by angle radians counter-clockwise on screen; cx and cy are not
+// negative.
 TLabelQuad BuildLabelQuad(int px, int py, int cx, int cy, double angle);
 
 }  // namespace polvex

@@ -53,7 +53,7 @@ std::optional<uint32_t> TLabelTexts::Find(std::string_view value) {
   }
 }
 
-int TLabelTexts::Width(TLabelText& label) {
+int TLabelTexts::Measure(TLabelText& label) {
   TKeptLabel& kept = Kept(label);
   if (kept.cx) return *kept.cx;
   if (WrittenAgain(label)) Shape(kept);
@@ -64,9 +64,11 @@ int TLabelTexts::Width(TLabelText& label) {
   return widest;
 }
 
-void TLabelTexts::PrepareWriting(TLabelText& label) {
+void TLabelTexts::Prepare(TLabelText& label) {
   TKeptLabel& kept = Kept(label);
   if (WrittenAgain(label) || kept.drawing != drawing_) Shape(kept);
+  const auto shaped = [](const TLabelLine& line) { return line.shaped.has_value(); };
+  label.ready_ = kept.cx && std::all_of(kept.lines.begin(), kept.lines.end(), shaped);
 }
 
 void TLabelTexts::Shape(TKeptLabel& label) const {
@@ -74,7 +76,7 @@ void TLabelTexts::Shape(TKeptLabel& label) const {
     if (!line.shaped) line.shaped = shaper_.Shape(line.text);
 }
 
-bool TLabelTexts::KnowsWidth(TLabelText& label) {
+bool TLabelTexts::KeptMeasured(TLabelText& label) {
   const TKeptLabel* kept = LookUp(label);
   return kept && kept->cx;
 }

@@ -43,6 +43,7 @@ class TLabelText {
   std::string_view value_;  // the field value, turned into the lines only when measured
   std::shared_ptr<TKeptLabel> kept_;
   bool lookedUp_ = false;  // whether the cache was asked for it
+  bool ready_ = false;     // measured and every line shaped: nothing more to do in this pass
 };
 
 class TLabelTexts {
@@ -62,13 +63,15 @@ class TLabelTexts {
   // are written with; measured on the first call unless kept from an earlier
   // pass, when a label carried by more than one object, or written more than
   // once, is shaped as well.
-  int Width(TLabelText& label);
+  int Width(TLabelText& label) { return label.ready_ ? *label.kept_->cx : Measure(label); }
   // Whether the label's width is known without measuring: measured in this
   // pass, or kept measured from an earlier one.
-  bool KnowsWidth(TLabelText& label);
+  bool KnowsWidth(TLabelText& label) { return label.ready_ || KeptMeasured(label); }
   // Shapes the lines of a measured label about to be written, when it is
   // written more than once in this pass or was kept from an earlier one.
-  void PrepareWriting(TLabelText& label);
+  void PrepareWriting(TLabelText& label) {
+    if (!label.ready_) Prepare(label);
+  }
 
  private:
   static constexpr uint32_t kNoLabel = UINT32_MAX;
@@ -82,6 +85,9 @@ class TLabelTexts {
   void Rehash(size_t size);
   // The label of the value, stored at the end of labels_.
   uint32_t Make(std::string_view value);
+  int Measure(TLabelText& label);
+  bool KeptMeasured(TLabelText& label);
+  void Prepare(TLabelText& label);
   // The label kept for its value, spelt and kept now when there is none.
   TKeptLabel& Kept(TLabelText& label);
   // Asks the cache for the label once; null when it holds none.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "kernel/model/drawing/label_placement.h"
@@ -43,7 +44,8 @@ TLabelLook SetupLabelCanvas(TLayer& layer) {
   platform::Canvas& canvas = *layer.DrawContext().canvas;
   platform::GdiFont& font = canvas.Font();
   font.height = PointsToFontHeight(layer.Param().labelFontSize);
-  font.name = platform::FromCp1251(layer.Source().labelFontName);
+  // The same name is kept as it is: texts shaped in it then know it at once.
+  if (QString name = platform::FromCp1251(layer.Source().labelFontName); name != font.name) font.name = std::move(name);
   font.color = layer.Param().labelColor;
   font.style = layer.Param().labelFontStyle & kFontStyleMask;
   font.angle = 0;
@@ -143,8 +145,8 @@ void DrawLabels(TLayer& layer) {
     GetFeaDrawPoint(layer, object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.Param().labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = TruncToInt(px + layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDx));
-    py = TruncToInt(py - layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDy));
+    px = TruncToPixel(px + layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDx));
+    py = TruncToPixel(py - layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDy));
 
     const int cy = label.cy;
     // Only worth asking before a text is measured; once its width is known, the overlap test below answers.
@@ -152,15 +154,13 @@ void DrawLabels(TLayer& layer) {
       continue;
     const int cx = texts.Width(label);
     const QPoint offset = PlaceLabel(layer.Param().labelPosition, layer.Param().labelGap, cx, cy, angle);
-    px = TruncToInt(static_cast<double>(px) + offset.x());
-    py = TruncToInt(static_cast<double>(py) + offset.y());
+    px = AddSaturated(px, offset.x());
+    py = AddSaturated(py, offset.y());
     // A label pushed this far by its offset can never be seen; its corners would not fit the pixel range.
     if (Far(px) || Far(py)) continue;
 
     if (checkOverlaps) {
-      TLabelQuad quad = BuildLabelQuad(px, py, cx, cy, angle);
-      if (placed.Collides(quad)) continue;
-      placed.Add(quad);
+      if (!placed.Place(BuildLabelQuad(px, py, cx, cy, angle))) continue;
     }
 
     if (angle == 0) texts.PrepareWriting(label);
