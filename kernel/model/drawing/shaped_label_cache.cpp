@@ -28,10 +28,6 @@ uint8_t SpellingBits(TLabelSpelling spelling) {
   return static_cast<uint8_t>((spelling.capitals ? 1 : 0) | (spelling.multiLine ? 2 : 0));
 }
 
-}  // namespace
-
-namespace {
-
 uint32_t HashOf(uint32_t font, uint8_t spelling, std::string_view value) {
   const size_t hash = std::hash<std::string_view>{}(value) ^ ((size_t{font} << 2 | spelling) * 0x9E3779B97F4A7C15ull);
   return static_cast<uint32_t>(hash ^ (hash >> 32));
