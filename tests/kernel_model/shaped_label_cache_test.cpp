@@ -2,7 +2,9 @@
 // recently used labels going first, one cache per thread.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
+#include <list>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -13,9 +15,9 @@
 namespace polvex {
 namespace {
 
-std::shared_ptr<TKeptLabel> LabelOf(const char* text) {
-  auto label = std::make_shared<TKeptLabel>();
-  label->lines.push_back({QString::fromLatin1(text), std::nullopt});
+TKeptLabel LabelOf(const std::string& text) {
+  TKeptLabel label;
+  label.lines.push_back({QString::fromStdString(text), std::nullopt});
   return label;
 }
 
@@ -52,8 +54,7 @@ TEST(ShapedLabelCache, KeepsWithinItsBoundLettingTheLeastRecentlyUsedGo) {
 
   TShapedLabelCache cache(3 * one);
   cache.Keep(0, {}, "aaaa", LabelOf("aaaa"));
-  std::shared_ptr<TKeptLabel> held = LabelOf("bbbb");
-  cache.Keep(0, {}, "bbbb", held);
+  cache.Keep(0, {}, "bbbb", LabelOf("bbbb"));
   cache.Keep(0, {}, "cccc", LabelOf("cccc"));
   ASSERT_NE(cache.Find(0, {}, "aaaa"), nullptr);  // now used more recently than bbbb
   cache.Keep(0, {}, "dddd", LabelOf("dddd"));
@@ -61,7 +62,6 @@ TEST(ShapedLabelCache, KeepsWithinItsBoundLettingTheLeastRecentlyUsedGo) {
   EXPECT_LE(cache.Bytes(), 3 * one);
   EXPECT_EQ(cache.Find(0, {}, "bbbb"), nullptr);
   for (const char* kept : {"aaaa", "cccc", "dddd"}) EXPECT_NE(cache.Find(0, {}, kept), nullptr) << kept;
-  EXPECT_EQ(held->lines[0].text, "bbbb");  // a label in use stays whole when it goes
 
   cache.Clear();
   EXPECT_EQ(cache.Count(), 0u);
@@ -76,14 +76,14 @@ TEST(ShapedLabelCache, HoldsTheMostRecentNamesOfAnyNumber) {
     return "name " + std::string(6 - digits.size(), '0') + digits;
   };
   TShapedLabelCache probe;
-  probe.Keep(0, {}, name(0), LabelOf(name(0).c_str()));
+  probe.Keep(0, {}, name(0), LabelOf(name(0)));
   constexpr int kHeld = 1000, kNames = 30000;
   TShapedLabelCache cache(kHeld * probe.Bytes());
-  for (int i = 0; i < kNames; ++i) cache.Keep(i % 2, {}, name(i), LabelOf(name(i).c_str()));
+  for (int i = 0; i < kNames; ++i) cache.Keep(i % 2, {}, name(i), LabelOf(name(i)));
   EXPECT_EQ(cache.Count(), static_cast<size_t>(kHeld));
   EXPECT_LE(cache.Bytes(), kHeld * probe.Bytes());
   for (int i = 0; i < kNames; ++i) {
-    const std::shared_ptr<TKeptLabel> found = cache.Find(i % 2, {}, name(i));
+    const TKeptLabel* found = cache.Find(i % 2, {}, name(i));
     ASSERT_EQ(found != nullptr, i >= kNames - kHeld) << name(i);
     if (found) {
       EXPECT_EQ(found->lines[0].text, QString::fromStdString(name(i)));
@@ -92,6 +92,56 @@ TEST(ShapedLabelCache, HoldsTheMostRecentNamesOfAnyNumber) {
   cache.Clear();
   EXPECT_EQ(cache.Count(), 0u);
   EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+// Labels found and kept in any order go in the order of their last use, as a
+// plain list moved to the front on each use lets them go.
+TEST(ShapedLabelCache, LetsLabelsGoInTheOrderOfTheirLastUse) {
+  TShapedLabelCache probe;
+  probe.Keep(0, {}, "name 000", LabelOf("name 000"));
+  constexpr size_t kHeld = 50;
+  TShapedLabelCache cache(kHeld * probe.Bytes());
+  std::list<std::string> byUse;  // the most recently used first
+  std::mt19937 random(7);
+  for (int step = 0; step < 20000; ++step) {
+    const int i = static_cast<int>(random() % 200);
+    const std::string value = "name " + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i);
+    const auto known = std::find(byUse.begin(), byUse.end(), value);
+    TKeptLabel* found = cache.Find(0, {}, value);
+    ASSERT_EQ(found != nullptr, known != byUse.end()) << value << " at step " << step;
+    if (known != byUse.end()) {
+      byUse.splice(byUse.begin(), byUse, known);
+      continue;
+    }
+    cache.Keep(0, {}, value, LabelOf(value));
+    byUse.push_front(value);
+    if (byUse.size() > kHeld) byUse.pop_back();
+    ASSERT_EQ(cache.Count(), byUse.size());
+  }
+}
+
+// A drawing holds the labels it found or kept by address: they stay, and stay
+// where they are, until it ends, however far past its bound the cache goes.
+TEST(ShapedLabelCache, LabelsOfADrawingGoingOnStayUntilItEnds) {
+  TShapedLabelCache probe;
+  probe.Keep(0, {}, "aaaa", LabelOf("aaaa"));
+  TShapedLabelCache cache(2 * probe.Bytes());
+  cache.Keep(0, {}, "kept", LabelOf("kept"));
+  {
+    TShapedLabelCache::Drawing drawing(cache);
+    TKeptLabel& first = cache.Keep(0, {}, "aaaa", LabelOf("aaaa"));
+    for (const char* value : {"bbbb", "cccc", "dddd"}) cache.Keep(0, {}, value, LabelOf(value));
+    EXPECT_EQ(cache.Find(0, {}, "kept"), nullptr);  // kept before the drawing: it may go
+    EXPECT_EQ(cache.Count(), 4u);
+    for (int i = 0; i < 1000; ++i) cache.Keep(1, {}, std::to_string(i), LabelOf(std::to_string(i)));
+    EXPECT_EQ(cache.Find(0, {}, "aaaa"), &first);
+    EXPECT_EQ(first.lines[0].text, "aaaa");
+    EXPECT_EQ(cache.Count(), 1004u);
+  }
+  // Trimmed when it ended, the least recently used first.
+  EXPECT_EQ(cache.Count(), 2u);
+  EXPECT_NE(cache.Find(0, {}, "aaaa"), nullptr);
+  EXPECT_NE(cache.Find(1, {}, "999"), nullptr);
 }
 
 // Glyphs belong to the fonts of the thread that shaped them: a thread drawing

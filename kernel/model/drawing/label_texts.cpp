@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <utility>
 
 #include "kernel/model/drawing/labels.h"
@@ -18,7 +17,7 @@ TLabelTexts::TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules, T
       lineHeight_(shaper_.Height()),
       cache_(cache),
       font_(cache.FontNumber(font)),
-      drawing_(cache.StartDrawing()) {}
+      drawing_(cache) {}
 
 void TLabelTexts::Reserve(size_t count) {
   labels_.reserve(count);
@@ -41,12 +40,13 @@ std::optional<uint32_t> TLabelTexts::Find(std::string_view value) {
   // capitals: the bytes tell whether there is a label.
   if (value.empty() || (rules_.hideZero && value == "0")) return std::nullopt;
   if (2 * (labels_.size() + 1) > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
-  const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(value));
+  const uint64_t fullHash = TShapedLabelCache::ValueHash(value);
+  const auto hash = static_cast<uint32_t>(fullHash);
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     Slot& slot = slots_[i];
     if (slot.label == kNoLabel) {
-      slot = {Make(value), hash};
+      slot = {Make(value, fullHash), hash};
       return slot.label;
     }
     if (slot.hash == hash && labels_[slot.label].value_ == value) return slot.label;
@@ -66,7 +66,7 @@ int TLabelTexts::Measure(TLabelText& label) {
 
 void TLabelTexts::Prepare(TLabelText& label) {
   TKeptLabel& kept = Kept(label);
-  if (WrittenAgain(label) || kept.drawing != drawing_) Shape(kept);
+  if (WrittenAgain(label) || kept.drawing != drawing_.Number()) Shape(kept);
   const auto shaped = [](const TLabelLine& line) { return line.shaped.has_value(); };
   label.ready_ = kept.cx && std::all_of(kept.lines.begin(), kept.lines.end(), shaped);
 }
@@ -83,22 +83,23 @@ bool TLabelTexts::KeptMeasured(TLabelText& label) {
 
 TKeptLabel* TLabelTexts::LookUp(TLabelText& label) {
   if (!label.lookedUp_) {
-    label.kept_ = cache_.Find(font_, {rules_.capitals, rules_.multiLine}, label.value_);
+    label.kept_ = cache_.Find(font_, {rules_.capitals, rules_.multiLine}, label.value_, label.hash_);
     label.lookedUp_ = true;
   }
-  return label.kept_.get();
+  return label.kept_;
 }
 
 TKeptLabel& TLabelTexts::Kept(TLabelText& label) {
   if (TKeptLabel* kept = LookUp(label)) return *kept;
-  label.kept_ = std::make_shared<TKeptLabel>(TKeptLabel{Spell(label.value_), std::nullopt, drawing_});
-  cache_.Keep(font_, {rules_.capitals, rules_.multiLine}, label.value_, label.kept_);
+  label.kept_ = &cache_.Keep(font_, {rules_.capitals, rules_.multiLine}, label.value_, label.hash_,
+                             TKeptLabel{Spell(label.value_), std::nullopt, drawing_.Number()});
   return *label.kept_;
 }
 
-uint32_t TLabelTexts::Make(std::string_view value) {
+uint32_t TLabelTexts::Make(std::string_view value, uint64_t hash) {
   TLabelText& label = labels_.emplace_back();
   label.value_ = value;
+  label.hash_ = hash;
   // The lines of a one-line label are known without its text.
   if (rules_.multiLine) Kept(label);
   label.cy = static_cast<int>(label.LineCount()) * lineHeight_;

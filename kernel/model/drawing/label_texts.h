@@ -10,7 +10,6 @@
 // written, which costs no more than shaping it here; it is shaped when it is
 // written in a later pass.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,7 +40,8 @@ class TLabelText {
  private:
   friend class TLabelTexts;
   std::string_view value_;  // the field value, turned into the lines only when measured
-  std::shared_ptr<TKeptLabel> kept_;
+  uint64_t hash_ = 0;       // the value's hash, as the cache takes it
+  TKeptLabel* kept_ = nullptr;  // held by the cache while the pass lasts
   bool lookedUp_ = false;  // whether the cache was asked for it
   bool ready_ = false;     // measured and every line shaped: nothing more to do in this pass
 };
@@ -84,7 +84,7 @@ class TLabelTexts {
   // The table at `size` places (a power of two), the labels filed again.
   void Rehash(size_t size);
   // The label of the value, stored at the end of labels_.
-  uint32_t Make(std::string_view value);
+  uint32_t Make(std::string_view value, uint64_t hash);
   int Measure(TLabelText& label);
   bool KeptMeasured(TLabelText& label);
   void Prepare(TLabelText& label);
@@ -102,7 +102,7 @@ class TLabelTexts {
   int lineHeight_;
   TShapedLabelCache& cache_;
   uint32_t font_;
-  uint64_t drawing_;
+  TShapedLabelCache::Drawing drawing_;
   std::vector<Slot> slots_;  // at most half full
   std::vector<TLabelText> labels_;
 };

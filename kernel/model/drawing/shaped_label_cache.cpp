@@ -28,12 +28,28 @@ uint8_t SpellingBits(TLabelSpelling spelling) {
   return static_cast<uint8_t>((spelling.capitals ? 1 : 0) | (spelling.multiLine ? 2 : 0));
 }
 
-uint32_t HashOf(uint32_t font, uint8_t spelling, std::string_view value) {
-  const size_t hash = std::hash<std::string_view>{}(value) ^ ((size_t{font} << 2 | spelling) * 0x9E3779B97F4A7C15ull);
+uint32_t HashOf(uint32_t font, uint8_t spelling, uint64_t valueHash) {
+  const uint64_t hash = valueHash ^ ((uint64_t{font} << 2 | spelling) * 0x9E3779B97F4A7C15ull);
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
+// Of the labels that may go, this share is picked at a time: picking looks at
+// every label, so it is done seldom.
+constexpr size_t kPickedShare = 16;
+
 }  // namespace
+
+TShapedLabelCache::Drawing::Drawing(TShapedLabelCache& cache) : cache_(cache), number_(++cache.drawings_) {
+  cache.drawingsFrom_.push_back(cache.uses_ + 1);
+}
+
+TShapedLabelCache::Drawing::~Drawing() {
+  cache_.drawingsFrom_.pop_back();
+  cache_.allHeld_ = false;
+  cache_.Trim();
+}
+
+uint64_t TShapedLabelCache::ValueHash(std::string_view value) { return std::hash<std::string_view>{}(value); }
 
 uint32_t TShapedLabelCache::FontNumber(const platform::GdiFont& font) {
   const auto same = [&](const Font& known) {
@@ -84,47 +100,28 @@ void TShapedLabelCache::Unfile(uint32_t number) {
   slots_[hole] = Slot{};
 }
 
-void TShapedLabelCache::Unlink(uint32_t number) {
-  Kept& kept = kept_[number];
-  (kept.newer == kNone ? newest_ : kept_[kept.newer].older) = kept.older;
-  (kept.older == kNone ? oldest_ : kept_[kept.older].newer) = kept.newer;
-  kept.newer = kept.older = kNone;
-}
-
-void TShapedLabelCache::LinkNewest(uint32_t number) {
-  Kept& kept = kept_[number];
-  kept.newer = kNone;
-  kept.older = newest_;
-  (newest_ == kNone ? oldest_ : kept_[newest_].newer) = number;
-  newest_ = number;
-}
-
 void TShapedLabelCache::Forget(uint32_t number) {
   Unfile(number);
-  Unlink(number);
   bytes_ -= kept_[number].bytes;
   kept_[number] = Kept{};
   free_.push_back(number);
   --count_;
 }
 
-std::shared_ptr<TKeptLabel> TShapedLabelCache::Find(uint32_t font, TLabelSpelling spelling, std::string_view value) {
+TKeptLabel* TShapedLabelCache::Find(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash) {
   if (slots_.empty()) return nullptr;
   const uint8_t bits = SpellingBits(spelling);
-  const uint32_t number = slots_[Locate(HashOf(font, bits, value), font, bits, value)].kept;
+  const uint32_t number = slots_[Locate(HashOf(font, bits, valueHash), font, bits, value)].kept;
   if (number == kNone) return nullptr;
-  if (newest_ != number) {
-    Unlink(number);
-    LinkNewest(number);
-  }
-  return kept_[number].label;
+  kept_[number].used = ++uses_;
+  return kept_[number].label.get();
 }
 
-void TShapedLabelCache::Keep(uint32_t font, TLabelSpelling spelling, std::string_view value,
-                             std::shared_ptr<TKeptLabel> label) {
+TKeptLabel& TShapedLabelCache::Keep(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash,
+                                    TKeptLabel label) {
   if (2 * (count_ + 1) > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
   const uint8_t bits = SpellingBits(spelling);
-  const uint32_t hash = HashOf(font, bits, value);
+  const uint32_t hash = HashOf(font, bits, valueHash);
   const uint32_t slot = Locate(hash, font, bits, value);
   if (slots_[slot].kept != kNone) Forget(slots_[slot].kept);  // not expected: the caller found none
   uint32_t number = 0;
@@ -135,20 +132,52 @@ void TShapedLabelCache::Keep(uint32_t font, TLabelSpelling spelling, std::string
     number = free_.back();
     free_.pop_back();
   }
-  const size_t bytes = ReckonedBytes(*label, value);
-  kept_[number] = {std::string(value), std::move(label), bytes, hash, font, bits, kNone, kNone};
+  const size_t bytes = ReckonedBytes(label, value);
+  kept_[number] = {std::string(value), std::make_unique<TKeptLabel>(std::move(label)), bytes, ++uses_, hash, font, bits};
   slots_[Locate(hash, font, bits, value)] = {number, hash};
-  LinkNewest(number);
   bytes_ += bytes;
   ++count_;
-  while (bytes_ > byteLimit_ && count_ > 1) Forget(oldest_);
+  TKeptLabel& kept = *kept_[number].label;
+  Trim();
+  return kept;
+}
+
+void TShapedLabelCache::Trim() {
+  while (bytes_ > byteLimit_ && count_ > 1 && !allHeld_) {
+    if (candidates_.empty()) PickCandidates();
+    if (candidates_.empty()) {
+      // All in use by drawings going on: so are the labels kept before the first of them ends.
+      allHeld_ = true;
+      return;
+    }
+    const Candidate next = candidates_.back();
+    candidates_.pop_back();
+    const Kept& kept = kept_[next.number];
+    if (kept.label && kept.used == next.used) Forget(next.number);
+  }
+}
+
+void TShapedLabelCache::PickCandidates() {
+  // Labels used since the oldest drawing going on started stay.
+  const uint64_t stayFrom = drawingsFrom_.empty() ? UINT64_MAX : drawingsFrom_.front();
+  for (uint32_t number = 0; number < kept_.size(); ++number)
+    if (kept_[number].label && kept_[number].used < stayFrom) candidates_.push_back({kept_[number].used, number});
+  const auto newerFirst = [](const Candidate& a, const Candidate& b) { return a.used > b.used; };
+  const size_t picked = std::min(candidates_.size(), std::max<size_t>(1, count_ / kPickedShare));
+  // The oldest `picked` at the end, in order; a label used later than any of
+  // them was not used before them, so they go first and in this order.
+  std::nth_element(candidates_.begin(), candidates_.end() - static_cast<std::ptrdiff_t>(picked), candidates_.end(),
+                   newerFirst);
+  candidates_.erase(candidates_.begin(), candidates_.end() - static_cast<std::ptrdiff_t>(picked));
+  std::sort(candidates_.begin(), candidates_.end(), newerFirst);
 }
 
 void TShapedLabelCache::Clear() {
   kept_.clear();
   free_.clear();
   slots_.clear();
-  newest_ = oldest_ = kNone;
+  candidates_.clear();
+  allHeld_ = false;
   bytes_ = 0;
   count_ = 0;
 }

@@ -6,10 +6,11 @@
 // names without measuring or shaping them again.
 //
 // The cache holds at most a set number of bytes, reckoned from the lengths of
-// the texts, and lets the labels used least recently go first. A label in use
-// by a drawing stays whole when it goes: the drawing holds it too. Each thread
-// has a cache of its own, as glyphs belong to the fonts of the thread that
-// shaped them.
+// the texts, and lets the labels used least recently go first. The labels a
+// drawing still going on has found or kept stay where they are until it ends,
+// whatever the bound: the drawing holds them by address. Each thread has a
+// cache of its own, as glyphs belong to the fonts of the thread that shaped
+// them.
 #include <QString>
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi_font.h"
@@ -47,21 +49,46 @@ class TShapedLabelCache {
  public:
   static constexpr size_t kDefaultByteLimit = size_t{32} << 20;
 
+  // A drawing using the cache, while it lasts: the labels found or kept
+  // since it started stay, and their addresses hold. Drawings end in the
+  // reverse order of their starts.
+  class Drawing {
+   public:
+    explicit Drawing(TShapedLabelCache& cache);
+    ~Drawing();
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+    // Tells the labels this drawing spelt from those kept by earlier ones.
+    uint64_t Number() const { return number_; }
+
+   private:
+    TShapedLabelCache& cache_;
+    uint64_t number_;
+  };
+
   explicit TShapedLabelCache(size_t byteLimit = kDefaultByteLimit) : byteLimit_(byteLimit) {}
   TShapedLabelCache(const TShapedLabelCache&) = delete;
   TShapedLabelCache& operator=(const TShapedLabelCache&) = delete;
 
-  // A new number for a drawing about to start, telling its labels from those
-  // kept by earlier drawings.
-  uint64_t StartDrawing() { return ++drawings_; }
+  // The hash of a value that Find and Keep take, so a caller that hashed the
+  // value already need not hash it again.
+  static uint64_t ValueHash(std::string_view value);
   // The number this cache files labels of the font under.
   uint32_t FontNumber(const platform::GdiFont& font);
-  // The label kept for the value, now the most recently used; none when
-  // there is none.
-  std::shared_ptr<TKeptLabel> Find(uint32_t font, TLabelSpelling spelling, std::string_view value);
+  // The label kept for the value, now the most recently used; null when there
+  // is none.
+  TKeptLabel* Find(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash);
+  TKeptLabel* Find(uint32_t font, TLabelSpelling spelling, std::string_view value) {
+    return Find(font, spelling, value, ValueHash(value));
+  }
   // Keeps the label for the value (which has none yet), then lets the labels
-  // used least recently go while the cache holds more than its bound.
-  void Keep(uint32_t font, TLabelSpelling spelling, std::string_view value, std::shared_ptr<TKeptLabel> label);
+  // used least recently go while the cache holds more than its bound; the
+  // label as kept.
+  TKeptLabel& Keep(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash, TKeptLabel label);
+  TKeptLabel& Keep(uint32_t font, TLabelSpelling spelling, std::string_view value, TKeptLabel label) {
+    return Keep(font, spelling, value, ValueHash(value), std::move(label));
+  }
+  // Forgets every label; not while a drawing goes on.
   void Clear();
 
   size_t Count() const { return count_; }
@@ -72,12 +99,12 @@ class TShapedLabelCache {
   static constexpr uint32_t kNone = UINT32_MAX;
   struct Kept {
     std::string value;
-    std::shared_ptr<TKeptLabel> label;  // none while the place is free
+    std::unique_ptr<TKeptLabel> label;  // none while the place is free
     size_t bytes = 0;
+    uint64_t used = 0;  // when it was last found or kept, by the count of uses
     uint32_t hash = 0;
     uint32_t font = 0;
     uint8_t spelling = 0;
-    uint32_t newer = kNone, older = kNone;  // neighbours by recency
   };
   // A place of the open table that finds a kept label: its number in kept_
   // (kNone while free) and its hash.
@@ -90,23 +117,37 @@ class TShapedLabelCache {
     int height;
     unsigned style;
   };
+  // A label picked to go next, with its use when picked: a label used since
+  // stays.
+  struct Candidate {
+    uint64_t used;
+    uint32_t number;
+  };
 
   uint32_t Locate(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) const;
   void Rehash(size_t size);
   void Unfile(uint32_t number);
-  void Unlink(uint32_t number);
-  void LinkNewest(uint32_t number);
   void Forget(uint32_t number);
+  // Lets the labels used least recently go, those of drawings going on
+  // aside, while the cache holds more than its bound.
+  void Trim();
+  // Picks the next labels to go: a share of the oldest that may go.
+  void PickCandidates();
 
   size_t byteLimit_;
   size_t bytes_ = 0;
   size_t count_ = 0;
+  uint64_t uses_ = 0;
   uint64_t drawings_ = 0;
+  // The first use of each drawing going on, oldest first: labels used since
+  // the first of them stay.
+  std::vector<uint64_t> drawingsFrom_;
+  bool allHeld_ = false;  // every label is held by a drawing going on
   std::vector<Font> fonts_;
   std::vector<Kept> kept_;
-  std::vector<uint32_t> free_;  // places of kept_ to use again
-  std::vector<Slot> slots_;     // a power of two of them, at most half full
-  uint32_t newest_ = kNone, oldest_ = kNone;
+  std::vector<uint32_t> free_;          // places of kept_ to use again
+  std::vector<Slot> slots_;             // a power of two of them, at most half full
+  std::vector<Candidate> candidates_;   // the next to go, the oldest last
 };
 
 // The cache of the calling thread.
