@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <bit>
 #include <utility>
 
 #include "kernel/model/drawing/labels.h"
@@ -14,48 +13,31 @@ namespace polvex {
 TLabelTexts::TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules, TShapedLabelCache& cache)
     : shaper_(font),
       rules_(rules),
+      spelling_{rules.capitals, rules.multiLine},
       lineHeight_(shaper_.Height()),
       cache_(cache),
       font_(cache.FontNumber(font)),
       drawing_(cache) {}
 
-void TLabelTexts::Reserve(size_t count) {
-  labels_.reserve(count);
-  if (2 * count > slots_.size()) Rehash(std::bit_ceil(2 * count));
-}
-
-void TLabelTexts::Rehash(size_t size) {
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
-  const size_t mask = size - 1;
-  for (const Slot& slot : old) {
-    if (slot.label == kNoLabel) continue;
-    size_t i = slot.hash & mask;
-    while (slots_[i].label != kNoLabel) i = (i + 1) & mask;
-    slots_[i] = slot;
-  }
-}
-
 std::optional<uint32_t> TLabelTexts::Find(std::string_view value) {
   // Each byte is one character, and neither the empty text nor "0" changes in
   // capitals: the bytes tell whether there is a label.
   if (value.empty() || (rules_.hideZero && value == "0")) return std::nullopt;
-  if (2 * (labels_.size() + 1) > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
-  const uint64_t fullHash = TShapedLabelCache::ValueHash(value);
-  const auto hash = static_cast<uint32_t>(fullHash);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (slot.label == kNoLabel) {
-      slot = {Make(value, fullHash), hash};
-      return slot.label;
-    }
-    if (slot.hash == hash && labels_[slot.label].value_ == value) return slot.label;
-  }
+  TKeptLabel& kept = cache_.FindOrKeep(font_, spelling_, value, TShapedLabelCache::ValueHash(value));
+  if (kept.numberedIn == drawing_.Number()) return kept.number;
+  kept.numberedIn = drawing_.Number();
+  kept.number = static_cast<uint32_t>(labels_.size());
+  TLabelText& label = labels_.emplace_back();
+  label.value_ = value;
+  label.kept_ = &kept;
+  // The lines of a one-line label are known without its text.
+  if (rules_.multiLine) Spelt(label);
+  label.cy = static_cast<int>(label.LineCount()) * lineHeight_;
+  return kept.number;
 }
 
 int TLabelTexts::Measure(TLabelText& label) {
-  TKeptLabel& kept = Kept(label);
-  if (kept.cx) return *kept.cx;
+  TKeptLabel& kept = Spelt(label);
   if (WrittenAgain(label)) Shape(kept);
   int widest = 0;
   for (const TLabelLine& line : kept.lines)
@@ -65,7 +47,7 @@ int TLabelTexts::Measure(TLabelText& label) {
 }
 
 void TLabelTexts::Prepare(TLabelText& label) {
-  TKeptLabel& kept = Kept(label);
+  TKeptLabel& kept = Spelt(label);
   if (WrittenAgain(label) || kept.drawing != drawing_.Number()) Shape(kept);
   const auto shaped = [](const TLabelLine& line) { return line.shaped.has_value(); };
   label.ready_ = kept.cx && std::all_of(kept.lines.begin(), kept.lines.end(), shaped);
@@ -76,34 +58,13 @@ void TLabelTexts::Shape(TKeptLabel& label) const {
     if (!line.shaped) line.shaped = shaper_.Shape(line.text);
 }
 
-bool TLabelTexts::KeptMeasured(TLabelText& label) {
-  const TKeptLabel* kept = LookUp(label);
-  return kept && kept->cx;
-}
-
-TKeptLabel* TLabelTexts::LookUp(TLabelText& label) {
-  if (!label.lookedUp_) {
-    label.kept_ = cache_.Find(font_, {rules_.capitals, rules_.multiLine}, label.value_, label.hash_);
-    label.lookedUp_ = true;
+TKeptLabel& TLabelTexts::Spelt(TLabelText& label) {
+  TKeptLabel& kept = *label.kept_;
+  if (kept.lines.empty()) {
+    kept.lines = Spell(label.value_);
+    kept.drawing = drawing_.Number();
   }
-  return label.kept_;
-}
-
-TKeptLabel& TLabelTexts::Kept(TLabelText& label) {
-  if (TKeptLabel* kept = LookUp(label)) return *kept;
-  label.kept_ = &cache_.Keep(font_, {rules_.capitals, rules_.multiLine}, label.value_, label.hash_,
-                             TKeptLabel{Spell(label.value_), std::nullopt, drawing_.Number()});
-  return *label.kept_;
-}
-
-uint32_t TLabelTexts::Make(std::string_view value, uint64_t hash) {
-  TLabelText& label = labels_.emplace_back();
-  label.value_ = value;
-  label.hash_ = hash;
-  // The lines of a one-line label are known without its text.
-  if (rules_.multiLine) Kept(label);
-  label.cy = static_cast<int>(label.LineCount()) * lineHeight_;
-  return static_cast<uint32_t>(labels_.size() - 1);
+  return kept;
 }
 
 // Capitals are applied to the split lines: before the split they would turn

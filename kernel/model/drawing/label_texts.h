@@ -31,7 +31,7 @@ struct TLabelTextRules {
 // One distinct label text. Its lines are there once it is measured.
 class TLabelText {
  public:
-  size_t LineCount() const { return kept_ ? kept_->lines.size() : 1; }
+  size_t LineCount() const { return kept_->lines.empty() ? 1 : kept_->lines.size(); }
   const TLabelLine& Line(size_t i) const { return kept_->lines[i]; }
 
   int cy = 0;       // the sum of the line heights, in pixels
@@ -39,11 +39,9 @@ class TLabelText {
 
  private:
   friend class TLabelTexts;
-  std::string_view value_;  // the field value, turned into the lines only when measured
-  uint64_t hash_ = 0;       // the value's hash, as the cache takes it
-  TKeptLabel* kept_ = nullptr;  // held by the cache while the pass lasts
-  bool lookedUp_ = false;  // whether the cache was asked for it
-  bool ready_ = false;     // measured and every line shaped: nothing more to do in this pass
+  std::string_view value_;      // the field value, turned into the lines only when measured
+  TKeptLabel* kept_ = nullptr;  // in the cache, held there while the pass lasts
+  bool ready_ = false;          // measured and every line shaped: nothing more to do in this pass
 };
 
 class TLabelTexts {
@@ -52,7 +50,7 @@ class TLabelTexts {
   // kept from one pass to the next.
   TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules, TShapedLabelCache& cache);
   // Room for that many distinct texts.
-  void Reserve(size_t count);
+  void Reserve(size_t count) { labels_.reserve(count); }
   // The number of the label of a field value in Windows-1251, not measured
   // yet; none when the value gives no label. The value is kept by reference:
   // it must stay as it is while the texts are used (a pass does not change
@@ -63,10 +61,10 @@ class TLabelTexts {
   // are written with; measured on the first call unless kept from an earlier
   // pass, when a label carried by more than one object, or written more than
   // once, is shaped as well.
-  int Width(TLabelText& label) { return label.ready_ ? *label.kept_->cx : Measure(label); }
+  int Width(TLabelText& label) { return label.kept_->cx ? *label.kept_->cx : Measure(label); }
   // Whether the label's width is known without measuring: measured in this
   // pass, or kept measured from an earlier one.
-  bool KnowsWidth(TLabelText& label) { return label.ready_ || KeptMeasured(label); }
+  bool KnowsWidth(const TLabelText& label) const { return label.kept_->cx.has_value(); }
   // Shapes the lines of a measured label about to be written, when it is
   // written more than once in this pass or was kept from an earlier one.
   void PrepareWriting(TLabelText& label) {
@@ -74,24 +72,10 @@ class TLabelTexts {
   }
 
  private:
-  static constexpr uint32_t kNoLabel = UINT32_MAX;
-  // A place of the open table that finds a value's label: the label's number
-  // (kNoLabel while free) and the value's hash.
-  struct Slot {
-    uint32_t label = kNoLabel;
-    uint32_t hash = 0;
-  };
-  // The table at `size` places (a power of two), the labels filed again.
-  void Rehash(size_t size);
-  // The label of the value, stored at the end of labels_.
-  uint32_t Make(std::string_view value, uint64_t hash);
   int Measure(TLabelText& label);
-  bool KeptMeasured(TLabelText& label);
   void Prepare(TLabelText& label);
-  // The label kept for its value, spelt and kept now when there is none.
-  TKeptLabel& Kept(TLabelText& label);
-  // Asks the cache for the label once; null when it holds none.
-  TKeptLabel* LookUp(TLabelText& label);
+  // The label's lines, spelt now when they are not yet.
+  TKeptLabel& Spelt(TLabelText& label);
   // The lines the value spells.
   std::vector<TLabelLine> Spell(std::string_view value) const;
   bool WrittenAgain(const TLabelText& label) const { return label.objects * rules_.writesPerLabel > 1; }
@@ -99,11 +83,11 @@ class TLabelTexts {
 
   platform::TextShaper shaper_;
   TLabelTextRules rules_;
+  TLabelSpelling spelling_;
   int lineHeight_;
   TShapedLabelCache& cache_;
   uint32_t font_;
   TShapedLabelCache::Drawing drawing_;
-  std::vector<Slot> slots_;  // at most half full
   std::vector<TLabelText> labels_;
 };
 

@@ -18,14 +18,19 @@ constexpr size_t kLabelBytes = 256;
 constexpr size_t kLineBytes = 512;
 constexpr size_t kCharacterBytes = 2 + 4 + 16;
 
-size_t ReckonedBytes(const TKeptLabel& label, std::string_view value) {
-  size_t bytes = kLabelBytes + value.size();
-  for (const TLabelLine& line : label.lines) bytes += kLineBytes + static_cast<size_t>(line.text.size()) * kCharacterBytes;
-  return bytes;
+constexpr uint8_t kCapitalsBit = 1, kMultiLineBit = 2;
+
+// A character of the value is a character of the label; a multi-line value
+// spells a line more at each escaped line break.
+size_t ReckonedBytes(std::string_view value, uint8_t spelling) {
+  size_t lines = 1;
+  if (spelling & kMultiLineBit)
+    for (size_t at = value.find("\\n"); at != std::string_view::npos; at = value.find("\\n", at + 2)) ++lines;
+  return kLabelBytes + value.size() + lines * kLineBytes + value.size() * kCharacterBytes;
 }
 
 uint8_t SpellingBits(TLabelSpelling spelling) {
-  return static_cast<uint8_t>((spelling.capitals ? 1 : 0) | (spelling.multiLine ? 2 : 0));
+  return static_cast<uint8_t>((spelling.capitals ? kCapitalsBit : 0) | (spelling.multiLine ? kMultiLineBit : 0));
 }
 
 uint32_t HashOf(uint32_t font, uint8_t spelling, uint64_t valueHash) {
@@ -48,8 +53,6 @@ TShapedLabelCache::Drawing::~Drawing() {
   cache_.allHeld_ = false;
   cache_.Trim();
 }
-
-uint64_t TShapedLabelCache::ValueHash(std::string_view value) { return std::hash<std::string_view>{}(value); }
 
 uint32_t TShapedLabelCache::FontNumber(const platform::GdiFont& font) {
   const auto same = [&](const Font& known) {
@@ -76,7 +79,7 @@ void TShapedLabelCache::Rehash(size_t size) {
   slots_.assign(size, Slot{});
   const size_t mask = size - 1;
   for (uint32_t number = 0; number < kept_.size(); ++number) {
-    if (!kept_[number].label) continue;
+    if (!kept_[number].held) continue;
     size_t i = kept_[number].hash & mask;
     while (slots_[i].kept != kNone) i = (i + 1) & mask;
     slots_[i] = {number, kept_[number].hash};
@@ -114,16 +117,24 @@ TKeptLabel* TShapedLabelCache::Find(uint32_t font, TLabelSpelling spelling, std:
   const uint32_t number = slots_[Locate(HashOf(font, bits, valueHash), font, bits, value)].kept;
   if (number == kNone) return nullptr;
   kept_[number].used = ++uses_;
-  return kept_[number].label.get();
+  return &kept_[number].label;
 }
 
-TKeptLabel& TShapedLabelCache::Keep(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash,
-                                    TKeptLabel label) {
+TKeptLabel& TShapedLabelCache::FindOrKeep(uint32_t font, TLabelSpelling spelling, std::string_view value,
+                                          uint64_t valueHash) {
   if (2 * (count_ + 1) > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
   const uint8_t bits = SpellingBits(spelling);
   const uint32_t hash = HashOf(font, bits, valueHash);
   const uint32_t slot = Locate(hash, font, bits, value);
-  if (slots_[slot].kept != kNone) Forget(slots_[slot].kept);  // not expected: the caller found none
+  if (const uint32_t number = slots_[slot].kept; number != kNone) {
+    kept_[number].used = ++uses_;
+    return kept_[number].label;
+  }
+  return KeepAt(slot, hash, font, bits, value);
+}
+
+TKeptLabel& TShapedLabelCache::KeepAt(uint32_t slot, uint32_t hash, uint32_t font, uint8_t spelling,
+                                      std::string_view value) {
   uint32_t number = 0;
   if (free_.empty()) {
     number = static_cast<uint32_t>(kept_.size());
@@ -132,14 +143,19 @@ TKeptLabel& TShapedLabelCache::Keep(uint32_t font, TLabelSpelling spelling, std:
     number = free_.back();
     free_.pop_back();
   }
-  const size_t bytes = ReckonedBytes(label, value);
-  kept_[number] = {std::string(value), std::make_unique<TKeptLabel>(std::move(label)), bytes, ++uses_, hash, font, bits};
-  slots_[Locate(hash, font, bits, value)] = {number, hash};
-  bytes_ += bytes;
+  Kept& kept = kept_[number];
+  kept.value.assign(value);
+  kept.held = true;
+  kept.bytes = ReckonedBytes(value, spelling);
+  kept.used = ++uses_;
+  kept.hash = hash;
+  kept.font = font;
+  kept.spelling = spelling;
+  slots_[slot] = {number, hash};
+  bytes_ += kept.bytes;
   ++count_;
-  TKeptLabel& kept = *kept_[number].label;
   Trim();
-  return kept;
+  return kept.label;
 }
 
 void TShapedLabelCache::Trim() {
@@ -153,7 +169,7 @@ void TShapedLabelCache::Trim() {
     const Candidate next = candidates_.back();
     candidates_.pop_back();
     const Kept& kept = kept_[next.number];
-    if (kept.label && kept.used == next.used) Forget(next.number);
+    if (kept.held && kept.used == next.used) Forget(next.number);
   }
 }
 
@@ -161,7 +177,7 @@ void TShapedLabelCache::PickCandidates() {
   // Labels used since the oldest drawing going on started stay.
   const uint64_t stayFrom = drawingsFrom_.empty() ? UINT64_MAX : drawingsFrom_.front();
   for (uint32_t number = 0; number < kept_.size(); ++number)
-    if (kept_[number].label && kept_[number].used < stayFrom) candidates_.push_back({kept_[number].used, number});
+    if (kept_[number].held && kept_[number].used < stayFrom) candidates_.push_back({kept_[number].used, number});
   const auto newerFirst = [](const Candidate& a, const Candidate& b) { return a.used > b.used; };
   const size_t picked = std::min(candidates_.size(), std::max<size_t>(1, count_ / kPickedShare));
   // The oldest `picked` at the end, in order; a label used later than any of

@@ -15,13 +15,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "kernel/model/drawing/stable_blocks.h"
 #include "platform/gdi_font.h"
 #include "platform/shaped_text.h"
 
@@ -34,9 +36,12 @@ struct TLabelLine {
 
 // The lines of one label and what is known of them so far.
 struct TKeptLabel {
-  std::vector<TLabelLine> lines;  // at least one
+  std::vector<TLabelLine> lines;  // at least one once spelt; none before
   std::optional<int> cx;          // the widest line's width, in pixels, once measured
   uint64_t drawing = 0;           // the drawing that spelt it
+  // The last drawing that numbered it among its texts, and the number.
+  uint64_t numberedIn = 0;
+  uint32_t number = 0;
 };
 
 // What turns a field value into a label's lines besides the value.
@@ -72,7 +77,9 @@ class TShapedLabelCache {
 
   // The hash of a value that Find and Keep take, so a caller that hashed the
   // value already need not hash it again.
-  static uint64_t ValueHash(std::string_view value);
+  static uint64_t ValueHash(std::string_view value) {
+    return value.size() <= 16 ? ShortValueHash(value) : std::hash<std::string_view>{}(value);
+  }
   // The number this cache files labels of the font under.
   uint32_t FontNumber(const platform::GdiFont& font);
   // The label kept for the value, now the most recently used; null when there
@@ -81,12 +88,13 @@ class TShapedLabelCache {
   TKeptLabel* Find(uint32_t font, TLabelSpelling spelling, std::string_view value) {
     return Find(font, spelling, value, ValueHash(value));
   }
-  // Keeps the label for the value (which has none yet), then lets the labels
-  // used least recently go while the cache holds more than its bound; the
-  // label as kept.
-  TKeptLabel& Keep(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash, TKeptLabel label);
+  // The label kept for the value, now the most recently used; when there is
+  // none, a label not yet spelt is kept for it, then the labels used least
+  // recently go while the cache holds more than its bound.
+  TKeptLabel& FindOrKeep(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash);
+  // Keeps the label for the value, in place of any kept before.
   TKeptLabel& Keep(uint32_t font, TLabelSpelling spelling, std::string_view value, TKeptLabel label) {
-    return Keep(font, spelling, value, ValueHash(value), std::move(label));
+    return FindOrKeep(font, spelling, value, ValueHash(value)) = std::move(label);
   }
   // Forgets every label; not while a drawing goes on.
   void Clear();
@@ -96,10 +104,37 @@ class TShapedLabelCache {
   size_t Bytes() const { return bytes_; }
 
  private:
+  // Names are short: up to 16 bytes are read in two overlapping words, and
+  // mixed so that the low bits of the hash depend on every byte.
+  static uint64_t ShortValueHash(std::string_view value) {
+    const auto word = [&](size_t at, size_t bytes) {
+      uint64_t w = 0;
+      std::memcpy(&w, value.data() + at, bytes);
+      return w;
+    };
+    const size_t n = value.size();
+    uint64_t low = 0, high = 0;
+    if (n >= 8) {
+      low = word(0, 8);
+      high = word(n - 8, 8);
+    } else if (n >= 4) {
+      low = word(0, 4);
+      high = word(n - 4, 4);
+    } else if (n > 0) {
+      low = static_cast<uint8_t>(value[0]) | uint64_t{static_cast<uint8_t>(value[n / 2])} << 8 |
+            uint64_t{static_cast<uint8_t>(value[n - 1])} << 16;
+    }
+    uint64_t h = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full) ^ n;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+  }
+
   static constexpr uint32_t kNone = UINT32_MAX;
   struct Kept {
     std::string value;
-    std::unique_ptr<TKeptLabel> label;  // none while the place is free
+    TKeptLabel label;
+    bool held = false;  // false while the place is free
     size_t bytes = 0;
     uint64_t used = 0;  // when it was last found or kept, by the count of uses
     uint32_t hash = 0;
@@ -125,6 +160,8 @@ class TShapedLabelCache {
   };
 
   uint32_t Locate(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) const;
+  // Keeps a label not yet spelt at the free place of the table.
+  TKeptLabel& KeepAt(uint32_t slot, uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value);
   void Rehash(size_t size);
   void Unfile(uint32_t number);
   void Forget(uint32_t number);
@@ -144,7 +181,7 @@ class TShapedLabelCache {
   std::vector<uint64_t> drawingsFrom_;
   bool allHeld_ = false;  // every label is held by a drawing going on
   std::vector<Font> fonts_;
-  std::vector<Kept> kept_;
+  TStableBlocks<Kept> kept_;  // a label stays where it is
   std::vector<uint32_t> free_;          // places of kept_ to use again
   std::vector<Slot> slots_;             // a power of two of them, at most half full
   std::vector<Candidate> candidates_;   // the next to go, the oldest last
