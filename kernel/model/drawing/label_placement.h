@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "kernel/model/geometry/geometry_types.h"
+#include "kernel/model/geometry/pixel_trunc.h"
 
 namespace polvex {
 
@@ -25,15 +26,7 @@ struct TLabelQuad {
   TRectI bounds;
 };
 
-// Per-label pixel arithmetic, inline as it runs several times for every
-// label. Truncates towards zero into the int range; NaN gives 0.
-inline int TruncToPixel(double value) {
-  constexpr double kBelow = std::numeric_limits<int>::min() - 1.0, kAbove = std::numeric_limits<int>::max() + 1.0;
-  if (value > kBelow && value < kAbove) return static_cast<int>(value);
-  if (std::isnan(value)) return 0;
-  return value > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
-}
-
+// Per-label pixel arithmetic, inline as it runs several times for every label.
 inline int ClampToPixel(long long value) {
   if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();

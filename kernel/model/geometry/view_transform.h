@@ -7,6 +7,7 @@
 
 #include "kernel/include/polvex.h"
 #include "kernel/model/geometry/geometry_types.h"
+#include "kernel/model/geometry/pixel_trunc.h"
 #include "platform/number_format.h"
 
 namespace polvex {
@@ -17,7 +18,7 @@ struct TViewTransform {
   double y0 = 0.0;  // row of the map origin
 
   // trunc(v) toward zero, saturating at the int range (NaN gives 0).
-  static int32_t TruncPixel(double v) { return platform::ClampToInt(platform::TruncSaturated(v)); }
+  static int32_t TruncPixel(double v) { return TruncToPixel(v); }
   // trunc(v + 0.5) toward zero, saturating at the int range (NaN gives 0).
   static int32_t RoundPixel(double v) { return TruncPixel(v + 0.5); }
 
