@@ -353,16 +353,15 @@ void Canvas::TextOut(int x, int y, const QString& text) {
 
 void Canvas::TextOut(int x, int y, const ShapedText& text) {
   if (text.Text().isEmpty()) return;
-  QPainter* target = Begin();
-  if (!target) return;
+  Scope painter(*this, true);
+  if (!painter) return;
   // Glyph runs come out as written text only where each glyph lands on the
   // same whole pixel: no turn, and no transform beyond a whole-pixel shift.
-  const bool wholeShift = textState_.kept ? textState_.wholeShift : MovesByWholePixels(*target);
+  const bool wholeShift = textState_.kept ? textState_.wholeShift : MovesByWholePixels(*painter);
   if (!text.HasGlyphs() || font_.angle != 0 || !text.ShapedIn(font_) || !wholeShift) {
     Canvas::TextOut(x, y, text.Text());
     return;
   }
-  Scope painter(*this, true);
   PrepareTextCell(*painter, QPoint(x, y), text.Width(), text.Height());
   const QPointF baseline(x, y + text.Ascent());
   for (const QGlyphRun& run : text.Glyphs()) painter->drawGlyphRun(baseline, run);

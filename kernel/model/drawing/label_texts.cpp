@@ -50,7 +50,7 @@ void TLabelTexts::Prepare(TLabelText& label) {
   TKeptLabel& kept = Spelt(label);
   if (WrittenAgain(label) || kept.drawing != drawing_.Number()) Shape(kept);
   const auto shaped = [](const TLabelLine& line) { return line.shaped.has_value(); };
-  label.ready_ = kept.cx && std::all_of(kept.lines.begin(), kept.lines.end(), shaped);
+  kept.ready = kept.cx && std::all_of(kept.lines.begin(), kept.lines.end(), shaped);
 }
 
 void TLabelTexts::Shape(TKeptLabel& label) const {
@@ -69,10 +69,10 @@ TKeptLabel& TLabelTexts::Spelt(TLabelText& label) {
 
 // Capitals are applied to the split lines: before the split they would turn
 // the escaped line break "\\n" into "\\N", and the label would show it.
-std::vector<TLabelLine> TLabelTexts::Spell(std::string_view value) const {
+TInlineOneArray<TLabelLine> TLabelTexts::Spell(std::string_view value) const {
   QString text = platform::FromCp1251(value);
   const auto cased = [this](QString line) { return rules_.capitals ? line.toUpper() : line; };
-  std::vector<TLabelLine> lines;
+  TInlineOneArray<TLabelLine> lines;
   if (rules_.multiLine && text.contains(QStringLiteral("\\n"))) {
     for (const QString& line : SetStringsFromEscapedText(text)) lines.push_back({cased(line), std::nullopt});
   } else {

@@ -41,7 +41,6 @@ class TLabelText {
   friend class TLabelTexts;
   std::string_view value_;      // the field value, turned into the lines only when measured
   TKeptLabel* kept_ = nullptr;  // in the cache, held there while the pass lasts
-  bool ready_ = false;          // measured and every line shaped: nothing more to do in this pass
 };
 
 class TLabelTexts {
@@ -68,7 +67,7 @@ class TLabelTexts {
   // Shapes the lines of a measured label about to be written, when it is
   // written more than once in this pass or was kept from an earlier one.
   void PrepareWriting(TLabelText& label) {
-    if (!label.ready_) Prepare(label);
+    if (!label.kept_->ready) Prepare(label);
   }
 
  private:
@@ -77,7 +76,7 @@ class TLabelTexts {
   // The label's lines, spelt now when they are not yet.
   TKeptLabel& Spelt(TLabelText& label);
   // The lines the value spells.
-  std::vector<TLabelLine> Spell(std::string_view value) const;
+  TInlineOneArray<TLabelLine> Spell(std::string_view value) const;
   bool WrittenAgain(const TLabelText& label) const { return label.objects * rules_.writesPerLabel > 1; }
   void Shape(TKeptLabel& label) const;
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "kernel/model/drawing/stable_blocks.h"
+#include "kernel/model/objects/inline_one_array.h"
 #include "platform/gdi_font.h"
 #include "platform/shaped_text.h"
 
@@ -36,8 +37,9 @@ struct TLabelLine {
 
 // The lines of one label and what is known of them so far.
 struct TKeptLabel {
-  std::vector<TLabelLine> lines;  // at least one once spelt; none before
-  std::optional<int> cx;          // the widest line's width, in pixels, once measured
+  TInlineOneArray<TLabelLine> lines;  // at least one once spelt (most labels have one); none before
+  std::optional<int> cx;              // the widest line's width, in pixels, once measured
+  bool ready = false;                 // measured and every line shaped: nothing more to do
   uint64_t drawing = 0;           // the drawing that spelt it
   // The last drawing that numbered it among its texts, and the number.
   uint64_t numberedIn = 0;
