@@ -8,18 +8,9 @@
 
 namespace polvex {
 
-QPoint PlaceLabel(uint32_t position, int gap, int cx, int cy, double angle) {
-  // Wide sums: the gap comes from the host's record as it is.
-  long long dx = 0, dy = 0;
-  const long long g = gap;
-  if (position & kLabelRight) dx += g;
-  else if (position & kLabelLeft) dx -= g + cx;
-  if (position & kLabelAbove) dy -= g + cy;
-  else if (position & kLabelBelow) dy += g;
-  if (!(position & (kLabelRight | kLabelLeft))) dx -= cx / 2;
-  if (!(position & (kLabelAbove | kLabelBelow))) dy -= cy / 2;
-  int x = ClampToPixel(dx), y = ClampToPixel(dy);
-  if (angle != 0) RotateVecDeg(x, y, TruncToPixel(-angle * 180 / std::numbers::pi));
+QPoint TurnLabelOffset(QPoint offset, double angle) {
+  int x = offset.x(), y = offset.y();
+  RotateVecDeg(x, y, TruncToPixel(-angle * 180 / std::numbers::pi));
   return {x, y};
 }
 

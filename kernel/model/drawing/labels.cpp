@@ -145,8 +145,11 @@ void DrawLabels(TLayer& layer) {
     GetFeaDrawPoint(layer, object, px, py, angle);
     const bool alongLine = (object.type == FT_POLYLINE || object.type == FT_ARC) && layer.Param().labelsAlongLines != 0;
     if (!alongLine) angle = 0;
-    px = TruncToPixel(px + layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDx));
-    py = TruncToPixel(py - layer.Drawing().drawPass.transform.ToPixelLength(object.Extras().labelDy));
+    // Most labels sit on their anchor: no offset to add.
+    if (const TFeatureExtras& extras = object.Extras(); extras.labelDx != 0 || extras.labelDy != 0) {
+      px = TruncToPixel(px + layer.Drawing().drawPass.transform.ToPixelLength(extras.labelDx));
+      py = TruncToPixel(py - layer.Drawing().drawPass.transform.ToPixelLength(extras.labelDy));
+    }
 
     const int cy = label.cy;
     // Only worth asking before a text is measured; once its width is known, the overlap test below answers.

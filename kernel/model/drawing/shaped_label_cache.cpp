@@ -18,24 +18,13 @@ constexpr size_t kLabelBytes = 256;
 constexpr size_t kLineBytes = 512;
 constexpr size_t kCharacterBytes = 2 + 4 + 16;
 
-constexpr uint8_t kCapitalsBit = 1, kMultiLineBit = 2;
-
 // A character of the value is a character of the label; a multi-line value
 // spells a line more at each escaped line break.
-size_t ReckonedBytes(std::string_view value, uint8_t spelling) {
+size_t ReckonedBytes(std::string_view value, bool multiLine) {
   size_t lines = 1;
-  if (spelling & kMultiLineBit)
+  if (multiLine)
     for (size_t at = value.find("\\n"); at != std::string_view::npos; at = value.find("\\n", at + 2)) ++lines;
   return kLabelBytes + value.size() + lines * kLineBytes + value.size() * kCharacterBytes;
-}
-
-uint8_t SpellingBits(TLabelSpelling spelling) {
-  return static_cast<uint8_t>((spelling.capitals ? kCapitalsBit : 0) | (spelling.multiLine ? kMultiLineBit : 0));
-}
-
-uint32_t HashOf(uint32_t font, uint8_t spelling, uint64_t valueHash) {
-  const uint64_t hash = valueHash ^ ((uint64_t{font} << 2 | spelling) * 0x9E3779B97F4A7C15ull);
-  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 // Of the labels that may go, this share is picked at a time: picking looks at
@@ -120,21 +109,8 @@ TKeptLabel* TShapedLabelCache::Find(uint32_t font, TLabelSpelling spelling, std:
   return &kept_[number].label;
 }
 
-TKeptLabel& TShapedLabelCache::FindOrKeep(uint32_t font, TLabelSpelling spelling, std::string_view value,
-                                          uint64_t valueHash) {
+TKeptLabel& TShapedLabelCache::KeepNew(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) {
   if (2 * (count_ + 1) > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
-  const uint8_t bits = SpellingBits(spelling);
-  const uint32_t hash = HashOf(font, bits, valueHash);
-  const uint32_t slot = Locate(hash, font, bits, value);
-  if (const uint32_t number = slots_[slot].kept; number != kNone) {
-    kept_[number].used = ++uses_;
-    return kept_[number].label;
-  }
-  return KeepAt(slot, hash, font, bits, value);
-}
-
-TKeptLabel& TShapedLabelCache::KeepAt(uint32_t slot, uint32_t hash, uint32_t font, uint8_t spelling,
-                                      std::string_view value) {
   uint32_t number = 0;
   if (free_.empty()) {
     number = static_cast<uint32_t>(kept_.size());
@@ -146,12 +122,12 @@ TKeptLabel& TShapedLabelCache::KeepAt(uint32_t slot, uint32_t hash, uint32_t fon
   Kept& kept = kept_[number];
   kept.value.assign(value);
   kept.held = true;
-  kept.bytes = ReckonedBytes(value, spelling);
+  kept.bytes = ReckonedBytes(value, (spelling & kMultiLineBit) != 0);
   kept.used = ++uses_;
   kept.hash = hash;
   kept.font = font;
   kept.spelling = spelling;
-  slots_[slot] = {number, hash};
+  slots_[Locate(hash, font, spelling, value)] = {number, hash};
   bytes_ += kept.bytes;
   ++count_;
   Trim();

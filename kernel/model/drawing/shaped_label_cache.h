@@ -93,7 +93,23 @@ class TShapedLabelCache {
   // The label kept for the value, now the most recently used; when there is
   // none, a label not yet spelt is kept for it, then the labels used least
   // recently go while the cache holds more than its bound.
-  TKeptLabel& FindOrKeep(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash);
+  TKeptLabel& FindOrKeep(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash) {
+    // Found inline: a label pass asks once for every object it labels.
+    const uint8_t bits = SpellingBits(spelling);
+    const uint32_t hash = HashOf(font, bits, valueHash);
+    if (!slots_.empty()) {
+      const size_t mask = slots_.size() - 1;
+      for (size_t i = hash & mask; slots_[i].kept != kNone; i = (i + 1) & mask) {
+        if (slots_[i].hash != hash) continue;
+        Kept& kept = kept_[slots_[i].kept];
+        if (kept.font == font && kept.spelling == bits && kept.value == value) {
+          kept.used = ++uses_;
+          return kept.label;
+        }
+      }
+    }
+    return KeepNew(hash, font, bits, value);
+  }
   // Keeps the label for the value, in place of any kept before.
   TKeptLabel& Keep(uint32_t font, TLabelSpelling spelling, std::string_view value, TKeptLabel label) {
     return FindOrKeep(font, spelling, value, ValueHash(value)) = std::move(label);
@@ -162,8 +178,17 @@ class TShapedLabelCache {
   };
 
   uint32_t Locate(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) const;
-  // Keeps a label not yet spelt at the free place of the table.
-  TKeptLabel& KeepAt(uint32_t slot, uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value);
+  // Keeps a label not yet spelt for a value that has none.
+  TKeptLabel& KeepNew(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value);
+
+  static constexpr uint8_t kCapitalsBit = 1, kMultiLineBit = 2;
+  static uint8_t SpellingBits(TLabelSpelling spelling) {
+    return static_cast<uint8_t>((spelling.capitals ? kCapitalsBit : 0) | (spelling.multiLine ? kMultiLineBit : 0));
+  }
+  static uint32_t HashOf(uint32_t font, uint8_t spelling, uint64_t valueHash) {
+    const uint64_t hash = valueHash ^ ((uint64_t{font} << 2 | spelling) * 0x9E3779B97F4A7C15ull);
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
+  }
   void Rehash(size_t size);
   void Unfile(uint32_t number);
   void Forget(uint32_t number);
