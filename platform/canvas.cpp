@@ -341,9 +341,14 @@ void Canvas::TextOut(int x, int y, const QString& text) {
     painter->rotate(-font_.angle / 10.0);
   }
   const QPoint origin = turned ? QPoint(0, 0) : QPoint(x, y);
+  const bool kept = textState_.kept;
   PrepareTextCell(*painter, origin, backgroundMode_ == OPAQUE ? metrics.horizontalAdvance(text) : 0, resolved.cellHeight);
   // Setting the font again would make the painter look its engine up again.
-  if (painter->font() != resolved.font) painter->setFont(resolved.font);
+  // While only text was written since, the painter still has the font set last.
+  if (!kept || textState_.font != resolvedFonts_) {
+    if (painter->font() != resolved.font) painter->setFont(resolved.font);
+    textState_.font = resolvedFonts_;
+  }
   painter->drawText(origin.x(), origin.y() + resolved.ascent, text);
   if (turned) {
     painter->restore();  // back to the state before this text's
@@ -391,9 +396,11 @@ int Canvas::TextWidth(const QString& text) const { return CurrentFont().metrics.
 int Canvas::TextHeight(const QString&) const { return CurrentFont().cellHeight; }
 
 const Canvas::ResolvedFont& Canvas::CurrentFont() const {
-  const bool stale = !resolvedFont_ || resolvedFont_->name != font_.name || resolvedFont_->height != font_.height ||
-                     resolvedFont_->style != font_.style;
+  // A name copied from the resolved one shares its characters: the same without comparing them.
+  const bool stale = !resolvedFont_ || resolvedFont_->height != font_.height || resolvedFont_->style != font_.style ||
+                     (resolvedFont_->name.constData() != font_.name.constData() && resolvedFont_->name != font_.name);
   if (stale) {
+    ++resolvedFonts_;
     QFont font = ToQFont(font_);
     QFontMetrics metrics(font);
     const int ascent = metrics.ascent(), cellHeight = metrics.height();

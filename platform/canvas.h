@@ -150,6 +150,7 @@ class Canvas {
   GdiBrush brush_;
   GdiFont font_;
   mutable std::optional<ResolvedFont> resolvedFont_;
+  mutable uint64_t resolvedFonts_ = 0;  // how many fonts were resolved: the last one's number
   // What the painter was last set to for a text: while nothing but texts is
   // drawn on our own painter, its composition mode, background mode and
   // transform stay as they were, and the pen as long as the text colour does.
@@ -157,6 +158,7 @@ class Canvas {
     bool kept = false;
     bool wholeShift = false;  // the transform moves by whole pixels only
     TColorRef penColor = 0;
+    uint64_t font = 0;  // the resolved font set on the painter last, by its number
   };
   TextState textState_;
   BackgroundMode backgroundMode_ = OPAQUE;
