@@ -44,7 +44,7 @@ bool CornerInside(const QPoint& corner, const TLabelQuad& quad) {
 }
 
 // Whether the quad is the rectangle of its bounds, corners in their order.
-bool IsUpright(const TLabelQuad& quad) {
+[[gnu::always_inline]] inline bool IsUpright(const TLabelQuad& quad) {
   const TRectI& b = quad.bounds;
   return quad.corners[0] == QPoint(b.left, b.top) && quad.corners[1] == QPoint(b.right, b.top) &&
          quad.corners[2] == QPoint(b.right, b.bottom) && quad.corners[3] == QPoint(b.left, b.bottom);
@@ -52,7 +52,7 @@ bool IsUpright(const TLabelQuad& quad) {
 
 // Whether the quad is upright and neither flat nor a point: two such labels
 // overlap exactly when their rectangles meet.
-bool IsSolidUpright(const TLabelQuad& quad) {
+[[gnu::always_inline]] inline bool IsSolidUpright(const TLabelQuad& quad) {
   return quad.bounds.left < quad.bounds.right && quad.bounds.top < quad.bounds.bottom && IsUpright(quad);
 }
 
@@ -85,7 +85,9 @@ bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b) {
 }
 
 PlacedLabels::CellSpan PlacedLabels::SpanOf(const TRectI& bounds) {
-  return {CellX(bounds.left), CellY(bounds.top), CellX(bounds.right), CellY(bounds.bottom)};
+  CellSpan span{CellX(bounds.left), CellY(bounds.top), CellX(bounds.right), CellY(bounds.bottom), false};
+  span.oversized = span.Count() > kMaxCellsPerLabel;
+  return span;
 }
 
 const uint32_t* PlacedLabels::DenseHead(int cx, int cy) const {
@@ -125,39 +127,27 @@ void PlacedLabels::Regrow(size_t size) {
     if (cell.newest != kNone) cells_[Probe(cell.key)] = cell;
 }
 
-template <typename Test>
-bool PlacedLabels::AnyInChain(uint32_t entry, const TRectI& bounds, const CellSpan& span, int cx, int cy,
-                              Test&& test) const {
-  for (; entry != kNone; entry = entries_[entry].next) {
-    const Entry& e = entries_[entry];
-    // A label filed in several of the cells is looked at in the first cell
-    // both labels share only.
-    if (BoundsMeet(e.bounds, bounds) && (cx == span.left || cx == CellX(e.bounds.left)) &&
-        (cy == span.top || cy == CellY(e.bounds.top)) && test(e.label & kNumberMask, (e.label & kSolidBit) != 0))
-      return true;
-  }
-  return false;
-}
-
-template <typename Test>
-bool PlacedLabels::AnyFiledMeeting(const TRectI& bounds, const CellSpan& span, Test&& test) const {
+template <typename Visit>
+inline bool PlacedLabels::AnyCell(const CellSpan& span, Visit&& visit) const {
   if (Dense(span)) {
     const size_t width = static_cast<size_t>(span.right - span.left) + 1;
-    size_t row = static_cast<size_t>(DenseHead(span.left, span.top) - heads_.data());
-    for (int cy = span.top; cy <= span.bottom; ++cy, row += static_cast<size_t>(denseWidth_))
+    const uint32_t* row = DenseHead(span.left, span.top);
+    for (int cy = span.top;; ++cy) {
       for (size_t i = 0; i < width; ++i)
-        if (AnyInChain(heads_[row + i], bounds, span, span.left + static_cast<int>(i), cy, test)) return true;
-    return false;
+        if (visit(row[i], span.left + static_cast<int>(i), cy)) return true;
+      if (cy == span.bottom) return false;
+      row += denseWidth_;
+    }
   }
   for (int cy = span.top; cy <= span.bottom; ++cy)
     for (int cx = span.left; cx <= span.right; ++cx)
-      if (AnyInChain(NewestIn(cx, cy), bounds, span, cx, cy, test)) return true;
+      if (visit(NewestIn(cx, cy), cx, cy)) return true;
   return false;
 }
 
 template <typename Test>
-bool PlacedLabels::AnyMeeting(const TRectI& bounds, const CellSpan& span, Test&& test) const {
-  if (span.Count() > kMaxCellsPerLabel) {
+inline bool PlacedLabels::AnyMeeting(const TRectI& bounds, const CellSpan& span, Test&& test) const {
+  if (span.oversized) {
     for (uint32_t number = 0; number < labels_.size(); ++number)
       if (BoundsMeet(labels_[number].bounds, bounds) && test(number, IsSolidUpright(labels_[number]))) return true;
     return false;
@@ -166,10 +156,20 @@ bool PlacedLabels::AnyMeeting(const TRectI& bounds, const CellSpan& span, Test&&
     const uint32_t number = tagged & kNumberMask;
     if (BoundsMeet(labels_[number].bounds, bounds) && test(number, (tagged & kSolidBit) != 0)) return true;
   }
-  return AnyFiledMeeting(bounds, span, test);
+  return AnyCell(span, [&](uint32_t entry, int cx, int cy) {
+    for (; entry != kNone; entry = entries_[entry].next) {
+      const Entry& e = entries_[entry];
+      // A label filed in several of the cells is looked at in the first cell
+      // both labels share only.
+      if (BoundsMeet(e.bounds, bounds) && (cx == span.left || cx == CellX(e.bounds.left)) &&
+          (cy == span.top || cy == CellY(e.bounds.top)) && test(e.label & kNumberMask, (e.label & kSolidBit) != 0))
+        return true;
+    }
+    return false;
+  });
 }
 
-bool PlacedLabels::Collides(const TLabelQuad& label, bool solid, const CellSpan& span) const {
+inline bool PlacedLabels::Collides(const TLabelQuad& label, bool solid, const CellSpan& span) const {
   return AnyMeeting(label.bounds, span, [&](uint32_t placed, bool placedSolid) {
     return (solid && placedSolid) || MeetingLabelsOverlap(label, labels_[placed]);
   });
@@ -236,9 +236,9 @@ void PlacedLabels::File(uint32_t tagged, const TRectI& bounds, const CellSpan& s
     for (int cx = span.left; cx <= span.right; ++cx) FileIn(cx, cy, tagged, bounds);
 }
 
-void PlacedLabels::Add(const TLabelQuad& label, bool solid, const CellSpan& span) {
+inline void PlacedLabels::Add(const TLabelQuad& label, bool solid, const CellSpan& span) {
   const uint32_t tagged = Tagged(Keep(label), solid);
-  if (span.Count() > kMaxCellsPerLabel) oversized_.push_back(tagged);
+  if (span.oversized) oversized_.push_back(tagged);
   else File(tagged, label.bounds, span);
 }
 

@@ -36,9 +36,11 @@ class PlacedLabels {
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
-  // The cells a pixel box lies in, inclusive.
+  // The cells a pixel box lies in, inclusive, and whether they are too many
+  // to file a label in.
   struct CellSpan {
     int left, top, right, bottom;
+    bool oversized;
     long long Count() const {
       return (static_cast<long long>(right) - left + 1) * (static_cast<long long>(bottom) - top + 1);
     }
@@ -58,18 +60,15 @@ class PlacedLabels {
   };
 
   // Whether the test holds for a placed label (by its number, and whether it
-  // is solid upright) whose bounds meet these bounds.
+  // is solid upright) whose bounds meet these bounds, the span's cells.
   template <typename Test>
-  bool AnyMeeting(const TRectI& bounds, const CellSpan& span, Test&& test) const;
-  // The same over the labels filed in the cells of the span, each label
-  // looked at in one cell only.
-  template <typename Test>
-  bool AnyFiledMeeting(const TRectI& bounds, const CellSpan& span, Test&& test) const;
-  template <typename Test>
-  bool AnyInChain(uint32_t entry, const TRectI& bounds, const CellSpan& span, int cx, int cy, Test&& test) const;
+  [[gnu::always_inline]] bool AnyMeeting(const TRectI& bounds, const CellSpan& span, Test&& test) const;
+  // Whether the visit holds for a cell of the span: its newest entry, and the cell.
+  template <typename Visit>
+  [[gnu::always_inline]] bool AnyCell(const CellSpan& span, Visit&& visit) const;
   static CellSpan SpanOf(const TRectI& bounds);
-  bool Collides(const TLabelQuad& label, bool solid, const CellSpan& span) const;
-  void Add(const TLabelQuad& label, bool solid, const CellSpan& span);
+  [[gnu::always_inline]] bool Collides(const TLabelQuad& label, bool solid, const CellSpan& span) const;
+  [[gnu::always_inline]] void Add(const TLabelQuad& label, bool solid, const CellSpan& span);
   // Files the label (its number tagged) in every cell of the span.
   void File(uint32_t tagged, const TRectI& bounds, const CellSpan& span);
   void FileIn(int cx, int cy, uint32_t tagged, const TRectI& bounds);
@@ -95,7 +94,7 @@ class PlacedLabels {
   uint32_t Keep(const TLabelQuad& label);
 
   std::vector<TLabelQuad> labels_;
-  CellSpan dense_ = {0, 0, -1, -1};  // the cells of the array, none until a surface is given
+  CellSpan dense_ = {0, 0, -1, -1, false};  // the cells of the array, none until a surface is given
   int denseWidth_ = 0;
   std::vector<uint32_t> heads_;  // the array, row by row: each cell's newest entry
   std::vector<Cell> cells_;      // the table, a power of two of places, at most half full
