@@ -186,7 +186,7 @@ bool PlacedLabels::UprightMeets(const TRectI& area) const {
 
 void PlacedLabels::Reserve(size_t count, int surfaceWidth, int surfaceHeight) {
   labels_.reserve(count);
-  entries_.reserve(2 * count);
+  entries_.reserve(3 * count);
   if (count == 0 || !labels_.empty() || surfaceWidth <= 0 || surfaceHeight <= 0) return;
   const CellSpan span = SpanOf({-kDenseMarginPixels, -kDenseMarginPixels, Widened(surfaceWidth - 1, kDenseMarginPixels),
                                 Widened(surfaceHeight - 1, kDenseMarginPixels)});
