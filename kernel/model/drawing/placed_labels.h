@@ -71,6 +71,8 @@ class PlacedLabels {
   [[gnu::always_inline]] void Add(const TLabelQuad& label, bool solid, const CellSpan& span);
   // Files the label (its number tagged) in every cell of the span.
   void File(uint32_t tagged, const TRectI& bounds, const CellSpan& span);
+  // Files it in one cell: in the array, or taking the cell's place in the
+  // table (made room for) outside it.
   void FileIn(int cx, int cy, uint32_t tagged, const TRectI& bounds);
 
   // Whether the span lies in the array of cells found by index.
