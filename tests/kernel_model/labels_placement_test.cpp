@@ -90,32 +90,68 @@ TEST(LabelPlacement, UprightLabelsOverlapWhenTheirRectanglesMeet) {
   EXPECT_GT(meeting, 1000);
 }
 
+bool Upright(const TLabelQuad& q) {
+  const TRectI& b = q.bounds;
+  return q.corners[0] == QPoint(b.left, b.top) && q.corners[1] == QPoint(b.right, b.top) &&
+         q.corners[2] == QPoint(b.right, b.bottom) && q.corners[3] == QPoint(b.left, b.bottom);
+}
+
 // The grid over placed labels answers as a look at every placed label would,
-// for small, large, turned and far labels.
+// for small, large, turned and far labels, whatever surface its cells are
+// found by index over: labels straddle the surface's edges, lie at negative
+// pixels or near the far limits.
 TEST(LabelPlacement, PlacedLabelIndexAnswersAsTheWholeList) {
-  std::mt19937 rng(7);
-  std::uniform_int_distribution<int> position(-300, 2300), size(5, 120), wide(0, 20);
-  std::uniform_real_distribution<double> angle(-3.2, 3.2);
-  PlacedLabels placed, placing;  // asked, then added; or placed in one step
-  std::vector<TLabelQuad> all;
-  int collisions = 0;
-  for (int i = 0; i < 3000; ++i) {
-    const int cx = wide(rng) == 0 ? 9000 : size(rng), cy = size(rng) / 4 + 3;
-    const double turn = i % 3 == 0 ? angle(rng) : 0.0;
-    const TLabelQuad label = i == 1500 ? BuildLabelQuad(std::numeric_limits<int>::max() - 5, 10, 50, 10, 0)
-                                       : BuildLabelQuad(position(rng), position(rng) / 2, cx, cy, turn);
-    bool expected = false;
-    for (const TLabelQuad& other : all) expected = expected || LabelsOverlap(label, other);
-    ASSERT_EQ(placed.Collides(label), expected) << i;
-    ASSERT_EQ(placing.Place(label), !expected) << i;
-    collisions += expected;
-    if (!expected) {
-      placed.Add(label);
-      all.push_back(label);
+  constexpr int kFar = 1 << 24;
+  const struct Surface {
+    const char* what;
+    int width, height;
+  } surfaces[] = {{"no surface", 0, 0},
+                  {"surface within the labels", 2000, 1000},
+                  {"small surface", 100, 50},
+                  {"surface holding the near labels", 2400, 1200},
+                  {"surface too large for cells by index", std::numeric_limits<int>::max(), kFar}};
+  for (const Surface& surface : surfaces) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> position(-300, 2300), size(5, 120), wide(0, 20), region(0, 9);
+    std::uniform_real_distribution<double> angle(-3.2, 3.2);
+    PlacedLabels placed, placing;  // asked, then added; or placed in one step
+    placing.Reserve(3000, surface.width, surface.height);
+    std::vector<TLabelQuad> all;
+    int collisions = 0, uprightMet = 0;
+    for (int i = 0; i < 3000; ++i) {
+      const int cx = wide(rng) == 0 ? 9000 : size(rng), cy = size(rng) / 4 + 3;
+      const double turn = i % 3 == 0 ? angle(rng) : 0.0;
+      // Most labels near the surface; some in clusters at the far corners.
+      int x = position(rng), y = position(rng) / 2;
+      if (const int r = region(rng); r == 0) {
+        x -= kFar;
+        y -= kFar;
+      } else if (r == 1) {
+        x += kFar - 2300;
+      }
+      const TLabelQuad label = i == 1500 ? BuildLabelQuad(std::numeric_limits<int>::max() - 5, 10, 50, 10, 0)
+                                         : BuildLabelQuad(x, y, cx, cy, turn);
+      bool expected = false, uprightMeets = false;
+      for (const TLabelQuad& other : all) {
+        expected = expected || LabelsOverlap(label, other);
+        const TRectI &a = label.bounds, &b = other.bounds;
+        uprightMeets = uprightMeets || (Upright(other) && a.left <= b.right && b.left <= a.right &&
+                                        a.top <= b.bottom && b.top <= a.bottom);
+      }
+      ASSERT_EQ(placed.Collides(label), expected) << surface.what << " " << i;
+      ASSERT_EQ(placing.UprightMeets(label.bounds), uprightMeets) << surface.what << " " << i;
+      ASSERT_EQ(placing.Place(label), !expected) << surface.what << " " << i;
+      collisions += expected;
+      uprightMet += uprightMeets;
+      if (!expected) {
+        placed.Add(label);
+        all.push_back(label);
+      }
     }
+    EXPECT_GT(collisions, 100) << surface.what;
+    EXPECT_GT(uprightMet, 100) << surface.what;
+    EXPECT_GT(all.size(), 100u) << surface.what;
   }
-  EXPECT_GT(collisions, 100);
-  EXPECT_GT(all.size(), 100u);
 }
 
 // A label is first known only by the line its position bits put at width 0:

@@ -135,7 +135,7 @@ void DrawLabels(TLayer& layer) {
     }
   }
 
-  if (checkOverlaps) placed.Reserve(labelled.size());
+  if (checkOverlaps) placed.Reserve(labelled.size(), layer.DrawContext().surfaceWidth, layer.DrawContext().surfaceHeight);
   for (const auto& [index, number] : labelled) {
     layer.Cursor().cursor = index;
     TLabelText& label = texts[number];

@@ -1,8 +1,8 @@
 #include "kernel/model/drawing/placed_labels.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
+#include <stdexcept>
 #include <utility>
 
 #include "kernel/model/geometry/geometry.h"
@@ -15,6 +15,14 @@ namespace {
 constexpr int kCellShiftX = 5, kCellShiftY = 4;
 constexpr int kFirstCellBits = 8;
 constexpr long long kMaxCellsPerLabel = 256;
+// The cells found by index reach this far beyond the surface, where the
+// labels of objects at its edge hang over.
+constexpr int kDenseMarginPixels = 64;
+// Cells found by index for a pass: an array far larger than its labels could
+// fill costs more to clear than the table would.
+constexpr long long kMinDenseCells = 4096, kDenseCellsPerLabel = 16, kMaxDenseCells = 1 << 20;
+// A placed label's number, with whether it is solid upright in the top bit.
+constexpr uint32_t kSolidBit = 1u << 31, kNumberMask = kSolidBit - 1;
 
 TPointD ToPointD(const QPoint& p) { return {static_cast<double>(p.x()), static_cast<double>(p.y())}; }
 
@@ -36,7 +44,7 @@ bool CornerInside(const QPoint& corner, const TLabelQuad& quad) {
 }
 
 // Whether the quad is the rectangle of its bounds, corners in their order.
-bool IsUpright(const TLabelQuad& quad) {
+[[gnu::always_inline]] inline bool IsUpright(const TLabelQuad& quad) {
   const TRectI& b = quad.bounds;
   return quad.corners[0] == QPoint(b.left, b.top) && quad.corners[1] == QPoint(b.right, b.top) &&
          quad.corners[2] == QPoint(b.right, b.bottom) && quad.corners[3] == QPoint(b.left, b.bottom);
@@ -44,7 +52,7 @@ bool IsUpright(const TLabelQuad& quad) {
 
 // Whether the quad is upright and neither flat nor a point: two such labels
 // overlap exactly when their rectangles meet.
-bool IsSolidUpright(const TLabelQuad& quad) {
+[[gnu::always_inline]] inline bool IsSolidUpright(const TLabelQuad& quad) {
   return quad.bounds.left < quad.bounds.right && quad.bounds.top < quad.bounds.bottom && IsUpright(quad);
 }
 
@@ -59,12 +67,16 @@ bool MeetingLabelsOverlap(const TLabelQuad& a, const TLabelQuad& b) {
   return EdgesCross(a, b) || CornerInside(a.corners[0], b) || CornerInside(b.corners[0], a);
 }
 
-long long CellX(int x) { return static_cast<long long>(x) >> kCellShiftX; }
-long long CellY(int y) { return static_cast<long long>(y) >> kCellShiftY; }
+int CellX(int x) { return x >> kCellShiftX; }
+int CellY(int y) { return y >> kCellShiftY; }
 
-uint64_t CellKey(long long cx, long long cy) {
+uint64_t CellKey(int cx, int cy) {
   return static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32 | static_cast<uint32_t>(cy);
 }
+
+uint32_t Tagged(uint32_t number, bool solid) { return number | (solid ? kSolidBit : 0); }
+
+int Widened(int pixels, int by) { return ClampToPixel(static_cast<long long>(pixels) + by); }
 
 }  // namespace
 
@@ -72,9 +84,25 @@ bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b) {
   return BoundsMeet(a.bounds, b.bounds) && MeetingLabelsOverlap(a, b);
 }
 
-bool PlacedLabels::Oversized(const TRectI& bounds) const {
-  return (CellX(bounds.right) - CellX(bounds.left) + 1) * (CellY(bounds.bottom) - CellY(bounds.top) + 1) >
-         kMaxCellsPerLabel;
+PlacedLabels::CellSpan PlacedLabels::SpanOf(const TRectI& bounds) {
+  CellSpan span{CellX(bounds.left), CellY(bounds.top), CellX(bounds.right), CellY(bounds.bottom), false};
+  span.oversized = span.Count() > kMaxCellsPerLabel;
+  return span;
+}
+
+const uint32_t* PlacedLabels::DenseHead(int cx, int cy) const {
+  if (cx < dense_.left || cx > dense_.right || cy < dense_.top || cy > dense_.bottom) return nullptr;
+  return &heads_[static_cast<size_t>(cy - dense_.top) * static_cast<size_t>(denseWidth_) +
+                 static_cast<size_t>(cx - dense_.left)];
+}
+
+uint32_t* PlacedLabels::DenseHead(int cx, int cy) {
+  return const_cast<uint32_t*>(std::as_const(*this).DenseHead(cx, cy));
+}
+
+uint32_t PlacedLabels::NewestIn(int cx, int cy) const {
+  if (const uint32_t* head = DenseHead(cx, cy)) return *head;
+  return cells_.empty() ? kNone : cells_[Probe(CellKey(cx, cy))].newest;
 }
 
 size_t PlacedLabels::Home(uint64_t key) const {
@@ -86,8 +114,6 @@ size_t PlacedLabels::Probe(uint64_t key) const {
   for (size_t i = Home(key);; i = (i + 1) & mask)
     if (cells_[i].newest == kNone || cells_[i].key == key) return i;
 }
-
-uint32_t PlacedLabels::NewestIn(uint64_t key) const { return cells_.empty() ? kNone : cells_[Probe(key)].newest; }
 
 void PlacedLabels::MakeRoom(size_t more) {
   const size_t needed = cellsUsed_ + more;
@@ -101,113 +127,128 @@ void PlacedLabels::Regrow(size_t size) {
     if (cell.newest != kNone) cells_[Probe(cell.key)] = cell;
 }
 
-void PlacedLabels::FileAt(size_t place, uint64_t key, uint32_t label, const TRectI& bounds) {
-  Cell& cell = cells_[place];
-  if (cell.newest == kNone) {
-    cell.key = key;
-    ++cellsUsed_;
+template <typename Visit>
+inline bool PlacedLabels::AnyCell(const CellSpan& span, Visit&& visit) const {
+  if (Dense(span)) {
+    const size_t width = static_cast<size_t>(span.right - span.left) + 1;
+    const uint32_t* row = DenseHead(span.left, span.top);
+    for (int cy = span.top;; ++cy) {
+      for (size_t i = 0; i < width; ++i)
+        if (visit(row[i], span.left + static_cast<int>(i), cy)) return true;
+      if (cy == span.bottom) return false;
+      row += denseWidth_;
+    }
   }
-  entries_.push_back({bounds, label, cell.newest});
-  cell.newest = static_cast<uint32_t>(entries_.size() - 1);
-}
-
-template <typename Test>
-bool PlacedLabels::AnyMeeting(const TRectI& bounds, Test&& test) const {
-  // The tests are exact and cheap to repeat: a label filed in several of the
-  // cells is simply looked at again.
-  for (uint32_t index : oversized_)
-    if (BoundsMeet(bounds_[index], bounds) && test(index)) return true;
-  if (Oversized(bounds)) {
-    for (uint32_t index = 0; index < labels_.size(); ++index)
-      if (BoundsMeet(bounds_[index], bounds) && test(index)) return true;
-    return false;
-  }
-  for (long long cx = CellX(bounds.left); cx <= CellX(bounds.right); ++cx)
-    for (long long cy = CellY(bounds.top); cy <= CellY(bounds.bottom); ++cy)
-      for (uint32_t e = NewestIn(CellKey(cx, cy)); e != kNone; e = entries_[e].next)
-        if (BoundsMeet(entries_[e].bounds, bounds) && test(entries_[e].label)) return true;
+  for (int cy = span.top; cy <= span.bottom; ++cy)
+    for (int cx = span.left; cx <= span.right; ++cx)
+      if (visit(NewestIn(cx, cy), cx, cy)) return true;
   return false;
 }
 
-bool PlacedLabels::Collides(const TLabelQuad& label) const {
-  const bool solid = IsSolidUpright(label);
-  return AnyMeeting(label.bounds, [&](uint32_t placed) {
-    return (solid && solidUpright_[placed]) || MeetingLabelsOverlap(label, labels_[placed]);
+template <typename Test>
+inline bool PlacedLabels::AnyMeeting(const TRectI& bounds, const CellSpan& span, Test&& test) const {
+  if (span.oversized) {
+    for (uint32_t number = 0; number < labels_.size(); ++number)
+      if (BoundsMeet(labels_[number].bounds, bounds) && test(number, IsSolidUpright(labels_[number]))) return true;
+    return false;
+  }
+  for (uint32_t tagged : oversized_) {
+    const uint32_t number = tagged & kNumberMask;
+    if (BoundsMeet(labels_[number].bounds, bounds) && test(number, (tagged & kSolidBit) != 0)) return true;
+  }
+  return AnyCell(span, [&](uint32_t entry, int cx, int cy) {
+    for (; entry != kNone; entry = entries_[entry].next) {
+      const Entry& e = entries_[entry];
+      // A label filed in several of the cells is looked at in the first cell
+      // both labels share only.
+      if (BoundsMeet(e.bounds, bounds) && (cx == span.left || cx == CellX(e.bounds.left)) &&
+          (cy == span.top || cy == CellY(e.bounds.top)) && test(e.label & kNumberMask, (e.label & kSolidBit) != 0))
+        return true;
+    }
+    return false;
   });
 }
 
+inline bool PlacedLabels::Collides(const TLabelQuad& label, bool solid, const CellSpan& span) const {
+  return AnyMeeting(label.bounds, span, [&](uint32_t placed, bool placedSolid) {
+    return (solid && placedSolid) || MeetingLabelsOverlap(label, labels_[placed]);
+  });
+}
+
+bool PlacedLabels::Collides(const TLabelQuad& label) const {
+  return Collides(label, IsSolidUpright(label), SpanOf(label.bounds));
+}
+
 bool PlacedLabels::UprightMeets(const TRectI& area) const {
-  return AnyMeeting(area, [&](uint32_t placed) { return IsUpright(labels_[placed]); });
+  return AnyMeeting(area, SpanOf(area),
+                    [&](uint32_t placed, bool placedSolid) { return placedSolid || IsUpright(labels_[placed]); });
 }
 
-void PlacedLabels::Reserve(size_t count) {
+void PlacedLabels::Reserve(size_t count, int surfaceWidth, int surfaceHeight) {
   labels_.reserve(count);
-  bounds_.reserve(count);
-  solidUpright_.reserve(count);
-  entries_.reserve(2 * count);
+  entries_.reserve(3 * count);
+  if (count == 0 || !labels_.empty() || surfaceWidth <= 0 || surfaceHeight <= 0) return;
+  const CellSpan span = SpanOf({-kDenseMarginPixels, -kDenseMarginPixels, Widened(surfaceWidth - 1, kDenseMarginPixels),
+                                Widened(surfaceHeight - 1, kDenseMarginPixels)});
+  const long long fill = static_cast<long long>(std::min<size_t>(count, kMaxDenseCells)) * kDenseCellsPerLabel;
+  if (span.Count() > std::clamp(fill, kMinDenseCells, kMaxDenseCells)) return;
+  dense_ = span;
+  denseWidth_ = span.right - span.left + 1;
+  heads_.assign(static_cast<size_t>(span.Count()), kNone);
 }
 
-uint32_t PlacedLabels::Keep(const TLabelQuad& label, bool solid) {
-  const auto index = static_cast<uint32_t>(labels_.size());
+uint32_t PlacedLabels::Keep(const TLabelQuad& label) {
+  if (labels_.size() > kNumberMask) throw std::length_error("too many labels in one pass");
   labels_.push_back(label);
-  bounds_.push_back(label.bounds);
-  solidUpright_.push_back(solid ? 1 : 0);
-  return index;
+  return static_cast<uint32_t>(labels_.size() - 1);
 }
 
-void PlacedLabels::Add(const TLabelQuad& label) {
-  const TRectI& b = label.bounds;
-  const uint32_t index = Keep(label, IsSolidUpright(label));
-  if (Oversized(b)) {
-    oversized_.push_back(index);
+void PlacedLabels::FileIn(int cx, int cy, uint32_t tagged, const TRectI& bounds) {
+  uint32_t* head = DenseHead(cx, cy);
+  if (!head) {
+    const uint64_t key = CellKey(cx, cy);
+    Cell& cell = cells_[Probe(key)];
+    if (cell.newest == kNone) {
+      cell.key = key;
+      ++cellsUsed_;
+    }
+    head = &cell.newest;
+  }
+  entries_.push_back({bounds, tagged, *head});
+  *head = static_cast<uint32_t>(entries_.size() - 1);
+}
+
+void PlacedLabels::File(uint32_t tagged, const TRectI& bounds, const CellSpan& span) {
+  if (Dense(span)) {
+    const size_t width = static_cast<size_t>(span.right - span.left) + 1;
+    size_t row = static_cast<size_t>(DenseHead(span.left, span.top) - heads_.data());
+    for (int cy = span.top; cy <= span.bottom; ++cy, row += static_cast<size_t>(denseWidth_))
+      for (size_t i = 0; i < width; ++i) {
+        uint32_t& head = heads_[row + i];
+        entries_.push_back({bounds, tagged, head});
+        head = static_cast<uint32_t>(entries_.size() - 1);
+      }
     return;
   }
-  MakeRoom(static_cast<size_t>((CellX(b.right) - CellX(b.left) + 1) * (CellY(b.bottom) - CellY(b.top) + 1)));
-  for (long long cx = CellX(b.left); cx <= CellX(b.right); ++cx)
-    for (long long cy = CellY(b.top); cy <= CellY(b.bottom); ++cy) {
-      const uint64_t key = CellKey(cx, cy);
-      FileAt(Probe(key), key, index, b);
-    }
+  // Every cell may be new to the table; none moves while the label is filed.
+  MakeRoom(static_cast<size_t>(span.Count()));
+  for (int cy = span.top; cy <= span.bottom; ++cy)
+    for (int cx = span.left; cx <= span.right; ++cx) FileIn(cx, cy, tagged, bounds);
 }
 
+inline void PlacedLabels::Add(const TLabelQuad& label, bool solid, const CellSpan& span) {
+  const uint32_t tagged = Tagged(Keep(label), solid);
+  if (span.oversized) oversized_.push_back(tagged);
+  else File(tagged, label.bounds, span);
+}
+
+void PlacedLabels::Add(const TLabelQuad& label) { Add(label, IsSolidUpright(label), SpanOf(label.bounds)); }
+
 bool PlacedLabels::Place(const TLabelQuad& label) {
-  const TRectI& b = label.bounds;
-  if (Oversized(b)) {
-    if (Collides(label)) return false;
-    Add(label);
-    return true;
-  }
+  const CellSpan span = SpanOf(label.bounds);
   const bool solid = IsSolidUpright(label);
-  const auto overlaps = [&](uint32_t placed) {
-    return (solid && solidUpright_[placed]) || MeetingLabelsOverlap(label, labels_[placed]);
-  };
-  for (uint32_t index : oversized_)
-    if (BoundsMeet(bounds_[index], b) && overlaps(index)) return false;
-  MakeRoom(static_cast<size_t>((CellX(b.right) - CellX(b.left) + 1) * (CellY(b.bottom) - CellY(b.top) + 1)));
-  // The cells' places, found while looking for a collision, for filing the label after.
-  struct Found {
-    uint64_t key;
-    size_t place;
-  };
-  std::array<Found, kMaxCellsPerLabel> found;
-  size_t count = 0;
-  for (long long cx = CellX(b.left); cx <= CellX(b.right); ++cx)
-    for (long long cy = CellY(b.top); cy <= CellY(b.bottom); ++cy) {
-      const uint64_t key = CellKey(cx, cy);
-      const size_t place = Probe(key);
-      for (uint32_t e = cells_[place].newest; e != kNone; e = entries_[e].next) {
-        const Entry& entry = entries_[e];
-        if (BoundsMeet(entry.bounds, b) && overlaps(entry.label)) return false;
-      }
-      found[count++] = {key, place};
-    }
-  const uint32_t index = Keep(label, solid);
-  for (size_t i = 0; i < count; ++i) {
-    // A place found free may since hold another of the label's cells: it is looked up again.
-    const Cell& cell = cells_[found[i].place];
-    const size_t place = cell.newest != kNone && cell.key == found[i].key ? found[i].place : Probe(found[i].key);
-    FileAt(place, found[i].key, index, b);
-  }
+  if (Collides(label, solid, span)) return false;
+  Add(label, solid, span);
   return true;
 }
 

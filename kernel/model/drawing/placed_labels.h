@@ -2,7 +2,9 @@
 // The labels already placed in one layer pass, and whether a new one would
 // overlap any of them. A grid over the screen finds the few placed labels
 // near a new one, so a pass with many labels stays linear: each cell holds a
-// chain of the labels filed in it, found through an open table by the cell.
+// chain of the labels filed in it. The cells over the drawing surface are
+// found by index in one array; the cells of labels hanging off the surface,
+// however far, through an open table by the cell.
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +19,11 @@ bool LabelsOverlap(const TLabelQuad& a, const TLabelQuad& b);
 
 class PlacedLabels {
  public:
-  // Room for that many labels, so a pass adding them does not move them.
-  void Reserve(size_t count);
+  // Room for that many labels, so a pass adding them does not move them, and
+  // the cells over the drawing surface, width by height pixels from (0, 0),
+  // found by index. Asked before any label is added; the answers are the same
+  // whatever the surface.
+  void Reserve(size_t count, int surfaceWidth, int surfaceHeight);
   bool Collides(const TLabelQuad& label) const;
   // Whether an upright placed label meets the area (touching counts). Any
   // upright label holding the area then overlaps that one, so a label known
@@ -30,44 +35,75 @@ class PlacedLabels {
   bool Place(const TLabelQuad& label);
 
  private:
-  // Whether the test holds for a placed label (by its number) whose bounds meet these bounds.
-  template <typename Test>
-  bool AnyMeeting(const TRectI& bounds, Test&& test) const;
-  bool Oversized(const TRectI& bounds) const;
   static constexpr uint32_t kNone = UINT32_MAX;
+  // The cells a pixel box lies in, inclusive, and whether they are too many
+  // to file a label in.
+  struct CellSpan {
+    int left, top, right, bottom;
+    bool oversized;
+    long long Count() const {
+      return (static_cast<long long>(right) - left + 1) * (static_cast<long long>(bottom) - top + 1);
+    }
+  };
   // A place of the cell table: the cell's key and its newest entry (kNone while free).
   struct Cell {
     uint64_t key = 0;
     uint32_t newest = kNone;
   };
   // A label filed in a cell, with its bounds at hand for the quick test, and
-  // the entry filed in the same cell before it.
+  // the entry filed in the same cell before it. The label's number carries
+  // whether it is solid upright in its top bit.
   struct Entry {
     TRectI bounds;
     uint32_t label;
     uint32_t next;
   };
+
+  // Whether the test holds for a placed label (by its number, and whether it
+  // is solid upright) whose bounds meet these bounds, the span's cells.
+  template <typename Test>
+  [[gnu::always_inline]] bool AnyMeeting(const TRectI& bounds, const CellSpan& span, Test&& test) const;
+  // Whether the visit holds for a cell of the span: its newest entry, and the cell.
+  template <typename Visit>
+  [[gnu::always_inline]] bool AnyCell(const CellSpan& span, Visit&& visit) const;
+  static CellSpan SpanOf(const TRectI& bounds);
+  [[gnu::always_inline]] bool Collides(const TLabelQuad& label, bool solid, const CellSpan& span) const;
+  [[gnu::always_inline]] void Add(const TLabelQuad& label, bool solid, const CellSpan& span);
+  // Files the label (its number tagged) in every cell of the span.
+  void File(uint32_t tagged, const TRectI& bounds, const CellSpan& span);
+  // Files it in one cell: in the array, or taking the cell's place in the
+  // table (made room for) outside it.
+  void FileIn(int cx, int cy, uint32_t tagged, const TRectI& bounds);
+
+  // Whether the span lies in the array of cells found by index.
+  bool Dense(const CellSpan& span) const {
+    return span.left >= dense_.left && span.right <= dense_.right && span.top >= dense_.top &&
+           span.bottom <= dense_.bottom;
+  }
+  // The head of the cell's chain in that array; null for a cell outside it.
+  const uint32_t* DenseHead(int cx, int cy) const;
+  uint32_t* DenseHead(int cx, int cy);
+  // The newest entry of the cell; kNone when nothing is filed there.
+  uint32_t NewestIn(int cx, int cy) const;
+
   // The place of the cell in the table, or the free place where it goes.
   size_t Probe(uint64_t key) const;
-  // The newest entry of the cell; kNone when nothing is filed there.
-  uint32_t NewestIn(uint64_t key) const;
-  // Files the label in the cell at its place (found by Probe since the last change).
-  void FileAt(size_t place, uint64_t key, uint32_t label, const TRectI& bounds);
   // Room in the table for that many more cells.
   void MakeRoom(size_t more);
   void Regrow(size_t size);
   size_t Home(uint64_t key) const;
-  // Keeps the label in the lists, not yet filed; its number.
-  uint32_t Keep(const TLabelQuad& label, bool solid);
+  // Keeps the label in the list, not yet filed; its number.
+  uint32_t Keep(const TLabelQuad& label);
 
   std::vector<TLabelQuad> labels_;
-  std::vector<TRectI> bounds_;          // the labels' bounds again, side by side for the quick test
-  std::vector<uint8_t> solidUpright_;   // upright and neither flat nor a point
-  std::vector<Cell> cells_;             // a power of two of them, at most half full
-  int cellBits_ = 0;                    // log2 of the number of places
+  CellSpan dense_ = {0, 0, -1, -1, false};  // the cells of the array, none until a surface is given
+  int denseWidth_ = 0;
+  std::vector<uint32_t> heads_;  // the array, row by row: each cell's newest entry
+  std::vector<Cell> cells_;      // the table, a power of two of places, at most half full
+  int cellBits_ = 0;             // log2 of the number of places
   size_t cellsUsed_ = 0;
   std::vector<Entry> entries_;
-  std::vector<uint32_t> oversized_;  // labels spanning too many cells to file, checked always
+  std::vector<uint32_t> oversized_;  // labels spanning too many cells to file (tagged), checked always
 };
 
 }  // namespace polvex
