@@ -19,8 +19,6 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
-#include <QGuiApplication>
-#include <cstdlib>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -272,26 +270,7 @@ BENCHMARK(PlainShapedOnce)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmar
 
 }  // namespace
 
-__attribute__((noinline)) void ProfiledRedraws(LayerSide& l, ShapedOnceSide& o, PlainSide& p, int which, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (which == 0) l.Draw();
-    if (which == 1) o.Draw();
-    if (which == 2) p.Draw();
-    if (which == 3) { polvex::ThreadLabelCache().Clear(); l.Draw(); }
-  }
-}
-
 int main(int argc, char** argv) {
-  if (const char* prof = std::getenv("LB_PROFILE")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const int scene = prof[0] - '0', which = prof[1] - '0';
-    const auto labels = MakeLabels(kScenes[scene]);
-    LayerSide l(labels); ShapedOnceSide o(labels); PlainSide p(labels);
-    l.Draw(); l.Draw(); o.Draw(); p.Draw();
-    ProfiledRedraws(l, o, p, which, 5);
-    return 0;
-  }
   // The ratios compare the medians of 9 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 9);
   return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
