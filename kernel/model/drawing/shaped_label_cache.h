@@ -40,7 +40,7 @@ struct TKeptLabel {
   TInlineOneArray<TLabelLine> lines;  // at least one once spelt (most labels have one); none before
   std::optional<int> cx;              // the widest line's width, in pixels, once measured
   bool ready = false;                 // measured and every line shaped: nothing more to do
-  uint64_t drawing = 0;           // the drawing that spelt it
+  uint64_t drawing = 0;               // the drawing that spelt it
   // The last drawing that numbered it among its texts, and the number.
   uint64_t numberedIn = 0;
   uint32_t number = 0;
@@ -208,10 +208,10 @@ class TShapedLabelCache {
   std::vector<uint64_t> drawingsFrom_;
   bool allHeld_ = false;  // every label is held by a drawing going on
   std::vector<Font> fonts_;
-  TStableBlocks<Kept> kept_;  // a label stays where it is
-  std::vector<uint32_t> free_;          // places of kept_ to use again
-  std::vector<Slot> slots_;             // a power of two of them, at most half full
-  std::vector<Candidate> candidates_;   // the next to go, the oldest last
+  TStableBlocks<Kept> kept_;           // a label stays where it is
+  std::vector<uint32_t> free_;         // places of kept_ to use again
+  std::vector<Slot> slots_;            // a power of two of them, at most half full
+  std::vector<Candidate> candidates_;  // the next to go, the oldest last
 };
 
 // The cache of the calling thread.
