@@ -1,10 +1,12 @@
 // The label quadrilateral and the overlap test between placed labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <numbers>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kernel/model/drawing/label_placement.h"
@@ -99,7 +101,8 @@ bool Upright(const TLabelQuad& q) {
 // The grid over placed labels answers as a look at every placed label would,
 // for small, large, turned and far labels, whatever surface its cells are
 // found by index over: labels straddle the surface's edges, lie at negative
-// pixels or near the far limits.
+// pixels or near the far limits. Upright labels over the surface answer by
+// the points they cover until a turned or far label needs them in the cells.
 TEST(LabelPlacement, PlacedLabelIndexAnswersAsTheWholeList) {
   constexpr int kFar = 1 << 24;
   const struct Surface {
@@ -110,48 +113,61 @@ TEST(LabelPlacement, PlacedLabelIndexAnswersAsTheWholeList) {
                   {"small surface", 100, 50},
                   {"surface holding the near labels", 2400, 1200},
                   {"surface too large for cells by index", std::numeric_limits<int>::max(), kFar}};
-  for (const Surface& surface : surfaces) {
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int> position(-300, 2300), size(5, 120), wide(0, 20), region(0, 9);
-    std::uniform_real_distribution<double> angle(-3.2, 3.2);
-    PlacedLabels placed, placing;  // asked, then added; or placed in one step
-    placing.Reserve(3000, surface.width, surface.height);
-    std::vector<TLabelQuad> all;
-    int collisions = 0, uprightMet = 0;
-    for (int i = 0; i < 3000; ++i) {
-      const int cx = wide(rng) == 0 ? 9000 : size(rng), cy = size(rng) / 4 + 3;
-      const double turn = i % 3 == 0 ? angle(rng) : 0.0;
-      // Most labels near the surface; some in clusters at the far corners.
-      int x = position(rng), y = position(rng) / 2;
-      if (const int r = region(rng); r == 0) {
-        x -= kFar;
-        y -= kFar;
-      } else if (r == 1) {
-        x += kFar - 2300;
+  const struct Mix {
+    const char* what;
+    bool turned, far, within;  // within: upright, no wider than 120 pixels, within 2200 x 1100 pixels from (0, 0)
+  } mixes[] = {{"turned and far labels", true, true, false},
+               {"upright labels within a corner", false, false, true},
+               {"upright labels, some far", false, true, false}};
+  for (const Surface& surface : surfaces)
+    for (const Mix& mix : mixes) {
+      const std::string what = std::string(surface.what) + ", " + mix.what;
+      std::mt19937 rng(7);
+      std::uniform_int_distribution<int> position(-300, 2300), size(5, 120), wide(0, 20), region(0, 9);
+      std::uniform_real_distribution<double> angle(-3.2, 3.2);
+      PlacedLabels placed, placing;  // asked, then added; or placed in one step
+      placed.Reserve(3000, surface.width, surface.height);
+      placing.Reserve(3000, surface.width, surface.height);
+      std::vector<TLabelQuad> all;
+      int collisions = 0, uprightMet = 0;
+      for (int i = 0; i < 3000; ++i) {
+        const int cx = wide(rng) == 0 && !mix.within ? 9000 : size(rng), cy = size(rng) / 4 + 3;
+        const double turn = i % 3 == 0 ? angle(rng) : 0.0;
+        // Most labels near the surface; some in clusters at the far corners.
+        int x = position(rng), y = position(rng) / 2;
+        if (const int r = region(rng); r == 0 && mix.far) {
+          x -= kFar;
+          y -= kFar;
+        } else if (r == 1 && mix.far) {
+          x += kFar - 2300;
+        }
+        if (mix.within) {
+          x = std::clamp(x, 0, 2200 - cx);
+          y = std::clamp(y, 0, 1100 - cy);
+        }
+        const TLabelQuad label = i == 1500 && mix.far ? BuildLabelQuad(std::numeric_limits<int>::max() - 5, 10, 50, 10, 0)
+                                                      : BuildLabelQuad(x, y, cx, cy, mix.turned ? turn : 0.0);
+        bool expected = false, uprightMeets = false;
+        for (const TLabelQuad& other : all) {
+          expected = expected || LabelsOverlap(label, other);
+          const TRectI &a = label.bounds, &b = other.bounds;
+          uprightMeets = uprightMeets || (Upright(other) && a.left <= b.right && b.left <= a.right &&
+                                          a.top <= b.bottom && b.top <= a.bottom);
+        }
+        ASSERT_EQ(placed.Collides(label), expected) << what << " " << i;
+        ASSERT_EQ(placing.UprightMeets(label.bounds), uprightMeets) << what << " " << i;
+        ASSERT_EQ(placing.Place(label), !expected) << what << " " << i;
+        collisions += expected;
+        uprightMet += uprightMeets;
+        if (!expected) {
+          placed.Add(label);
+          all.push_back(label);
+        }
       }
-      const TLabelQuad label = i == 1500 ? BuildLabelQuad(std::numeric_limits<int>::max() - 5, 10, 50, 10, 0)
-                                         : BuildLabelQuad(x, y, cx, cy, turn);
-      bool expected = false, uprightMeets = false;
-      for (const TLabelQuad& other : all) {
-        expected = expected || LabelsOverlap(label, other);
-        const TRectI &a = label.bounds, &b = other.bounds;
-        uprightMeets = uprightMeets || (Upright(other) && a.left <= b.right && b.left <= a.right &&
-                                        a.top <= b.bottom && b.top <= a.bottom);
-      }
-      ASSERT_EQ(placed.Collides(label), expected) << surface.what << " " << i;
-      ASSERT_EQ(placing.UprightMeets(label.bounds), uprightMeets) << surface.what << " " << i;
-      ASSERT_EQ(placing.Place(label), !expected) << surface.what << " " << i;
-      collisions += expected;
-      uprightMet += uprightMeets;
-      if (!expected) {
-        placed.Add(label);
-        all.push_back(label);
-      }
+      EXPECT_GT(collisions, 100) << what;
+      EXPECT_GT(uprightMet, 100) << what;
+      EXPECT_GT(all.size(), 100u) << what;
     }
-    EXPECT_GT(collisions, 100) << surface.what;
-    EXPECT_GT(uprightMet, 100) << surface.what;
-    EXPECT_GT(all.size(), 100u) << surface.what;
-  }
 }
 
 // A label is first known only by the line its position bits put at width 0:

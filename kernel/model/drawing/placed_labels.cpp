@@ -21,6 +21,9 @@ constexpr int kDenseMarginPixels = 64;
 // Cells found by index for a pass: an array far larger than its labels could
 // fill costs more to clear than the table would.
 constexpr long long kMinDenseCells = 4096, kDenseCellsPerLabel = 16, kMaxDenseCells = 1 << 20;
+// Points covered over the surface for a pass of many labels: the bits cost
+// more to clear than they save for a few.
+constexpr long long kPointsPerLabel = 8192, kMaxCoveredPoints = 1 << 25;
 // A placed label's number, with whether it is solid upright in the top bit.
 constexpr uint32_t kSolidBit = 1u << 31, kNumberMask = kSolidBit - 1;
 
@@ -175,21 +178,38 @@ inline bool PlacedLabels::Collides(const TLabelQuad& label, bool solid, const Ce
   });
 }
 
-bool PlacedLabels::Collides(const TLabelQuad& label) const {
-  return Collides(label, IsSolidUpright(label), SpanOf(label.bounds));
+bool PlacedLabels::Collides(const TLabelQuad& label) {
+  const bool solid = IsSolidUpright(label);
+  const CellSpan span = SpanOf(label.bounds);
+  // Labels that cover points are not yet in the cells: those there cover none.
+  if (ByPoints(label.bounds, solid))
+    return points_.AnyCovered(label.bounds) || (notByPoints_ > 0 && Collides(label, solid, span));
+  FileAll();
+  return Collides(label, solid, span);
 }
 
-bool PlacedLabels::UprightMeets(const TRectI& area) const {
-  return AnyMeeting(area, SpanOf(area),
-                    [&](uint32_t placed, bool placedSolid) { return placedSolid || IsUpright(labels_[placed]); });
+bool PlacedLabels::UprightMeets(const TRectI& area) {
+  const auto upright = [&](uint32_t placed, bool placedSolid) { return placedSolid || IsUpright(labels_[placed]); };
+  const CellSpan span = SpanOf(area);
+  if (coveringPoints_ && points_.Holds(area))
+    return points_.AnyCovered(area) || (notByPoints_ > 0 && AnyMeeting(area, span, upright));
+  FileAll();
+  return AnyMeeting(area, span, upright);
 }
 
 void PlacedLabels::Reserve(size_t count, int surfaceWidth, int surfaceHeight) {
   labels_.reserve(count);
   entries_.reserve(3 * count);
   if (count == 0 || !labels_.empty() || surfaceWidth <= 0 || surfaceHeight <= 0) return;
-  const CellSpan span = SpanOf({-kDenseMarginPixels, -kDenseMarginPixels, Widened(surfaceWidth - 1, kDenseMarginPixels),
-                                Widened(surfaceHeight - 1, kDenseMarginPixels)});
+  const TRectI area{-kDenseMarginPixels, -kDenseMarginPixels, Widened(surfaceWidth - 1, kDenseMarginPixels),
+                    Widened(surfaceHeight - 1, kDenseMarginPixels)};
+  const long long points =
+      (static_cast<long long>(area.right) - area.left + 1) * (static_cast<long long>(area.bottom) - area.top + 1);
+  if (points <= kMaxCoveredPoints && static_cast<long long>(count) * kPointsPerLabel >= points) {
+    points_.Reset(area);
+    coveringPoints_ = true;
+  }
+  const CellSpan span = SpanOf(area);
   const long long fill = static_cast<long long>(std::min<size_t>(count, kMaxDenseCells)) * kDenseCellsPerLabel;
   if (span.Count() > std::clamp(fill, kMinDenseCells, kMaxDenseCells)) return;
   dense_ = span;
@@ -236,17 +256,50 @@ void PlacedLabels::File(uint32_t tagged, const TRectI& bounds, const CellSpan& s
     for (int cx = span.left; cx <= span.right; ++cx) FileIn(cx, cy, tagged, bounds);
 }
 
-inline void PlacedLabels::Add(const TLabelQuad& label, bool solid, const CellSpan& span) {
-  const uint32_t tagged = Tagged(Keep(label), solid);
+inline void PlacedLabels::FileTagged(uint32_t tagged, const TRectI& bounds, const CellSpan& span) {
   if (span.oversized) oversized_.push_back(tagged);
-  else File(tagged, label.bounds, span);
+  else File(tagged, bounds, span);
 }
 
-void PlacedLabels::Add(const TLabelQuad& label) { Add(label, IsSolidUpright(label), SpanOf(label.bounds)); }
+inline void PlacedLabels::Add(const TLabelQuad& label, bool solid, const CellSpan& span) {
+  FileAll();
+  FileTagged(Tagged(Keep(label), solid), label.bounds, span);
+  ++notByPoints_;
+}
+
+inline void PlacedLabels::AddByPoints(const TLabelQuad& label) {
+  const uint32_t tagged = Tagged(Keep(label), true);
+  points_.Cover(label.bounds);
+  if (filingAll_) FileTagged(tagged, label.bounds, SpanOf(label.bounds));
+  else byPointsOnly_.push_back(tagged);
+}
+
+void PlacedLabels::FileAll() {
+  if (filingAll_) return;
+  filingAll_ = true;
+  for (uint32_t tagged : byPointsOnly_) {
+    const TRectI& bounds = labels_[tagged & kNumberMask].bounds;
+    FileTagged(tagged, bounds, SpanOf(bounds));
+  }
+  byPointsOnly_ = {};
+}
+
+void PlacedLabels::Add(const TLabelQuad& label) {
+  const bool solid = IsSolidUpright(label);
+  if (ByPoints(label.bounds, solid)) AddByPoints(label);
+  else Add(label, solid, SpanOf(label.bounds));
+}
 
 bool PlacedLabels::Place(const TLabelQuad& label) {
-  const CellSpan span = SpanOf(label.bounds);
   const bool solid = IsSolidUpright(label);
+  if (ByPoints(label.bounds, solid)) {
+    if (points_.AnyCovered(label.bounds)) return false;
+    if (notByPoints_ > 0 && Collides(label, solid, SpanOf(label.bounds))) return false;
+    AddByPoints(label);
+    return true;
+  }
+  FileAll();
+  const CellSpan span = SpanOf(label.bounds);
   if (Collides(label, solid, span)) return false;
   Add(label, solid, span);
   return true;

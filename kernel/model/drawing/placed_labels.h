@@ -4,10 +4,15 @@
 // near a new one, so a pass with many labels stays linear: each cell holds a
 // chain of the labels filed in it. The cells over the drawing surface are
 // found by index in one array; the cells of labels hanging off the surface,
-// however far, through an open table by the cell.
+// however far, through an open table by the cell. In a pass of many labels,
+// upright labels over the surface cover bits of the points they hold
+// instead: one of them meets a new upright label exactly when a point under
+// it is covered. They are filed in the cells as well only once a turned or
+// far label needs them there.
 #include <cstdint>
 #include <vector>
 
+#include "kernel/model/drawing/covered_points.h"
 #include "kernel/model/drawing/label_placement.h"
 
 namespace polvex {
@@ -24,11 +29,12 @@ class PlacedLabels {
   // found by index. Asked before any label is added; the answers are the same
   // whatever the surface.
   void Reserve(size_t count, int surfaceWidth, int surfaceHeight);
-  bool Collides(const TLabelQuad& label) const;
+  // The questions may file the labels kept aside in the cells first.
+  bool Collides(const TLabelQuad& label);
   // Whether an upright placed label meets the area (touching counts). Any
   // upright label holding the area then overlaps that one, so a label known
   // only by a line it holds collides whatever its width turns out to be.
-  bool UprightMeets(const TRectI& area) const;
+  bool UprightMeets(const TRectI& area);
   void Add(const TLabelQuad& label);
   // Adds the label unless it collides; whether it was added. The same as
   // asking Collides, then adding, with the grid looked up once.
@@ -68,7 +74,12 @@ class PlacedLabels {
   [[gnu::always_inline]] bool AnyCell(const CellSpan& span, Visit&& visit) const;
   static CellSpan SpanOf(const TRectI& bounds);
   [[gnu::always_inline]] bool Collides(const TLabelQuad& label, bool solid, const CellSpan& span) const;
+  // Keeps a label that covers no points and files it in the cells.
   [[gnu::always_inline]] void Add(const TLabelQuad& label, bool solid, const CellSpan& span);
+  // Keeps a label that covers points, filed in the cells when all are.
+  void AddByPoints(const TLabelQuad& label);
+  // Files a kept label in the span's cells, or among the oversized.
+  void FileTagged(uint32_t tagged, const TRectI& bounds, const CellSpan& span);
   // Files the label (its number tagged) in every cell of the span.
   void File(uint32_t tagged, const TRectI& bounds, const CellSpan& span);
   // Files it in one cell: in the array, or taking the cell's place in the
@@ -94,6 +105,11 @@ class PlacedLabels {
   size_t Home(uint64_t key) const;
   // Keeps the label in the list, not yet filed; its number.
   uint32_t Keep(const TLabelQuad& label);
+  // Whether the bounds of a solid upright label lie where points are covered.
+  bool ByPoints(const TRectI& bounds, bool solid) const { return solid && coveringPoints_ && points_.Holds(bounds); }
+  // Files the labels known so far only by their points in the cells, and
+  // every label from now on.
+  void FileAll();
 
   std::vector<TLabelQuad> labels_;
   CellSpan dense_ = {0, 0, -1, -1, false};  // the cells of the array, none until a surface is given
@@ -104,6 +120,11 @@ class PlacedLabels {
   size_t cellsUsed_ = 0;
   std::vector<Entry> entries_;
   std::vector<uint32_t> oversized_;  // labels spanning too many cells to file (tagged), checked always
+  bool coveringPoints_ = false;      // whether the points over the surface are in use
+  CoveredPoints points_;
+  std::vector<uint32_t> byPointsOnly_;  // labels not yet filed in the cells (tagged)
+  bool filingAll_ = false;              // every label is filed in the cells
+  size_t notByPoints_ = 0;              // labels in the cells that cover no points
 };
 
 }  // namespace polvex
