@@ -344,10 +344,12 @@ void Canvas::TextOut(int x, int y, const QString& text) {
   const bool kept = textState_.kept;
   PrepareTextCell(*painter, origin, backgroundMode_ == OPAQUE ? metrics.horizontalAdvance(text) : 0, resolved.cellHeight);
   // Setting the font again would make the painter look its engine up again.
-  // While only text was written since, the painter still has the font set last.
-  if (!kept || textState_.font != resolvedFonts_) {
+  // While only text was written since, the painter still has the font set
+  // last, unless a host holding the painter set one of its own.
+  if (!kept || textState_.font != resolvedFonts_ || !painter->font().isCopyOf(textState_.painterFont)) {
     if (painter->font() != resolved.font) painter->setFont(resolved.font);
     textState_.font = resolvedFonts_;
+    textState_.painterFont = painter->font();
   }
   painter->drawText(origin.x(), origin.y() + resolved.ascent, text);
   if (turned) {

@@ -159,6 +159,7 @@ class Canvas {
     bool wholeShift = false;  // the transform moves by whole pixels only
     TColorRef penColor = 0;
     uint64_t font = 0;  // the resolved font set on the painter last, by its number
+    QFont painterFont;  // the painter's font as this canvas left it: a host's own font is not a copy
   };
   TextState textState_;
   BackgroundMode backgroundMode_ = OPAQUE;

@@ -421,6 +421,8 @@ TEST(CanvasTextState, TextsAfterOtherDrawingComeOutAsOnAFreshPainter) {
   const ShapedText shaped = TextShaper(font).Shape("Wq8");
   ASSERT_TRUE(shaped.HasGlyphs());
   using Step = std::function<void(Canvas&)>;
+  Canvas* keepingSide = nullptr;
+  QPainter* heldPainter = nullptr;
   const auto shapedAt = [&](int x, int y) { return Step([&, x, y](Canvas& c) { c.TextOut(x, y, shaped); }); };
   const auto plainAt = [](int x, int y) { return Step([x, y](Canvas& c) { c.TextOut(x, y, QStringLiteral("Wq8")); }); };
   const std::vector<Step> steps = {
@@ -462,11 +464,22 @@ TEST(CanvasTextState, TextsAfterOtherDrawingComeOutAsOnAFreshPainter) {
       },
       shapedAt(40, 2),
       plainAt(40, 14),
+      // A host holding the painter from before sets a font of its own between two texts.
+      [&](Canvas& c) {
+        if (&c == keepingSide) heldPainter = c.HostPainter();
+      },
+      plainAt(2, 26),
+      [&](Canvas& c) {
+        QPainter* painter = &c == keepingSide ? heldPainter : c.HostPainter();
+        painter->setFont(QFont(QStringLiteral("DejaVu Serif"), 30));
+      },
+      plainAt(2, 38),
   };
   QImage kept(64, 64, QImage::Format_RGB32), fresh(64, 64, QImage::Format_RGB32);
   kept.fill(Qt::white);
   fresh.fill(Qt::white);
   Canvas keeping(&kept), ending(&fresh);
+  keepingSide = &keeping;
   keeping.Font() = font;
   ending.Font() = font;
   for (size_t i = 0; i < steps.size(); ++i) {
