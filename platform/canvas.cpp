@@ -385,9 +385,11 @@ void Canvas::PrepareTextCell(QPainter& painter, const QPoint& origin, int width,
     painter.setBackgroundMode(Qt::TransparentMode);
     textState_.wholeShift = MovesByWholePixels(painter);
   }
-  if (!kept || textState_.penColor != font_.color) {
+  // A pen of a host holding the painter is not the one this canvas left: told apart by its shared data.
+  if (!kept || textState_.penColor != font_.color || painter.pen() != textState_.pen) {
     textState_.penColor = font_.color;
     painter.setPen(QPen(ColorRefToQColor(font_.color)));
+    textState_.pen = painter.pen();
   }
   // A painter of someone else is put back after each call.
   textState_.kept = external_ == nullptr;

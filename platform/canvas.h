@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -160,6 +161,7 @@ class Canvas {
     TColorRef penColor = 0;
     uint64_t font = 0;  // the resolved font set on the painter last, by its number
     QFont painterFont;  // the painter's font as this canvas left it: a host's own font is not a copy
+    QPen pen;           // the painter's pen as this canvas left it
   };
   TextState textState_;
   BackgroundMode backgroundMode_ = OPAQUE;

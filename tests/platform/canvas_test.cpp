@@ -464,7 +464,7 @@ TEST(CanvasTextState, TextsAfterOtherDrawingComeOutAsOnAFreshPainter) {
       },
       shapedAt(40, 2),
       plainAt(40, 14),
-      // A host holding the painter from before sets a font of its own between two texts.
+      // A host holding the painter from before sets a font of its own between two texts...
       [&](Canvas& c) {
         if (&c == keepingSide) heldPainter = c.HostPainter();
       },
@@ -474,6 +474,9 @@ TEST(CanvasTextState, TextsAfterOtherDrawingComeOutAsOnAFreshPainter) {
         painter->setFont(QFont(QStringLiteral("DejaVu Serif"), 30));
       },
       plainAt(2, 38),
+      // ... and a pen of its own.
+      [&](Canvas& c) { (&c == keepingSide ? heldPainter : c.HostPainter())->setPen(QPen(Qt::red)); },
+      shapedAt(30, 20),
   };
   QImage kept(64, 64, QImage::Format_RGB32), fresh(64, 64, QImage::Format_RGB32);
   kept.fill(Qt::white);
