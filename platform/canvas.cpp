@@ -400,9 +400,8 @@ int Canvas::TextWidth(const QString& text) const { return CurrentFont().metrics.
 int Canvas::TextHeight(const QString&) const { return CurrentFont().cellHeight; }
 
 const Canvas::ResolvedFont& Canvas::CurrentFont() const {
-  // A name copied from the resolved one shares its characters: the same without comparing them.
   const bool stale = !resolvedFont_ || resolvedFont_->height != font_.height || resolvedFont_->style != font_.style ||
-                     (resolvedFont_->name.constData() != font_.name.constData() && resolvedFont_->name != font_.name);
+                     !SameFaceName(resolvedFont_->name, font_.name);
   if (stale) {
     ++resolvedFonts_;
     QFont font = ToQFont(font_);

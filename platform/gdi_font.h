@@ -22,6 +22,10 @@ struct GdiFont {
 
 constexpr int kDefaultCharacterHeight = 13;
 
+// Whether two face names are the same. A name copied from the other shares its
+// characters and is known at once: texts are written often in one font.
+inline bool SameFaceName(const QString& a, const QString& b) { return a.constData() == b.constData() || a == b; }
+
 QFont ToQFont(const GdiFont& font);
 
 }  // namespace platform

@@ -26,9 +26,7 @@ class ShapedText {
   // Whether it was shaped in this font (face, height and style; colour and
   // angle do not change the shapes).
   bool ShapedIn(const GdiFont& font) const {
-    // A name shared with the font it was shaped in is the same name without looking at it.
-    return font.height == fontHeight_ && font.style == fontStyle_ &&
-           (font.name.constData() == fontName_.constData() || font.name == fontName_);
+    return font.height == fontHeight_ && font.style == fontStyle_ && SameFaceName(font.name, fontName_);
   }
 
  private:

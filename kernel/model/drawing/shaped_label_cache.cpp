@@ -53,17 +53,6 @@ uint32_t TShapedLabelCache::FontNumber(const platform::GdiFont& font) {
   return static_cast<uint32_t>(fonts_.size() - 1);
 }
 
-uint32_t TShapedLabelCache::Locate(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) const {
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (slot.kept == kNone) return static_cast<uint32_t>(i);
-    if (slot.hash != hash) continue;
-    const Kept& kept = kept_[slot.kept];
-    if (kept.font == font && kept.spelling == spelling && kept.value == value) return static_cast<uint32_t>(i);
-  }
-}
-
 void TShapedLabelCache::Rehash(size_t size) {
   slots_.assign(size, Slot{});
   const size_t mask = size - 1;
@@ -101,12 +90,8 @@ void TShapedLabelCache::Forget(uint32_t number) {
 }
 
 TKeptLabel* TShapedLabelCache::Find(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash) {
-  if (slots_.empty()) return nullptr;
   const uint8_t bits = SpellingBits(spelling);
-  const uint32_t number = slots_[Locate(HashOf(font, bits, valueHash), font, bits, value)].kept;
-  if (number == kNone) return nullptr;
-  kept_[number].used = ++uses_;
-  return &kept_[number].label;
+  return Found(HashOf(font, bits, valueHash), font, bits, value);
 }
 
 TKeptLabel& TShapedLabelCache::KeepNew(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) {

@@ -94,20 +94,9 @@ class TShapedLabelCache {
   // none, a label not yet spelt is kept for it, then the labels used least
   // recently go while the cache holds more than its bound.
   TKeptLabel& FindOrKeep(uint32_t font, TLabelSpelling spelling, std::string_view value, uint64_t valueHash) {
-    // Found inline: a label pass asks once for every object it labels.
     const uint8_t bits = SpellingBits(spelling);
     const uint32_t hash = HashOf(font, bits, valueHash);
-    if (!slots_.empty()) {
-      const size_t mask = slots_.size() - 1;
-      for (size_t i = hash & mask; slots_[i].kept != kNone; i = (i + 1) & mask) {
-        if (slots_[i].hash != hash) continue;
-        Kept& kept = kept_[slots_[i].kept];
-        if (kept.font == font && kept.spelling == bits && kept.value == value) {
-          kept.used = ++uses_;
-          return kept.label;
-        }
-      }
-    }
+    if (TKeptLabel* kept = Found(hash, font, bits, value)) return *kept;
     return KeepNew(hash, font, bits, value);
   }
   // Keeps the label for the value, in place of any kept before.
@@ -177,7 +166,26 @@ class TShapedLabelCache {
     uint32_t number;
   };
 
-  uint32_t Locate(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) const;
+  // The place of the value's label in the table, or the free place where it goes.
+  uint32_t Locate(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.kept == kNone) return static_cast<uint32_t>(i);
+      if (slot.hash != hash) continue;
+      const Kept& kept = kept_[slot.kept];
+      if (kept.font == font && kept.spelling == spelling && kept.value == value) return static_cast<uint32_t>(i);
+    }
+  }
+  // The value's label, now the most recently used; null when there is none.
+  // Inline: a label pass asks once for every object it labels.
+  TKeptLabel* Found(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value) {
+    if (slots_.empty()) return nullptr;
+    const uint32_t number = slots_[Locate(hash, font, spelling, value)].kept;
+    if (number == kNone) return nullptr;
+    kept_[number].used = ++uses_;
+    return &kept_[number].label;
+  }
   // Keeps a label not yet spelt for a value that has none.
   TKeptLabel& KeepNew(uint32_t hash, uint32_t font, uint8_t spelling, std::string_view value);
 
