@@ -1,3 +1,3 @@
-#include "app/startup/program_entry.h"
+#include "app/program_entry.h"
 
 int main(int argc, char** argv) { return pv::RunProgram(argc, argv); }

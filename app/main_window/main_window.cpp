@@ -3,7 +3,7 @@
 #include "app/tool_windows/cache_preload_window.h"
 #include "app/widgets/focus_on_enter.h"
 
-#include "app/main_window/application_layers.h"
+#include "app/map_window/application_layers.h"
 #include "app/widgets/flow_layout.h"
 #include "app/tool_windows/ignore_list.h"
 

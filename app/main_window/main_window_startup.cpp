@@ -1,7 +1,7 @@
 // The main window's start-up and shut-down.
 #include "app/startup/admin_switch.h"
 #include "app/startup/after_first_paint.h"
-#include "app/main_window/application_layers.h"
+#include "app/map_window/application_layers.h"
 #include "app/tool_windows/ignore_list.h"
 #include "app/map_window/map_drawing_hold.h"
 #include "app/map_window/map_window.h"
@@ -22,7 +22,7 @@
 #include "webmap/cache/cache_files_preparation.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/catalog/metadata_web_tool.h"
-#include "webmap/catalog/tile_server_settings.h"
+#include "webmap/settings/tile_server_settings.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/tiles/wms_layer.h"
 #include "webmap/catalog/program_maps_folder.h"

@@ -1,6 +1,6 @@
 #include "app/search/find_route_window.h"
 
-#include "app/main_window/application_layers.h"
+#include "app/map_window/application_layers.h"
 #include "app/map_window/map_window.h"
 #include "app/map_window/map_window_manager.h"
 #include "app/search/route_display.h"

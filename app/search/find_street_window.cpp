@@ -1,6 +1,6 @@
 #include "app/search/find_street_window.h"
 
-#include "app/main_window/application_layers.h"
+#include "app/map_window/application_layers.h"
 #include "app/map_window/map_window.h"
 #include "webmap/web/search_web_tool.h"
 

@@ -1,6 +1,6 @@
 #include "app/search/route_display.h"
 
-#include "app/main_window/application_layers.h"
+#include "app/map_window/application_layers.h"
 #include "app/map_window/map_window.h"
 #include "webmap/layer/map_layer.h"
 #include "webmap/web/search_results.h"

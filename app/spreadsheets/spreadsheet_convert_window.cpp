@@ -1,6 +1,6 @@
 #include "app/spreadsheets/spreadsheet_convert_window.h"
 
-#include "app/main_window/file_dialogs.h"
+#include "app/widgets/file_dialogs.h"
 #include "app/map_window/map_window.h"
 #include "app/spreadsheets/sheet_points.h"
 #include "platform/message_box.h"

@@ -1,7 +1,7 @@
 #include "app/startup/splash_window.h"
 
 #include "app/startup/program_resources.h"
-#include "webmap/util/window_effects.h"
+#include "app/widgets/window_effects.h"
 
 #include <QGuiApplication>
 #include <QLabel>

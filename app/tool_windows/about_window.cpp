@@ -5,7 +5,7 @@
 #include "webmap/settings/params.h"
 #include "webmap/util/program_version.h"
 #include "webmap/util/shell_open.h"
-#include "webmap/util/window_effects.h"
+#include "app/widgets/window_effects.h"
 
 #include <QApplication>
 #include <algorithm>

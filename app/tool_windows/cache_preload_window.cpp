@@ -1,6 +1,6 @@
 #include "app/tool_windows/cache_preload_window.h"
 
-#include "app/main_window/file_dialogs.h"
+#include "app/widgets/file_dialogs.h"
 #include "app/map_window/map_window.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"

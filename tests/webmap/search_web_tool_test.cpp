@@ -18,7 +18,7 @@
 
 #include "support/event_loop.h"
 #include "support/search_service.h"
-#include "webmap/catalog/tile_server_settings.h"
+#include "webmap/settings/tile_server_settings.h"
 #include "webmap/web/search_request.h"
 #include "webmap/web/search_web_tool.h"
 

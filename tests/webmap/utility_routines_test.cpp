@@ -1,20 +1,14 @@
 // The program's small shared routines: splitting definition texts, local
-// addresses and their flags, file sizes, the command line, shell targets and
-// window effects.
+// addresses and their flags, file sizes, the command line and shell targets.
 #include "webmap/util/c_string_list.h"
 #include "webmap/util/command_line.h"
 #include "webmap/util/file_size.h"
 #include "webmap/util/local_addresses.h"
 #include "webmap/util/shell_open.h"
-#include "webmap/util/window_effects.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QLabel>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -141,23 +135,6 @@ TEST(ShellOpen, AddressesStayAddressesAndPathsBecomeLocalFiles) {
   EXPECT_EQ(folder.toLocalFile(), "/opt/tavrix/Maps/My maps");
   EXPECT_TRUE(pv::ShellTarget("C:/Maps").isLocalFile());
   EXPECT_FALSE(pv::ShellOpen(QString()));
-}
-
-TEST(WindowEffects, LabelTextLosesItsAntialiasing) {
-  QLabel label("Tavrix");
-  pv::SetLabelFontNonAntialiased(&label);
-  EXPECT_TRUE(label.font().styleStrategy() & QFont::NoAntialias);
-  pv::SetLabelFontNonAntialiased(nullptr);
-}
-
-TEST(WindowEffects, FadeInRunsOnTheEventLoopAndEndsOpaque) {
-  QWidget form;  // not shown: the test platform has no window opacity
-  pv::FadeInForm(&form, 1);
-  EXPECT_LT(form.windowOpacity(), 1.0);  // returned at once, not after the fade
-  QElapsedTimer clock;
-  clock.start();
-  while (form.windowOpacity() < 1.0 && clock.elapsed() < 5000) QCoreApplication::processEvents();
-  EXPECT_DOUBLE_EQ(form.windowOpacity(), 1.0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // thread without a lock. It is a plain object: it never runs a thread.
 #include "webmap/catalog/map_params.h"
 #include "webmap/catalog/map_source_kind.h"
-#include "webmap/catalog/tile_server_settings.h"
+#include "webmap/settings/tile_server_settings.h"
 #include "webmap/web/custom_web_tool.h"
 
 #include <QString>

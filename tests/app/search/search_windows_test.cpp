@@ -6,7 +6,7 @@
 
 #include "../map_window_test_support.h"
 
-#include "app/main_window/application_layers.h"
+#include "app/map_window/application_layers.h"
 #include "app/main_window/main_window.h"
 #include "app/map_window/map_window_modes.h"
 #include "app/startup/user_config.h"

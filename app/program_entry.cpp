@@ -1,4 +1,4 @@
-#include "app/startup/program_entry.h"
+#include "app/program_entry.h"
 
 #include "app/startup/after_first_paint.h"
 #include "app/widgets/deferred_icons_style.h"

@@ -1,7 +1,7 @@
 // The program's own layers: the districts read from a SpatiaLite database
 // with their menu, the route and the marker points, and the main window's
 // start-up with and without the districts database.
-#include "app/main_window/application_layers.h"
+#include "app/map_window/application_layers.h"
 
 #include "app/main_window/main_window.h"
 #include "app/map_window/map_window.h"

@@ -1,4 +1,4 @@
-#include "webmap/catalog/tile_server_settings.h"
+#include "webmap/settings/tile_server_settings.h"
 
 #include "platform/ini_file.h"
 #include "platform/number_format.h"

@@ -1,4 +1,4 @@
-#include "app/main_window/application_layers.h"
+#include "app/map_window/application_layers.h"
 
 #include "app/map_window/map_window.h"
 #include "platform/cp1251.h"

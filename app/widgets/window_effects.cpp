@@ -1,4 +1,4 @@
-#include "webmap/util/window_effects.h"
+#include "app/widgets/window_effects.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/main_window/file_dialogs.h"
+#include "app/widgets/file_dialogs.h"
 
 #include "platform/message_box.h"
 
