@@ -36,11 +36,31 @@ webmap/params.h                           #include "polvex.h"
 webmap/up_to_app.cpp                      #include "app/main_window.h"
 webmap/commented_out.cpp                  // #include "app/main_window.h"
 app/main_window.h                         #include "webmap/params.h"
+app/entry.cpp                             #include "app/main_window/main_window.h"
+app/main_window/main_window.cpp           #include "app/search/search_window.h"
+app/search/search_window.h                #include "app/map_window/map_window.h"
+app/map_window/map_window.h               #include "app/startup/splash.h"
+app/startup/splash.h                      #include "app/widgets/lamp.h"
+app/widgets/lamp.h                        #include "platform/ini_file.h"
+app/widgets/up_to_startup.cpp             #include "app/startup/splash.h"
+app/startup/up_to_entry.cpp               #include "app/entry.h"
+app/map_window/up_to_main_window.cpp      #include "app/main_window/main_window.h"
+app/search/up_to_sibling.cpp              #include "app/tool_windows/about.h"
+app/tool_windows/about.h                  #include "app/map_window/map_window.h"
+app/extras/up_to_nowhere.cpp              #include "app/widgets/lamp.h"
+shims/mitab/state.h                       #include "kernel/model/projection/record.h"
+shims/mitab/up_to_webmap.cpp              #include "webmap/params.h"
+shims/dicom/up_to_other_shim.cpp          #include "shims/mitab/state.h"
 platform/up_to_kernel.h                   #include "polvex.h"
 platform/up_to_shims.cpp                  #include "shims/stand_in.h"
 platform/system_header.cpp                #include <QString>
 '
-expected='kernel/codecs/up_to_model.cpp:1: includes kernel/model/layer.h
+expected='app/extras/up_to_nowhere.cpp: app/extras has no place in the app order
+app/map_window/up_to_main_window.cpp:1: includes app/main_window/main_window.h
+app/search/up_to_sibling.cpp:1: includes app/tool_windows/about.h
+app/startup/up_to_entry.cpp:1: includes app/entry.h
+app/widgets/up_to_startup.cpp:1: includes app/startup/splash.h
+kernel/codecs/up_to_model.cpp:1: includes kernel/model/layer.h
 kernel/codecs/up_to_webmap.cpp:1: includes webmap/params.h
 kernel/formats/up_to_nowhere.cpp: kernel/formats has no place in the kernel order
 kernel/layerfiles/up_to_view.cpp:1: includes kernel/view/map_view.h
@@ -56,6 +76,8 @@ kernel/view/up_to_api.cpp:1: includes kernel/api/export_guard.h
 kernel/view/up_to_map_file.cpp:1: includes kernel/mapfile/map_bin_reader.h
 platform/up_to_kernel.h:1: includes kernel/include/polvex.h
 platform/up_to_shims.cpp:1: includes shims/stand_in.h
+shims/dicom/up_to_other_shim.cpp:1: includes shims/mitab/state.h
+shims/mitab/up_to_webmap.cpp:1: includes webmap/params.h
 webmap/up_to_app.cpp:1: includes app/main_window.h'
 
 while read -r file include; do
@@ -64,6 +86,10 @@ while read -r file include; do
   printf '%s\n' "$include" > "$tree/$file"
 done <<<"$cases"
 mkdir -p "$tree/kernel/include" "$tree/shims" && touch "$tree/kernel/include/polvex.h" "$tree/shims/stand_in.h"
+for header in app/entry.h app/main_window/main_window.h app/search/search_window.h app/map_window/map_window.h \
+              app/startup/splash.h platform/ini_file.h kernel/model/projection/record.h; do
+  mkdir -p "$tree/$(dirname "$header")" && [ -f "$tree/$header" ] || touch "$tree/$header"
+done
 
 status=0
 reported=$("$check" "$tree" 2>/dev/null) || status=$?
