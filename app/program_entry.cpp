@@ -3,6 +3,7 @@
 #include "app/startup/after_first_paint.h"
 #include "app/widgets/deferred_icons_style.h"
 #include "app/startup/font_warm_up.h"
+#include "app/tool_windows/debug_window.h"
 #include "app/tool_windows/log_window.h"
 #include "app/main_window/main_window.h"
 #include "app/startup/program_termination.h"
@@ -43,6 +44,7 @@ int RunProgram(int argc, char** argv) {
   const std::future<void> fontsRead = ReadFontDatabase();
   EndProgramOnTerminationSignals();
   std::setlocale(LC_NUMERIC, "C");
+  UseDebugWindowForDebugLines();
   BindAuxiliaryLibraries(kDebugSwitch);
   // The splash window measures no text: it is made while the fonts are read.
   auto splashWindow = std::make_unique<TfrmStart>();

@@ -1,33 +1,43 @@
-// The two auxiliary libraries bound at start-up, with the debug window on and
-// off, beside the program and missing.
+// The two auxiliary libraries bound at start-up, with debug mode on and off,
+// beside the program and missing; the lines go to a recording window.
 #include "../platform/scoped_env.h"
 #include "webmap/util/auxiliary_libraries.h"
 #include "webmap/util/debug_print.h"
-#include "webmap/util/debug_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QLabel>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <thread>
 
 namespace {
 
+// A window that keeps the lines it is given.
+class TRecordingWindow : public QWidget, public pv::TDebugOutput {
+ public:
+  void AddDebugLine(const QString& text) override { lines.append(text); }
+  void ClearMemos() override { lines.clear(); }
+  QWidget* OutputWindow() override { return this; }
+  QStringList lines;
+};
+
 QStringList DebugLines() {
   QCoreApplication::processEvents();
-  const pv::TDebugWindow* window = pv::DebugWindow();
-  if (!window) return {};
-  return window->mmoDebug->toPlainText().split('\n');
+  const auto* window = dynamic_cast<TRecordingWindow*>(pv::DebugWindow());
+  return window ? window->lines : QStringList{};
 }
 
 class AuxiliaryLibrariesTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    pv::SetDebugOutputMaker([](bool) -> pv::TDebugOutput* { return new TRecordingWindow; });
+  }
   void TearDown() override {
     pv::SetDebugMode(false, false);
     pv::FreeDebugWindow();
+    pv::SetDebugOutputMaker(nullptr);
   }
 };
 
@@ -42,7 +52,6 @@ TEST_F(AuxiliaryLibrariesTest, BesideTheProgramBothAreBoundAndReportThroughTheWi
                                 "velspon stand-in ready"};
   EXPECT_EQ(DebugLines(), expected);
   ASSERT_NE(pv::DebugWindow(), nullptr);
-  EXPECT_EQ(pv::DebugWindow()->lDebugLines->text(), QStringLiteral("Lines: 7"));
   EXPECT_TRUE(pv::DebugWindow()->isVisible());
   EXPECT_EQ(pv::DebugWindow()->pos(), QPoint(0, 0));
 
@@ -64,7 +73,6 @@ TEST_F(AuxiliaryLibrariesTest, MissingLibrariesAreReportedAndNothingElseChanges)
   const QStringList expected = {"Attempting to set debugFunction", "loadLibrary dravlets.dll successful.",
                                 "dravlets.dll is missing.", "Done successfully: false"};
   EXPECT_EQ(DebugLines(), expected);
-  EXPECT_EQ(pv::DebugWindow()->lDebugLines->text(), QStringLiteral("Lines: 4"));
   EXPECT_FALSE(bound.dravletsDebugBound);
   EXPECT_FALSE(bound.velsponBound);
   EXPECT_EQ(bound.velsponError, "loadLibrary velspon.dll failed.");
@@ -77,15 +85,17 @@ TEST_F(AuxiliaryLibrariesTest, WithTheSwitchOffTheWindowNeverAppears) {
   EXPECT_TRUE(bound.dravletsDebugBound);
 }
 
-TEST_F(AuxiliaryLibrariesTest, TheWindowTakesLinesFromOtherThreadsAndClears) {
+TEST_F(AuxiliaryLibrariesTest, LinesFromOtherThreadsArriveAndWithoutAMakerAllAreDropped) {
   pv::SetDebugMode(true, true);
   std::thread([] { pv::DebugPrint(QStringLiteral("from a thread")); }).join();
   pv::DebugPrint(QStringLiteral("not enabled"), false);
   EXPECT_EQ(DebugLines(), QStringList{"from a thread"});
-  pv::TDebugWindow* window = pv::DebugWindow();
-  EXPECT_TRUE(window->mmoXlation->parentWidget()->isVisibleTo(window));
-  window->ClearMemos();
-  EXPECT_EQ(window->lDebugLines->text(), QStringLiteral("Lines: 0"));
+  pv::FreeDebugWindow();
+
+  pv::SetDebugOutputMaker(nullptr);
+  pv::SetDebugMode(true, false);
+  pv::DebugPrint(QStringLiteral("nowhere to go"));
+  EXPECT_EQ(pv::DebugWindow(), nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "webmap/util/debug_print.h"
 
-#include "webmap/util/debug_window.h"
-
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
+#include <QWidget>
 
 #include <atomic>
+#include <utility>
 
 namespace pv {
 
@@ -15,25 +15,43 @@ namespace {
 std::atomic<bool> debugMode{false};
 std::atomic<bool> windowShown{false};
 
-// Lives on the window thread only.
-QPointer<TDebugWindow>& Window() {
-  static QPointer<TDebugWindow> window;
-  return window;
+// These live on the window thread only.
+TDebugOutputMaker& Maker() {
+  static TDebugOutputMaker maker;
+  return maker;
 }
 
+struct TShownOutput {
+  QPointer<QWidget> window;   // null once the window is gone
+  TDebugOutput* output = nullptr;  // owned by the window
+};
+
+TShownOutput& Shown() {
+  static TShownOutput shown;
+  return shown;
+}
+
+TDebugOutput* LiveOutput() { return Shown().window ? Shown().output : nullptr; }
+
 void AppendLine(const QString& text) {
-  if (debugMode && windowShown && Window()) Window()->AddDebugLine(text);
+  if (!debugMode || !windowShown) return;
+  if (TDebugOutput* output = LiveOutput()) output->AddDebugLine(text);
 }
 
 }  // namespace
 
+void SetDebugOutputMaker(TDebugOutputMaker maker) { Maker() = std::move(maker); }
+
 void SetDebugMode(bool on, bool showTranslation) {
   debugMode = on;
-  if (!on || Window()) return;
-  Window() = new TDebugWindow(showTranslation);
-  Window()->move(0, 0);
-  Window()->ClearMemos();
-  Window()->show();
+  if (!on || LiveOutput() || !Maker()) return;
+  TDebugOutput* output = Maker()(showTranslation);
+  if (!output) return;
+  Shown() = {output->OutputWindow(), output};
+  QWidget* window = output->OutputWindow();
+  window->move(0, 0);
+  output->ClearMemos();
+  window->show();
   windowShown = true;
 }
 
@@ -47,11 +65,12 @@ void DebugPrint(const QString& text, bool enabled) {
     QMetaObject::invokeMethod(application, [text] { AppendLine(text); }, Qt::QueuedConnection);
 }
 
-TDebugWindow* DebugWindow() { return Window(); }
+QWidget* DebugWindow() { return Shown().window.data(); }
 
 void FreeDebugWindow() {
   windowShown = false;
-  delete Window().data();
+  delete Shown().window.data();
+  Shown() = {};
 }
 
 }  // namespace pv

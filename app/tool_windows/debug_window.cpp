@@ -1,4 +1,4 @@
-#include "webmap/util/debug_window.h"
+#include "app/tool_windows/debug_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +21,10 @@ QString LinesText(const QPlainTextEdit* memo) {
 }
 
 }  // namespace
+
+void UseDebugWindowForDebugLines() {
+  SetDebugOutputMaker([](bool showTranslation) -> TDebugOutput* { return new TDebugWindow(showTranslation); });
+}
 
 void CopyMemo(QPlainTextEdit* memo) {
   const QString selected = memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');

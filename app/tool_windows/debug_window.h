@@ -3,6 +3,8 @@
 // buttons and line count, and an optional "Translation " group of the same
 // kind. Ctrl+A selects all of a memo; Ctrl+C copies its selection, or the
 // whole memo when nothing is selected.
+#include "webmap/util/debug_print.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -10,14 +12,15 @@ class QPlainTextEdit;
 
 namespace pv {
 
-class TDebugWindow : public QWidget {
+class TDebugWindow : public QWidget, public TDebugOutput {
   Q_OBJECT
  public:
   explicit TDebugWindow(bool showTranslation);
 
   // Appends the line to the debugging memo and updates its count.
-  void AddDebugLine(const QString& text);
-  void ClearMemos();
+  void AddDebugLine(const QString& text) override;
+  void ClearMemos() override;
+  QWidget* OutputWindow() override { return this; }
 
   QPlainTextEdit* mmoDebug = nullptr;
   QPlainTextEdit* mmoXlation = nullptr;
@@ -35,6 +38,9 @@ class TDebugWindow : public QWidget {
   // The memo with the focus, else the debugging memo.
   QPlainTextEdit* ActiveMemo() const;
 };
+
+// Debug mode shows its lines in this window from now on.
+void UseDebugWindowForDebugLines();
 
 // "Ctrl+C" of a memo: its selection, or the whole text when nothing is selected.
 void CopyMemo(QPlainTextEdit* memo);
