@@ -7,9 +7,8 @@
 #include "webmap/catalog/map_params.h"
 #include "webmap/settings/globals.h"
 #include "webmap/util/program_identity.h"
+#include "webmap/tiles/table_preload.h"
 #include "webmap/tiles/wms_layer.h"
-
-#include "polvex.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -55,6 +54,7 @@ TfrmCachePreLoad::TfrmCachePreLoad(TMap* map, QWidget* parent)
             return message == kProgressMessage ? OnProgressMessage(wParam, lParam) : 0;
           })),
       handle_(receiver_->Handle()) {
+  setWindowTitle(QStringLiteral("Предзагрузка КЭШа"));
   setModal(true);
   setMinimumSize(kMinimumSize);
   BuildControls();
@@ -261,41 +261,39 @@ void TfrmCachePreLoad::bOKClick() {
   lTilesCount->clear();
   lObjectsCount->clear();
   tLoading->start();
-  int32_t addedLayerId = -1;
-  std::optional<TPreLoadReport> report;
+  TRunOutcome outcome;
   try {
-    report = RunPreLoad(*from, *to, addedLayerId);
+    outcome = RunPreLoad(*from, *to);
   } catch (...) {
-    report.reset();
+    outcome = TRunOutcome{};
   }
   tLoading->stop();
-  if (!report)
+  if (!outcome.refusal.isEmpty())
+    Message(outcome.refusal);
+  else if (!outcome.report)
     Message(kLoadFailed);
   else
-    Message(aborted_ ? QStringLiteral("Загрузка прервана.") : CompletedText(*report));
-  EndRun(addedLayerId);
+    Message(aborted_ ? QStringLiteral("Загрузка прервана.") : CompletedText(*outcome.report));
+  EndRun();
 }
 
-std::optional<TPreLoadReport> TfrmCachePreLoad::RunPreLoad(int fromLevel, int toLevel, int32_t& addedLayerId) {
+TfrmCachePreLoad::TRunOutcome TfrmCachePreLoad::RunPreLoad(int fromLevel, int toLevel) {
   TpvWMS* layer = map_->WebMap();
   const TMapParams* current = layer ? layer->CurrentMap() : nullptr;
   // Levels the current map does not have are refused before anything is planned.
-  if (!current || fromLevel < 0 || toLevel > current->LevelsCount - 1) return std::nullopt;
+  if (!current || fromLevel < 0 || toLevel > current->LevelsCount - 1) return {};
   const bool skipExisting = cbSkipExisted->isChecked();
   if (rbFile->isChecked()) {
-    addedLayerId = AddLayerA(map_->View(), eFile->text().toUtf8().constData());
-    // A table that adds no layer pre-loads nothing: that is a failure.
-    if (addedLayerId < 0) return std::nullopt;
-    return layer->PreLoadLayerObjects(fromLevel, toLevel, skipExisting, GetLayIndexById(map_->View(), addedLayerId));
+    // The objects' boxes in the map's own coordinates; a table that gives the
+    // map nothing to load says why, and nothing runs.
+    const TTablePreLoad table = TablePreLoadBoxes(eFile->text().toStdString(), layer->ProjKind(), layer->Grid());
+    if (!table.refusal.empty()) return {std::nullopt, QString::fromStdString(table.refusal)};
+    return {layer->PreLoadBoxes(fromLevel, toLevel, skipExisting, table.boxes), QString()};
   }
-  return layer->PreLoadArea(fromLevel, toLevel, skipExisting, rbAll->isChecked() ? 0 : 1);
+  return {layer->PreLoadArea(fromLevel, toLevel, skipExisting, rbAll->isChecked() ? 0 : 1), QString()};
 }
 
-void TfrmCachePreLoad::EndRun(int32_t addedLayerId) {
-  if (addedLayerId >= 0) {
-    const int32_t index = GetLayIndexById(map_->View(), addedLayerId);
-    if (index >= 0) DelLayer(map_->View(), index);
-  }
+void TfrmCachePreLoad::EndRun() {
   running_ = false;
   bOK->setEnabled(true);
   bCancel->setEnabled(false);

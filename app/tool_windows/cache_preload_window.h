@@ -73,9 +73,14 @@ class TfrmCachePreLoad : public QDialog {
   void FitToControls();
   void bOpenClick();
   void tLoadingTimer();
-  // Runs the pre-load of the chosen extent; nothing when it could not run.
-  std::optional<TPreLoadReport> RunPreLoad(int fromLevel, int toLevel, int32_t& addedLayerId);
-  void EndRun(int32_t addedLayerId);
+  // How a run went: its report, or why nothing could be loaded.
+  struct TRunOutcome {
+    std::optional<TPreLoadReport> report;
+    QString refusal;  // the message for a run refused before it started; empty otherwise
+  };
+  // Runs the pre-load of the chosen extent.
+  TRunOutcome RunPreLoad(int fromLevel, int toLevel);
+  void EndRun();
   void Message(const QString& text);
 
   TMap* map_;

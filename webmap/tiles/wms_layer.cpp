@@ -376,18 +376,27 @@ TPreLoadReport TpvWMS::PreLoadArea(int fromLevel, int toLevel, bool skipExisting
 }
 
 TPreLoadReport TpvWMS::PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex) {
+  std::vector<TMapBox> boxes;
+  const int32_t count = GetAmountAllObjects(view_, layerIndex);
+  std::vector<int32_t> ids(static_cast<std::size_t>(std::max(count, 0)));
+  if (count > 0 && GetAllObjects(view_, layerIndex, ids.data())) {
+    for (const int32_t id : ids) {
+      TMapBox box;
+      if (GetRectObj(view_, layerIndex, id, &box.left, &box.bottom, &box.right, &box.top)) boxes.push_back(box);
+    }
+  }
+  return PreLoadBoxes(fromLevel, toLevel, skipExisting, boxes);
+}
+
+TPreLoadReport TpvWMS::PreLoadBoxes(int fromLevel, int toLevel, bool skipExisting, const std::vector<TMapBox>& boxes) {
   const TPreLoadScope scope(preLoad_, abortPreLoad_, preLoadFailures_, *pool_, queue_);
   skipExisting_ = skipExisting;
   TPreLoadReport report;
-  const int32_t count = GetAmountAllObjects(view_, layerIndex);
-  if (count <= 0) return report;
-  std::vector<int32_t> ids(static_cast<std::size_t>(count));
-  if (!GetAllObjects(view_, layerIndex, ids.data())) return report;
-  for (int32_t i = 0; i < count && !abortPreLoad_; ++i) {
+  const auto count = static_cast<std::intptr_t>(boxes.size());
+  for (std::intptr_t i = 0; i < count && !abortPreLoad_; ++i) {
     SendProgress(3, count - i - 1);
-    double left = 0, bottom = 0, right = 0, top = 0;
-    if (!GetRectObj(view_, layerIndex, ids[static_cast<std::size_t>(i)], &left, &bottom, &right, &top)) continue;
-    RunPreLoadLevels(fromLevel, toLevel, left, bottom, right, top, report);
+    const TMapBox& box = boxes[static_cast<std::size_t>(i)];
+    RunPreLoadLevels(fromLevel, toLevel, box.left, box.bottom, box.right, box.top, report);
   }
   report.failedTiles = preLoadFailures_;
   return report;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "polvex.h"
+#include "webmap/projection/table_to_map.h"
 #include "webmap/tiles/download_queue.h"
 #include "webmap/tiles/layer_switches.h"
 #include "webmap/tiles/tile_planner.h"
@@ -95,6 +96,8 @@ class TpvWMS {
   TPreLoadReport PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area);
   // The same over the bounding box of every object of the kernel layer.
   TPreLoadReport PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex);
+  // The same over each box (map units), one after another.
+  TPreLoadReport PreLoadBoxes(int fromLevel, int toLevel, bool skipExisting, const std::vector<TMapBox>& boxes);
   void AbortPreLoad();
 
   int32_t LayerIndex() const;

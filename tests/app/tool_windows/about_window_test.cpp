@@ -100,6 +100,43 @@ TEST_F(AboutWindowTest, TheServerAddressIsListedSelectedAndEncoded) {
   EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
+// The server started on another port than the one the saved address names: that
+// address, kept in the list from the settings, gives way to the one the server
+// now offers on the same interface, in the list, the code and the settings. An
+// address the user added by hand, on a host the server does not offer, stays.
+TEST_F(AboutWindowTest, ASavedAddressOnAnotherPortGivesWayToTheOfferedOne) {
+  struct Case {
+    const char* label;
+    QString saved;
+    QString shown;  // selected, encoded and saved
+    int listed;
+  };
+  const QString offered = QStringLiteral("http://192.168.10.20:1025/");
+  const Case cases[] = {
+      {"the server's address on its old port", QStringLiteral("http://192.168.10.20:1024/"), offered, 2},
+      {"the old port, written without the slash", QStringLiteral("http://192.168.10.20:1024"), offered, 2},
+      {"an address added by hand", QStringLiteral("http://10.0.0.5:8080/"), QStringLiteral("http://10.0.0.5:8080/"), 3},
+      {"another host on the same port", QStringLiteral("http://192.168.10.21:1024/"),
+       QStringLiteral("http://192.168.10.21:1024/"), 3},
+  };
+  for (const Case& c : cases) {
+    {
+      const auto params = OpenParams();
+      params->Port = 1025;
+      params->LastUrl = c.saved;
+      // As the server's start leaves them: the saved address first, as one kept from the settings.
+      params->ServerUrls = {{c.saved, 2}, {offered, 1}, {QStringLiteral("http://10.8.0.1:1025/"), 1}};
+      pv::TfrmAbout about(*params);
+      EXPECT_EQ(about.cbServiceAddress->count(), c.listed) << c.label;
+      EXPECT_EQ(about.cbServiceAddress->currentText(), c.shown) << c.label;
+      EXPECT_EQ(about.cbServiceAddress->findText(c.saved) >= 0, c.saved == c.shown) << c.label;
+      EXPECT_EQ(about.pbQRCode->toolTip(), QStringLiteral("Сервер запущен. Порт 1025")) << c.label;
+      EXPECT_EQ(ScannedText(about.pbQRCode), c.shown) << c.label;
+    }
+    EXPECT_EQ(OpenParams()->LastUrl, c.shown) << c.label;
+  }
+}
+
 TEST_F(AboutWindowTest, WithoutAServerAddressTheCodeHoldsTheSiteAndTheLinksOpen) {
   const auto params = OpenParams();
   params->ServerUrls = {{QStringLiteral("http://127.0.0.1:1024/"), 1}};

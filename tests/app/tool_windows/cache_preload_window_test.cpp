@@ -30,6 +30,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,34 +73,41 @@ TEST_F(CachePreLoadTest, RefusedRunsReportAndStayIdle) {
   struct Case {
     const char* label;
     QString from, to;
-    bool fromTable;
+    QString table;  // a table's objects as the extent; none: the whole map
     std::string message;
   };
   const std::string failed = "Произошла ошибка при загрузке.";
   const QString beyondLast = QString::number(map_->WebMap()->CurrentMap()->LevelsCount);
+  const QString fixtures = QStringLiteral(FIXTURES_DIR "/preload/");
+  const std::string unsupported = "Система координат таблицы не поддерживается: ";
+  const std::string offMap = "Объекты таблицы лежат вне карты: загружать нечего.";
   const Case cases[] = {
-      {"from above to", "5", "3", false, "Начальный уровень д.б. не больше конечного."},
-      {"not a number", "abc", "3", false, failed},
-      {"above the map's last level", "0", beyondLast, false, failed},
-      {"below level 0", "-1", "2", false, failed},
-      {"a table that cannot be opened", "0", "1", true, failed},
+      {"from above to", "5", "3", {}, "Начальный уровень д.б. не больше конечного."},
+      {"not a number", "abc", "3", {}, failed},
+      {"above the map's last level", "0", beyondLast, {}, failed},
+      {"below level 0", "-1", "2", {}, failed},
+      {"a table that cannot be opened", "0", "1", "/nonexistent/objects.tab",
+       "Не удалось открыть таблицу /nonexistent/objects.tab."},
+      {"a table in plain coordinates", "0", "1", fixtures + "boxes.tab", unsupported + "NonEarth Units"},
+      {"a table in Albers equal-area", "0", "1", fixtures + "albers.tab", unsupported + "Earth Projection 9,"},
+      {"a table beyond the map's northern edge", "0", "1", fixtures + "offmap.tab", offMap},
   };
   for (const Case& c : cases) {
     pv::TfrmCachePreLoad dialog(map_);
     dialog.show();
     dialog.eLevelFrom->setText(c.from);
     dialog.eLevelTo->setText(c.to);
-    if (c.fromTable) {
+    if (!c.table.isEmpty()) {
       dialog.rbFile->setChecked(true);
-      dialog.eFile->setText(QStringLiteral("/nonexistent/objects.tab"));
+      dialog.eFile->setText(c.table);
     }
     const int layers = GetAmountLays(map_->View());
     const pv_test::MessageLog messages;
     dialog.bOKClick();
     const auto lines = messages.NewLines();
-    // The kernel reports a table it cannot open itself; the dialog's message comes last.
-    ASSERT_EQ(lines.size(), c.fromTable ? 2u : 1u) << c.label;
+    ASSERT_EQ(lines.size(), 1u) << c.label;
     EXPECT_NE(lines.back().find(c.message), std::string::npos) << c.label << ": " << lines.back();
+    EXPECT_EQ(upstream_.Seen().size(), 0u) << c.label;
     EXPECT_EQ(GetAmountLays(map_->View()), layers) << c.label;
     EXPECT_FALSE(map_->WebMap()->PreLoading()) << c.label << ": nothing planned";
     ExpectIdle(dialog, c.label);
@@ -174,45 +183,79 @@ TEST_F(CachePreLoadTest, FailedTilesAndLevelsLeftOutAreReported) {
   }
 }
 
-TEST_F(CachePreLoadTest, ATableOfTwoObjectsLoadsTheTilesUnderEachBoxAndLeavesNoLayer) {
-  pv::TfrmCachePreLoad dialog(map_);
-  dialog.show();
-  dialog.eLevelFrom->setText(QStringLiteral("0"));
-  dialog.eLevelTo->setText(QStringLiteral("1"));
-  dialog.rbFile->setChecked(true);
-  dialog.eFile->setText(QStringLiteral(FIXTURES_DIR "/preload/boxes.tab"));
-  dialog.cbSkipExisted->setChecked(false);
-  const int layers = GetAmountLays(map_->View());
-  // The objects still to do, as the label shows them while the run goes on.
-  QStringList objectsLeft;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    const QString shown = dialog.lObjectsCount->text();
-    if (!shown.isEmpty() && (objectsLeft.isEmpty() || objectsLeft.back() != shown)) objectsLeft << shown;
-  });
-  watch.start(1);
-  const pv_test::MessageLog messages;
-  dialog.bOKClick();
-  watch.stop();
-  const auto lines = messages.NewLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << lines[0];
-  EXPECT_EQ(objectsLeft, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
-  // Each square: the one tile of level 0, then the level-1 quarter it lies in
-  // (z/x/y, rows counted from the bottom).
-  std::vector<std::string> tiles;
-  for (const auto& request : upstream_.Seen()) tiles.push_back(request.path);
-  const std::string base = "/tiles/tms/base_map/webmercator";
-  EXPECT_EQ(tiles, (std::vector<std::string>{base + "/0/0/0.png", base + "/1/0/0.png", base + "/0/0/0.png",
-                                             base + "/1/1/1.png"}));
-  EXPECT_EQ(GetAmountLays(map_->View()), layers) << "the table's layer is gone again";
-  ExpectIdle(dialog, "after the run");
+// The tiles of the web map (z/x/y, rows counted from the bottom) under a
+// rectangle given in degrees, worked out here from the Mercator formulas.
+std::set<std::string> TilesUnder(double west, double south, double east, double north, int z) {
+  const double side = std::ldexp(1.0, z);
+  const auto column = [&](double lon) { return static_cast<int>(std::floor((lon + 180) / 360 * side)); };
+  const auto row = [&](double lat) {
+    const double phi = lat * M_PI / 180;
+    return static_cast<int>(std::floor((0.5 + std::log(std::tan(phi) + 1 / std::cos(phi)) / (2 * M_PI)) * side));
+  };
+  std::set<std::string> tiles;
+  for (int x = column(west); x <= column(east); ++x)
+    for (int y = row(south); y <= row(north); ++y)
+      tiles.insert("/tiles/tms/base_map/webmercator/" + std::to_string(z) + "/" + std::to_string(x) + "/" +
+                   std::to_string(y) + ".png");
+  return tiles;
+}
 
-  // Everything under both squares is cached now: skipping stored tiles asks for nothing.
-  dialog.cbSkipExisted->setChecked(true);
-  dialog.bOKClick();
-  EXPECT_EQ(upstream_.Seen().size(), 4u);
-  EXPECT_EQ(GetAmountLays(map_->View()), layers);
+// The same two rectangles, written by ogr2ogr in degrees, in Web Mercator, in
+// a Gauss-Krueger zone and in a UTM zone: each run asks for exactly the tiles
+// under the first object's box, level by level, then those under the
+// second's, and leaves no layer behind.
+TEST_F(CachePreLoadTest, ATablesObjectsLoadTheTilesUnderTheirBoxesWhateverTheTablesSystem) {
+  struct Rectangle {
+    double west, south, east, north;
+  };
+  const Rectangle objects[] = {{91, 55, 95, 57}, {87.5, 51.2, 89.2, 52.4}};
+  const int fromLevel = 3, toLevel = 5;
+  std::vector<std::set<std::string>> expected;  // per object, per level
+  for (const Rectangle& r : objects)
+    for (int z = fromLevel; z <= toLevel; ++z) expected.push_back(TilesUnder(r.west, r.south, r.east, r.north, z));
+  ASSERT_EQ(expected[1].size(), 2u) << "level 4 of the first object spans two rows";
+
+  for (const char* table : {"degrees", "webmercator", "gauss_kruger", "utm"}) {
+    const size_t before = upstream_.Seen().size();
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelFrom->setText(QString::number(fromLevel));
+    dialog.eLevelTo->setText(QString::number(toLevel));
+    dialog.rbFile->setChecked(true);
+    dialog.eFile->setText(QStringLiteral(FIXTURES_DIR "/preload/") + table + ".tab");
+    dialog.cbSkipExisted->setChecked(false);
+    const int layers = GetAmountLays(map_->View());
+    // The objects still to do, as the label shows them while the run goes on.
+    QStringList objectsLeft;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const QString shown = dialog.lObjectsCount->text();
+      if (!shown.isEmpty() && (objectsLeft.isEmpty() || objectsLeft.back() != shown)) objectsLeft << shown;
+    });
+    watch.start(1);
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    watch.stop();
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u) << table;
+    EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << table << ": " << lines[0];
+    EXPECT_EQ(objectsLeft, (QStringList{QStringLiteral("1"), QStringLiteral("0")})) << table;
+    // Levels run one after another, so each one's requests come together.
+    std::vector<std::string> seen;
+    const auto requests = upstream_.Seen();
+    for (size_t i = before; i < requests.size(); ++i) seen.push_back(requests[i].path);
+    size_t at = 0;
+    for (size_t step = 0; step < expected.size(); ++step) {
+      const size_t count = std::min(expected[step].size(), seen.size() - at);
+      const std::set<std::string> level(seen.begin() + static_cast<std::ptrdiff_t>(at),
+                                        seen.begin() + static_cast<std::ptrdiff_t>(at + count));
+      EXPECT_EQ(level, expected[step]) << table << ": object " << step / 3 << ", level " << fromLevel + step % 3;
+      at += count;
+    }
+    EXPECT_EQ(at, seen.size()) << table << ": no other tiles";
+    EXPECT_EQ(GetAmountLays(map_->View()), layers) << table;
+    ExpectIdle(dialog, table);
+  }
 }
 
 TEST_F(CachePreLoadTest, CancelOrClosingTheDialogDuringARunEndsItAsAborted) {
@@ -249,6 +292,7 @@ TEST_F(CachePreLoadTest, LogWidensOnceAndProgressFillsTheLabels) {
   dialog.show();
   // 200 pixels or what its captions need, when that is more.
   EXPECT_EQ(dialog.width(), std::max(200, dialog.minimumWidth()));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Предзагрузка КЭШа"));
   // The map's text event reaches the log while the dialog is shown.
   ASSERT_TRUE(map_->OnError);
   map_->OnError(QStringLiteral("первая"));
