@@ -342,16 +342,19 @@ TEST_F(ServerUnderLoad, SlowClientsOfOneAddressLeaveTheOthersAnswered) {
     ASSERT_TRUE(slow.back()->Connected());
     slow.back()->Send("GET /?q=pi");
   }
+  // The accepting thread refuses a connection before it takes the next, so
+  // once the ping (connected after them all) is answered, every refusal has
+  // come; the connections taken are still waiting then.
+  ExpectPingAndListBefore({});
   std::vector<pv::test::RawConnection*> taken;
   for (const auto& connection : slow) {
-    if (!connection->Answered(std::chrono::milliseconds(100))) {
+    if (!connection->Answered()) {
       taken.push_back(connection.get());
       continue;
     }
     EXPECT_EQ(connection->ReadHead().substr(0, 12), "HTTP/1.1 503");
   }
   EXPECT_EQ(taken.size(), pv::httpd::kMaxConnectionsPerPeer);
-  ExpectPingAndListBefore(taken);
 
   // The connections taken are closed without an answer once their header is late.
   for (pv::test::RawConnection* connection : taken) {
@@ -425,6 +428,25 @@ TEST_F(ServerUnderLoad, ConnectionsThatOnlyWaitMakeRoomForOtherClients) {
     EXPECT_GE(fromNetwork, kPings * 95 / 100) << "from " << network;
   }
   if (network.empty()) GTEST_SKIP() << "no network address on this machine: pinged from the loopback only";
+}
+
+// A client whose 32 connections all idle after an answer opens one more: it
+// is served, and the connection that has idled longest is closed for it.
+TEST_F(ServerUnderLoad, AClientsNewConnectionTakesThePlaceOfItsLongestIdleOne) {
+  Start(std::chrono::seconds(2));
+  const std::string ping = "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<std::unique_ptr<pv::test::RawConnection>> idle;
+  for (std::size_t i = 0; i < pv::httpd::kMaxConnectionsPerPeer; ++i) {
+    idle.push_back(std::make_unique<pv::test::RawConnection>(params_->Port, "127.0.0.50"));
+    ASSERT_TRUE(idle.back()->Send(ping));
+    ASSERT_EQ(idle.back()->ReadHead().substr(0, 12), "HTTP/1.1 200");
+  }
+  pv::test::RawConnection another(params_->Port, "127.0.0.50");
+  ASSERT_TRUE(another.Send(ping));
+  EXPECT_EQ(another.ReadHead().substr(0, 12), "HTTP/1.1 200");
+  ASSERT_TRUE(idle.front()->Answered(kHangGuard));
+  EXPECT_TRUE(idle.front()->Gone()) << "the longest idle connection closed";
+  for (std::size_t i = 1; i < idle.size(); ++i) EXPECT_FALSE(idle[i]->Gone()) << "connection " << i;
 }
 
 // One client asks over all its 32 connections back to back, each connection

@@ -14,7 +14,7 @@ using pv::httpd::DecodedQuery;
 using pv::httpd::PercentDecoded;
 using pv::httpd::TDecodedParams;
 
-TEST(TransportPercentDecoding, DecodesEscapesAndRefusesMalformedOnes) {
+TEST(HttpTransportPercentDecoding, DecodesEscapesAndRefusesMalformedOnes) {
   struct Case {
     const char* text;
     bool plusIsBlank;
@@ -37,7 +37,7 @@ TEST(TransportPercentDecoding, DecodesEscapesAndRefusesMalformedOnes) {
   for (const Case& c : cases) EXPECT_EQ(PercentDecoded(c.text, c.plusIsBlank), c.decoded) << c.text;
 }
 
-TEST(TransportPercentDecoding, SplitsAQueryInTheOrderItCame) {
+TEST(HttpTransportPercentDecoding, SplitsAQueryInTheOrderItCame) {
   struct Case {
     const char* query;
     std::optional<TDecodedParams> params;

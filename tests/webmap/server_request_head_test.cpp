@@ -13,7 +13,7 @@ namespace {
 using pv::httpd::ParseRequestHead;
 using pv::httpd::RequestHeadEnd;
 
-TEST(TransportRequestHead, EndsAtTheFirstEmptyLineHoweverTheBytesArrive) {
+TEST(HttpTransportRequestHead, EndsAtTheFirstEmptyLineHoweverTheBytesArrive) {
   struct Case {
     std::string bytes;
     std::size_t end;
@@ -39,7 +39,7 @@ TEST(TransportRequestHead, EndsAtTheFirstEmptyLineHoweverTheBytesArrive) {
   }
 }
 
-TEST(TransportRequestHead, FieldsKeepAliveAndAnnouncedBodies) {
+TEST(HttpTransportRequestHead, FieldsKeepAliveAndAnnouncedBodies) {
   const auto head = ParseRequestHead(
       "GET /a?q=t HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Empty:\r\nConnection: Keep-Alive, Upgrade\r\n"
       "content-length: 0\r\n\r\n");
@@ -77,7 +77,7 @@ TEST(TransportRequestHead, FieldsKeepAliveAndAnnouncedBodies) {
   }
 }
 
-TEST(TransportRequestHead, MalformedHeadsAreRefused) {
+TEST(HttpTransportRequestHead, MalformedHeadsAreRefused) {
   using namespace std::string_literals;
   for (const std::string& head : std::initializer_list<std::string>{
            "\r\n",

@@ -34,7 +34,7 @@ struct KeptPerThread {
   ~KeptPerThread() { --keptAlive; }
 };
 
-TEST(TransportWorkerPool, IdleThreadsRetireWithWhatTheyKeep) {
+TEST(HttpTransportWorkerPool, IdleThreadsRetireWithWhatTheyKeep) {
   constexpr std::size_t kBound = 4;
   TWorkerPool pool(kBound, std::chrono::milliseconds(50));
   std::mutex mutex;
