@@ -14,24 +14,66 @@
 namespace pv::httpd {
 namespace {
 
+// What a refused client has sent already is read up to this many chunks of
+// 4 KiB, never waiting for more.
+constexpr int kRefusalReadChunks = 16;
+
 TPeer PeerOf(const sockaddr_in& address) {
   char text[INET_ADDRSTRLEN] = {};
   ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
   return {text, std::to_string(ntohs(address.sin_port))};
 }
 
-// Answers without waiting on the client and closes: the accepting thread must not stall.
+// Answers 503 and closes, without waiting on the client: the accepting thread
+// must not stall. The bytes the client has sent so far are taken in (a
+// bounded amount), so that closing does not reset the connection and lose
+// the answer before the client has read it.
 void Refuse(int socket) {
-  char sink[4096];
-  while (::recv(socket, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-  }
   const std::string refusal = RefusalBytes(503);
   ::send(socket, refusal.data(), refusal.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
   ::shutdown(socket, SHUT_WR);
+  char sink[4096];
+  for (int chunk = 0; chunk < kRefusalReadChunks && ::recv(socket, sink, sizeof sink, MSG_DONTWAIT) > 0; ++chunk) {
+  }
   ::close(socket);
 }
 
 }  // namespace
+
+// The reports of one connection's thread, kept in the hub's table.
+class TConnectionHub::TStateOf final : public TConnectionState {
+ public:
+  TStateOf(TConnectionHub& hub, int socket) : hub_(hub), socket_(socket) {}
+
+  void Waiting(bool keptAlive) override {
+    const std::lock_guard guard(hub_.mutex_);
+    TOpen& connection = hub_.open_.at(socket_);
+    if (connection.phase == TPhase::Cut) return;
+    connection.phase = TPhase::Waiting;
+    connection.keptAlive = keptAlive;
+    connection.since = ++hub_.events_;
+  }
+
+  bool Working() override {
+    const std::lock_guard guard(hub_.mutex_);
+    TOpen& connection = hub_.open_.at(socket_);
+    if (connection.phase == TPhase::Cut) return false;
+    connection.phase = TPhase::Working;
+    return true;
+  }
+
+  void Closing() override {
+    const std::lock_guard guard(hub_.mutex_);
+    TOpen& connection = hub_.open_.at(socket_);
+    if (TConnectionHub::CountsTowardsPeer(connection.phase)) hub_.Leave(connection, TPhase::Lingering);
+  }
+
+ private:
+  TConnectionHub& hub_;
+  const int socket_;
+};
+
+bool TConnectionHub::CountsTowardsPeer(TPhase phase) { return phase == TPhase::Waiting || phase == TPhase::Working; }
 
 TConnectionHub::TConnectionHub(THandler handler) : handler_(std::move(handler)) {}
 
@@ -39,44 +81,78 @@ TConnectionHub::~TConnectionHub() { CloseAll(); }
 
 void TConnectionHub::Take(int socket, const sockaddr_in& address) {
   TPeer peer = PeerOf(address);
+  // Headers and body go out as separate writes; without this the second
+  // waits for the client's delayed acknowledgement.
+  const int yes = 1;
+  ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   {
     const std::lock_guard guard(mutex_);
-    std::size_t& fromPeer = perPeer_[peer.address];
-    if (closing_ || fromPeer >= kMaxConnectionsPerPeer || open_.size() >= kMaxConnections) {
-      if (fromPeer == 0) perPeer_.erase(peer.address);
-      Refuse(socket);
+    if (!closing_ && MakeRoom(peer.address)) {
+      ++perPeer_[peer.address];
+      ++counted_;
+      open_[socket] = TOpen{peer.address, TPhase::Waiting, false, ++events_};
+      // Under the lock, so that CloseAll, once it holds it, sees no job come after it.
+      threads_.Run([this, socket, peer = std::move(peer)] { Serve(socket, peer); });
       return;
     }
-    ++fromPeer;
-    open_.insert(socket);
-    // Headers and body go out as separate writes; without this the second
-    // waits for the client's delayed acknowledgement.
-    const int yes = 1;
-    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    // Under the lock, so that CloseAll, once it holds it, sees no job come after it.
-    threads_.Run([this, socket, peer = std::move(peer)] { Serve(socket, peer); });
   }
+  Refuse(socket);
+}
+
+bool TConnectionHub::MakeRoom(const std::string& peer) {
+  const auto fromPeer = perPeer_.find(peer);
+  if (fromPeer != perPeer_.end() && fromPeer->second >= kMaxConnectionsPerPeer && !CutLongest(TPhase::Waiting, peer))
+    return false;
+  return counted_ < kMaxConnections || CutLongest(TPhase::Waiting, {}) || CutLongest(TPhase::Lingering, {});
+}
+
+bool TConnectionHub::CutLongest(TPhase phase, const std::string& peer) {
+  std::pair<const int, TOpen>* longest = nullptr;
+  for (auto& entry : open_) {
+    const TOpen& connection = entry.second;
+    if (connection.phase != phase || (!peer.empty() && (connection.peer != peer || !connection.keptAlive))) continue;
+    if (!longest || connection.since < longest->second.since) longest = &entry;
+  }
+  if (!longest) return false;
+  Leave(longest->second, TPhase::Cut);
+  // Its thread sees the connection end, whether it waits for a header or lingers.
+  ::shutdown(longest->first, SHUT_RDWR);
+  return true;
+}
+
+void TConnectionHub::Leave(TOpen& connection, TPhase phase) {
+  if (CountsTowardsPeer(connection.phase)) {
+    const auto fromPeer = perPeer_.find(connection.peer);
+    if (--fromPeer->second == 0) perPeer_.erase(fromPeer);
+  }
+  if (phase == TPhase::Cut && connection.phase != TPhase::Cut) --counted_;
+  connection.phase = phase;
+  connection.since = ++events_;
 }
 
 void TConnectionHub::Serve(int socket, const TPeer& peer) {
-  ServeConnection(socket, peer, handler_);
+  TStateOf state(*this, socket);
+  ServeConnection(socket, peer, handler_, state);
+  // From here on the connection no longer counts towards its client, which may connect again at once.
+  state.Closing();
   FinishSending(socket);
-  Forget(socket, peer.address);
+  Forget(socket);
 }
 
-void TConnectionHub::Forget(int socket, const std::string& address) {
+void TConnectionHub::Forget(int socket) {
   const std::lock_guard guard(mutex_);
-  // Closed under the lock: CloseAll never shuts down a number already given to another socket.
+  // Closed under the lock: CloseAll and cutting never shut down a number already given to another socket.
   ::close(socket);
-  open_.erase(socket);
-  if (--perPeer_[address] == 0) perPeer_.erase(address);
+  const auto connection = open_.find(socket);
+  Leave(connection->second, TPhase::Cut);
+  open_.erase(connection);
 }
 
 void TConnectionHub::CloseAll() {
   {
     const std::lock_guard guard(mutex_);
     closing_ = true;
-    for (const int socket : open_) ::shutdown(socket, SHUT_RDWR);
+    for (const auto& [socket, connection] : open_) ::shutdown(socket, SHUT_RDWR);
   }
   threads_.Shutdown();
 }

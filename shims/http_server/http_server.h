@@ -19,11 +19,20 @@ inline constexpr char kLibraryFileName[] = "liblocal_http_server.so";
 inline constexpr char kFactoryName[] = "local_http_server_create_v1";
 
 // Open connections of one server, each served by a thread of its own: well
-// above what the clients of a local network open together.
+// above what the clients of a local network open together. When they are
+// all taken, the connection that has waited longest for a request is closed
+// to make room; a newcomer is answered 503 and closed only when every
+// connection is busy with a request.
 inline constexpr std::size_t kMaxConnections = 512;
-// Open connections from one client address; a further one is answered 503
-// and closed, so that one client cannot take the threads of the others.
+// Open connections from one client address, so that one client cannot take
+// the threads of the others. A further one takes the place of that client's
+// kept-alive connection that has waited longest for its next request, or is
+// answered 503 and closed when none waits. A connection stops counting as
+// soon as its last answer is on its way.
 inline constexpr std::size_t kMaxConnectionsPerPeer = 32;
+// How long a connection thread stays without a connection to serve before it
+// retires, taking what it keeps per thread (its upstream connections) along.
+inline constexpr int kIdleThreadSeconds = 10;
 // How long a client may take to send a request's header, counted from when
 // the server starts waiting for it (a kept-alive connection idles as long).
 inline constexpr int kRequestHeadSeconds = 5;
@@ -36,7 +45,7 @@ using TField = std::pair<std::string_view, std::string_view>;
 struct TRequestView {
   std::string_view method;
   std::string_view path;
-  std::vector<TField> params;   // the query's parameters, decoded
+  std::vector<TField> params;   // the query's parameters, decoded, in the order they came
   std::vector<TField> headers;  // the header fields
 };
 
@@ -64,8 +73,11 @@ class TServer {
   virtual bool Bind(const std::vector<std::string>& addresses, int port) = 0;
   // After Bind: a thread per address accepts connections, and every GET or
   // HEAD goes to the handler on the connection's thread; other methods get
-  // 404, a malformed header 400 (431 when too long), with the connection
-  // closed.
+  // 404, a malformed header or URL 400 (431 when too long), with the
+  // connection closed. A header whose end of body is in doubt (Content-Length
+  // fields that differ, Content-Length with Transfer-Encoding, a CR not
+  // followed by LF, a NUL) is malformed: nothing after it is taken for a
+  // request.
   virtual void Start(THandler handler) = 0;
   // Closes the listeners and joins their threads and workers.
   virtual void Stop() = 0;

@@ -26,19 +26,24 @@ void AddField(std::string& bytes, std::string_view name, std::string_view value)
 
 }  // namespace
 
-TRequestFields::TRequestFields(const TRequestHead& head, const TPeer& peer) : head_(head), peer_(peer) {
-  const std::string target(head.target);
+std::optional<TRequestFields> TRequestFields::Decode(const TRequestHead& head, const TPeer& peer) {
+  const std::string_view target = head.target;
   const auto query = target.find('?');
-  path_ = httplib::detail::decode_url(target.substr(0, query), false);
-  if (query != std::string::npos) httplib::detail::parse_query_text(target.substr(query + 1), params_);
+  auto path = PercentDecoded(target.substr(0, query), false);
+  auto params = DecodedQuery(query == std::string_view::npos ? std::string_view() : target.substr(query + 1));
+  if (!path || !params) return std::nullopt;
+  TRequestFields fields(head, peer);
+  fields.path_ = std::move(*path);
+  fields.params_ = std::move(*params);
+  return fields;
 }
 
 TRequestView TRequestFields::View() const {
-  TRequestView view{head_.method, path_, {}, head_.fields};
+  TRequestView view{head_->method, path_, {}, head_->fields};
   view.params.reserve(params_.size());
   for (const auto& [name, value] : params_) view.params.emplace_back(name, value);
-  view.headers.emplace_back("REMOTE_ADDR", peer_.address);
-  view.headers.emplace_back("REMOTE_PORT", peer_.port);
+  view.headers.emplace_back("REMOTE_ADDR", peer_->address);
+  view.headers.emplace_back("REMOTE_PORT", peer_->port);
   return view;
 }
 

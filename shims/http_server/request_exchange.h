@@ -3,10 +3,10 @@
 // (shims/http_server/http_server.h): a request header becomes the handler's
 // view, an answer becomes the bytes sent back.
 #include "shims/http_server/http_server.h"
+#include "shims/http_server/percent_decoding.h"
 #include "shims/http_server/request_head.h"
 
-#include <httplib.h>
-
+#include <optional>
 #include <string>
 
 namespace pv::httpd {
@@ -17,17 +17,21 @@ struct TPeer {
   std::string port;
 };
 
-// The decoded path and query of a request; the view points into it.
+// The decoded path and query of a request; the view points into it, and
+// into the head and the peer, which must outlive it.
 class TRequestFields {
  public:
-  TRequestFields(const TRequestHead& head, const TPeer& peer);
+  // Nothing when the path or the query holds a malformed escape.
+  static std::optional<TRequestFields> Decode(const TRequestHead& head, const TPeer& peer);
   TRequestView View() const;
 
  private:
-  const TRequestHead& head_;
-  const TPeer& peer_;
+  TRequestFields(const TRequestHead& head, const TPeer& peer) : head_(&head), peer_(&peer) {}
+
+  const TRequestHead* head_;
+  const TPeer* peer_;
   std::string path_;
-  httplib::Params params_;
+  TDecodedParams params_;
 };
 
 // The status line, the header fields and (unless `headOnly`) the body.

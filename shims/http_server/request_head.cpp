@@ -1,22 +1,15 @@
 #include "shims/http_server/request_head.h"
 
+#include "platform/ascii_text.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace pv::httpd {
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using platform::EqualsNoCase;
 
-std::string_view TrimmedBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+std::string_view TrimmedBlanks(std::string_view text) { return platform::Trimmed(text, " \t"); }
 
 // A token of the request line or a field name: visible characters without separators.
 bool IsToken(std::string_view text) {
@@ -60,14 +53,54 @@ bool ParseRequestLine(std::string_view line, TRequestHead& head) {
   return true;
 }
 
-bool HasToken(std::string_view list, std::string_view token) {
-  while (!list.empty()) {
+// Calls `take` with each element of a comma-separated list, blanks around it
+// dropped, until it returns true; whether one did.
+template <typename Take>
+bool AnyListElement(std::string_view list, Take take) {
+  for (;;) {
     const auto comma = list.find(',');
-    if (EqualsNoCase(TrimmedBlanks(list.substr(0, comma)), token)) return true;
-    if (comma == std::string_view::npos) break;
+    if (take(TrimmedBlanks(list.substr(0, comma)))) return true;
+    if (comma == std::string_view::npos) return false;
     list.remove_prefix(comma + 1);
   }
-  return false;
+}
+
+bool HasToken(std::string_view list, std::string_view token) {
+  return AnyListElement(list, [token](std::string_view element) { return EqualsNoCase(element, token); });
+}
+
+// Every line ends in LF or CR LF, and no byte is NUL: a CR of its own, which
+// another reader may take for a line end, never passes.
+bool HasCleanLineEnds(std::string_view head) {
+  if (head.find('\0') != std::string_view::npos) return false;
+  for (auto cr = head.find('\r'); cr != std::string_view::npos; cr = head.find('\r', cr + 1))
+    if (cr + 1 == head.size() || head[cr + 1] != '\n') return false;
+  return true;
+}
+
+// Where the body ends is beyond doubt: Content-Length fields (and the
+// elements of their lists) all give one length in decimal digits, and no
+// Transfer-Encoding comes with them. Otherwise the bytes after the header
+// could be taken for a body by one reader and for a request by another.
+bool HasOneBodyLength(const std::vector<TField>& fields) {
+  std::string_view length;
+  bool transferCoded = false;
+  bool lengthGiven = false;
+  for (const auto& [name, value] : fields) {
+    transferCoded = transferCoded || EqualsNoCase(name, "Transfer-Encoding");
+    if (!EqualsNoCase(name, "Content-Length")) continue;
+    const bool odd = AnyListElement(value, [&](std::string_view element) {
+      const bool digits = !element.empty() && std::all_of(element.begin(), element.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      });
+      if (!digits || (lengthGiven && element != length)) return true;
+      length = element;
+      lengthGiven = true;
+      return false;
+    });
+    if (odd) return false;
+  }
+  return !(lengthGiven && transferCoded);
 }
 
 }  // namespace
@@ -83,6 +116,7 @@ std::size_t RequestHeadEnd(std::string_view bytes, std::size_t& lineStart) {
 }
 
 std::optional<TRequestHead> ParseRequestHead(std::string_view head) {
+  if (!HasCleanLineEnds(head)) return std::nullopt;
   TRequestHead parsed;
   std::string_view rest = head;
   if (!ParseRequestLine(NextLine(rest), parsed)) return std::nullopt;
@@ -94,6 +128,7 @@ std::optional<TRequestHead> ParseRequestHead(std::string_view head) {
     if (!IsToken(name)) return std::nullopt;
     parsed.fields.emplace_back(name, TrimmedBlanks(line.substr(colon + 1)));
   }
+  if (!HasOneBodyLength(parsed.fields)) return std::nullopt;
   return parsed;
 }
 

@@ -29,7 +29,10 @@ struct TRequestHead {
 std::size_t RequestHeadEnd(std::string_view bytes, std::size_t& lineStart);
 
 // The header in `head` (the bytes up to RequestHeadEnd); nothing when its
-// request line or a field line is malformed. Points into `head`.
+// request line or a field line is malformed, when a byte is NUL or a CR does
+// not end a line, or when the length of a body is in doubt (Content-Length
+// fields that differ or are no number, or one with Transfer-Encoding).
+// Points into `head`.
 std::optional<TRequestHead> ParseRequestHead(std::string_view head);
 
 // The first value of a field, its name in any letter case.

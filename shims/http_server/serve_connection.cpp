@@ -9,41 +9,49 @@ bool Send(int socket, const std::string& bytes) {
   return WriteAll(socket, bytes, TClock::now() + std::chrono::seconds(kWriteTimeoutSeconds));
 }
 
+TResponse ClosingAnswer(int status) {
+  TResponse answer;
+  answer.status = status;
+  answer.closeConnection = true;
+  return answer;
+}
+
 // The handler's answer; a handler that throws gets the connection closed.
 TResponse AnswerOf(const TRequestHead& head, const TPeer& peer, const THandler& handler) {
+  if (head.method != "GET" && head.method != "HEAD") return ClosingAnswer(404);
+  const auto fields = TRequestFields::Decode(head, peer);
+  if (!fields) return ClosingAnswer(400);
   TResponse answer;
-  if (head.method != "GET" && head.method != "HEAD") {
-    answer.closeConnection = true;
-    return answer;
-  }
   try {
-    const TRequestFields fields(head, peer);
-    handler(fields.View(), answer);
+    handler(fields->View(), answer);
   } catch (...) {
-    answer = TResponse{};
-    answer.status = 500;
-    answer.closeConnection = true;
+    answer = ClosingAnswer(500);
   }
   return answer;
 }
 
 }  // namespace
 
-void ServeConnection(int socket, const TPeer& peer, const THandler& handler) {
+void ServeConnection(int socket, const TPeer& peer, const THandler& handler, TConnectionState& state) {
   TRequestReader reader(socket);
   for (int served = 1; served <= kKeepAliveMaxRequests; ++served) {
+    state.Waiting(served > 1);
     switch (reader.ReadHead(TClock::now() + std::chrono::seconds(kRequestHeadSeconds))) {
       case THeadRead::Complete:
         break;
       case THeadRead::TooLarge:
+        state.Closing();
         Send(socket, RefusalBytes(431));
         return;
       case THeadRead::Closed:
       case THeadRead::TimedOut:
         return;
     }
+    if (!state.Working()) return;
     const auto head = ParseRequestHead(reader.Head());
     if (!head) {
+      // Where this request ends is in doubt, so nothing after it is read.
+      state.Closing();
       Send(socket, RefusalBytes(400));
       return;
     }
@@ -51,6 +59,8 @@ void ServeConnection(int socket, const TPeer& peer, const THandler& handler) {
     // A body is never read, so what follows it could not be told from a request.
     const bool keepAlive = WantsKeepAlive(*head) && !AnnouncesBody(*head) && !answer.closeConnection &&
                            served < kKeepAliveMaxRequests;
+    // Told before the answer goes, so that a client that reconnects on reading it finds its place free.
+    if (!keepAlive) state.Closing();
     if (!Send(socket, AnswerBytes(answer, keepAlive, head->http10, head->method == "HEAD")) || !keepAlive) return;
     reader.DropHead();
   }

@@ -4,21 +4,27 @@
 
 namespace pv::httpd {
 
-TWorkerPool::TWorkerPool(std::size_t maxWorkers) : maxWorkers_(std::max<std::size_t>(maxWorkers, 1)) {}
+TWorkerPool::TWorkerPool(std::size_t maxWorkers, std::chrono::milliseconds idleLife)
+    : maxWorkers_(std::max<std::size_t>(maxWorkers, 1)), idleLife_(idleLife) {}
 
 TWorkerPool::~TWorkerPool() { Shutdown(); }
 
 void TWorkerPool::Run(std::function<void()> job) {
+  JoinRetired();
   {
     const std::lock_guard guard(mutex_);
     jobs_.push_back(std::move(job));
-    if (jobs_.size() > idle_ && workers_.size() < maxWorkers_) workers_.emplace_back([this] { Work(); });
+    if (jobs_.size() > idle_ && workers_.size() < maxWorkers_) {
+      // The thread is given its own place in the list, which it moves to the retired ones when it goes.
+      const auto self = workers_.emplace(workers_.end());
+      *self = std::thread([this, self] { Work(self); });
+    }
   }
   wake_.notify_one();
 }
 
 void TWorkerPool::Shutdown() {
-  std::vector<std::thread> workers;
+  TWorkers workers;
   {
     const std::lock_guard guard(mutex_);
     shuttingDown_ = true;
@@ -26,17 +32,36 @@ void TWorkerPool::Shutdown() {
   }
   wake_.notify_all();
   for (std::thread& worker : workers) worker.join();
+  JoinRetired();
 }
 
-void TWorkerPool::Work() {
+std::size_t TWorkerPool::WorkerCount() const {
+  const std::lock_guard guard(mutex_);
+  return workers_.size();
+}
+
+void TWorkerPool::JoinRetired() {
+  TWorkers retired;
+  {
+    const std::lock_guard guard(mutex_);
+    retired.swap(retired_);
+  }
+  for (std::thread& worker : retired) worker.join();
+}
+
+void TWorkerPool::Work(TWorkers::iterator self) {
   for (;;) {
     std::function<void()> job;
     {
       std::unique_lock lock(mutex_);
       ++idle_;
-      wake_.wait(lock, [this] { return !jobs_.empty() || shuttingDown_; });
+      const bool woken = wake_.wait_for(lock, idleLife_, [this] { return !jobs_.empty() || shuttingDown_; });
       --idle_;
-      if (jobs_.empty()) return;
+      if (jobs_.empty()) {
+        // Shutdown joins it from its own list; a retiring thread hands itself to the next join.
+        if (!woken && !shuttingDown_) retired_.splice(retired_.end(), workers_, self);
+        return;
+      }
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }

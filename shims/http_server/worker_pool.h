@@ -1,20 +1,22 @@
 #pragma once
 // The connection threads of one server: a thread is added whenever a job
-// arrives and every thread is busy, up to a bound; idle threads stay for the
-// next jobs. Jobs beyond the bound wait for a thread.
+// arrives and every thread is busy, up to a bound; a thread that finds no job
+// for its idle life retires, taking its thread-local state (such as a kept
+// upstream connection) with it. Jobs beyond the bound wait for a thread.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace pv::httpd {
 
 class TWorkerPool final {
  public:
-  explicit TWorkerPool(std::size_t maxWorkers);
+  explicit TWorkerPool(std::size_t maxWorkers, std::chrono::milliseconds idleLife);
   ~TWorkerPool();
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
@@ -22,15 +24,22 @@ class TWorkerPool final {
   void Run(std::function<void()> job);
   // Runs the jobs still queued, then joins every worker.
   void Shutdown();
+  // Threads that have not retired.
+  std::size_t WorkerCount() const;
 
  private:
-  void Work();
+  using TWorkers = std::list<std::thread>;
+  void Work(TWorkers::iterator self);
+  // Joins the threads that have retired; not under the lock.
+  void JoinRetired();
 
   const std::size_t maxWorkers_;
-  std::mutex mutex_;
+  const std::chrono::milliseconds idleLife_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> workers_;
+  TWorkers workers_;
+  TWorkers retired_;  // ended or about to end; joined by the next Run or Shutdown
   std::size_t idle_ = 0;
   bool shuttingDown_ = false;
 };

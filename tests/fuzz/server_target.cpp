@@ -1,7 +1,10 @@
 // The local server answering whatever a client of the network sends: each
 // input goes to the running server over its own connection on 127.0.0.1,
-// and the server must answer and close it. It serves the test map folders,
-// whose tiles come from an upstream that refuses connections.
+// and the server must answer and close it; an answer that says it closes the
+// connection must be the last bytes on it, so that no bytes after a request
+// the server gave up on are answered as a request of their own. It serves
+// the test map folders, whose tiles come from an upstream that refuses
+// connections.
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "webmap/catalog/metadata_web_tool.h"
@@ -20,6 +23,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -68,6 +73,21 @@ bool Connect(const Socket& socket, int port) {
   return connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0;
 }
 
+// Whether nothing follows the first answer that closes the connection but
+// what its Content-Length allows (a HEAD answer sends less).
+bool NothingAfterClosingAnswer(std::string_view answers) {
+  constexpr std::string_view kClose = "\r\nConnection: close\r\n";
+  const auto close = answers.find(kClose);
+  if (close == std::string_view::npos) return true;
+  const auto headEnd = answers.find("\r\n\r\n", close);
+  if (headEnd == std::string_view::npos) return true;
+  const std::string_view head = answers.substr(0, headEnd);
+  const auto lengthField = head.rfind("\r\nContent-Length: ");
+  if (lengthField == std::string_view::npos) return false;
+  const unsigned long length = std::strtoul(head.data() + lengthField + 18, nullptr, 10);
+  return answers.size() - (headEnd + 4) <= length;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -99,15 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sent += static_cast<size_t>(n);
   }
   shutdown(client.Fd(), SHUT_WR);
-  char answer[4096];
+  std::string answers;
+  char chunk[4096];
   for (;;) {
-    const ssize_t n = recv(client.Fd(), answer, sizeof answer, 0);
-    if (n > 0) continue;
+    const ssize_t n = recv(client.Fd(), chunk, sizeof chunk, 0);
+    if (n > 0) {
+      answers.append(chunk, static_cast<size_t>(n));
+      continue;
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       std::fprintf(stderr, "the server kept the connection open for %d s\n", kAnswerSeconds);
       std::abort();
     }
     break;
+  }
+  if (!NothingAfterClosingAnswer(answers)) {
+    std::fprintf(stderr, "the server answered after an answer that closed the connection\n");
+    std::abort();
   }
   return 0;
 }

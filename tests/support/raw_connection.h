@@ -1,8 +1,8 @@
 #pragma once
-// A plain TCP connection to 127.0.0.1 for sending a server bytes no HTTP
-// client would send, from 127.0.0.1 or another address of 127.0.0.0/8 (all
-// of them the loopback on Linux), so that one machine can be several
-// clients. Reads give up after a generous 10 s.
+// A plain TCP connection to 127.0.0.1 (or another address of this machine)
+// for sending a server bytes no HTTP client would send, from 127.0.0.1 or
+// another address of 127.0.0.0/8 (all of them the loopback on Linux), so that
+// one machine can be several clients. Reads give up after a generous 10 s.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -18,7 +19,8 @@ namespace pv::test {
 
 class RawConnection {
  public:
-  explicit RawConnection(int port, const char* from = "127.0.0.1") : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  explicit RawConnection(int port, const char* from = "127.0.0.1", const char* to = "127.0.0.1")
+      : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
     if (socket_ < 0) return;
     timeval limit{10, 0};
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -30,7 +32,7 @@ class RawConnection {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, to, &address.sin_addr) != 1) return;
     connected_ = ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   }
   ~RawConnection() {
@@ -56,6 +58,25 @@ class RawConnection {
   bool Answered(std::chrono::milliseconds wait = {}) const {
     pollfd waiting{socket_, POLLIN, 0};
     return ::poll(&waiting, 1, static_cast<int>(wait.count())) > 0;
+  }
+
+  // Takes in what the server has sent, without waiting; whether it has
+  // closed the connection (or it failed).
+  bool Gone() {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (got > 0) continue;
+      return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+  }
+
+  // Everything the server sends until it closes the connection or the read
+  // limit passes.
+  std::string ReadAll() {
+    std::string received;
+    for (std::string part = ReadHead(); !part.empty(); part = ReadHead()) received += part;
+    return received;
   }
 
   // Everything until the server closes the connection, a complete header

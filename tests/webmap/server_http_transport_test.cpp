@@ -143,7 +143,7 @@ TEST_F(HttpTransportServer, HandsTheRequestAndTheAnswerThrough) {
   EXPECT_EQ(seen.method, "GET");
   EXPECT_EQ(seen.path, "/a/b");
   using Fields = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(seen.params, (Fields{{"empty", ""}, {"p", "{x}"}, {"q", "t"}, {"q", "second"}}));
+  EXPECT_EQ(seen.params, (Fields{{"q", "t"}, {"p", "{x}"}, {"q", "second"}, {"empty", ""}}));
   EXPECT_EQ(HeaderSeen("X-Test"), "one");
   EXPECT_EQ(HeaderSeen("REMOTE_ADDR"), "127.0.0.1");
 }
@@ -198,6 +198,7 @@ TEST_F(HttpTransportServer, RefusesMalformedAndOtherRequestsItself) {
       {"a field without a colon", "GET / HTTP/1.1\r\nHost\r\n\r\n", "HTTP/1.1 400"},
       {"a header too long", "GET / HTTP/1.1\r\nX: " + std::string(70000, 'x') + "\r\n\r\n", "HTTP/1.1 431"},
       {"another method", "DELETE / HTTP/1.1\r\n\r\n", "HTTP/1.1 404"},
+      {"a malformed escape", "GET /?q=%zz HTTP/1.1\r\n\r\n", "HTTP/1.1 400"},
   };
   for (const auto& c : cases) {
     pv::test::RawConnection connection(port_);
@@ -210,3 +211,33 @@ TEST_F(HttpTransportServer, RefusesMalformedAndOtherRequestsItself) {
 }
 
 }  // namespace
+
+// A request whose end of body is in doubt is refused and its connection
+// closed: the bytes a front end may take for its body never come back as a
+// request of their own, so its bytes get one answer.
+TEST_F(HttpTransportServer, RefusesRequestsWhoseBodyCouldEndElsewhere) {
+  answer_.status = 200;
+  const std::string hidden = "GET /hidden HTTP/1.1\r\nHost: a\r\n\r\n";
+  const std::string length = std::to_string(hidden.size());
+  const struct {
+    const char* what;
+    std::string request;
+  } cases[] = {
+      {"two lengths, the first 0", "GET / HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: " + length + "\r\n\r\n"},
+      {"two lengths, the first the body's", "GET / HTTP/1.1\r\nContent-Length: " + length + "\r\nContent-Length: 0\r\n\r\n"},
+      {"a list of two lengths", "GET / HTTP/1.1\r\nContent-Length: 0, " + length + "\r\n\r\n"},
+      {"a length and chunks", "GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 0\r\n\r\n"},
+      {"a CR of its own", "GET / HTTP/1.1\r\nX-Note: a\rContent-Length: " + length + "\r\n\r\n"},
+      {"a NUL in a field", std::string("GET / HTTP/1.1\r\nX-Note: a\0\r\n\r\n", 30)},
+  };
+  for (const auto& c : cases) {
+    pv::test::RawConnection connection(port_);
+    ASSERT_TRUE(connection.Connected());
+    connection.Send(c.request + hidden);
+    const std::string received = connection.ReadAll();
+    EXPECT_EQ(received.substr(0, 12), "HTTP/1.1 400") << c.what;
+    EXPECT_NE(received.find("Connection: close\r\n"), std::string::npos) << c.what;
+    EXPECT_EQ(received.find("HTTP/1.1", 1), std::string::npos) << c.what << ": a second answer";
+  }
+  EXPECT_EQ(Seen().method, "") << "the handler saw none of them";
+}

@@ -60,7 +60,7 @@ class ServerUnderLoad : public testing::Test {
     pv::TLocalServerOptions options;
     options.downloadIdle = downloadIdle;
     options.interfaces = {{"192.0.2.10", pv::ifUp | pv::ifBroadcast}};
-    options.bindAddresses = {"127.0.0.1"};
+    options.bindAddresses = bindAddresses_;
     options.scriptLimits.maxSteps = std::numeric_limits<std::uint64_t>::max();
     options.scriptLimits.maxRunTime = scriptDeadline;
     server_ = std::make_unique<pv::TDM>(catalog_, *params_);
@@ -88,17 +88,30 @@ class ServerUnderLoad : public testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 
-  // Ping and the map list from an address no other client of the test uses,
-  // each answered within a bound that only a thread free at once meets.
-  void ExpectPromptPingAndList() const {
-    constexpr auto kPrompt = std::chrono::milliseconds(100);
+  // Ping and the map list from an address no other client of the test uses
+  // are answered while the requests `held` stay unanswered: those took no
+  // thread or place that the ping and the list needed.
+  void ExpectPingAndListBefore(const std::vector<pv::test::RawConnection*>& held) const {
     for (const char* target : {"/?q=ping", "/?q=p"}) {
       pv::test::RawConnection connection(params_->Port, "127.0.0.3");
       ASSERT_TRUE(connection.Connected());
       ASSERT_TRUE(connection.Send(std::string("GET ") + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-      ASSERT_TRUE(connection.Answered(kPrompt)) << target << " not answered within 100 ms";
+      ASSERT_TRUE(connection.Answered(kHangGuard)) << target;
       EXPECT_EQ(connection.ReadHead().substr(0, 12), "HTTP/1.1 200") << target;
     }
+    EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const auto* request) { return request->Answered(); }), 0)
+        << "held requests answered before the ping and the list";
+  }
+
+  // Pings, each over a connection of its own from `from` to `to`; how many got 200.
+  int PingsAnswered(int pings, const char* from, const char* to) const {
+    int answered = 0;
+    for (int i = 0; i < pings; ++i) {
+      pv::test::RawConnection connection(params_->Port, from, to);
+      connection.Send("GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+      answered += connection.ReadHead().substr(0, 12) == "HTTP/1.1 200";
+    }
+    return answered;
   }
 
   // Asks in the background; the status lands in `status` (-1: no answer).
@@ -110,6 +123,7 @@ class ServerUnderLoad : public testing::Test {
   }
 
   QTemporaryDir dir_;
+  std::vector<std::string> bindAddresses_{"127.0.0.1"};
   pv::test::UpstreamTiles upstream_;
   pv::TMetaDataWebTool catalog_;
   std::unique_ptr<pv::TParams> params_;
@@ -188,7 +202,12 @@ TEST_F(ServerUnderLoad, StalledMapsLeaveAnotherMapAllItsTiles) {
     });
   for (std::thread& client : clients) client.join();
   EXPECT_EQ(served.load(), kQuickTiles);
-  ExpectPromptPingAndList();
+  std::vector<pv::test::RawConnection*> held;
+  for (const auto& map : pending)
+    for (const auto& tile : map)
+      if (!tile->Answered()) held.push_back(tile.get());
+  EXPECT_EQ(held.size(), kStalledMaps * pv::httpd::kMaxConnectionsPerPeer);
+  ExpectPingAndListBefore(held);
 
   // Each stalled map's client: 32 connections taken (16 downloading, 16
   // waiting for a place), the rest told to come back later and closed.
@@ -323,16 +342,19 @@ TEST_F(ServerUnderLoad, SlowClientsOfOneAddressLeaveTheOthersAnswered) {
     ASSERT_TRUE(slow.back()->Connected());
     slow.back()->Send("GET /?q=pi");
   }
+  // The accepting thread refuses a connection before it takes the next, so
+  // once the ping (connected after them all) is answered, every refusal has
+  // come; the connections taken are still waiting then.
+  ExpectPingAndListBefore({});
   std::vector<pv::test::RawConnection*> taken;
   for (const auto& connection : slow) {
-    if (!connection->Answered(std::chrono::milliseconds(100))) {
+    if (!connection->Answered()) {
       taken.push_back(connection.get());
       continue;
     }
     EXPECT_EQ(connection->ReadHead().substr(0, 12), "HTTP/1.1 503");
   }
   EXPECT_EQ(taken.size(), pv::httpd::kMaxConnectionsPerPeer);
-  ExpectPromptPingAndList();
 
   // The connections taken are closed without an answer once their header is late.
   for (pv::test::RawConnection* connection : taken) {
@@ -347,6 +369,110 @@ TEST_F(ServerUnderLoad, SlowClientsOfOneAddressLeaveTheOthersAnswered) {
     return answered = ping && ping->status == 200;
   });
   EXPECT_TRUE(answered);
+}
+
+// Sixteen addresses hold 32 connections each, all the server has, either
+// idle after an answer or sending their header slowly, and open a new one
+// whenever the server closes one. Pings from a seventeenth address and from
+// the machine's own network address are answered all the same: connections
+// that only wait make room for them.
+TEST_F(ServerUnderLoad, ConnectionsThatOnlyWaitMakeRoomForOtherClients) {
+  std::string network;
+  for (const pv::TLocalAddress& address : pv::GetLocalIPList())
+    if (pv::IsReachableAddress(address)) network = address.address;
+  if (!network.empty()) bindAddresses_.push_back(network);
+  Start(std::chrono::seconds(2));
+  constexpr int kAddresses = 16;
+  constexpr int kPerAddress = static_cast<int>(pv::httpd::kMaxConnectionsPerPeer);
+  static_assert(kAddresses * kPerAddress == pv::httpd::kMaxConnections);
+  constexpr int kPings = 100;
+
+  const struct {
+    const char* what;
+    std::string opening;
+  } cases[] = {
+      {"idle after an answer", "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+      {"header sent slowly", "GET /?q=ping HTTP/1.1\r\nHost: 127"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> addresses;
+    std::vector<std::unique_ptr<pv::test::RawConnection>> holding;
+    auto open = [&](int i) {
+      holding[i] = std::make_unique<pv::test::RawConnection>(params_->Port, addresses[i / kPerAddress].c_str());
+      holding[i]->Send(c.opening);
+    };
+    for (int a = 0; a < kAddresses; ++a) addresses.push_back("127.0.0." + std::to_string(101 + a));
+    holding.resize(kAddresses * kPerAddress);
+    for (int i = 0; i < kAddresses * kPerAddress; ++i) open(i);
+    for (const auto& connection : holding) {
+      ASSERT_TRUE(connection->Connected());
+      if (c.opening.ends_with("\r\n\r\n")) {
+        ASSERT_TRUE(connection->Answered(kHangGuard));
+      }
+      EXPECT_FALSE(connection->Gone()) << "every connection taken";
+    }
+    std::atomic<bool> done{false};
+    std::thread holder([&] {
+      while (!done.load()) {
+        for (int i = 0; i < kAddresses * kPerAddress; ++i)
+          if (holding[i]->Gone()) open(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    const int fromLoopback = PingsAnswered(kPings, "127.0.0.117", "127.0.0.1");
+    const int fromNetwork = network.empty() ? kPings : PingsAnswered(kPings, network.c_str(), network.c_str());
+    done.store(true);
+    holder.join();
+    EXPECT_GE(fromLoopback, kPings * 95 / 100);
+    EXPECT_GE(fromNetwork, kPings * 95 / 100) << "from " << network;
+  }
+  if (network.empty()) GTEST_SKIP() << "no network address on this machine: pinged from the loopback only";
+}
+
+// A client whose 32 connections all idle after an answer opens one more: it
+// is served, and the connection that has idled longest is closed for it.
+TEST_F(ServerUnderLoad, AClientsNewConnectionTakesThePlaceOfItsLongestIdleOne) {
+  Start(std::chrono::seconds(2));
+  const std::string ping = "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<std::unique_ptr<pv::test::RawConnection>> idle;
+  for (std::size_t i = 0; i < pv::httpd::kMaxConnectionsPerPeer; ++i) {
+    idle.push_back(std::make_unique<pv::test::RawConnection>(params_->Port, "127.0.0.50"));
+    ASSERT_TRUE(idle.back()->Send(ping));
+    ASSERT_EQ(idle.back()->ReadHead().substr(0, 12), "HTTP/1.1 200");
+  }
+  pv::test::RawConnection another(params_->Port, "127.0.0.50");
+  ASSERT_TRUE(another.Send(ping));
+  EXPECT_EQ(another.ReadHead().substr(0, 12), "HTTP/1.1 200");
+  ASSERT_TRUE(idle.front()->Answered(kHangGuard));
+  EXPECT_TRUE(idle.front()->Gone()) << "the longest idle connection closed";
+  for (std::size_t i = 1; i < idle.size(); ++i) EXPECT_FALSE(idle[i]->Gone()) << "connection " << i;
+}
+
+// One client asks over all its 32 connections back to back, each connection
+// closed after its answer and opened again at once, for kBackToBack: a
+// connection answered for the last time no longer counts towards the client,
+// so it is never told to come back later. (Long enough for many thousand
+// reconnections, the way a client of the network works for a while.)
+TEST_F(ServerUnderLoad, AClientReconnectingOverAllItsConnectionsIsNeverRefused) {
+  constexpr auto kBackToBack = std::chrono::seconds(20);
+  Start(std::chrono::seconds(2));
+  std::atomic<int> answered{0}, refused{0}, failed{0};
+  std::vector<std::thread> connections;
+  const auto end = Clock::now() + kBackToBack;
+  for (std::size_t c = 0; c < pv::httpd::kMaxConnectionsPerPeer; ++c)
+    connections.emplace_back([&] {
+      while (Clock::now() < end) {
+        pv::test::RawConnection connection(params_->Port, "127.0.0.30");
+        connection.Send("GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        const std::string status = connection.ReadHead().substr(0, 12);
+        ++(status == "HTTP/1.1 200" ? answered : status == "HTTP/1.1 503" ? refused : failed);
+      }
+    });
+  for (std::thread& connection : connections) connection.join();
+  EXPECT_EQ(refused.load(), 0) << "of " << answered.load() + refused.load() + failed.load();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_GT(answered.load(), 0);
 }
 
 TEST_F(ServerUnderLoad, MalformedRequestsAreRefusedAndFreeTheirWorker) {

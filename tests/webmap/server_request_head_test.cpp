@@ -1,5 +1,6 @@
 // The local server's reading of a request header: where it ends however its
-// bytes arrive, what a well-formed one holds, and which ones are refused.
+// bytes arrive, what a well-formed one holds, and which ones are refused,
+// among them every head whose end of body is in doubt.
 #include "shims/http_server/request_head.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 using pv::httpd::ParseRequestHead;
 using pv::httpd::RequestHeadEnd;
 
-TEST(TransportRequestHead, EndsAtTheFirstEmptyLineHoweverTheBytesArrive) {
+TEST(HttpTransportRequestHead, EndsAtTheFirstEmptyLineHoweverTheBytesArrive) {
   struct Case {
     std::string bytes;
     std::size_t end;
@@ -38,7 +39,7 @@ TEST(TransportRequestHead, EndsAtTheFirstEmptyLineHoweverTheBytesArrive) {
   }
 }
 
-TEST(TransportRequestHead, FieldsKeepAliveAndAnnouncedBodies) {
+TEST(HttpTransportRequestHead, FieldsKeepAliveAndAnnouncedBodies) {
   const auto head = ParseRequestHead(
       "GET /a?q=t HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Empty:\r\nConnection: Keep-Alive, Upgrade\r\n"
       "content-length: 0\r\n\r\n");
@@ -64,6 +65,9 @@ TEST(TransportRequestHead, FieldsKeepAliveAndAnnouncedBodies) {
       {"GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true, false},
       {"GET / HTTP/1.1\r\nContent-Length: 5\r\n\r\n", true, true},
       {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", true, true},
+      // Lengths that agree leave no doubt where the body ends.
+      {"GET / HTTP/1.1\r\nContent-Length: 5\r\ncontent-length: 5\r\n\r\n", true, true},
+      {"GET / HTTP/1.1\r\nContent-Length: 5, 5\r\n\r\n", true, true},
   };
   for (const Case& c : cases) {
     const auto parsed = ParseRequestHead(c.head);
@@ -73,8 +77,9 @@ TEST(TransportRequestHead, FieldsKeepAliveAndAnnouncedBodies) {
   }
 }
 
-TEST(TransportRequestHead, MalformedHeadsAreRefused) {
-  for (const char* head : {
+TEST(HttpTransportRequestHead, MalformedHeadsAreRefused) {
+  using namespace std::string_literals;
+  for (const std::string& head : std::initializer_list<std::string>{
            "\r\n",
            "GET /\r\n\r\n",
            "GET / HTTP/2.0\r\n\r\n",
@@ -85,6 +90,20 @@ TEST(TransportRequestHead, MalformedHeadsAreRefused) {
            "GET / HTTP/1.1\r\nHost : a\r\n\r\n",
            "GET / HTTP/1.1\r\nHost: a\r\n folded\r\n\r\n",
            "GET / HTTP/1.1\r\n: empty name\r\n\r\n",
+           // Heads whose end of body one reader may see elsewhere than another.
+           "GET / HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: 26\r\n\r\n",
+           "GET / HTTP/1.1\r\nContent-Length: 26\r\nX: a\r\ncontent-length: 0\r\n\r\n",
+           "GET / HTTP/1.1\r\nContent-Length: 0, 26\r\n\r\n",
+           "GET / HTTP/1.1\r\nContent-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n",
+           "GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 0\r\n\r\n",
+           "GET / HTTP/1.1\r\nContent-Length: -1\r\n\r\n",
+           "GET / HTTP/1.1\r\nContent-Length: 0x10\r\n\r\n",
+           "GET / HTTP/1.1\r\nContent-Length:\r\n\r\n",
+           "GET / HTTP/1.1\r\nX: a\rContent-Length: 26\r\n\r\n",
+           "GET / HTTP/1.1\r\nX: a\r\r\n\r\n",
+           "GET /\r HTTP/1.1\r\n\r\n",
+           "GET / HTTP/1.1\r\nX: a\0b\r\n\r\n"s,
+           "GET /\0 HTTP/1.1\r\n\r\n"s,
        })
     EXPECT_FALSE(ParseRequestHead(head)) << head;
 }

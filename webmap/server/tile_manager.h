@@ -3,8 +3,12 @@
 // the requested tile and relays the tile from the address it gives. Engines
 // (one per map, made on first demand under the proxy's lock) run their
 // scripts under their own locks, so maps do not wait on each other; downloads
-// run outside any lock, over one kept-alive upstream connection per server
-// connection thread. Each map, each upstream and all tiles together get a
+// run outside any lock, each server connection thread over a client of its
+// own whose upstream connections stay open between tiles. So the upstream
+// connections kept open are bounded by the connection threads
+// (httpd::kMaxConnections) times what one client keeps (libcurl's cache of
+// five); a thread idle for httpd::kIdleThreadSeconds retires and closes its
+// client's connections. Each map, each upstream and all tiles together get a
 // bounded share of places; a tile beyond its share waits in its map's (or
 // upstream's) own queue for a place, and only a full queue or a wait longer
 // than a download may last gives 503. A map holding no place always gets one,
@@ -27,8 +31,8 @@ namespace pv {
 class TMapParams;
 class TMetaDataWebTool;
 
-// Tiles of all maps together (a map's first place aside): the upstream
-// connections the server keeps open at most.
+// Tiles of all maps together (a map's first place aside): the downloads that
+// run at once, beyond which tiles wait for a place.
 inline constexpr std::size_t kMaxTilesInProgress = 96;
 // Tiles of one map, from the start of its script run to the end of its download.
 inline constexpr std::size_t kMaxTilesPerMap = 16;
