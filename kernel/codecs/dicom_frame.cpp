@@ -42,8 +42,11 @@ QImage LoadDicomFrame(const DicomCalls& dicom, const std::string& utf8Path, int3
   const auto close = [&](void* image) { dicom.CloseDicomImage(image); };
   std::unique_ptr<void, decltype(close)> image(handle, close);
   const int32_t status = dicom.GetStatus(handle);
-  if (kindNotSupported) *kindNotSupported = status == kDicomStatusKindNotSupported;
-  if (status != 0 || dicom.IsMonochrome(handle) == 0) return {};
+  // Only grey-scale pictures are shown: a colour one (RGB, YBR, palette) is
+  // well-formed, of a kind not shown.
+  const bool colour = status == 0 && dicom.IsMonochrome(handle) == 0;
+  if (kindNotSupported) *kindNotSupported = status == kDicomStatusKindNotSupported || colour;
+  if (status != 0 || colour) return {};
   dicom.SetMinMaxWindow(handle, 0);
   void* data = nullptr;
   const uint32_t bytes = dicom.CreateWindowsDIB(handle, &data, 0, static_cast<uint32_t>(frame), 24);

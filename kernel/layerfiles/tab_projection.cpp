@@ -42,10 +42,11 @@ namespace {
 double MetresPerUnit(int32_t unitCode) { return UnitToKm(unitCode) * 1000.0; }
 
 // The kernel's record of a table's projection record, without a handle.
-// refused: a transverse Mercator record the kernel cannot place in a zone
-// (an ellipsoid other than Krasovsky and WGS 84, a central meridian that is
-// no longitude, or a false northing that is no number); it keeps the stored
-// meridian, false easting and false northing.
+// refused: a transverse Mercator record on an ellipsoid other than Krasovsky
+// and WGS 84, with a central meridian that is no longitude or a false
+// northing that is no number. A transverse Mercator record on either
+// ellipsoid that is not exactly a Gauss-Krueger or UTM zone is another grid,
+// not refused. Both keep the stored meridian, false easting and northing.
 struct TTabProjReading {
   TProjInfo proj;
   bool refused = false;
@@ -59,21 +60,29 @@ TTabProjReading ReadTabRecord(const TTabProjRecord& r) {
   proj.type = r.projId;
   proj.ellipsoid = r.ellipsoidId;
   if (proj.type == PROJ_TMERC) {
+    // The kernel's false easting and northing are metres; a table gives them
+    // in its units.
     proj.lon0 = r.projParams[0];
-    proj.x0 = r.projParams[3];
-    // The zone rules replace meridian and easting; the northing says on which
-    // side of the equator the grid starts, and stays.
+    proj.x0 = r.projParams[3] * MetresPerUnit(proj.unitCode);
     proj.y0 = r.projParams[4] * MetresPerUnit(proj.unitCode);
-    if (!IsZoneLongitude(proj.lon0) || !std::isfinite(proj.y0)) {
+    const double lat0 = r.projParams[1], scale = r.projParams[2];
+    int32_t zone = 0;
+    if (!IsZoneLongitude(proj.lon0) || !std::isfinite(proj.y0) ||
+        (proj.ellipsoid != ELLPS_KRASOVSKY && proj.ellipsoid != ELLPS_WGS84)) {
       reading.refused = true;
-    } else if (proj.ellipsoid == ELLPS_KRASOVSKY) {
-      proj.zone = GaussKrugerZoneOf(proj.lon0);
-      GaussKrugerZoneParams(proj.zone, proj.lon0, proj.x0);
-    } else if (proj.ellipsoid == ELLPS_WGS84) {
-      proj.zone = UTMZoneOf(proj.lon0);
-      UTMZoneParams(proj.zone, proj.lon0, proj.x0);
+      proj.otherGrid = true;
+    } else if (proj.ellipsoid == ELLPS_KRASOVSKY && IsGaussKrugerZone(proj.lon0, lat0, scale, proj.x0, proj.y0, zone)) {
+      // The zone's own meridian (a table may give it a turn away) and easting.
+      proj.zone = zone;
+      GaussKrugerZoneParams(zone, proj.lon0, proj.x0);
+      proj.y0 = 0;
+    } else if (proj.ellipsoid == ELLPS_WGS84 && IsUtmZone(proj.lon0, lat0, scale, proj.x0, proj.y0, zone)) {
+      // The northing says on which side of the equator the zone is.
+      proj.zone = zone;
+      UTMZoneParams(zone, proj.lon0, proj.x0);
+      proj.y0 = IsUtmSouthNorthing(proj.y0) ? kUtmSouthNorthing : 0;
     } else {
-      reading.refused = true;
+      proj.otherGrid = true;
     }
   }
   if (proj.type == PROJ_PLAIN || proj.type == PROJ_TMERC) proj.unitSize = UnitToKm(proj.unitCode);
@@ -87,7 +96,7 @@ bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isn
 bool SameRecord(const TProjInfo& a, const TProjInfo& b) {
   return a.type == b.type && a.ellipsoid == b.ellipsoid && a.unitCode == b.unitCode && a.zone == b.zone &&
          SameValue(a.lon0, b.lon0) && SameValue(a.x0, b.x0) && SameValue(a.y0, b.y0) &&
-         SameValue(a.unitSize, b.unitSize);
+         SameValue(a.unitSize, b.unitSize) && a.otherGrid == b.otherGrid;
 }
 
 }  // namespace

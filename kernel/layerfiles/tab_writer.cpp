@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +31,11 @@ namespace polvex {
 namespace {
 
 constexpr int32_t kCharField = 1;
+constexpr int32_t kIntegerField = 2;
+constexpr int32_t kSmallIntField = 3;
 constexpr int32_t kDecimalField = 4;
 constexpr int32_t kFloatField = 5;
+constexpr int32_t kDateField = 6;
 constexpr int32_t kLogicalField = 7;
 constexpr int32_t kMostTableDecimals = 16;
 
@@ -48,6 +52,23 @@ int32_t DeclaredWidth(const field_DB_struct& f) {
   if (f.type == kCharField) return std::min(f.width, 254);
   if (f.type == kDecimalField) return std::min(f.width, 20);
   return 0;
+}
+
+// The box of every written coordinate and of every text's box (from its
+// anchor, the first vertex, up by its height and right by its width): a table
+// keeps its coordinates inside its bounds.
+TRectD WrittenBox(const TLayer& layer, const TWrittenCoordinates& written) {
+  TRectD box = written.bounds;
+  const auto& objects = layer.Content().objects;
+  for (size_t i = 0; i < objects.size() && i < written.parts.size(); ++i) {
+    const TFeatureM& object = *objects[i];
+    if (object.type != FT_TEXT || !object.Extras().text || written.parts[i].empty() || written.parts[i][0].empty())
+      continue;
+    const TPointD anchor = written.parts[i][0][0];
+    const TTextM& text = *object.Extras().text;
+    WidenRectD(box, anchor.x + text.width, anchor.y + text.height);
+  }
+  return box;
 }
 
 // The table's bounds: around every written coordinate with room on each side,
@@ -174,13 +195,16 @@ class TabWriter {
       std::string value = j < object.values.size() ? object.values[j] : std::string();
       if (!value.empty() && f.type == kCharField) value.resize(std::min<size_t>(value.size(), DeclaredWidth(f)));
       if (!value.empty() && (f.type == kDecimalField || f.type == kFloatField)) value = NumberText(value, j);
+      if (!value.empty() && (f.type == kIntegerField || f.type == kSmallIntField)) value = IntegerText(value, j);
+      if (!value.empty() && f.type == kDateField) value = DateText(value, j);
       if (f.type == kLogicalField) value = LogicalText(value, j);
       mitab_.set_field(feature, static_cast<int>(j), value.c_str());
     }
   }
 
-  // A Decimal or Float value as the table reads it ('.' as separator); empty,
-  // and counted, when it is no number or a Decimal too wide for its field.
+  // A Decimal or Float value as the table reads it ('.' as separator); empty
+  // (the table holds 0), and counted, when it is no number or a Decimal too
+  // wide for its field.
   std::string NumberText(const std::string& value, size_t field) {
     const field_DB_struct& f = layer_.Content().fields[field];
     const std::optional<double> number = NumberOfValue(value);
@@ -190,8 +214,29 @@ class TabWriter {
       std::string fixed = platform::FloatToStrFixed(*number, layouts_[field].decimals, '.');
       if (static_cast<int32_t>(fixed.size()) <= layouts_[field].width) text = std::move(fixed);
     }
-    if (!text) unwritten_.Count(f.name);
+    if (!text) unwritten_.Count(f.name, TWrittenInstead::Zero);
     return text.value_or(std::string());
+  }
+
+  // An Integer or SmallInt value as a whole number (a table holds both in 32
+  // bits); empty (the table holds 0), and counted, when it is no whole number
+  // or beyond 32 bits.
+  std::string IntegerText(const std::string& value, size_t field) {
+    const std::optional<long long> whole = platform::TryStrToInt64(value);
+    if (whole && *whole >= INT32_MIN && *whole <= INT32_MAX) return std::to_string(*whole);
+    unwritten_.Count(layer_.Content().fields[field].name, TWrittenInstead::Zero);
+    return {};
+  }
+
+  // A date as its eight digits YYYYMMDD; empty, and counted, when it is no
+  // such date.
+  std::string DateText(const std::string& value, size_t field) {
+    const bool digits =
+        value.size() == 8 && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int month = digits ? std::stoi(value.substr(4, 2)) : 0, day = digits ? std::stoi(value.substr(6, 2)) : 0;
+    if (digits && month >= 1 && month <= 12 && day >= 1 && day <= 31) return value;
+    unwritten_.Count(layer_.Content().fields[field].name);
+    return {};
   }
 
   // A logical value as its letter; one that names no truth value is unknown
@@ -223,7 +268,7 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& mitab, std::string_view file
   // Geometry held copy-on-write is written as the layer holds it, with the
   // edits made since it was mapped; mapping it again first would lose them.
   const TWrittenCoordinates written = WrittenCoordinates(layer);
-  const TRectD bounds = PaddedBounds(written.bounds);
+  const TRectD bounds = PaddedBounds(WrittenBox(layer, written));
   // The table is written under a temporary name and replaces one already
   // there only once it is complete.
   platform::StagedFileSet files(platform::Cp1251ToUtf8(name));

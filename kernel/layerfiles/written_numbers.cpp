@@ -69,19 +69,32 @@ std::optional<std::string> FixedText(double value, int32_t width, int32_t decima
   return std::string(text, static_cast<size_t>(n));
 }
 
-void UnwrittenValues::Count(const std::string& fieldName) {
-  const auto known = std::find_if(counts_.begin(), counts_.end(), [&](const auto& c) { return c.first == fieldName; });
+void UnwrittenValues::Count(const std::string& fieldName, TWrittenInstead instead) {
+  const auto known = std::find_if(counts_.begin(), counts_.end(),
+                                  [&](const TFieldCount& c) { return c.field == fieldName && c.instead == instead; });
   if (known != counts_.end())
-    ++known->second;
+    ++known->count;
   else
-    counts_.emplace_back(fieldName, 1);
+    counts_.push_back({fieldName, instead, 1});
 }
 
 std::string UnwrittenValues::Message() const {
   if (counts_.empty()) return {};
-  std::string text = platform::Utf8ToCp1251("Значения, которые не удалось записать, оставлены пустыми: ");
-  for (size_t i = 0; i < counts_.size(); ++i)
-    text += (i ? ", " : "") + counts_[i].first + " (" + std::to_string(counts_[i].second) + ")";
+  std::string text = platform::Utf8ToCp1251("Значения, которые не удалось записать, ");
+  const struct {
+    TWrittenInstead instead;
+    const char* words;
+  } groups[] = {{TWrittenInstead::Empty, "оставлены пустыми: "}, {TWrittenInstead::Zero, "записаны как 0: "}};
+  bool firstGroup = true;
+  for (const auto& group : groups) {
+    bool firstField = true;
+    for (const TFieldCount& c : counts_) {
+      if (c.instead != group.instead) continue;
+      if (firstField) text += (firstGroup ? "" : "; ") + platform::Utf8ToCp1251(group.words);
+      text += (firstField ? "" : ", ") + c.field + " (" + std::to_string(c.count) + ")";
+      firstField = firstGroup = false;
+    }
+  }
   return text;
 }
 

@@ -36,16 +36,26 @@ TNumberLayout NumberFieldLayout(const TLayer& layer, size_t field, int32_t width
 // C library prints it; nothing when that is wider than `width`.
 std::optional<std::string> FixedText(double value, int32_t width, int32_t decimals);
 
-// Values a write left empty, counted by field, for one message at its end.
+// What a write put in place of a value it could not write: nothing, or 0 (a
+// number field of a MapInfo table has no empty value).
+enum class TWrittenInstead { Empty, Zero };
+
+// Values a write could not write, counted by field and by what was written
+// instead, for one message at its end.
 class UnwrittenValues {
  public:
-  void Count(const std::string& fieldName);
-  // The message in the layer's code page naming each field and its count;
-  // empty when every value was written.
+  void Count(const std::string& fieldName, TWrittenInstead instead = TWrittenInstead::Empty);
+  // The message in the layer's code page naming, for each thing written
+  // instead, each field and its count; empty when every value was written.
   std::string Message() const;
 
  private:
-  std::vector<std::pair<std::string, int>> counts_;
+  struct TFieldCount {
+    std::string field;
+    TWrittenInstead instead;
+    int count;
+  };
+  std::vector<TFieldCount> counts_;
 };
 
 }  // namespace polvex

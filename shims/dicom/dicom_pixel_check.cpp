@@ -41,7 +41,10 @@ PixelDataVerdict CheckPixelData(DcmDataset& data) {
   DcmElement* element = nullptr;
   if (data.findAndGetElement(DCM_PixelData, element).bad() || !element) {
     const bool floating = data.tagExists(DCM_FloatPixelData) || data.tagExists(DCM_DoubleFloatPixelData);
-    return floating ? PixelDataVerdict::KindNotSupported : PixelDataVerdict::Decodable;
+    // A data set of no picture at all (a waveform, a report, a structure
+    // set) has no rows either; one with rows but no pixels is left to DCMTK.
+    const bool noPicture = !data.tagExists(DCM_Rows) && !data.tagExists(DCM_Columns);
+    return floating || noPicture ? PixelDataVerdict::KindNotSupported : PixelDataVerdict::Decodable;
   }
   if (!syntax.isEncapsulated()) return PixelDataVerdict::Decodable;
   if (!DcmCodecList::canChangeCoding(xfer, EXS_LittleEndianExplicit)) return PixelDataVerdict::KindNotSupported;

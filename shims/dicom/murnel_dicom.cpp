@@ -1,8 +1,9 @@
 // The DICOM image calls of the stand-in library, each a thin wrapper of
 // DCMTK's DicomImage. A file is read as a DICOM file or, without the file's
-// header, as a bare data set, and its pixel data is checked before DCMTK
-// decodes it (dicom_pixel_check.h). The pixel buffer that CreateWindowsDIB
-// hands out is made with malloc; the caller frees it with free.
+// header, as a bare data set; its pixel data is checked before DCMTK decodes
+// it (dicom_pixel_check.h), and the samples of big-endian pixel data wider
+// than 16 bits are put in order (dicom_wide_samples.h). The pixel buffer that
+// CreateWindowsDIB hands out is made with malloc; the caller frees it with free.
 #include "murnel_dicom.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -24,6 +25,7 @@
 
 #include "dicom_file_load.h"
 #include "dicom_pixel_check.h"
+#include "dicom_wide_samples.h"
 
 namespace {
 
@@ -82,6 +84,8 @@ MURNEL_API void* OpenDicomImage(const char* fileName, int32_t flags, int32_t fir
     }
     DcmDataset& data = *opened->file.getDataset();
     opened->refusal = Refusal(murnel::CheckPixelData(data));
+    if (opened->refusal == EIS_Normal && !murnel::OrderWideBigEndianSamples(data))
+      opened->refusal = EIS_NotSupportedValue;
     if (opened->refusal == EIS_Normal)
       opened->image = std::make_unique<DicomImage>(&data, data.getOriginalXfer(), static_cast<unsigned long>(flags),
                                                    static_cast<unsigned long>(firstFrame),

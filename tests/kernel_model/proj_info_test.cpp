@@ -200,6 +200,67 @@ TEST(ProjInfo, KindsRoundTripAndCopiesOwnNoHandle) {
   EXPECT_EQ(copy.zone, 37);
 }
 
+TEST(ProjInfo, AGridIsAZoneOnlyWithTheZonesMeridianScaleAndFalseOrigin) {
+  const struct {
+    const char* name;
+    bool utm;
+    double lon0, lat0, scale, x0, y0;
+    int32_t zone;  // 0: no zone
+  } cases[] = {
+      {"Gauss-Krueger 7", false, 39, 0, 1, 7500000, 0, 7},
+      {"Gauss-Krueger 31 written west of 180", false, -177, 0, 1, 31500000, 0, 31},
+      {"Moscow's local grid", false, 38.48333333333, 0, 1, 2250000, -5712900.566, 0},
+      {"no zone number in the easting", false, 39, 0, 1, 500000, 0, 0},
+      {"UTM scale", false, 39, 0, 0.9996, 7500000, 0, 0},
+      {"meridian off the zone's", false, 38.5, 0, 1, 7500000, 0, 0},
+      {"origin off the equator", false, 39, 10, 1, 7500000, 0, 0},
+      {"UTM 37", true, 39, 0, 0.9996, 500000, 0, 37},
+      {"UTM 23 south", true, -45, 0, 0.9996, 500000, 10000000, 23},
+      {"Gauss-Krueger scale on WGS 84", true, 39, 0, 1, 7500000, 0, 0},
+      {"scale 1 with the UTM easting", true, 39, 0, 1, 500000, 0, 0},
+      {"another northing", true, 39, 0, 0.9996, 500000, 5000000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t zone = -1;
+    const bool isZone = c.utm ? IsUtmZone(c.lon0, c.lat0, c.scale, c.x0, c.y0, zone)
+                              : IsGaussKrugerZone(c.lon0, c.lat0, c.scale, c.x0, c.y0, zone);
+    EXPECT_EQ(isZone, c.zone != 0);
+    EXPECT_EQ(zone, c.zone);
+  }
+}
+
+TEST(ProjInfo, AGridThatIsNoZoneIsAnotherProjectionWithoutADefinition) {
+  TProjInfo other;
+  other.type = PROJ_TMERC;
+  other.ellipsoid = ELLPS_KRASOVSKY;
+  other.unitCode = kUnitMetre;
+  other.lon0 = 38.48333333333;
+  other.x0 = 2250000;
+  other.y0 = -5712900.566;
+  other.otherGrid = true;
+  int32_t zone = -1;
+  EXPECT_EQ(ProjKindOf(other, zone), 1);
+  EXPECT_EQ(zone, 0);
+  EXPECT_EQ(Proj4Definition(other), "");
+  EXPECT_EQ(CreateProj4Handle(other), nullptr);
+  // It stays such a grid through a copy and through the file image.
+  EXPECT_EQ(ProjKindOf(CloneProjInfo(other), zone), 1);
+  const TProjInfo back = ReadProjInfoImage(ProjInfoImage(other));
+  EXPECT_TRUE(back.otherGrid);
+  EXPECT_EQ(back.lon0, other.lon0);
+  EXPECT_EQ(ProjKindOf(back, zone), 1);
+  // A zone record stays a zone; one that only claims a zone number it does
+  // not hold, or a zone outside 1-60, is named by no zone.
+  TProjInfo gk7 = MakeProjInfoOfKind(3, 7, kUnitMetre, nullptr, false);
+  EXPECT_FALSE(ReadProjInfoImage(ProjInfoImage(gk7)).otherGrid);
+  EXPECT_EQ(SameProj(gk7, other), 0);
+  gk7.x0 = 500000;
+  EXPECT_EQ(ProjKindOf(gk7, zone), 1);
+  EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(3, 0, kUnitMetre, nullptr, false), zone), 1);
+  EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(4, 61, kUnitMetre, nullptr, false), zone), 1);
+}
+
 TEST(ProjInfo, ImageIs48BytesWithTheHandleSlotZero) {
   const TProjInfo gk = MakeProjInfoOfKind(3, 7, 7, nullptr, false);
   const auto image = ProjInfoImage(gk);

@@ -104,16 +104,17 @@ TEST_F(KeptWhole, NumbersTooWideAreLeftEmptyAndReportedOnce) {
   const int32_t index = PointLayer("wide", {{"FIPSNO", 4, 24, 15}, {"AREA", 5, 0, 0}}, values);
   const struct {
     const char* file;
-    std::string left;  // how a value left empty reads back
+    std::string left;  // how a value that could not be written reads back
+    const char* message;
   } cases[] = {
-      {"wide.shp", ""},
-      {"wide.tab", "0"},  // a table has no empty numbers
+      {"wide.shp", "", "Error | Значения, которые не удалось записать, оставлены пустыми: FIPSNO (1)"},
+      // A table has no empty numbers, and says so.
+      {"wide.tab", "0", "Error | Значения, которые не удалось записать, записаны как 0: FIPSNO (1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(polvex::WriteLayerToFile(*view_, index, Out(c.file).c_str()), 1);
-    EXPECT_EQ(TakeMessages(),
-              std::vector<std::string>{"Error | Значения, которые не удалось записать, оставлены пустыми: FIPSNO (1)"});
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{c.message});
     const std::vector<GdalRow> rows = ReadWithGdal(Out(c.file));
     ASSERT_EQ(rows.size(), 4u);
     const std::vector<std::string> fips = {"37009", "0.1234567890123", c.left, "-12345.6789012345"};

@@ -1,8 +1,9 @@
 // Raster layers of pictures the decoders cannot give: a file of a kind they
-// do not take (floating-point or 32-bit TIFF samples, JPEG 2000 DICOM) is
-// told apart from a damaged one, a DICOM data set without its file header
-// opens, and a JPEG frame whose markers would hold DCMTK's precision scan
-// forever is refused as damaged.
+// do not take (floating-point or 32-bit TIFF samples, JPEG 2000 DICOM, colour
+// DICOM, DICOM without pixels) is told apart from a damaged one, a DICOM data
+// set without its file header opens, 32-bit samples of a big-endian file are
+// read in their order, and a JPEG frame whose markers would hold DCMTK's
+// precision scan forever is refused as damaged.
 #include "kernel/model/layer.h"
 #include "kernel/view/layers/format_libraries.h"
 #include "kernel/view/layers/layer_opening.h"
@@ -25,6 +26,7 @@ namespace {
 using polvex::TMapView;
 
 const std::string kRasters = std::string(FIXTURES_DIR) + "/rasters/";
+const std::string kDicomKinds = std::string(FIXTURES_DIR) + "/dicom_kinds/";
 const std::string kNotSupported = "Error | Неподдерживаемый вид изображения в файле ";
 const std::string kOpenError = "Error | Ошибка открытия файла ";
 
@@ -72,6 +74,49 @@ TEST_F(PictureKindRefusals, KindsNoDecoderTakesAreToldApartFromDamagedFiles) {
     EXPECT_EQ(log.NewLines(), std::vector<std::string>{c.message + c.file});
     EXPECT_EQ(view_->LayerCount(), 0);
   }
+}
+
+TEST_F(PictureKindRefusals, ColourDicomAndDicomWithoutPixelsAreKindsNotShown) {
+  const std::string truncatedDose = CutCopy("../dicom_kinds/dose32_le.dcm", 600, "cut_dose.dcm");
+  const struct {
+    std::string file, message;
+  } cases[] = {
+      {kRasters + "colour.dcm", kNotSupported},          // RGB
+      {kDicomKinds + "ybr.dcm", kNotSupported},          // YBR_FULL
+      {kDicomKinds + "palette.dcm", kNotSupported},      // PALETTE COLOR
+      {kDicomKinds + "ecg.dcm", kNotSupported},          // a waveform
+      {kDicomKinds + "sr.dcm", kNotSupported},           // a structured report
+      {kDicomKinds + "rtstruct.dcm", kNotSupported},     // an RT structure set
+      {truncatedDose, kOpenError},                       // a picture cut short stays damaged
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    pv_test::MessageLog log;
+    EXPECT_FALSE(polvex::AddLayer(*view_, c.file));
+    EXPECT_EQ(log.NewLines(), std::vector<std::string>{c.message + c.file});
+    EXPECT_EQ(view_->LayerCount(), 0);
+  }
+}
+
+TEST_F(PictureKindRefusals, ThirtyTwoBitSamplesOfABigEndianFileAreReadInTheirOrder) {
+  // The same dose, 70001 * (8 * row + column), in either byte order.
+  ASSERT_TRUE(polvex::AddLayer(*view_, kDicomKinds + "dose32_le.dcm"));
+  ASSERT_TRUE(polvex::AddLayer(*view_, kDicomKinds + "dose32_be.dcm"));
+  const QImage little = view_->LayerAt(0)->Raster().picture;
+  const QImage big = view_->LayerAt(1)->Raster().picture;
+  ASSERT_EQ(little.size(), QSize(8, 4));
+  ASSERT_EQ(big.size(), little.size());
+  int previous = -1;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      EXPECT_EQ(big.pixel(x, y), little.pixel(x, y));
+      EXPECT_GT(qGray(big.pixel(x, y)), previous);
+      previous = qGray(big.pixel(x, y));
+    }
+  }
+  EXPECT_EQ(big.pixel(0, 0), qRgb(0, 0, 0));
+  EXPECT_EQ(big.pixel(7, 3), qRgb(255, 255, 255));
 }
 
 TEST_F(PictureKindRefusals, DataSetsWithoutTheFileHeaderOpenAsTheWholeFilesDo) {

@@ -191,12 +191,16 @@ TEST_F(ProjectionFromFiles, AMeridianThatIsNoLongitudeIsRefusedWithTheProjection
       EXPECT_EQ(layer.Source().srcProj->x0, 500000);
     }
   }
-  // A meridian one turn away is still a longitude, in the zone of its turn.
-  layer.Source().tabProj.projParams[0] = 360;
-  layer.Source().tabProj.ellipsoidId = 3;
+  // A meridian one turn away is still a longitude, that of its zone.
+  TTabProjRecord& r = layer.Source().tabProj;
+  r.projParams[0] = -357;
+  r.projParams[2] = 1;
+  r.projParams[3] = 1500000;
+  r.ellipsoidId = 3;
   polvex::TabProjToProjInfo(layer);
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
   EXPECT_EQ(layer.Source().srcProj->zone, 1);
+  EXPECT_EQ(layer.Source().srcProj->lon0, 3);
 }
 
 TEST_F(ProjectionFromFiles, AFalseNorthingIsReadAndWrittenInTheTablesUnits) {
@@ -206,8 +210,8 @@ TEST_F(ProjectionFromFiles, AFalseNorthingIsReadAndWrittenInTheTablesUnits) {
   TakeMessages();
   const struct {
     uint8_t units;
-    double northing;  // 10,000 km in those units
-  } cases[] = {{7, 10000000}, {1, 10000}, {3, 10000000 / 0.3048}};
+    double easting, northing;  // 500 km and 10,000 km in those units
+  } cases[] = {{7, 500000, 10000000}, {1, 500, 10000}, {3, 500000 / 0.3048, 10000000 / 0.3048}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.units));
     TTabProjRecord& r = layer.Source().tabProj;
@@ -217,7 +221,7 @@ TEST_F(ProjectionFromFiles, AFalseNorthingIsReadAndWrittenInTheTablesUnits) {
     r.unitsId = c.units;
     r.projParams[0] = -45;
     r.projParams[2] = 0.9996;
-    r.projParams[3] = 500000;
+    r.projParams[3] = c.easting;
     r.projParams[4] = c.northing;
     polvex::TabProjToProjInfo(layer);
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{});

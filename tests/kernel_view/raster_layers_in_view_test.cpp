@@ -78,7 +78,7 @@ TEST_F(DicomRasters, FrameCounts) {
   EXPECT_EQ(polvex::DicomFrameCount(*view_, kRasters + "grey.bmp"), -1);
 }
 
-TEST_F(DicomRasters, AGreyFileBecomesARasterLayerAndAColourOneIsRefused) {
+TEST_F(DicomRasters, AGreyFileBecomesARasterLayerAndAColourOneIsRefusedAsNotShown) {
   pv_test::MessageLog log;
   ASSERT_TRUE(polvex::AddLayer(*view_, kRasters + "grey.dcm"));
   const polvex::TLayer& layer = *view_->LayerAt(0);
@@ -89,7 +89,8 @@ TEST_F(DicomRasters, AGreyFileBecomesARasterLayerAndAColourOneIsRefused) {
   EXPECT_TRUE(log.NewLines().empty());
 
   EXPECT_FALSE(polvex::AddLayer(*view_, kRasters + "colour.dcm"));
-  EXPECT_EQ(log.NewLines(), std::vector<std::string>{"Error | Ошибка открытия файла " + kRasters + "colour.dcm"});
+  EXPECT_EQ(log.NewLines(),
+            std::vector<std::string>{"Error | Неподдерживаемый вид изображения в файле " + kRasters + "colour.dcm"});
   EXPECT_EQ(view_->LayerCount(), 1);
 }
 
@@ -121,10 +122,11 @@ TEST_F(DicomRasters, AColourFrameIsRefusedByTheMonochromeTestNotAsUnusable) {
     EXPECT_EQ(DicomAnswers::monochrome, 0);
     EXPECT_FALSE(DicomAnswers::rowsAsked);
   }
-  // As a layer it is refused with the opening message.
+  // As a layer it is refused as a picture of a kind not shown.
   pv_test::MessageLog log;
   EXPECT_FALSE(polvex::AddLayer(*view_, kShims + "colour_jpeg.dcm"));
-  EXPECT_EQ(log.NewLines(), std::vector<std::string>{"Error | Ошибка открытия файла " + kShims + "colour_jpeg.dcm"});
+  EXPECT_EQ(log.NewLines(), std::vector<std::string>{"Error | Неподдерживаемый вид изображения в файле " + kShims +
+                                                     "colour_jpeg.dcm"});
 }
 
 TEST_F(DicomRasters, WithRasterPaletteTwoAPictureIsReducedOnLoadingAndItsCopyWritten) {

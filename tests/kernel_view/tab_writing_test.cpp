@@ -82,6 +82,62 @@ TEST_F(TabWriting, FixtureTableComesBackWithItsObjectsTextsAndValues) {
   EXPECT_NE(info.find("Дорога"), std::string::npos);
 }
 
+TEST_F(TabWriting, ATextKeepsItsAnchorAndSizeThroughWrites) {
+  const struct {
+    std::vector<std::string> lines;
+    double height, width;
+    int32_t justification, spacing;
+  } cases[] = {
+      {{"A"}, 0.1, 0.3, 0, 0},
+      {{"A", "B"}, 0.2, 0.25, 0, 0},
+      {{"Centre"}, 0.1, 0.6, 1, 0},
+      {{"Right", "two"}, 0.3, 0.5, 2, 1},
+      {{"A", "B", "C"}, 1.5, 2, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front() + " " + std::to_string(c.justification) + " " + std::to_string(c.spacing));
+    const int32_t index = NewLayer("texts");
+    TLayer& layer = *view_->LayerAt(index);
+    const TPointD anchor{37.625, 55.75};
+    TFeatureM* text = layer.GetObjById(polvex::CreateObjFromPoints(layer, &anchor, 1, 1, 0));
+    ASSERT_NE(text, nullptr);
+    text->type = polvex::FT_TEXT;
+    polvex::TTextM& record = text->EditExtras().text.emplace();
+    record.lines = c.lines;
+    record.fontName = "Arial";
+    record.height = c.height;
+    record.width = c.width;
+    record.justification = c.justification;
+    record.spacing = c.spacing;
+    // A text at the top right of its layer: its box reaches past every vertex.
+    const TPointD corner{30, 50};
+    ASSERT_GE(polvex::CreateObjFromPoints(layer, &corner, 1, 1, 0), 0);
+    // A table holds its coordinates on a grid of about a 2^31st of its
+    // bounds (here some 60 units across).
+    const double within = 1e-9 * 60;
+    // Written, read back, written again: the anchor and the size stay.
+    int32_t from = index;
+    for (const char* name : {"text1.tab", "text2.tab"}) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(polvex::WriteLayerToFile(*view_, from, Out(name).c_str()), 1);
+      EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+      TLayer* back = Open(Out(name));
+      ASSERT_NE(back, nullptr);
+      ASSERT_EQ(back->Content().objects.size(), 2u);
+      const TFeatureM& read = *back->Content().objects[0];
+      ASSERT_EQ(read.type, polvex::FT_TEXT);
+      ASSERT_TRUE(read.Extras().text);
+      const TPointD at = read.parts[0].points[0];
+      EXPECT_NEAR(at.x, anchor.x, within);
+      EXPECT_NEAR(at.y, anchor.y, within);
+      EXPECT_NEAR(read.Extras().text->height, c.height, within);
+      EXPECT_EQ(read.Extras().text->lines, c.lines);
+      from = view_->LayerCount() - 1;
+    }
+    view_->CloseAll();
+  }
+}
+
 TEST_F(TabWriting, ArcsRectanglesAndEllipsesBecomeLinesAndRegions) {
   const int32_t index = NewLayer("shapes");
   TLayer& layer = *view_->LayerAt(index);
@@ -128,6 +184,38 @@ TEST_F(TabWriting, FieldsAreDeclaredByTheirRulesAndValuesCut) {
   EXPECT_EQ(back->Content().objects[0]->values[0], std::string(254, 'x'));
   EXPECT_EQ(back->Content().objects[0]->values[3], "1.50");
   EXPECT_EQ(back->Content().objects[0]->values[5], "20240131");
+}
+
+TEST_F(TabWriting, ValuesATableCannotHoldAreCountedWithWhatWasWrittenInstead) {
+  const int32_t index = NewLayer("values");
+  TLayer& layer = *view_->LayerAt(index);
+  for (const auto& [name, type] : std::vector<std::pair<const char*, int32_t>>{{"I", 2}, {"S", 3}, {"D", 4}, {"T", 6}})
+    polvex::AddField(layer, name, type, "", type == 4 ? 8 : 0, type == 4 ? 2 : 0);
+  const struct {
+    std::vector<std::string> values;  // I, S, D, T as the layer holds them
+    std::vector<std::string> back;    // as they read back
+  } rows[] = {
+      {{"2147483647", "-32768", "1.5", "00010101"}, {"2147483647", "-32768", "1.50", "00010101"}},
+      {{"5000000000", "12", "1e25", "20240229"}, {"0", "12", "0.00", "20240229"}},
+      {{"-2147483649", "x", "2", "20241301"}, {"0", "0", "2.00", ""}},
+      {{"-2147483648", "7", "y", "2024-1-1"}, {"-2147483648", "7", "0.00", ""}},
+  };
+  for (const auto& row : rows) {
+    const TPointD pt{5, 5};
+    TFeatureM* object = layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0));
+    ASSERT_NE(object, nullptr);
+    object->values = row.values;
+  }
+  const std::string path = Out("values.tab");
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
+  // Numbers a table cannot hold are 0 in it (it has no empty number); dates,
+  // empty.
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Значения, которые не удалось записать, оставлены "
+                                                     "пустыми: T (2); записаны как 0: I (2), D (2), S (1)"});
+  TLayer* back = Open(path);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Content().objects.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(back->Content().objects[i]->values, rows[i].back) << i;
 }
 
 TEST_F(TabWriting, UnknownStyleIdsWriteTheDefaults) {

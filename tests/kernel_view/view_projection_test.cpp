@@ -167,3 +167,31 @@ TEST(ViewProjection, SetFromProjDeclaresTheLayersCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewProjection, GridsOutsideTheSixtyZonesAreRefusedWithoutAChange) {
+  const struct {
+    int32_t kind, zone;
+  } outside[] = {{3, 0}, {3, 61}, {3, -1}, {4, 0}, {4, 61}, {4, -5}};
+  for (const bool withLayer : {false, true}) {
+    auto view = View();
+    TLayer* layer = withLayer ? &LineLayer(*view, 3, 7, 7, 7400000, 6000000, 7500000, 6100000) : nullptr;
+    const Reported before = Report(*view);
+    for (const auto& o : outside) {
+      SCOPED_TRACE(std::to_string(withLayer) + " " + std::to_string(o.kind) + "/" + std::to_string(o.zone));
+      EXPECT_EQ(polvex::SetProj(*view, o.kind, o.zone, 7), 0);
+      EXPECT_EQ(Report(*view), before);
+      if (layer) {
+        const auto& points = layer->Content().objects.front()->parts.front().points;
+        EXPECT_EQ(points.front().x, 7400000);
+        EXPECT_EQ(points.back().y, 6100000);
+      }
+    }
+    // Degrees name no zone, whatever the zone given.
+    EXPECT_EQ(polvex::SetProj(*view, 4, 0, 13), 1);
+    EXPECT_EQ(Report(*view), (Reported{4, 0, 13}));
+  }
+}
+
+}  // namespace

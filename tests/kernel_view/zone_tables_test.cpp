@@ -1,8 +1,10 @@
-// Tables GDAL wrote from EPSG codes, opened as layers: grid zones (Gauss-Krueger
-// zones east of 180 degrees among them) are named by their zone, converted to
-// degrees where PROJ puts them and written back in the system they came in;
-// systems the kernel does not convert stay where they are, say so when the
-// view changes its projection, and are written back as they were read.
+// Tables GDAL wrote from EPSG codes and PROJ strings, opened as layers: grid
+// zones (Gauss-Krueger zones east of 180 degrees and a UTM zone in kilometres
+// among them) are named by their zone, converted to degrees where PROJ puts
+// them and written back in the system they came in; systems the kernel does
+// not convert (transverse Mercator grids that are no zone among them) stay
+// where they are, say so when the view changes its projection, and are
+// written back as they were read.
 #include "kernel/view/drawing/view_projection.h"
 #include "kernel/view/layers/layer_writing.h"
 #include "kernel_view/table_view_fixture.h"
@@ -137,10 +139,11 @@ TEST_F(ZoneTables, AZoneTableIsNamedConvertedAndWrittenBackInItsSystem) {
   const struct {
     const char* name;
     const char* epsg;
-    int32_t kind, zone;
+    int32_t kind, zone, units;
   } cases[] = {
-      {"gk04", "EPSG:28404", 3, 4},   {"gk12", "EPSG:28412", 3, 12},  {"gk31", "EPSG:28431", 3, 31},
-      {"gk32", "EPSG:28432", 3, 32},  {"utm37n", "EPSG:32637", 4, 37}, {"utm23s", "EPSG:32723", 4, 23},
+      {"gk04", "EPSG:28404", 3, 4, 7},    {"gk12", "EPSG:28412", 3, 12, 7},   {"gk31", "EPSG:28431", 3, 31, 7},
+      {"gk32", "EPSG:28432", 3, 32, 7},   {"utm37n", "EPSG:32637", 4, 37, 7}, {"utm23s", "EPSG:32723", 4, 23, 7},
+      {"utm37km", "+proj=utm +zone=37 +datum=WGS84 +units=km +type=crs", 4, 37, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +151,7 @@ TEST_F(ZoneTables, AZoneTableIsNamedConvertedAndWrittenBackInItsSystem) {
     TLayer* layer = Open(ZoneFixture(c.name));
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
-    EXPECT_EQ(ViewProj(), (std::array<int32_t, 3>{c.kind, c.zone, 7}));
+    EXPECT_EQ(ViewProj(), (std::array<int32_t, 3>{c.kind, c.zone, c.units}));
     const GdalTable original = ReadWithGdal(ZoneFixture(c.name));
     ExpectSamePoints(Vertices(*layer), original.points, 1e-6);
 
@@ -183,6 +186,12 @@ TEST_F(ZoneTables, ASystemTheKernelDoesNotConvertStaysAndIsWrittenBackWhole) {
       {ZoneFixture("webmercator"), "EPSG:3857"},
       {ZoneFixture("albers"), "EPSG:5070"},
       {std::string(FIXTURES_DIR) + "/projection/lambert.tab", nullptr},
+      // Transverse Mercator, but not the zone of its meridian: another scale
+      // and false origin, a scale of 1 on WGS 84, a false easting without the
+      // zone number.
+      {ZoneFixture("msk50"), nullptr},
+      {ZoneFixture("pulkovo95gk7"), nullptr},
+      {ZoneFixture("pulkovo42cm39"), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -20,7 +20,7 @@ std::array<uint8_t, kProjInfoImageSize> ProjInfoImage(const TProjInfo& p) {
   PutF64(image, 24, p.x0);
   PutI32(image, 32, p.ellipsoid);
   PutI32(image, 36, p.unitCode);
-  PutI32(image, 40, p.zone);
+  PutI32(image, 40, p.type == PROJ_TMERC && p.otherGrid ? 0 : p.zone);
   // 44: the handle slot, meaningless in a file.
   return image;
 }
@@ -34,6 +34,7 @@ TProjInfo ReadProjInfoImage(std::span<const uint8_t, kProjInfoImageSize> image) 
   p.ellipsoid = GetI32(image, 32);
   p.unitCode = GetI32(image, 36);
   p.zone = GetI32(image, 40);
+  p.otherGrid = p.type == PROJ_TMERC && !IsZoneNumber(p.zone);
   // Only the exact southern mark counts: older files may hold anything there.
   if (p.type == PROJ_TMERC && p.ellipsoid == ELLPS_WGS84 && GetI32(image, 12) == static_cast<int32_t>(kUtmSouthNorthing))
     p.y0 = kUtmSouthNorthing;
@@ -52,6 +53,7 @@ void CopyProjInfo(TProjInfo& target, const TProjInfo& source) {
   target.unitCode = source.unitCode;
   target.zone = source.zone;
   target.y0 = source.y0;
+  target.otherGrid = source.otherGrid;
   target.handle.reset();
 }
 
@@ -72,7 +74,7 @@ std::string Proj4Definition(const TProjInfo& p) {
   std::string proj;
   if (p.type == PROJ_LONGLAT) {
     proj = "longlat";
-  } else if (p.type == PROJ_TMERC) {
+  } else if (p.type == PROJ_TMERC && !p.otherGrid) {
     if (p.ellipsoid == ELLPS_KRASOVSKY)
       proj = "tmerc";
     else if (p.ellipsoid == ELLPS_WGS84)
@@ -119,7 +121,7 @@ int SameProj(const TProjInfo& a, const TProjInfo& b) {
     // tables give the same zone with different false eastings, and a UTM zone
     // north of the equator differs from the same zone south of it by its northing.
     return (a.zone == b.zone && a.unitCode == b.unitCode && a.ellipsoid == b.ellipsoid && a.lon0 == b.lon0 &&
-            a.x0 == b.x0 && a.y0 == b.y0)
+            a.x0 == b.x0 && a.y0 == b.y0 && a.otherGrid == b.otherGrid)
                ? 1
                : 0;
   }
@@ -202,6 +204,50 @@ int32_t UTMZoneOf(double lon) {
   return static_cast<int32_t>(std::trunc((LongitudeFrom(-180.0, lon) + 177.0) / 6.0 + 1.5));
 }
 
+bool IsZoneNumber(int32_t zone) { return zone >= 1 && zone <= 60; }
+
+namespace {
+
+// How near a table's values must be to a zone's to be that zone: its numbers
+// are the zone's, but may have gone through a unit other than metres.
+constexpr double kSameDegrees = 1e-9;
+constexpr double kSameScale = 1e-12;
+constexpr double kSameMetres = 0.001;
+
+constexpr double kGaussKrugerScale = 1.0;
+constexpr double kUtmScale = 0.9996;
+
+bool SameMeridian(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)) <= kSameDegrees; }
+
+// Whether the grid is the zone's: meridian, origin on the equator, scale and
+// false easting; the false northing is checked by the caller.
+bool IsZoneGrid(int32_t zone, double zoneLon0, double zoneX0, double zoneScale, double lon0, double lat0,
+                double scale, double x0) {
+  return IsZoneNumber(zone) && SameMeridian(lon0, zoneLon0) && std::fabs(lat0) <= kSameDegrees &&
+         std::fabs(scale - zoneScale) <= kSameScale && std::fabs(x0 - zoneX0) <= kSameMetres;
+}
+
+}  // namespace
+
+bool IsGaussKrugerZone(double lon0, double lat0, double scale, double x0, double y0, int32_t& zone) {
+  zone = GaussKrugerZoneOf(lon0);
+  double zoneLon0 = 0, zoneX0 = 0;
+  GaussKrugerZoneParams(zone, zoneLon0, zoneX0);
+  if (!IsZoneGrid(zone, zoneLon0, zoneX0, kGaussKrugerScale, lon0, lat0, scale, x0) || std::fabs(y0) > kSameMetres)
+    zone = 0;
+  return zone != 0;
+}
+
+bool IsUtmZone(double lon0, double lat0, double scale, double x0, double y0, int32_t& zone) {
+  zone = UTMZoneOf(lon0);
+  double zoneLon0 = 0, zoneX0 = 0;
+  UTMZoneParams(zone, zoneLon0, zoneX0);
+  if (!IsZoneGrid(zone, zoneLon0, zoneX0, kUtmScale, lon0, lat0, scale, x0) ||
+      (std::fabs(y0) > kSameMetres && !IsUtmSouthNorthing(y0)))
+    zone = 0;
+  return zone != 0;
+}
+
 TProjInfo MakeProjInfoOfKind(int32_t kind, int32_t zone, int32_t unitCode, const TProjInfo* viewProj,
                              bool forLayer) {
   TProjInfo p;
@@ -253,15 +299,17 @@ int32_t ProjKindOf(const TProjInfo& p, int32_t& zone) {
   // whatever their ellipsoid.
   if (p.type != PROJ_LONGLAT && p.type != PROJ_TMERC) return 1;
   if (p.ellipsoid == ELLPS_INTERNATIONAL) return p.type == PROJ_LONGLAT ? 5 : 1;
-  if (p.ellipsoid == ELLPS_KRASOVSKY) {
-    zone = p.unitCode == kUnitDegrees ? 0 : GaussKrugerZoneOf(p.lon0);
-    return 3;
-  }
-  if (p.ellipsoid == ELLPS_WGS84) {
-    zone = p.unitCode == kUnitDegrees ? 0 : p.zone;
-    return 4;
-  }
-  return 1;
+  if (p.ellipsoid != ELLPS_KRASOVSKY && p.ellipsoid != ELLPS_WGS84) return 1;
+  const int32_t kind = p.ellipsoid == ELLPS_KRASOVSKY ? 3 : 4;
+  if (p.type == PROJ_LONGLAT) return kind;
+  // A grid is named by its zone only when it is exactly that zone.
+  int32_t gridZone = 0;
+  const bool isZone = !p.otherGrid && (kind == 3 ? IsGaussKrugerZone(p.lon0, 0, kGaussKrugerScale, p.x0, p.y0, gridZone)
+                                                 : IsUtmZone(p.lon0, 0, kUtmScale, p.x0, p.y0, gridZone) &&
+                                                       gridZone == p.zone);
+  if (!isZone) return 1;
+  zone = p.unitCode == kUnitDegrees ? 0 : gridZone;
+  return kind;
 }
 
 }  // namespace polvex

@@ -51,11 +51,15 @@ bool LayerLongitude(const TLayer& layer, double& lon) {
   return true;
 }
 
-// Puts the record into the zone of the longitude, on the view's ellipsoid.
+// Puts the record into the zone of the longitude, on the view's ellipsoid:
+// a grid of that zone, whatever grid the record held (a Gauss-Krueger zone
+// starts at the equator; a UTM zone stays on its side of it).
 void MoveIntoZone(TProjInfo& work, int32_t viewEllipsoid, double lon) {
+  work.otherGrid = false;
   if (viewEllipsoid == ELLPS_KRASOVSKY) {
     work.zone = GaussKrugerZoneOf(lon);
     GaussKrugerZoneParams(work.zone, work.lon0, work.x0);
+    work.y0 = 0;
     work.ellipsoid = ELLPS_KRASOVSKY;
     work.type = PROJ_TMERC;
     work.unitCode = kUnitMetre;
@@ -63,6 +67,7 @@ void MoveIntoZone(TProjInfo& work, int32_t viewEllipsoid, double lon) {
   } else if (viewEllipsoid == ELLPS_WGS84 || viewEllipsoid == ELLPS_INTERNATIONAL) {
     work.zone = UTMZoneOf(lon);
     UTMZoneParams(work.zone, work.lon0, work.x0);
+    work.y0 = IsUtmSouthNorthing(work.y0) ? kUtmSouthNorthing : 0;
     work.ellipsoid = ELLPS_WGS84;
     work.type = PROJ_TMERC;
     // A grid cannot be in degrees: such a record moves into metres.
@@ -93,6 +98,8 @@ void GetProj(const TMapView& view, int32_t& kind, int32_t& zone, int32_t& units)
 
 int SetProj(TMapView& view, int32_t kind, int32_t zone, int32_t units) {
   if (!IsHostKind(kind)) return 0;
+  // A grid must be one of the 60 zones (degrees name none).
+  if ((kind == 3 || kind == 4) && units != kUnitDegrees && !IsZoneNumber(zone)) return 0;
   TViewProjection& projection = view.Projection();
   // Plain and earth coordinates are not converted into each other.
   if (projection.has && (projection.proj.type == PROJ_PLAIN) != (kind == 2)) return 0;

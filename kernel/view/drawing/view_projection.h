@@ -21,12 +21,13 @@ struct TViewProjection {
 // Krasovsky, 4 UTM on WGS 84, 5 geographic; earth records get their handle.
 TProjInfo MakeProjInfo(int32_t kind, int32_t zone, int32_t units);
 
-// Kind 0 without a map projection; the zone is written for kinds 3 and 4 only,
-// the units for every kind but 0.
+// Kind 0 without a map projection; the zone is written for kinds 3 and 4 only
+// (a grid that is not exactly a zone is kind 1), the units for every kind but 0.
 void GetProj(const TMapView& view, int32_t& kind, int32_t& zone, int32_t& units);
 // Converts every vector layer into the record of (kind, zone, units), which
-// becomes the view's. 0 for a kind other than 2-5, and for a change between
-// plain and earth coordinates.
+// becomes the view's. 0, with nothing changed, for a kind other than 2-5, for
+// a Gauss-Krueger or UTM grid whose zone is not one of 1-60, and for a change
+// between plain and earth coordinates.
 int SetProj(TMapView& view, int32_t kind, int32_t zone, int32_t units);
 // Declares the layer's objects to be in the record of (kind, zone, units) and
 // converts them into the layer's own. 0 for a bad index or a kind other than 2-5.
