@@ -69,19 +69,35 @@ std::optional<std::string> FixedText(double value, int32_t width, int32_t decima
   return std::string(text, static_cast<size_t>(n));
 }
 
-void UnwrittenValues::Count(const std::string& fieldName) {
-  const auto known = std::find_if(counts_.begin(), counts_.end(), [&](const auto& c) { return c.first == fieldName; });
+bool HoldsTo15Digits(double value, const std::string& text) {
+  char wanted[40], held[40];
+  std::snprintf(wanted, sizeof wanted, "%.*e", kSignificantDigits - 1, value);
+  std::snprintf(held, sizeof held, "%.*e", kSignificantDigits - 1, std::strtod(text.c_str(), nullptr));
+  return std::strcmp(wanted, held) == 0;
+}
+
+void UnwrittenValues::Count(const std::string& fieldName, TWrittenInstead instead) {
+  const auto known = std::find_if(counts_.begin(), counts_.end(),
+                                  [&](const Counted& c) { return c.instead == instead && c.field == fieldName; });
   if (known != counts_.end())
-    ++known->second;
+    ++known->count;
   else
-    counts_.emplace_back(fieldName, 1);
+    counts_.push_back({instead, fieldName, 1});
 }
 
 std::string UnwrittenValues::Message() const {
-  if (counts_.empty()) return {};
-  std::string text = platform::Utf8ToCp1251("Значения, которые не удалось записать, оставлены пустыми: ");
-  for (size_t i = 0; i < counts_.size(); ++i)
-    text += (i ? ", " : "") + counts_[i].first + " (" + std::to_string(counts_[i].second) + ")";
+  static const std::pair<TWrittenInstead, const char*> kLines[] = {
+      {TWrittenInstead::Empty, "Значения, которые не удалось записать, оставлены пустыми: "},
+      {TWrittenInstead::Rounded, "Значения, которые не удалось записать точно, округлены до знаков поля: "},
+      {TWrittenInstead::Zero, "Пустые числа записаны как 0: "},
+  };
+  std::string text;
+  for (const auto& [instead, line] : kLines) {
+    std::string fields;
+    for (const Counted& c : counts_)
+      if (c.instead == instead) fields += (fields.empty() ? "" : ", ") + c.field + " (" + std::to_string(c.count) + ")";
+    if (!fields.empty()) text += (text.empty() ? "" : "\n") + platform::Utf8ToCp1251(line) + fields;
+  }
   return text;
 }
 

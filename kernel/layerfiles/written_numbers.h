@@ -36,16 +36,33 @@ TNumberLayout NumberFieldLayout(const TLayer& layer, size_t field, int32_t width
 // C library prints it; nothing when that is wider than `width`.
 std::optional<std::string> FixedText(double value, int32_t width, int32_t decimals);
 
-// Values a write left empty, counted by field, for one message at its end.
+// True when `text` reads back as `value` to 15 significant digits.
+bool HoldsTo15Digits(double value, const std::string& text);
+
+// What a write put in place of a value it could not write as it stands.
+enum class TWrittenInstead {
+  Empty,    // nothing: the value is left empty
+  Rounded,  // the value rounded to the field's decimals (0 for one too small)
+  Zero,     // 0, for an empty number in a file without empty numbers
+};
+
+// Values a write could not write as they stand, counted by what was written
+// instead and by field, for one message at its end.
 class UnwrittenValues {
  public:
-  void Count(const std::string& fieldName);
-  // The message in the layer's code page naming each field and its count;
-  // empty when every value was written.
+  void Count(const std::string& fieldName, TWrittenInstead instead = TWrittenInstead::Empty);
+  // The message in the layer's code page: a line for each kind of value
+  // written instead, naming each field and its count; empty when every value
+  // was written.
   std::string Message() const;
 
  private:
-  std::vector<std::pair<std::string, int>> counts_;
+  struct Counted {
+    TWrittenInstead instead;
+    std::string field;
+    int count;
+  };
+  std::vector<Counted> counts_;
 };
 
 }  // namespace polvex

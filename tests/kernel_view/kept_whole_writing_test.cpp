@@ -97,23 +97,25 @@ TEST_F(KeptWhole, DbfDeclaresItsCodePageForOtherReaders) {
 
 TEST_F(KeptWhole, NumbersTooWideAreLeftEmptyAndReportedOnce) {
   // Decimal(24,15) is cut to 20 wide: the decimals shrink to 13 so that
-  // -12345 fits; 1.5e25 fits no way of writing it in 20 characters. A Float
+  // -12345 fits, and 0.123456789012345 loses two digits, which a shapefile's
+  // writer counts; 1.5e25 fits no way of writing it in 20 characters. A Float
   // field is 20 wide in a shapefile, where 12345678.5 fits beside -0.5.
   const std::vector<std::vector<std::string>> values = {
       {"37009", "1.25"}, {"0.123456789012345", "-0.5"}, {"1.5e25", "12345678.5"}, {"-12345.6789012345", "0"}};
   const int32_t index = PointLayer("wide", {{"FIPSNO", 4, 24, 15}, {"AREA", 5, 0, 0}}, values);
+  const std::string empty = "Error | Значения, которые не удалось записать, оставлены пустыми: FIPSNO (1)";
   const struct {
     const char* file;
     std::string left;  // how a value left empty reads back
+    std::string message;
   } cases[] = {
-      {"wide.shp", ""},
-      {"wide.tab", "0"},  // a table has no empty numbers
+      {"wide.shp", "", empty + "\\nЗначения, которые не удалось записать точно, округлены до знаков поля: FIPSNO (1)"},
+      {"wide.tab", "0", empty},  // a table has no empty numbers
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(polvex::WriteLayerToFile(*view_, index, Out(c.file).c_str()), 1);
-    EXPECT_EQ(TakeMessages(),
-              std::vector<std::string>{"Error | Значения, которые не удалось записать, оставлены пустыми: FIPSNO (1)"});
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{c.message});
     const std::vector<GdalRow> rows = ReadWithGdal(Out(c.file));
     ASSERT_EQ(rows.size(), 4u);
     const std::vector<std::string> fips = {"37009", "0.1234567890123", c.left, "-12345.6789012345"};

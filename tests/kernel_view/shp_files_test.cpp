@@ -91,16 +91,19 @@ TEST_F(ShpFiles, ShapesAndValuesAsRead) {
   EXPECT_EQ(v[1], "1");
   EXPECT_EQ(v[2], "1,5");
   EXPECT_EQ(v[3], "20240131");
-  EXPECT_EQ(poly->Content().objects[1]->values[2], "0");
+  EXPECT_EQ(poly->Content().objects[1]->values[2], "");  // a null number
 
   const struct {
     const char* file;
     size_t objects;
-  } empty[] = {{"multipoint.shp", 0}, {"polyz.shp", 0}};
-  for (const auto& c : empty) {
+    std::vector<std::string> messages;
+  } kinds[] = {{"multipoint.shp", 1, {}},
+               {"polyz.shp", 0, {"Error | Не прочитаны фигуры типа PolygonZ (1): " + Fixture("polyz.shp")}}};
+  for (const auto& c : kinds) {
     TLayer* layer = Open(Fixture(c.file));
     ASSERT_NE(layer, nullptr) << c.file;
     EXPECT_EQ(layer->Content().objects.size(), c.objects) << c.file;
+    EXPECT_EQ(TakeMessages(), c.messages) << c.file;
   }
   TLayer* points = Open(Fixture("pts.shp"));
   ASSERT_NE(points, nullptr);
