@@ -247,4 +247,19 @@ TEST_F(ShapefileKinds, FloatValuesTheFieldRoundsAreCounted) {
   EXPECT_EQ(std::strtod(rows[1].text.at("F").c_str(), nullptr), 0.0);
 }
 
+TEST_F(ShapefileKinds, DatesOfEarlyYearsReadAndComeBackAsGdalReadsThem) {
+  const std::string source = KindFixture("dates.shp");
+  const std::vector<GdalRow> rows = ReadWithGdal(source);
+  const polvex::TLayer* layer = Open(source);
+  ASSERT_NE(layer, nullptr);
+  ExpectValuesAsGdal(*layer, rows);
+  const std::vector<std::string> days = {"00010101", "09991231", "20240131", ""};
+  ASSERT_EQ(layer->Content().objects.size(), days.size());
+  for (size_t i = 0; i < days.size(); ++i) EXPECT_EQ(layer->Content().objects[i]->values.at(0), days[i]) << i;
+  const std::string copy = Out("dates.shp");
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, LastIndex(), copy.c_str()), 1);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+  pv_test::ExpectSameValues(rows, ReadWithGdal(copy));
+}
+
 }  // namespace
