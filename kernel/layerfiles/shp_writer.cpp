@@ -158,7 +158,10 @@ class ShpWriter {
       return calls_.DBFWriteNULLAttribute(dbf_, record, field) ||
              Fail(platform::Utf8ToCp1251("Ошибка записи пустой строки в DBF"));
     if (d.kind == FTDate) return WriteDate(record, field, value);
-    value.resize(std::min<size_t>(value.size(), static_cast<size_t>(d.width)));
+    if (value.size() > static_cast<size_t>(d.width)) {
+      value.resize(static_cast<size_t>(d.width));
+      unwritten_.Count(layer_.Content().fields[field].name, TWrittenInstead::Cut);
+    }
     return calls_.DBFWriteStringAttribute(dbf_, record, field, value.c_str()) ||
            Fail(platform::Utf8ToCp1251("Ошибка записи строки в DBF"));
   }

@@ -90,6 +90,7 @@ std::string UnwrittenValues::Message() const {
       {TWrittenInstead::Empty, "Значения, которые не удалось записать, оставлены пустыми: "},
       {TWrittenInstead::Rounded, "Значения, которые не удалось записать точно, округлены до знаков поля: "},
       {TWrittenInstead::Zero, "Пустые числа записаны как 0: "},
+      {TWrittenInstead::Cut, "Тексты длиннее поля обрезаны по его ширине: "},
   };
   std::string text;
   for (const auto& [instead, line] : kLines) {

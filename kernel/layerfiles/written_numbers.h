@@ -44,6 +44,7 @@ enum class TWrittenInstead {
   Empty,    // nothing: the value is left empty
   Rounded,  // the value rounded to the field's decimals (0 for one too small)
   Zero,     // 0, for an empty number in a file without empty numbers
+  Cut,      // the text's first characters, as many as the field is wide
 };
 
 // Values a write could not write as they stand, counted by what was written

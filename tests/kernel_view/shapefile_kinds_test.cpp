@@ -8,6 +8,7 @@
 
 #include <shapefil.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -235,16 +236,33 @@ TEST_F(ShapefileKinds, ALayerWithoutFieldsGetsARecordForEveryShape) {
   EXPECT_EQ(ids, objectIds);
 }
 
-TEST_F(ShapefileKinds, FloatValuesTheFieldRoundsAreCounted) {
-  const int32_t index = PointLayer("tiny", {{"F", 5, 0, 0}}, {{"1.5"}, {"1e-19"}, {"0.25"}});
-  const std::string path = Out("tiny.shp");
-  ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
-  EXPECT_EQ(TakeMessages(),
-            std::vector<std::string>{"Error | Значения, которые не удалось записать точно, округлены до знаков поля: F (1)"});
-  const std::vector<GdalRow> rows = ReadWithGdal(path);
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(std::strtod(rows[0].text.at("F").c_str(), nullptr), 1.5);
-  EXPECT_EQ(std::strtod(rows[1].text.at("F").c_str(), nullptr), 0.0);
+TEST_F(ShapefileKinds, ValuesWrittenOtherwiseThanTheyStandAreCountedWithWhatWasWritten) {
+  const struct {
+    polvex::field_DB_struct field;
+    std::string value;    // the second of three values; the others are written as they stand
+    std::string message;  // after "Error | "
+    std::string written;  // as GDAL reads it
+  } cases[] = {
+      {{"F", 5, 0, 0}, "1e-19", "Значения, которые не удалось записать точно, округлены до знаков поля: F (1)", "0"},
+      {{"F", 5, 0, 0}, "1e25", "Значения, которые не удалось записать, оставлены пустыми: F (1)", ""},
+      {{"C", 1, 3, 0}, "abcdef", "Тексты длиннее поля обрезаны по его ширине: C (1)", "abc"},
+      {{"D", 6, 8, 0}, "31.01.2024", "Значения, которые не удалось записать, оставлены пустыми: D (1)", ""},
+  };
+  const std::map<int32_t, std::vector<std::string>> others = {
+      {5, {"1.5", "0.25"}}, {1, {"a", "xyz"}}, {6, {"20240131", "00010101"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::vector<std::string>& kept = others.at(c.field.type);
+    const int32_t index = PointLayer("odd", {c.field}, {{kept[0]}, {c.value}, {kept[1]}});
+    const std::string path = Out("odd.shp");
+    ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | " + c.message});
+    const std::vector<GdalRow> rows = ReadWithGdal(path);
+    ASSERT_EQ(rows.size(), 3u);
+    const OGRFieldType type = rows[1].type.at(c.field.name);
+    EXPECT_EQ(pv_test::Comparable(rows[1].text.at(c.field.name), type), pv_test::Comparable(c.written, type));
+    EXPECT_EQ(pv_test::Comparable(rows[0].text.at(c.field.name), type), pv_test::Comparable(kept[0], type));
+  }
 }
 
 TEST_F(ShapefileKinds, DatesOfEarlyYearsReadAndComeBackAsGdalReadsThem) {

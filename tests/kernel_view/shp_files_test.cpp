@@ -157,7 +157,8 @@ TEST_F(ShpFiles, WritingPairsShapesWithRecordsAndDeclaresFields) {
   layer.GetObjById(polvex::CreateObjFromPoints(layer, line, 2, 5, 0))->values = {"", "", "", ""};
   const std::string path = Out("A.SHP");
   EXPECT_EQ(polvex::WriteLayerToFile(*view_, view_->GetLayIndexById(id), path.c_str()), 1);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Объекты разного типа недопустимы в одном SHP слое"});
+  EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Error | Объекты разного типа недопустимы в одном SHP слое",
+                                                      "Error | Тексты длиннее поля обрезаны по его ширине: C (1)"}));
   ASSERT_TRUE(QFile::exists(QString::fromStdString(Out("A.dbf"))));
 
   SHPHandle shp = SHPOpen(Out("A.shp").c_str(), "rb");
