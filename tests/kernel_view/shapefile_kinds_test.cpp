@@ -96,7 +96,7 @@ TEST_F(ShapefileKinds, DeletedRecordsAreSkippedAndNeverWrittenBack) {
     ASSERT_EQ(rows.size(), c.names.size());
     const polvex::TLayer* layer = Open(KindFixture(c.fixture));
     ASSERT_NE(layer, nullptr);
-    ExpectValuesAsGdal(*layer, rows);
+    ASSERT_NO_FATAL_FAILURE(ExpectValuesAsGdal(*layer, rows));
     for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(layer->Content().objects[i]->values.at(0), c.names[i]);
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
   }
@@ -120,7 +120,7 @@ TEST_F(ShapefileKinds, MultiPointShapesReadAsGdalReadsThemAndComeBack) {
   ASSERT_EQ(gdal.size(), 3u);
   const polvex::TLayer* layer = Open(source);
   ASSERT_NE(layer, nullptr);
-  ExpectValuesAsGdal(*layer, ReadWithGdal(source));
+  ASSERT_NO_FATAL_FAILURE(ExpectValuesAsGdal(*layer, ReadWithGdal(source)));
   for (size_t i = 0; i < gdal.size(); ++i) {
     SCOPED_TRACE(i);
     const polvex::TFeatureM& object = *layer->Content().objects[i];
@@ -173,7 +173,7 @@ TEST_F(ShapefileKinds, AShapeTheLibraryCannotReadKeepsItsRecordAndTheReadingGoes
   ASSERT_EQ(rows.size(), 3u);
   const polvex::TLayer* layer = Open(path);
   ASSERT_NE(layer, nullptr);
-  ExpectValuesAsGdal(*layer, rows);
+  ASSERT_NO_FATAL_FAILURE(ExpectValuesAsGdal(*layer, rows));
   const auto& objects = layer->Content().objects;
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
@@ -190,7 +190,7 @@ TEST_F(ShapefileKinds, NullNumbersReadEmptyAndAreWrittenAsNulls) {
   const std::vector<GdalRow> rows = ReadWithGdal(source);
   const polvex::TLayer* layer = Open(source);
   ASSERT_NE(layer, nullptr);
-  ExpectValuesAsGdal(*layer, rows);
+  ASSERT_NO_FATAL_FAILURE(ExpectValuesAsGdal(*layer, rows));
   const std::vector<polvex::TFieldValueList> values = {
       {"set", "7", "2.5"}, {"stars", "", ""}, {"blanks", "", ""}, {"zero", "0", "0"}};
   ASSERT_EQ(layer->Content().objects.size(), values.size());
@@ -270,7 +270,7 @@ TEST_F(ShapefileKinds, DatesOfEarlyYearsReadAndComeBackAsGdalReadsThem) {
   const std::vector<GdalRow> rows = ReadWithGdal(source);
   const polvex::TLayer* layer = Open(source);
   ASSERT_NE(layer, nullptr);
-  ExpectValuesAsGdal(*layer, rows);
+  ASSERT_NO_FATAL_FAILURE(ExpectValuesAsGdal(*layer, rows));
   const std::vector<std::string> days = {"00010101", "09991231", "20240131", ""};
   ASSERT_EQ(layer->Content().objects.size(), days.size());
   for (size_t i = 0; i < days.size(); ++i) EXPECT_EQ(layer->Content().objects[i]->values.at(0), days[i]) << i;
