@@ -1,5 +1,7 @@
 #include "platform/cp1251.h"
 
+#include "platform/utf8_sequence.h"
+
 #include <QList>
 
 #include <array>
@@ -33,37 +35,6 @@ const std::unordered_map<char32_t, unsigned char>& ReverseTable() {
   return table;
 }
 
-// The code point of the well-formed UTF-8 sequence at text[i] (i moves past
-// it), or nothing when the bytes there are not one.
-std::optional<char32_t> NextCodePoint(std::string_view text, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  int length = 0;
-  unsigned char least = 0x80, most = 0xBF;  // the bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead == 0xE0) length = 3, least = 0xA0;
-  else if (lead == 0xED) length = 3, most = 0x9F;
-  else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-  else if (lead == 0xF0) length = 4, least = 0x90;
-  else if (lead == 0xF4) length = 4, most = 0x8F;
-  else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-  else return std::nullopt;
-  if (text.size() - i < static_cast<size_t>(length)) return std::nullopt;
-  if (byte(i + 1) < least || byte(i + 1) > most) return std::nullopt;
-  char32_t codePoint = lead & (0xFF >> (length + 1));
-  for (int k = 1; k < length; ++k) {
-    const unsigned char next = byte(i + k);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  i += static_cast<size_t>(length);
-  return codePoint;
-}
-
 // Well-formed UTF-8 straight into the code page, without a QString between;
 // nothing for malformed text, whose replacement characters QString decides,
 // and for text that starts with a byte order mark, which QString drops.
@@ -72,9 +43,10 @@ std::optional<std::string> WellFormedUtf8ToCp1251(std::string_view text) {
   std::string result;
   result.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const std::optional<char32_t> codePoint = NextCodePoint(text, i);
-    if (!codePoint) return std::nullopt;
-    result.push_back(static_cast<char>(UnicodeToCp1251(*codePoint)));
+    const Utf8Char c = FirstUtf8Char(text.substr(i));
+    if (c.status != Utf8Char::Whole) return std::nullopt;
+    result.push_back(static_cast<char>(UnicodeToCp1251(c.codePoint)));
+    i += c.length;
   }
   return result;
 }

@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "kernel/codecs/dbf_text_code_page.h"
 #include "platform/unique_fd.h"
+#include "platform/utf8_sequence.h"
 
 namespace polvex {
 
@@ -18,28 +21,39 @@ namespace {
 class Utf8Check {
  public:
   // False at the first byte that is no UTF-8.
-  bool Take(const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      const uint8_t b = bytes[i];
-      if (following_ > 0) {
-        if ((b & 0xC0) != 0x80) return false;
-        --following_;
+  bool Take(std::string_view piece) {
+    if (!carried_.empty()) {
+      // The character begun in the last piece, with what it needs of this one.
+      const size_t before = carried_.size();
+      carried_.append(piece.substr(0, kLongest - before));
+      const platform::Utf8Char c = platform::FirstUtf8Char(carried_);
+      if (c.status == platform::Utf8Char::Invalid) return false;
+      if (c.status == platform::Utf8Char::Cut) return true;  // the piece was shorter still
+      piece.remove_prefix(c.length - before);
+      carried_.clear();
+    }
+    for (size_t i = 0; i < piece.size();) {
+      if (static_cast<unsigned char>(piece[i]) < 0x80) {
+        ++i;
         continue;
       }
-      if (b < 0x80) continue;
-      if (b >= 0xC2 && b <= 0xDF) following_ = 1;
-      else if (b >= 0xE0 && b <= 0xEF) following_ = 2;
-      else if (b >= 0xF0 && b <= 0xF4) following_ = 3;
-      else return false;
+      const platform::Utf8Char c = platform::FirstUtf8Char(piece.substr(i));
+      if (c.status == platform::Utf8Char::Invalid) return false;
       beyondAscii_ = true;
+      if (c.status == platform::Utf8Char::Cut) {
+        carried_ = piece.substr(i);
+        return true;
+      }
+      i += c.length;
     }
     return true;
   }
   // True when every character was whole and one at least was beyond ASCII.
-  bool Utf8Text() const { return following_ == 0 && beyondAscii_; }
+  bool Utf8Text() const { return carried_.empty() && beyondAscii_; }
 
  private:
-  int following_ = 0;
+  static constexpr size_t kLongest = 4;
+  std::string carried_;
   bool beyondAscii_ = false;
 };
 
@@ -53,7 +67,7 @@ bool RecordsAreUtf8(const std::string& path, uint32_t headerLength) {
     const ssize_t n = ::pread(fd.Get(), buffer, sizeof buffer, at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    if (!check.Take(buffer, static_cast<size_t>(n))) return false;
+    if (!check.Take(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n)))) return false;
     at += n;
   }
   return check.Utf8Text();

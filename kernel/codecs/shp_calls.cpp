@@ -24,6 +24,8 @@ ShapelibCalls BindShapelibCalls(const platform::LoadedLibrary& library) {
   PV_BIND(DBFReadIntegerAttribute);
   PV_BIND(DBFReadStringAttribute);
   PV_BIND(DBFReadDoubleAttribute);
+  PV_BIND(DBFIsAttributeNULL);
+  PV_BIND(DBFIsRecordDeleted);
   PV_BIND(DBFCreate);
   PV_BIND(DBFCreateEx);
   PV_BIND(DBFAddField);
@@ -44,7 +46,7 @@ ShapelibCalls BindShapelibCalls(const platform::LoadedLibrary& library) {
 bool ShapelibCalls::CanRead() const {
   return SHPOpen && SHPGetInfo && SHPReadObject && SHPDestroyObject && SHPClose && DBFOpen && DBFGetRecordCount &&
          DBFGetFieldCount && DBFGetFieldInfo && DBFReadIntegerAttribute && DBFReadStringAttribute &&
-         DBFReadDoubleAttribute && DBFClose;
+         DBFReadDoubleAttribute && DBFIsAttributeNULL && DBFIsRecordDeleted && DBFClose;
 }
 
 bool ShapelibCalls::CanWrite() const {

@@ -25,6 +25,8 @@ struct ShapelibCalls {
   decltype(&::DBFReadIntegerAttribute) DBFReadIntegerAttribute = nullptr;
   decltype(&::DBFReadStringAttribute) DBFReadStringAttribute = nullptr;
   decltype(&::DBFReadDoubleAttribute) DBFReadDoubleAttribute = nullptr;
+  decltype(&::DBFIsAttributeNULL) DBFIsAttributeNULL = nullptr;
+  decltype(&::DBFIsRecordDeleted) DBFIsRecordDeleted = nullptr;
   decltype(&::DBFCreate) DBFCreate = nullptr;
   // Creation with the code page declared; a library without it creates plainly.
   decltype(&::DBFCreateEx) DBFCreateEx = nullptr;

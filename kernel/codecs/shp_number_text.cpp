@@ -90,8 +90,15 @@ std::string DbfNumberText(const char* text, char separator) {
 
 std::string DbfDateText(const char* text) {
   if (!text) return {};
-  const std::string_view date(text);
+  std::string_view date(text);
+  const size_t first = date.find_first_not_of(' ');
+  date = first == std::string_view::npos ? std::string_view() : date.substr(first, date.find_last_not_of(' ') - first + 1);
   if (date.find_first_not_of('0') == std::string_view::npos) return {};
+  // GDAL writes the years before 1000 without their leading zeros, blanks
+  // in their place ("   10101" for 1 January of year 1).
+  constexpr size_t kDigits = 8;
+  const bool digits = std::all_of(date.begin(), date.end(), [](char c) { return IsDigit(c); });
+  if (digits && date.size() < kDigits) return std::string(kDigits - date.size(), '0') + std::string(date);
   return std::string(date);
 }
 

@@ -12,8 +12,9 @@ namespace polvex {
 // dropped), which gives the same text without the conversions.
 std::string DbfNumberText(const char* text, char separator);
 
-// The text of a trimmed .dbf date value: its YYYYMMDD digits as they stand;
-// empty for a null date (no text, or the zeros that writers put for none).
+// The text of a .dbf date value: its YYYYMMDD digits, blanks around them
+// dropped and the leading zeros of an early year put back; empty for a null
+// date (no text, or the blanks or zeros that writers put for none).
 std::string DbfDateText(const char* text);
 
 }  // namespace polvex

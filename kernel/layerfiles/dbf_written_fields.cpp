@@ -38,10 +38,13 @@ int WidestInteger(const TLayer& layer, size_t field) {
   return static_cast<int>(std::min<size_t>(widest, kIntegerWidth));
 }
 
+// The width of an integer field for values of `needed` characters at most.
+int ReadBackIntegerWidth(int needed) { return needed <= kWidestReadAsInteger ? needed : kIntegerWidth; }
+
 int IntegerWidth(const TLayer& layer, size_t field, int declared) {
   const int needed = WidestInteger(layer, field);
   if (declared > 0 && needed <= declared) return std::min(declared, kIntegerWidth);
-  return needed <= kWidestReadAsInteger ? needed : kIntegerWidth;
+  return ReadBackIntegerWidth(needed);
 }
 
 }  // namespace
@@ -67,6 +70,12 @@ DbfField DbfFieldOf(const TLayer& layer, size_t field) {
     default:
       return {FTString, f.width > 0 ? std::min(f.width, kStringWidth) : WidestValue(layer, field), 0};
   }
+}
+
+DbfField DbfIdField(const TLayer& layer) {
+  size_t widest = 1;
+  for (const auto& object : layer.Content().objects) widest = std::max(widest, std::to_string(object->id).size());
+  return {FTInteger, ReadBackIntegerWidth(static_cast<int>(widest)), 0};
 }
 
 }  // namespace polvex

@@ -25,4 +25,9 @@ struct DbfField {
 // or 11 for values of 10 characters and more; Date is D(8), Logical L(1).
 DbfField DbfFieldOf(const TLayer& layer, size_t field);
 
+// The one field of the .dbf of a layer without fields: the objects' ids, an
+// integer as wide as the largest needs, so that every shape has its record.
+inline constexpr const char* kDbfIdFieldName = "ID";
+DbfField DbfIdField(const TLayer& layer);
+
 }  // namespace polvex

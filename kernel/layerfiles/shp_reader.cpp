@@ -1,10 +1,14 @@
 // Shapes and records of a shapefile, and the records of a dBASE table, read
 // into a layer's objects. Files are opened read-only; a table's text is
-// turned from its own code page into Windows-1251. A count in a header is
-// believed only as far as the file's bytes bear it out, and a file that ends
-// or breaks before its last record is reported damaged once, keeping the
-// objects read before the damage.
+// turned from its own code page into Windows-1251; records marked deleted in
+// the .dbf are passed over with their shapes. A count in a header is
+// believed only as far as the file's bytes bear it out; a file cut short is
+// reported damaged once, and a shape the library cannot read leaves its record
+// as an object without geometry, named in that report. Shapes of the Z and M
+// types are left out and counted in a message of their own.
 #include "kernel/layerfiles/shp_reader.h"
+
+#include "kernel/layerfiles/shp_read_report.h"
 
 #include <algorithm>
 #include <string>
@@ -54,6 +58,10 @@ struct DbfTable {
     if (handle)
       records = static_cast<int>(std::min<int64_t>(std::max(0, calls.DBFGetRecordCount(handle)), facts.heldRecords));
   }
+  // True when record `record` is marked deleted.
+  bool Deleted(const ShapelibCalls& calls, int record) const {
+    return handle && record < records && calls.DBFIsRecordDeleted(handle, record);
+  }
   // True when the header declares records the file does not hold.
   bool CutShort(const ShapelibCalls& calls) const {
     return handle && records < calls.DBFGetRecordCount(handle);
@@ -99,6 +107,10 @@ std::vector<std::string> RecordValues(const ShapelibCalls& calls, const DbfTable
   const char separator = platform::DecimalSeparator();
   for (size_t j = 0; j < sources.size(); ++j) {
     const FieldSource& s = sources[j];
+    // A null number (blanks, or the '*' that GDAL and the library write)
+    // is an empty value, not 0.
+    const bool number = s.layerType == 2 || s.layerType == 4 || s.layerType == 5;
+    if (number && calls.DBFIsAttributeNULL(dbf, record, s.index)) continue;
     switch (s.layerType) {
       case 2:
         values[j] = std::to_string(calls.DBFReadIntegerAttribute(dbf, record, s.index));
@@ -140,6 +152,12 @@ int32_t ObjectTypeOfShape(int shapeType) {
   }
 }
 
+// The types a layer holds: null shapes, Point, PolyLine, Polygon and
+// MultiPoint; the Z and M types, MultiPatch and unknown types are left out.
+bool IsReadShapeType(int type) {
+  return type == SHPT_NULL || ObjectTypeOfShape(type) != FT_NONE;
+}
+
 bool Meets(const SHPObject& shape, const TRectD& r) {
   return shape.dfXMin <= r.xmax && shape.dfXMax >= r.xmin && shape.dfYMin <= r.ymax && shape.dfYMax >= r.ymin;
 }
@@ -176,11 +194,15 @@ void ApplyDefaultStyles(TLayer& layer, TFeatureM& object) {
     SetDrawRecord(layer, object, TStyleKind::Brush, GetBrushBmpId(layer, object.brush));
     SetSelectionPen(layer, object, layer.Styles().areaSelPen);
   }
-  if (object.type == FT_SYMBOL) {
-    object.type = layer.Styles().drawSymbKind;
+  const bool point = object.type == FT_SYMBOL;
+  if (point) object.type = layer.Styles().drawSymbKind;
+  // A multipoint takes the symbol too; its box stays that of its points.
+  if (point || object.type == FT_MULTIPOINT) {
     object.symb = layer.Styles().defSymb;
     SetDrawRecord(layer, object, TStyleKind::Symb, GetSymbBmpId(layer, object.symb));
     SetSelectionSymbol(layer, object, layer.Styles().defSelSymb);
+  }
+  if (point) {
     const TRectD box = GetSymbolRect(layer, object);
     if (!object.parts.empty()) object.parts.front().box = box;
     object.box = box;
@@ -209,8 +231,9 @@ void ReadShape(TLayer& layer, const SHPObject& shape, std::vector<std::string> v
   layer.AppendObject(std::move(object));
 }
 
-// A record without geometry: a .dbf row, or a shape of the null type, which
-// keeps its place and its values; drawing and hit tests pass it by.
+// A record without geometry: a .dbf row, or a shape of the null type or one
+// that could not be read, which keeps its place and its values; drawing and
+// hit tests pass it by.
 void AppendRecordObject(TLayer& layer, std::vector<std::string> values, int32_t recordId) {
   auto object = std::make_unique<TFeatureM>();
   layer.InitNewFeature(*object);
@@ -246,30 +269,34 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   }
   // The count is that of the index, which the library has read whole.
   layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, count)));
-  std::string damaged = ShxCutShort(name)          ? layer.Source().name
-                        : table.CutShort(*calls) ? platform::Utf8ToCp1251(table.facts.path)
-                                                 : std::string();
+  const bool indexCutShort = ShxCutShort(name);
+  TShpReadReport report;
   for (int i = 0; i < count; ++i) {
+    if (table.Deleted(*calls, i)) continue;
     ShapeGuard shape{*calls, calls->SHPReadObject(files.shp, i)};
-    if (!shape.shape) {
-      // The .shp ends, or a record breaks, before the index's last shape.
-      damaged = layer.Source().name;
-      break;
-    }
-    const int type = shape.shape->nSHPType;
-    // Only Point, PolyLine and Polygon shapes are read, and null shapes
-    // where no rectangle limits the reading.
-    if (type < SHPT_NULL || type > SHPT_POLYGON || (filtered && (type == SHPT_NULL || !Meets(*shape.shape, filter))))
+    // A shape that breaks, or lies past the end of a .shp cut short, keeps
+    // its record without geometry (unless a rectangle limits the reading).
+    const int type = shape.shape ? shape.shape->nSHPType : SHPT_NULL;
+    if (!shape.shape) report.Unreadable(i);
+    if (shape.shape && !IsReadShapeType(type)) {
+      report.LeftOut(type);
       continue;
+    }
+    if (filtered && (type == SHPT_NULL || !Meets(*shape.shape, filter))) continue;
     std::vector<std::string> values = RecordValues(*calls, table, i, sources, layer.Content().fields.size());
     if (type == SHPT_NULL)
-      AppendRecordObject(layer, std::move(values), shape.shape->nShapeId);
+      AppendRecordObject(layer, std::move(values), shape.shape ? shape.shape->nShapeId : i);
     else
       ReadShape(layer, *shape.shape, std::move(values));
   }
   const TRectD& e = layer.Bounds().extent;
   if (e.xmin >= e.xmax || e.ymin >= e.ymax) layer.Bounds().extentEmpty = 1;
-  if (!damaged.empty()) layer.ShowError(DamagedFileText(damaged), "Error", platform::MB_OK);
+  if (indexCutShort || report.HasUnreadable())
+    layer.ShowError(DamagedFileText(layer.Source().name) + report.UnreadableText(), "Error", platform::MB_OK);
+  else if (table.CutShort(*calls))
+    layer.ShowError(DamagedFileText(platform::Utf8ToCp1251(table.facts.path)), "Error", platform::MB_OK);
+  if (const std::string leftOut = report.LeftOutText(layer.Source().name); !leftOut.empty())
+    layer.ShowError(leftOut, "Error", platform::MB_OK);
   return 1;
 }
 
@@ -282,7 +309,8 @@ int ReadDbfAttributes(TLayer& layer) {
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(table.records));
   for (int i = 0; i < table.records; ++i)
-    AppendRecordObject(layer, RecordValues(*calls, table, i, sources, layer.Content().fields.size()), -1);
+    if (!table.Deleted(*calls, i))
+      AppendRecordObject(layer, RecordValues(*calls, table, i, sources, layer.Content().fields.size()), -1);
   layer.Bounds().extentEmpty = 1;
   if (table.CutShort(*calls)) layer.ShowError(DamagedFileText(layer.Source().name), "Error", platform::MB_OK);
   return 1;

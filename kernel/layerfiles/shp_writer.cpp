@@ -1,5 +1,7 @@
 // A layer written as a shapefile: one shape and one .dbf record per object,
 // the whole set under a temporary name first and moved into place complete.
+// A layer without fields gets one field of its objects' ids, so that every
+// shape has its record. Empty numbers are written as nulls.
 #include "kernel/layerfiles/shp_writer.h"
 
 #include <algorithm>
@@ -82,6 +84,11 @@ class ShpWriter {
   }
 
   bool AddFields() {
+    if (layer_.Content().fields.empty()) {
+      const DbfField id = DbfIdField(layer_);
+      idField_ = calls_.DBFAddField(dbf_, kDbfIdFieldName, id.kind, id.width, id.decimals) >= 0;
+      return idField_ || Fail(platform::Utf8ToCp1251("Ошибка создания поля DBF ") + kDbfIdFieldName);
+    }
     const std::vector<std::string> names = DbfFieldNames(layer_.Content().fields);
     for (size_t j = 0; j < layer_.Content().fields.size(); ++j) {
       const DbfField d = DbfFieldOf(layer_, j);
@@ -101,6 +108,7 @@ class ShpWriter {
 
   bool WriteObject(int record, const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
     if (!WriteShape(object, parts)) return false;
+    if (idField_ && !calls_.DBFWriteIntegerAttribute(dbf_, record, 0, object.id)) return WriteFailed();
     for (size_t j = 0; j < fields_.size(); ++j) {
       const std::string value = j < object.values.size() ? object.values[j] : std::string();
       if (!WriteValue(record, static_cast<int>(j), value)) return false;
@@ -150,7 +158,10 @@ class ShpWriter {
       return calls_.DBFWriteNULLAttribute(dbf_, record, field) ||
              Fail(platform::Utf8ToCp1251("Ошибка записи пустой строки в DBF"));
     if (d.kind == FTDate) return WriteDate(record, field, value);
-    value.resize(std::min<size_t>(value.size(), static_cast<size_t>(d.width)));
+    if (value.size() > static_cast<size_t>(d.width)) {
+      value.resize(static_cast<size_t>(d.width));
+      unwritten_.Count(layer_.Content().fields[field].name, TWrittenInstead::Cut);
+    }
     return calls_.DBFWriteStringAttribute(dbf_, record, field, value.c_str()) ||
            Fail(platform::Utf8ToCp1251("Ошибка записи строки в DBF"));
   }
@@ -165,30 +176,31 @@ class ShpWriter {
     return calls_.DBFWriteNULLAttribute(dbf_, record, field) || WriteFailed();
   }
 
-  // A logical value as its letter; a text that names no truth value is
-  // written unknown and counted.
   bool WriteLogical(int record, int field, const std::string& value) {
-    const TWrittenLogical logical = WrittenLogical(value);
-    if (!logical.understood) unwritten_.Count(layer_.Content().fields[field].name);
-    char letter[2] = {logical.letter, '\0'};
+    char letter[2] = {WrittenLogicalLetter(value, layer_.Content().fields[field].name, unwritten_), '\0'};
     return calls_.DBFWriteAttributeDirectly(dbf_, record, field, letter) || WriteFailed();
   }
 
-  // An empty value is 0; a number too wide for its field is left empty and
-  // counted; any other text ends the write.
+  // An empty value is a null; a number too wide for its field is left empty
+  // and counted, one that its field's decimals round is counted; any other
+  // text ends the write.
   bool WriteNumber(int record, int field, const std::string& value) {
+    if (value.empty()) return calls_.DBFWriteNULLAttribute(dbf_, record, field) || WriteFailed();
     const DbfField& d = fields_[field];
     bool fits = false;
     if (d.kind == FTInteger) {
-      const std::optional<long long> whole = value.empty() ? 0LL : platform::TryStrToInt64(value);
+      const std::optional<long long> whole = platform::TryStrToInt64(value);
       if (!whole) return NotANumber(value);
       fits = *whole >= INT32_MIN && *whole <= INT32_MAX && std::to_string(*whole).size() <= static_cast<size_t>(d.width);
       if (fits && !calls_.DBFWriteIntegerAttribute(dbf_, record, field, static_cast<int>(*whole))) return WriteFailed();
     } else {
-      const std::optional<double> number = value.empty() ? 0.0 : NumberOfValue(value);
+      const std::optional<double> number = NumberOfValue(value);
       if (!number) return NotANumber(value);
-      fits = FixedText(*number, d.width, d.decimals).has_value();
+      const std::optional<std::string> text = FixedText(*number, d.width, d.decimals);
+      fits = text.has_value();
       if (fits && !calls_.DBFWriteDoubleAttribute(dbf_, record, field, *number)) return WriteFailed();
+      if (fits && !HoldsTo15Digits(*number, *text))
+        unwritten_.Count(layer_.Content().fields[field].name, TWrittenInstead::Rounded);
     }
     if (fits) return true;
     unwritten_.Count(layer_.Content().fields[field].name);
@@ -202,9 +214,8 @@ class ShpWriter {
   bool Finish() {
     Close();
     const std::string base = WithExtension(files_.TemporaryPath(), "");
-    // A .dbf without fields holds no records.
-    const size_t records = fields_.empty() ? 0 : layer_.Content().objects.size();
-    if (!WrittenShapefileComplete(base, static_cast<int>(layer_.Content().objects.size()), static_cast<int>(records)) ||
+    const int records = static_cast<int>(layer_.Content().objects.size());
+    if (!WrittenShapefileComplete(base, records, records) ||
         files_.Commit({".cpg", ".qix", ".sbn", ".sbx"}) != 0)
       return WriteFailed();
     return true;
@@ -233,6 +244,7 @@ class ShpWriter {
   SHPHandle shp_ = nullptr;
   DBFHandle dbf_ = nullptr;
   std::vector<DbfField> fields_;
+  bool idField_ = false;  // the objects' ids stand for the fields the layer lacks
   bool mixed_ = false;
   UnwrittenValues unwritten_;
   std::string failure_;

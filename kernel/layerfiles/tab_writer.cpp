@@ -193,11 +193,14 @@ class TabWriter {
     for (size_t j = 0; j < layer_.Content().fields.size(); ++j) {
       const field_DB_struct& f = layer_.Content().fields[j];
       std::string value = j < object.values.size() ? object.values[j] : std::string();
+      // A table has no empty numbers: the value is written as 0.
+      if (value.empty() && f.type >= kIntegerField && f.type <= kFloatField)
+        unwritten_.Count(f.name, TWrittenInstead::EmptyAsZero);
       if (!value.empty() && f.type == kCharField) value.resize(std::min<size_t>(value.size(), DeclaredWidth(f)));
       if (!value.empty() && (f.type == kDecimalField || f.type == kFloatField)) value = NumberText(value, j);
       if (!value.empty() && (f.type == kIntegerField || f.type == kSmallIntField)) value = IntegerText(value, j);
       if (!value.empty() && f.type == kDateField) value = DateText(value, j);
-      if (f.type == kLogicalField) value = LogicalText(value, j);
+      if (f.type == kLogicalField) value = std::string(1, WrittenLogicalLetter(value, f.name, unwritten_));
       mitab_.set_field(feature, static_cast<int>(j), value.c_str());
     }
   }
@@ -237,14 +240,6 @@ class TabWriter {
     if (digits && month >= 1 && month <= 12 && day >= 1 && day <= 31) return value;
     unwritten_.Count(layer_.Content().fields[field].name);
     return {};
-  }
-
-  // A logical value as its letter; one that names no truth value is unknown
-  // and counted.
-  std::string LogicalText(const std::string& value, size_t field) {
-    const TWrittenLogical logical = WrittenLogical(value);
-    if (!logical.understood) unwritten_.Count(layer_.Content().fields[field].name);
-    return std::string(1, logical.letter);
   }
 
   TLayer& layer_;

@@ -19,4 +19,10 @@ TWrittenLogical WrittenLogical(std::string_view value) {
   }
 }
 
+char WrittenLogicalLetter(std::string_view value, const std::string& fieldName, UnwrittenValues& unwritten) {
+  const TWrittenLogical logical = WrittenLogical(value);
+  if (!logical.understood) unwritten.Count(fieldName);
+  return logical.letter;
+}
+
 }  // namespace polvex

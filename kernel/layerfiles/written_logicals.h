@@ -1,7 +1,10 @@
 #pragma once
 // Logical values as a .dbf or a table holds them: one letter, "T" true, "F"
 // false or "?" unknown.
+#include <string>
 #include <string_view>
+
+#include "kernel/layerfiles/written_numbers.h"
 
 namespace polvex {
 
@@ -15,5 +18,9 @@ struct TWrittenLogical {
 // empty value and "?" unknown (blanks around the letter do not count); any
 // other text is unknown and not understood.
 TWrittenLogical WrittenLogical(std::string_view value);
+
+// The letter a value of field `fieldName` is written as; one not understood
+// is counted in `unwritten`.
+char WrittenLogicalLetter(std::string_view value, const std::string& fieldName, UnwrittenValues& unwritten);
 
 }  // namespace polvex

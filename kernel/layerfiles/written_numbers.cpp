@@ -69,31 +69,36 @@ std::optional<std::string> FixedText(double value, int32_t width, int32_t decima
   return std::string(text, static_cast<size_t>(n));
 }
 
+bool HoldsTo15Digits(double value, const std::string& text) {
+  char wanted[40], held[40];
+  std::snprintf(wanted, sizeof wanted, "%.*e", kSignificantDigits - 1, value);
+  std::snprintf(held, sizeof held, "%.*e", kSignificantDigits - 1, std::strtod(text.c_str(), nullptr));
+  return std::strcmp(wanted, held) == 0;
+}
+
 void UnwrittenValues::Count(const std::string& fieldName, TWrittenInstead instead) {
   const auto known = std::find_if(counts_.begin(), counts_.end(),
-                                  [&](const TFieldCount& c) { return c.field == fieldName && c.instead == instead; });
+                                  [&](const Counted& c) { return c.instead == instead && c.field == fieldName; });
   if (known != counts_.end())
     ++known->count;
   else
-    counts_.push_back({fieldName, instead, 1});
+    counts_.push_back({instead, fieldName, 1});
 }
 
 std::string UnwrittenValues::Message() const {
-  if (counts_.empty()) return {};
-  std::string text = platform::Utf8ToCp1251("Значения, которые не удалось записать, ");
-  const struct {
-    TWrittenInstead instead;
-    const char* words;
-  } groups[] = {{TWrittenInstead::Empty, "оставлены пустыми: "}, {TWrittenInstead::Zero, "записаны как 0: "}};
-  bool firstGroup = true;
-  for (const auto& group : groups) {
-    bool firstField = true;
-    for (const TFieldCount& c : counts_) {
-      if (c.instead != group.instead) continue;
-      if (firstField) text += (firstGroup ? "" : "; ") + platform::Utf8ToCp1251(group.words);
-      text += (firstField ? "" : ", ") + c.field + " (" + std::to_string(c.count) + ")";
-      firstField = firstGroup = false;
-    }
+  static const std::pair<TWrittenInstead, const char*> kLines[] = {
+      {TWrittenInstead::Empty, "Значения, которые не удалось записать, оставлены пустыми: "},
+      {TWrittenInstead::Rounded, "Значения, которые не удалось записать точно, округлены до знаков поля: "},
+      {TWrittenInstead::Zero, "Значения, которые не удалось записать, записаны как 0: "},
+      {TWrittenInstead::EmptyAsZero, "Пустые числа записаны как 0: "},
+      {TWrittenInstead::Cut, "Тексты длиннее поля обрезаны по его ширине: "},
+  };
+  std::string text;
+  for (const auto& [instead, line] : kLines) {
+    std::string fields;
+    for (const Counted& c : counts_)
+      if (c.instead == instead) fields += (fields.empty() ? "" : ", ") + c.field + " (" + std::to_string(c.count) + ")";
+    if (!fields.empty()) text += (text.empty() ? "" : "\n") + platform::Utf8ToCp1251(line) + fields;
   }
   return text;
 }

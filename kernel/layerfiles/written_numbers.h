@@ -36,26 +36,35 @@ TNumberLayout NumberFieldLayout(const TLayer& layer, size_t field, int32_t width
 // C library prints it; nothing when that is wider than `width`.
 std::optional<std::string> FixedText(double value, int32_t width, int32_t decimals);
 
-// What a write put in place of a value it could not write: nothing, or 0 (a
-// number field of a MapInfo table has no empty value).
-enum class TWrittenInstead { Empty, Zero };
+// True when `text` reads back as `value` to 15 significant digits.
+bool HoldsTo15Digits(double value, const std::string& text);
 
-// Values a write could not write, counted by field and by what was written
-// instead, for one message at its end.
+// What a write put in place of a value it could not write as it stands.
+enum class TWrittenInstead {
+  Empty,    // nothing: the value is left empty
+  Rounded,  // the value rounded to the field's decimals (0 for one too small)
+  Zero,     // 0, for a number the file cannot hold
+  EmptyAsZero,  // 0, for an empty number in a file without empty numbers
+  Cut,      // the text's first characters, as many as the field is wide
+};
+
+// Values a write could not write as they stand, counted by what was written
+// instead and by field, for one message at its end.
 class UnwrittenValues {
  public:
   void Count(const std::string& fieldName, TWrittenInstead instead = TWrittenInstead::Empty);
-  // The message in the layer's code page naming, for each thing written
-  // instead, each field and its count; empty when every value was written.
+  // The message in the layer's code page: a line for each kind of value
+  // written instead, naming each field and its count; empty when every value
+  // was written.
   std::string Message() const;
 
  private:
-  struct TFieldCount {
-    std::string field;
+  struct Counted {
     TWrittenInstead instead;
+    std::string field;
     int count;
   };
-  std::vector<TFieldCount> counts_;
+  std::vector<Counted> counts_;
 };
 
 }  // namespace polvex

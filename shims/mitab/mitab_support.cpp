@@ -22,12 +22,24 @@ void CPL_STDCALL KeepQuiet(CPLErr category, CPLErrorNum number, const char* mess
   lastErrorMsg = message ? message : "";
 }
 
+// GDAL's handler from before this library set its own, given back when the
+// library is unloaded: a process that links GDAL itself keeps GDAL loaded,
+// and its next error must not call into unloaded code.
+struct PreviousErrorHandler {
+  CPLErrorHandler handler = nullptr;
+  bool replaced = false;
+  ~PreviousErrorHandler() {
+    if (replaced) CPLSetErrorHandler(handler);
+  }
+} previousErrorHandler;
+
 }  // namespace
 
 void EnsureGdal() {
   static std::once_flag once;
   std::call_once(once, [] {
-    CPLSetErrorHandler(KeepQuiet);
+    previousErrorHandler.handler = CPLSetErrorHandler(KeepQuiet);
+    previousErrorHandler.replaced = true;
     GDALAllRegister();
   });
 }

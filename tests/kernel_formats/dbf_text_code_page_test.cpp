@@ -1,7 +1,12 @@
 // The code page a dBASE table declares, by its .cpg text or language driver
 // byte, and its text turned into Windows-1251.
 #include "kernel/codecs/dbf_text_code_page.h"
+#include "kernel/codecs/dbf_undeclared_text.h"
 #include "platform/cp1251.h"
+
+#include "support/file_bytes.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +74,42 @@ TEST(DbfTextCodePage, TextBecomesWindows1251WithQuestionMarksForTheRest) {
   std::string longText;
   for (int i = 0; i < 300; ++i) longText += "\xD0\xAF";
   EXPECT_EQ(utf8.ToCp1251(longText), std::string(300, '\xDF'));
+}
+
+// A table that declares no code page is UTF-8 only when all of its records
+// are strict UTF-8, however its reading cuts them into pieces of 64 KiB.
+TEST(DbfTextCodePage, UndeclaredTableIsUtf8OnlyWhenItsRecordsAreStrictUtf8) {
+  const size_t piece = size_t{64} << 10;
+  // ASCII up to `at` bytes before the end of the first piece, then `bytes`.
+  const auto across = [&](size_t at, const std::string& bytes) { return std::string(piece - at, 'a') + bytes; };
+  const struct {
+    const char* what;
+    std::string records;
+    bool utf8;
+  } cases[] = {
+      {"Cyrillic", "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", true},
+      {"four bytes", "a\xF0\x9F\x98\x80", true},
+      {"ASCII alone", "plain", false},
+      {"overlong slash", "a\xC0\xAF", false},
+      {"overlong of three bytes", "\xE0\x80\xAF", false},
+      {"overlong of four bytes", "\xF0\x80\x80\xAF", false},
+      {"surrogate half", "\xD0\x9C\xED\xA0\x80", false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"cut at the end", "\xD0\x9C\xD0", false},
+      {"two bytes across the pieces", across(1, "\xD0\x96"), true},
+      {"four bytes across the pieces", across(2, "\xF0\x9F\x98\x80" "b"), true},
+      {"surrogate across the pieces", across(1, "\xED\xA0\x80"), false},
+      {"overlong across the pieces", across(1, "\xE0\x80\xAF"), false},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    polvex::DbfFileFacts facts;
+    facts.found = true;
+    facts.path = dir.filePath("t.dbf").toStdString();
+    facts.headerLength = 0;
+    pv_test::WriteBytes(facts.path, c.records);
+    EXPECT_EQ(polvex::DbfTextCodePage(facts), c.utf8 ? "UTF-8" : "") << c.what;
+  }
 }
 
 }  // namespace

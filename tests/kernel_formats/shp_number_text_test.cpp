@@ -43,6 +43,21 @@ TEST(DbfNumberText, FieldTextsBecomeTheGeneralFormOfTheirNumbers) {
 
 // Texts of every shape a .dbf number field holds: signs, leading and trailing
 // zeros, points anywhere, up to 20 digits.
+TEST(DbfDateText, DigitsOfEveryYearAndNullDates) {
+  const TextCase cases[] = {
+      {"20240131", "20240131"},
+      {"   10101", "00010101"},  // year 1 as GDAL writes it
+      {"10101", "00010101"},
+      {" 9991231", "09991231"},
+      {"00000000", ""},
+      {"        ", ""},
+      {"", ""},
+      {"2024-01-31", "2024-01-31"},  // no date of the field's form: kept for the writer to count
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(DbfDateText(c.text), c.expected) << "'" << c.text << "'";
+  EXPECT_EQ(DbfDateText(nullptr), "");
+}
+
 TEST(DbfNumberText, AgreesWithTheConversionsItSkips) {
   std::mt19937 random(19);
   std::uniform_int_distribution<int> digitCount(1, 20), digit(0, 9), coin(0, 3);

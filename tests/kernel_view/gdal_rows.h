@@ -15,7 +15,7 @@
 
 namespace pv_test {
 
-// One feature as GDAL reads it: its point and its fields as text by name,
+// One feature as GDAL reads it: its first point and its fields as text by name,
 // null fields as empty text.
 struct GdalRow {
   bool geometry = false;
@@ -36,8 +36,11 @@ inline std::vector<GdalRow> ReadWithGdal(const std::string& path) {
     GdalRow row;
     if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) {
       row.geometry = true;
-      row.x = OGR_G_GetX(g, 0);
-      row.y = OGR_G_GetY(g, 0);
+      // The first point of a point or a line; collections and polygons have none of their own.
+      if (OGR_G_GetPointCount(g) > 0) {
+        row.x = OGR_G_GetX(g, 0);
+        row.y = OGR_G_GetY(g, 0);
+      }
     }
     for (int i = 0; i < OGR_F_GetFieldCount(f); ++i) {
       OGRFieldDefnH defn = OGR_F_GetFieldDefnRef(f, i);

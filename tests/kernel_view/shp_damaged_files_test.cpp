@@ -92,14 +92,16 @@ TEST_F(ShpDamagedFiles, FilesCutShortKeepWhatTheyHold) {
     std::function<void(std::string&)> damage;
     size_t objects;
     const char* damagedFile;  // extension of the file the report names
+    const char* unreadable;   // the records left without geometry, as the report names them
   };
   const CutCase cases[] = {
-      // Each line is a record of 8 + 44 + 4 + 32 bytes after the 100-byte header.
-      {"shp cut in its second record", ".shp", [](std::string& b) { b.resize(100 + 88 + 44); }, 1, ".shp"},
-      {"shp cut by one byte", ".shp", [](std::string& b) { b.pop_back(); }, 2, ".shp"},
-      {"shx cut in half", ".shx", [](std::string& b) { b.resize(100 + 8 + 4); }, 1, ".shp"},
-      {"shx claiming 2^31 bytes", ".shx", [](std::string& b) { PutBigEndian(b, 24, 0x40000000); }, 3, ".shp"},
-      {"dbf cut in its second record", ".dbf", [](std::string& b) { b.resize(b.size() - 90); }, 3, ".dbf"},
+      // Each line is a record of 8 + 44 + 4 + 32 bytes after the 100-byte
+      // header. The records of shapes the .shp lacks stay, without geometry.
+      {"shp cut in its second record", ".shp", [](std::string& b) { b.resize(100 + 88 + 44); }, 3, ".shp", "2, 3"},
+      {"shp cut by one byte", ".shp", [](std::string& b) { b.pop_back(); }, 3, ".shp", "3"},
+      {"shx cut in half", ".shx", [](std::string& b) { b.resize(100 + 8 + 4); }, 1, ".shp", ""},
+      {"shx claiming 2^31 bytes", ".shx", [](std::string& b) { PutBigEndian(b, 24, 0x40000000); }, 3, ".shp", ""},
+      {"dbf cut in its second record", ".dbf", [](std::string& b) { b.resize(b.size() - 90); }, 3, ".dbf", ""},
   };
   for (const CutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +110,8 @@ TEST_F(ShpDamagedFiles, FilesCutShortKeepWhatTheyHold) {
       if (extension == c.extension) c.damage(bytes);
     });
     EXPECT_EQ(OpenBounded(path, c.objects), 0);
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{Damaged(Out(name + c.damagedFile))});
+    const std::string unreadable = *c.unreadable ? std::string(", записи без геометрии: ") + c.unreadable : "";
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{Damaged(Out(name + c.damagedFile)) + unreadable});
   }
 }
 

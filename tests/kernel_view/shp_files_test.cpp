@@ -91,16 +91,19 @@ TEST_F(ShpFiles, ShapesAndValuesAsRead) {
   EXPECT_EQ(v[1], "1");
   EXPECT_EQ(v[2], "1,5");
   EXPECT_EQ(v[3], "20240131");
-  EXPECT_EQ(poly->Content().objects[1]->values[2], "0");
+  EXPECT_EQ(poly->Content().objects[1]->values[2], "");  // a null number
 
   const struct {
     const char* file;
     size_t objects;
-  } empty[] = {{"multipoint.shp", 0}, {"polyz.shp", 0}};
-  for (const auto& c : empty) {
+    std::vector<std::string> messages;
+  } kinds[] = {{"multipoint.shp", 1, {}},
+               {"polyz.shp", 0, {"Error | Не прочитаны фигуры типа PolygonZ (1): " + Fixture("polyz.shp")}}};
+  for (const auto& c : kinds) {
     TLayer* layer = Open(Fixture(c.file));
     ASSERT_NE(layer, nullptr) << c.file;
     EXPECT_EQ(layer->Content().objects.size(), c.objects) << c.file;
+    EXPECT_EQ(TakeMessages(), c.messages) << c.file;
   }
   TLayer* points = Open(Fixture("pts.shp"));
   ASSERT_NE(points, nullptr);
@@ -154,7 +157,8 @@ TEST_F(ShpFiles, WritingPairsShapesWithRecordsAndDeclaresFields) {
   layer.GetObjById(polvex::CreateObjFromPoints(layer, line, 2, 5, 0))->values = {"", "", "", ""};
   const std::string path = Out("A.SHP");
   EXPECT_EQ(polvex::WriteLayerToFile(*view_, view_->GetLayIndexById(id), path.c_str()), 1);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Объекты разного типа недопустимы в одном SHP слое"});
+  EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Error | Объекты разного типа недопустимы в одном SHP слое",
+                                                      "Error | Тексты длиннее поля обрезаны по его ширине: C (1)"}));
   ASSERT_TRUE(QFile::exists(QString::fromStdString(Out("A.dbf"))));
 
   SHPHandle shp = SHPOpen(Out("A.shp").c_str(), "rb");
