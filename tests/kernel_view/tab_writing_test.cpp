@@ -211,7 +211,8 @@ TEST_F(TabWriting, ValuesATableCannotHoldAreCountedWithWhatWasWrittenInstead) {
   // Numbers a table cannot hold are 0 in it (it has no empty number); dates,
   // empty.
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Значения, которые не удалось записать, оставлены "
-                                                     "пустыми: T (2); записаны как 0: I (2), D (2), S (1)"});
+                                                     "пустыми: T (2)\\nЗначения, которые не удалось записать, "
+                                                     "записаны как 0: I (2), D (2), S (1)"});
   TLayer* back = Open(path);
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->Content().objects.size(), std::size(rows));
