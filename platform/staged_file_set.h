@@ -18,14 +18,15 @@ namespace platform {
 class StagedFileSet {
  public:
   // target: the set's main file as the system names it (UTF-8), with its extension.
-  explicit StagedFileSet(std::string target);
+  explicit StagedFileSet(const std::string& target);
   // Removes every file left under the temporary name.
   ~StagedFileSet();
   StagedFileSet(const StagedFileSet&) = delete;
   StagedFileSet& operator=(const StagedFileSet&) = delete;
 
-  // Reserves a temporary name in the target's folder that no file uses yet;
-  // 0, or the errno of the failure. A target that exists but may not be
+  // Reserves a temporary name in the target's folder that no file uses yet,
+  // under the table's lock (EWOULDBLOCK when another kept it too long); 0,
+  // or the errno of the failure. A target that exists but may not be
   // written is refused (EACCES), as a write in place would be.
   int Reserve();
   // The main file's temporary path: the temporary name with the target's
@@ -39,7 +40,8 @@ class StagedFileSet {
   // extension in `outdated` (any case) that it did not bring, so that nothing
   // of the old set describes the new one. 0, or the errno of the first move
   // that failed (the rest is then left for the target's next access to
-  // finish); nothing is moved when a file to be replaced may not be written.
+  // finish); nothing is moved when a file to be replaced may not be written,
+  // or when the table's lock stays with another (EWOULDBLOCK).
   int Commit(std::initializer_list<std::string_view> outdated);
 
  private:

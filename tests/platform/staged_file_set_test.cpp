@@ -1,6 +1,7 @@
 // A set of files written under a temporary name and moved into place whole.
 #include "platform/staged_file_set.h"
 #include "platform/staged_commit.h"
+#include "platform/staged_commit_record.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -129,40 +131,65 @@ TEST_F(StagedFiles, NoReservationInAFolderThatIsNotThere) {
 }
 
 // A commit record left in the folder is finished only where it names a
-// staged set of the target's own name and plain extensions; any other is
-// dropped without moving a file.
-TEST_F(StagedFiles, OnlyARecordOfTheTargetsOwnStagedSetIsFinished) {
-  Put(Path("t.shp"), "old");
-  Put(Path(".t.0badcafe~.shp"), "new");
-  Put(Path("outside"), "keep");
-  // Fields, each ended by a NUL.
-  const auto record = [](std::initializer_list<std::string> fields) {
-    std::string bytes;
-    for (const std::string& field : fields) bytes += field + '\0';
-    return bytes;
+// staged set of the table's own name and plain extensions, and every file it
+// names is still the one it recorded; any other is left as it is, and no
+// file is moved.
+TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
+  const auto replace = [](std::string bytes, const std::string& from, const std::string& to) {
+    const size_t at = bytes.find(from);
+    return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
   };
-  const std::string own = record({"staged-commit 1", ".t.0badcafe~", "M.shp"});
   const struct {
     const char* name;
-    std::string record;
+    std::function<std::string(std::string)> record;  // the genuine record's bytes -> what lies in the folder
+    std::function<void(const std::string& folder)> after;  // what happens to the files once it is written
     const char* shp;  // t.shp afterwards
   } cases[] = {
-      {"foreign set", record({"staged-commit 1", ".u.0badcafe~", "M.shp"}), "old"},
-      {"a path for an extension", record({"staged-commit 1", ".t.0badcafe~", "M/../outside"}), "old"},
-      {"unknown field", record({"staged-commit 1", ".t.0badcafe~", "X.shp"}), "old"},
-      {"no end", own.substr(0, own.size() - 1), "old"},
-      {"the set's own", own, "new"},
+      {"foreign set", [&](std::string r) { return replace(r, ".t.0badcafe~", ".u.0badcafe~"); }, {}, "old"},
+      {"a path for an extension", [&](std::string r) { return replace(r, "M.shp", "M/../outside"); }, {}, "old"},
+      {"unknown field", [&](std::string r) { return replace(r, "M.shp", "X.shp"); }, {}, "old"},
+      {"an earlier version", [&](std::string r) { return replace(r, "staged-commit 2", "staged-commit 1"); }, {}, "old"},
+      {"no end", [](std::string r) { return r.substr(0, r.size() - 1); }, {}, "old"},
+      {"staged file rewritten", {}, [](const std::string& f) { Put(f + ".t.0badcafe~.shp", "NEW"); }, "old"},
+      {"table written since", {}, [](const std::string& f) {
+         ASSERT_EQ(unlink((f + "t.shp").c_str()), 0);
+         Put(f + "t.shp", "other");
+       }, "other"},
+      {"the set's own", {}, {}, "new"},
   };
+  int round = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile record(QString::fromStdString(Path(".t.shp.commit~")));
-    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-    record.write(c.record.data(), static_cast<qint64>(c.record.size()));
-    record.close();
-    platform::FinishStagedCommit(Path("t.shp"));
-    EXPECT_EQ(Files()["t.shp"], c.shp);
-    EXPECT_EQ(Files().count(".t.shp.commit~"), 0u);
-    EXPECT_EQ(Files()["outside"], "keep");
+    const std::string folder = Path(std::to_string(round++)) + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    Put(folder + "t.shp", "old");
+    Put(folder + ".t.0badcafe~", "");
+    Put(folder + ".t.0badcafe~.shp", "new");
+    Put(folder + "outside", "keep");
+    platform::StagedCommit commit;
+    ASSERT_EQ(platform::PrepareStagedCommit(folder, "t", ".t.0badcafe~", {}, commit), 0);
+    const std::string recordPath = platform::StagedCommitRecordPath(folder, "t", ".shp");
+    ASSERT_EQ(platform::WriteStagedCommitRecord(commit, recordPath), 0);
+    if (c.record) {
+      QFile record(QString::fromStdString(recordPath));
+      ASSERT_TRUE(record.open(QIODevice::ReadWrite));
+      const std::string bytes = c.record(record.readAll().toStdString());
+      ASSERT_TRUE(record.resize(0));
+      ASSERT_TRUE(record.seek(0));
+      record.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    if (c.after) c.after(folder);
+    const bool own = c.shp == std::string("new");
+    EXPECT_EQ(platform::FinishStagedCommit(folder + "t.shp"),
+              own ? platform::LeftCommit::kFinished : platform::LeftCommit::kUnfinished);
+    QFile shp(QString::fromStdString(folder + "t.shp"));
+    ASSERT_TRUE(shp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shp.readAll().toStdString(), c.shp);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(recordPath)), !own);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(folder + ".t.0badcafe~.shp")), !own);
+    QFile outside(QString::fromStdString(folder + "outside"));
+    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outside.readAll().toStdString(), "keep");
   }
 }
 
