@@ -18,6 +18,7 @@ FileIdentity FromStatus(const struct stat& status) {
   identity.size = status.st_size;
   identity.modified = status.st_mtim;
   identity.changed = status.st_ctim;
+  identity.owner = status.st_uid;
   return identity;
 }
 

@@ -18,6 +18,7 @@ struct FileIdentity {
   off_t size = 0;
   timespec modified{};
   timespec changed{};  // the inode's change time: any write, chmod or rename of it moves it
+  uid_t owner = 0;     // not part of what SameFile compares
 };
 
 // The identity of what the name itself holds (lstat); not present when nothing does.

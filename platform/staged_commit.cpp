@@ -32,17 +32,19 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
+bool OfTheSet(const std::string& extension, const SetExtensions& extensions) {
+  for (const std::string& own : extensions)
+    if (EqualsNoCase(extension, own)) return true;
+  return false;
+}
+
 // Whether an old file of `extension` goes with the commit of the staged
-// extensions `moved`: another case of one of them, or one of `outdated` in
-// any case that the new set does not bring.
-bool IsStale(const std::string& extension, const std::vector<std::string>& moved, const std::vector<std::string>& outdated) {
+// extensions `moved`: one of the set's that the new set does not bring in
+// this case.
+bool IsStale(const std::string& extension, const std::vector<std::string>& moved, const SetExtensions& extensions) {
   for (const std::string& m : moved)
     if (m == extension) return false;
-  for (const std::string& m : moved)
-    if (EqualsNoCase(extension, m)) return true;
-  for (const std::string& old : outdated)
-    if (EqualsNoCase(extension, old)) return true;
-  return false;
+  return OfTheSet(extension, extensions);
 }
 
 }  // namespace
@@ -61,10 +63,11 @@ std::string StagedCommitRecordPath(const std::string& folder, const std::string&
 }
 
 int PrepareStagedCommit(const std::string& folder, const std::string& stem, const std::string& temporaryStem,
-                        const std::vector<std::string>& outdated, StagedCommit& commit) {
+                        const SetExtensions& extensions, StagedCommit& commit) {
   commit = StagedCommit{folder, stem, temporaryStem, {}, {}};
   const std::vector<std::string> moved = ExtensionsOf(folder, temporaryStem);
   for (const std::string& extension : moved) {
+    if (!OfTheSet(extension, extensions)) return EINVAL;
     StagedMove move{extension, {}, IdentityAt(folder + stem + extension)};
     const UniqueFd staged = OpenRegularFile(folder + temporaryStem + extension, O_RDONLY);
     if (!staged.IsOpen()) return errno;
@@ -78,31 +81,32 @@ int PrepareStagedCommit(const std::string& folder, const std::string& stem, cons
   }
   if (commit.moves.empty()) return ENOENT;
   for (const std::string& extension : ExtensionsOf(folder, stem))
-    if (IsStale(extension, moved, outdated)) commit.removals.push_back({extension, IdentityAt(folder + stem + extension)});
+    if (IsStale(extension, moved, extensions)) commit.removals.push_back({extension, IdentityAt(folder + stem + extension)});
   return SyncFolder(folder);
 }
 
-bool StagedCommitHolds(const StagedCommit& commit) {
+bool StagedCommitHolds(const StagedCommit& commit, const SetExtensions& extensions) {
   if (commit.moves.empty()) return false;
   for (const StagedMove& move : commit.moves) {
-    if (move.staged.type != S_IFREG) return false;
+    if (move.staged.type != S_IFREG || !OfTheSet(move.extension, extensions)) return false;
     const FileIdentity staged = IdentityAt(commit.folder + commit.temporaryStem + move.extension);
     const FileIdentity target = IdentityAt(commit.folder + commit.stem + move.extension);
     // Still staged over the file it replaces, or moved into place already
     // (a move changes the inode's change time, not the rest).
     const bool holds = staged.present ? SameFile(staged, move.staged, false) && SameFile(target, move.replaced, true)
                                       : SameFile(target, move.staged, false);
-    if (!holds) return false;
+    if (!holds || (staged.present ? staged : target).owner != ::geteuid()) return false;
   }
   for (const StagedRemoval& removal : commit.removals) {
+    if (!OfTheSet(removal.extension, extensions)) return false;
     const FileIdentity now = IdentityAt(commit.folder + commit.stem + removal.extension);
     if (now.present && !SameFile(now, removal.identity, true)) return false;
   }
   return true;
 }
 
-int CarryOutStagedCommit(const StagedCommit& commit, const std::string& recordPath) {
-  if (!StagedCommitHolds(commit)) return ESTALE;
+int CarryOutStagedCommit(const StagedCommit& commit, const SetExtensions& extensions, const std::string& recordPath) {
+  if (!StagedCommitHolds(commit, extensions)) return ESTALE;
   const std::string& folder = commit.folder;
   for (const StagedMove& move : commit.moves) {
     const std::string from = folder + commit.temporaryStem + move.extension;
@@ -120,15 +124,16 @@ int CarryOutStagedCommit(const StagedCommit& commit, const std::string& recordPa
   return 0;
 }
 
-LeftCommit FinishRecordedCommit(const std::string& folder, const std::string& stem, const std::string& extension) {
+LeftCommit FinishRecordedCommit(const std::string& folder, const std::string& stem, const std::string& extension,
+                                const SetExtensions& extensions) {
   const std::string recordPath = StagedCommitRecordPath(folder, stem, extension);
   if (!IdentityAt(recordPath).present) return LeftCommit::kNone;
   StagedCommit commit;
   if (!ReadStagedCommitRecord(recordPath, folder, stem, commit)) return LeftCommit::kUnfinished;
-  return CarryOutStagedCommit(commit, recordPath) == 0 ? LeftCommit::kFinished : LeftCommit::kUnfinished;
+  return CarryOutStagedCommit(commit, extensions, recordPath) == 0 ? LeftCommit::kFinished : LeftCommit::kUnfinished;
 }
 
-LeftCommit FinishStagedCommit(const std::string& target) {
+LeftCommit FinishStagedCommit(const std::string& target, const SetExtensions& extensions) {
   const TableName name = SplitTableName(target);
   const std::string recordPath = StagedCommitRecordPath(name.folder, name.stem, name.extension);
   if (!IdentityAt(recordPath).present) return LeftCommit::kNone;
@@ -138,11 +143,11 @@ LeftCommit FinishStagedCommit(const std::string& target) {
   // is waited for.
   const std::string lockPath = TableLockPath(name.folder, name.stem, name.extension);
   StagedCommit commit;
-  const bool holds = ReadStagedCommitRecord(recordPath, name.folder, name.stem, commit) && StagedCommitHolds(commit);
+  const bool holds = ReadStagedCommitRecord(recordPath, name.folder, name.stem, commit) && StagedCommitHolds(commit, extensions);
   if (!holds && !IdentityAt(lockPath).present) return LeftCommit::kUnfinished;
   TableLock lock;
   if (lock.Take(lockPath) != 0) return LeftCommit::kUnfinished;
-  return FinishRecordedCommit(name.folder, name.stem, name.extension);
+  return FinishRecordedCommit(name.folder, name.stem, name.extension, extensions);
 }
 
 void RemoveAbandonedStagedSets(const std::string& folder, const std::string& stem, const std::string& extension) {

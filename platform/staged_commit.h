@@ -4,7 +4,8 @@
 // reader or writer of the table finishes.
 //
 // What a commit holds to:
-// - It touches only the exact names of its own table's set: the staged files
+// - It touches only the exact names of its own table's set: of the
+//   extensions the table's format uses (any case), the staged files
 //   ("." + stem + "." + 8 hexadecimal digits + "~" + extension), their
 //   reservation (that name without extension), the table's files
 //   (stem + extension), its record and its lock file. Nothing else is ever
@@ -16,7 +17,8 @@
 //   size, modification time) and the identity of the file it replaces, and
 //   each file of the old set it removes with that file's identity. It is
 //   written only once the staged files and the folder are flushed to disk.
-// - A commit is carried out only while all of that still holds: each staged
+// - A commit is carried out only while all of that still holds, and the
+//   record and the staged files belong to the user who finishes it: each staged
 //   file is still under its staged name with its identity and the file it
 //   replaces is still the one recorded, or it has already been moved into
 //   place. A record that does not hold, or cannot be read, is left as it is
@@ -65,32 +67,38 @@ std::vector<std::string> ExtensionsOf(const std::string& folder, const std::stri
 // The record's path for a table: the table's folder, "." + its name + ".commit~".
 std::string StagedCommitRecordPath(const std::string& folder, const std::string& stem, const std::string& extension);
 
+// The extensions (with their dots, any case) that the files of one kind of
+// table may have; a commit moves and removes files of these alone.
+using SetExtensions = std::vector<std::string>;
+
 // The commit of the staged set `temporaryStem`: every staged file gets the
 // permissions of the regular file it replaces and is flushed to disk, then
 // the folder. The old set's files that the new one brings under another case
-// of their extension, and those with an extension in `outdated` (any case)
-// that it does not bring, are removed with it. 0, or the errno of the
-// failure (EINVAL for a staged file that is not a regular file).
+// of their extension, and those of the set's other extensions that it does
+// not bring, are removed with it. 0, or the errno of the failure (EINVAL for
+// a staged file that is not a regular file or not of the set's extensions).
 int PrepareStagedCommit(const std::string& folder, const std::string& stem, const std::string& temporaryStem,
-                        const std::vector<std::string>& outdated, StagedCommit& commit);
+                        const SetExtensions& extensions, StagedCommit& commit);
 
-// Whether every file the commit names is still as recorded, or already moved.
-bool StagedCommitHolds(const StagedCommit& commit);
+// Whether the commit names files of the set's extensions alone, every one
+// still as recorded or already moved, and its staged files are this user's.
+bool StagedCommitHolds(const StagedCommit& commit, const SetExtensions& extensions);
 
 // Moves the staged files into place, removes the old set's files, the
 // reservation and the record; with the table's lock held. Nothing is done
 // when the commit does not hold (ESTALE). 0, or the errno of the first move
 // that failed (the record stays then).
-int CarryOutStagedCommit(const StagedCommit& commit, const std::string& recordPath);
+int CarryOutStagedCommit(const StagedCommit& commit, const SetExtensions& extensions, const std::string& recordPath);
 
 // Finishes, with the table's lock already held, the commit whose record lies
 // beside the table when it is the table's own and holds.
-LeftCommit FinishRecordedCommit(const std::string& folder, const std::string& stem, const std::string& extension);
+LeftCommit FinishRecordedCommit(const std::string& folder, const std::string& stem, const std::string& extension,
+                                const SetExtensions& extensions);
 
 // What a reader calls before it opens a table (UTF-8 path of its main
 // file): with no record beside it nothing is done; a record that holds is
 // finished under the table's lock; anything else is left alone.
-LeftCommit FinishStagedCommit(const std::string& target);
+LeftCommit FinishStagedCommit(const std::string& target, const SetExtensions& extensions);
 
 // Removes staged sets of the name `stem` that no live writer holds (what a
 // writer killed before its commit left), and the partial record of a writer

@@ -113,8 +113,10 @@ int WriteStagedCommitRecord(const StagedCommit& commit, const std::string& recor
 
 bool ReadStagedCommitRecord(const std::string& recordPath, const std::string& folder, const std::string& stem,
                             StagedCommit& commit) {
+  // A record of this user's alone: another's cannot have been written by a
+  // commit of this user's files.
   const UniqueFd file = OpenRegularFile(recordPath, O_RDONLY);
-  if (!file.IsOpen()) return false;
+  if (!file.IsOpen() || IdentityOf(file.Get()).owner != ::geteuid()) return false;
   std::string text(kMaxRecordBytes + 1, '\0');
   size_t size = 0;
   for (ssize_t n; size < text.size() && (n = ::read(file.Get(), text.data() + size, text.size() - size)) != 0;) {

@@ -15,7 +15,7 @@
 
 namespace platform {
 
-StagedFileSet::StagedFileSet(const std::string& target) {
+StagedFileSet::StagedFileSet(const std::string& target, SetExtensions extensions) : extensions_(std::move(extensions)) {
   TableName name = SplitTableName(target);
   folder_ = std::move(name.folder);
   stem_ = std::move(name.stem);
@@ -33,7 +33,7 @@ int StagedFileSet::Reserve() {
   // writer takes the new reservation for an abandoned one.
   TableLock lock;
   if (const int error = lock.Take(TableLockPath(folder_, stem_, extension_))) return error;
-  FinishRecordedCommit(folder_, stem_, extension_);
+  FinishRecordedCommit(folder_, stem_, extension_, extensions_);
   RemoveAbandonedStagedSets(folder_, stem_, extension_);
   std::random_device seed;
   std::mt19937 random(seed());
@@ -57,7 +57,7 @@ int StagedFileSet::Reserve() {
 
 std::string StagedFileSet::TemporaryPath() const { return folder_ + temporaryStem_ + extension_; }
 
-int StagedFileSet::Commit(std::initializer_list<std::string_view> outdated) {
+int StagedFileSet::Commit() {
   if (temporaryStem_.empty()) return ENOENT;
   for (const std::string& extension : ExtensionsOf(folder_, temporaryStem_)) {
     const std::string to = folder_ + stem_ + extension;
@@ -68,14 +68,14 @@ int StagedFileSet::Commit(std::initializer_list<std::string_view> outdated) {
   TableLock lock;
   if (const int error = lock.Take(TableLockPath(folder_, stem_, extension_))) return error;
   StagedCommit commit;
-  if (const int error = PrepareStagedCommit(folder_, stem_, temporaryStem_, std::vector<std::string>(outdated.begin(), outdated.end()), commit))
+  if (const int error = PrepareStagedCommit(folder_, stem_, temporaryStem_, extensions_, commit))
     return error;
   // From the record on, the commit is finished even if this process is not.
   const std::string record = StagedCommitRecordPath(folder_, stem_, extension_);
   if (const int error = WriteStagedCommitRecord(commit, record)) return error;
   // Done, or left with its record for the table's next access to finish.
   temporaryStem_.clear();
-  const int error = CarryOutStagedCommit(commit, record);
+  const int error = CarryOutStagedCommit(commit, extensions_, record);
   reservation_ = UniqueFd();
   return error;
 }

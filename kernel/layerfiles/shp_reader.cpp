@@ -18,6 +18,7 @@
 #include "kernel/codecs/shp_number_text.h"
 #include "kernel/codecs/shp_read_files.h"
 #include "kernel/model/layer/format_services.h"
+#include "kernel/layerfiles/table_file_sets.h"
 #include "kernel/layerfiles/unfinished_save.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer/damaged_file.h"
@@ -231,7 +232,7 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
   const std::string name = platform::Cp1251ToUtf8(layer.Source().name);
-  SettleLeftSave(layer, name);  // a write killed in its commit
+  SettleLeftSave(layer, name, ShapefileSetExtensions());  // a write killed in its commit
   files.shp = OpenShpForReading(*calls, name);
   if (!files.shp) return 0;
   const DbfTable table(*calls, files, name);

@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/staged_file_set.h"
+#include "kernel/layerfiles/table_file_sets.h"
 
 namespace polvex {
 
@@ -50,7 +51,7 @@ int FirstShapeType(const TLayer& layer) {
 class ShpWriter {
  public:
   ShpWriter(TLayer& layer, const ShapelibCalls& calls, std::string name, int shapeType)
-      : layer_(layer), calls_(calls), name_(std::move(name)), shapeType_(shapeType), files_(platform::Cp1251ToUtf8(name_)) {}
+      : layer_(layer), calls_(calls), name_(std::move(name)), shapeType_(shapeType), files_(platform::Cp1251ToUtf8(name_), ShapefileSetExtensions()) {}
 
   ~ShpWriter() { Close(); }
 
@@ -205,7 +206,7 @@ class ShpWriter {
     // A .dbf without fields holds no records.
     const size_t records = fields_.empty() ? 0 : layer_.Content().objects.size();
     if (!WrittenShapefileComplete(base, static_cast<int>(layer_.Content().objects.size()), static_cast<int>(records)) ||
-        files_.Commit({".cpg", ".qix", ".sbn", ".sbx"}) != 0)
+        files_.Commit() != 0)
       return WriteFailed();
     return true;
   }

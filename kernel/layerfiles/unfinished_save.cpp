@@ -7,8 +7,8 @@
 
 namespace polvex {
 
-void SettleLeftSave(TLayer& layer, const std::string& name) {
-  if (platform::FinishStagedCommit(name) != platform::LeftCommit::kUnfinished) return;
+void SettleLeftSave(TLayer& layer, const std::string& name, const platform::SetExtensions& extensions) {
+  if (platform::FinishStagedCommit(name, extensions) != platform::LeftCommit::kUnfinished) return;
   layer.ShowError(platform::Utf8ToCp1251("Найдено незавершённое сохранение, таблица читается как есть: " + name), "Error",
                   platform::MB_OK);
 }

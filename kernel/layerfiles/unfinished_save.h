@@ -5,11 +5,13 @@
 // unfinished save was found and which table is read as it is.
 #include <string>
 
+#include "platform/staged_commit.h"
+
 namespace polvex {
 
 class TLayer;
 
 // `name`: the table's main file as the system names it (UTF-8).
-void SettleLeftSave(TLayer& layer, const std::string& name);
+void SettleLeftSave(TLayer& layer, const std::string& name, const platform::SetExtensions& extensions);
 
 }  // namespace polvex

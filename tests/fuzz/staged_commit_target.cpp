@@ -34,7 +34,8 @@ std::vector<OutsideFile> Outside(const fs::path& root, const fs::path& table) {
           {root / "outside.shp", "outside table", 0640},
           {table / "u.shp", "another table", 0644},
           {table / "tt.shp", "a longer name", 0644},
-          {table / "t", "no extension", 0644}};
+          {table / "t", "no extension", 0644},
+          {table / "t.txt", "of the table's name, no file of it", 0640}};
 }
 
 std::string Bytes(const fs::path& path) {
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(table / ".t.shp.commit~", std::ios::binary).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
 
-  platform::FinishStagedCommit((table / "t.shp").string());
+  platform::FinishStagedCommit((table / "t.shp").string(), {".shp", ".shx", ".dbf", ".cpg"});
   platform::RemoveAbandonedStagedSets(table.string() + "/", "t", ".shp");
 
   for (const OutsideFile& file : outside) {

@@ -216,7 +216,9 @@ TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOuts
   } cases[] = {
       {"a crafted record that names the table's files and a neighbour as outdated",
        [&](Path table, Path) {
-         const std::string record("staged-commit 1\0.t.0badcafe~\0O.txt\0O.shp\0O.dbf\0O.tab\0O.dat\0O.map\0", 66);
+         std::string record;  // fields ended by NULs, as a record of an earlier version held them
+         for (const char* field : {"staged-commit 1", ".t.0badcafe~", "O.txt", "O.shp", "O.dbf", "O.tab", "O.dat", "O.map"})
+           record += field + std::string(1, '\0');
          Put(Folder() + "." + table.substr(Folder().size()) + ".commit~", record, 0644);
        },
        [&](Path table) { return Read(table); }, "read old; said unfinished"},

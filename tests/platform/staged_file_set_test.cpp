@@ -19,6 +19,10 @@
 
 namespace {
 
+// The extensions of the sets written here.
+const platform::SetExtensions kShapefile{".shp", ".shx", ".dbf", ".cpg", ".qix"};
+const platform::SetExtensions kMapInfo{".tab", ".dat", ".map", ".id", ".ind"};
+
 class StagedFiles : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
@@ -52,7 +56,7 @@ TEST_F(StagedFiles, ASetNotCommittedLeavesTheFolderAsItWas) {
   Put(Path("t.shp"), "old");
   const auto before = Files();
   {
-    platform::StagedFileSet set(Path("t.shp"));
+    platform::StagedFileSet set(Path("t.shp"), kShapefile);
     ASSERT_EQ(set.Reserve(), 0);
     EXPECT_EQ(set.TemporaryPath().substr(set.TemporaryPath().size() - 4), ".shp");
     Put(set.TemporaryPath(), "new");
@@ -66,10 +70,10 @@ TEST_F(StagedFiles, CommitReplacesTheSetAndRemovesWhatDescribedTheOldOne) {
     Put(Path(name), "old");
   Put(Path("T.TAB"), "old");  // another set of the same stem, kept
   ASSERT_EQ(chmod(Path("t.dbf").c_str(), 0640), 0);
-  platform::StagedFileSet set(Path("t.shp"));
+  platform::StagedFileSet set(Path("t.shp"), kShapefile);
   ASSERT_EQ(set.Reserve(), 0);
   for (const char* extension : {".shp", ".shx", ".dbf"}) Put(Beside(set, extension), "new");
-  ASSERT_EQ(set.Commit({".cpg", ".qix"}), 0);
+  ASSERT_EQ(set.Commit(), 0);
   const std::map<std::string, std::string> expected = {
       {"t.shp", "new"}, {"t.shx", "new"},     {"t.dbf", "new"},     {"t.prj", "old"},
       {"T.TAB", "old"}, {"t.shp.xml", "old"}, {"other.shp", "old"},
@@ -82,10 +86,10 @@ TEST_F(StagedFiles, CommitReplacesTheSetAndRemovesWhatDescribedTheOldOne) {
 
 TEST_F(StagedFiles, ALibraryThatWritesLowerCaseExtensionsReplacesTheUpperCaseSet) {
   for (const char* name : {"T.TAB", "T.DAT", "T.MAP", "T.ID", "T.IND"}) Put(Path(name), "old");
-  platform::StagedFileSet set(Path("T.TAB"));
+  platform::StagedFileSet set(Path("T.TAB"), kMapInfo);
   ASSERT_EQ(set.Reserve(), 0);
   for (const char* extension : {".tab", ".dat", ".map", ".id"}) Put(Beside(set, extension), "new");
-  ASSERT_EQ(set.Commit({".ind"}), 0);
+  ASSERT_EQ(set.Commit(), 0);
   const std::map<std::string, std::string> expected = {
       {"T.tab", "new"}, {"T.dat", "new"}, {"T.map", "new"}, {"T.id", "new"}};
   EXPECT_EQ(Files(), expected);
@@ -107,13 +111,13 @@ TEST_F(StagedFiles, AFileThatMayNotBeWrittenIsNotReplaced) {
     if (getuid() == 0 && setuid(65534) != 0) _exit(3);
     // The sets go out of scope, and remove what they wrote, before the child ends.
     const int result = [&] {
-      platform::StagedFileSet readOnly(Path("ro.shp"));
+      platform::StagedFileSet readOnly(Path("ro.shp"), kShapefile);
       if (readOnly.Reserve() != EACCES) return 4;
-      platform::StagedFileSet partly(Path("rw.shp"));
+      platform::StagedFileSet partly(Path("rw.shp"), kShapefile);
       if (partly.Reserve() != 0) return 5;
       Put(partly.TemporaryPath(), "new");
       Put(Beside(partly, ".dbf"), "new");
-      return partly.Commit({}) == EACCES ? 0 : 6;
+      return partly.Commit() == EACCES ? 0 : 6;
     }();
     _exit(result);
   }
@@ -125,9 +129,9 @@ TEST_F(StagedFiles, AFileThatMayNotBeWrittenIsNotReplaced) {
 }
 
 TEST_F(StagedFiles, NoReservationInAFolderThatIsNotThere) {
-  platform::StagedFileSet set(Path("absent/t.shp"));
+  platform::StagedFileSet set(Path("absent/t.shp"), kShapefile);
   EXPECT_EQ(set.Reserve(), ENOENT);
-  EXPECT_EQ(set.Commit({}), ENOENT);
+  EXPECT_EQ(set.Commit(), ENOENT);
 }
 
 // A commit record left in the folder is finished only where it names a
@@ -141,21 +145,25 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
   };
   const struct {
     const char* name;
-    std::function<std::string(std::string)> record;  // the genuine record's bytes -> what lies in the folder
+    std::function<void(platform::StagedCommit&, const std::string& folder)> commit;  // what the record names
+    std::function<std::string(std::string)> record;  // the record's bytes -> what lies in the folder
     std::function<void(const std::string& folder)> after;  // what happens to the files once it is written
     const char* shp;  // t.shp afterwards
   } cases[] = {
-      {"foreign set", [&](std::string r) { return replace(r, ".t.0badcafe~", ".u.0badcafe~"); }, {}, "old"},
-      {"a path for an extension", [&](std::string r) { return replace(r, "M.shp", "M/../outside"); }, {}, "old"},
-      {"unknown field", [&](std::string r) { return replace(r, "M.shp", "X.shp"); }, {}, "old"},
-      {"an earlier version", [&](std::string r) { return replace(r, "staged-commit 2", "staged-commit 1"); }, {}, "old"},
-      {"no end", [](std::string r) { return r.substr(0, r.size() - 1); }, {}, "old"},
-      {"staged file rewritten", {}, [](const std::string& f) { Put(f + ".t.0badcafe~.shp", "NEW"); }, "old"},
-      {"table written since", {}, [](const std::string& f) {
+      {"a neighbour of the table's name, with its identity",
+       [](platform::StagedCommit& c, const std::string& f) { c.removals.push_back({".txt", platform::IdentityAt(f + "t.txt")}); },
+       {}, {}, "old"},
+      {"foreign set", {}, [&](std::string r) { return replace(r, ".t.0badcafe~", ".u.0badcafe~"); }, {}, "old"},
+      {"a path for an extension", {}, [&](std::string r) { return replace(r, "M.shp", "M/../outside"); }, {}, "old"},
+      {"unknown field", {}, [&](std::string r) { return replace(r, "M.shp", "X.shp"); }, {}, "old"},
+      {"an earlier version", {}, [&](std::string r) { return replace(r, "staged-commit 2", "staged-commit 1"); }, {}, "old"},
+      {"no end", {}, [](std::string r) { return r.substr(0, r.size() - 1); }, {}, "old"},
+      {"staged file rewritten", {}, {}, [](const std::string& f) { Put(f + ".t.0badcafe~.shp", "NEW"); }, "old"},
+      {"table written since", {}, {}, [](const std::string& f) {
          ASSERT_EQ(unlink((f + "t.shp").c_str()), 0);
          Put(f + "t.shp", "other");
        }, "other"},
-      {"the set's own", {}, {}, "new"},
+      {"the set's own", {}, {}, {}, "new"},
   };
   int round = 0;
   for (const auto& c : cases) {
@@ -166,8 +174,10 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
     Put(folder + ".t.0badcafe~", "");
     Put(folder + ".t.0badcafe~.shp", "new");
     Put(folder + "outside", "keep");
+    Put(folder + "t.txt", "keep");
     platform::StagedCommit commit;
-    ASSERT_EQ(platform::PrepareStagedCommit(folder, "t", ".t.0badcafe~", {}, commit), 0);
+    ASSERT_EQ(platform::PrepareStagedCommit(folder, "t", ".t.0badcafe~", kShapefile, commit), 0);
+    if (c.commit) c.commit(commit, folder);
     const std::string recordPath = platform::StagedCommitRecordPath(folder, "t", ".shp");
     ASSERT_EQ(platform::WriteStagedCommitRecord(commit, recordPath), 0);
     if (c.record) {
@@ -180,16 +190,18 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
     }
     if (c.after) c.after(folder);
     const bool own = c.shp == std::string("new");
-    EXPECT_EQ(platform::FinishStagedCommit(folder + "t.shp"),
+    EXPECT_EQ(platform::FinishStagedCommit(folder + "t.shp", kShapefile),
               own ? platform::LeftCommit::kFinished : platform::LeftCommit::kUnfinished);
     QFile shp(QString::fromStdString(folder + "t.shp"));
     ASSERT_TRUE(shp.open(QIODevice::ReadOnly));
     EXPECT_EQ(shp.readAll().toStdString(), c.shp);
     EXPECT_EQ(QFile::exists(QString::fromStdString(recordPath)), !own);
     EXPECT_EQ(QFile::exists(QString::fromStdString(folder + ".t.0badcafe~.shp")), !own);
-    QFile outside(QString::fromStdString(folder + "outside"));
-    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
-    EXPECT_EQ(outside.readAll().toStdString(), "keep");
+    for (const char* name : {"outside", "t.txt"}) {
+      QFile outside(QString::fromStdString(folder + name));
+      ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+      EXPECT_EQ(outside.readAll().toStdString(), "keep");
+    }
   }
 }
 
