@@ -8,7 +8,7 @@
 #include "kernel/view/layers/layer_writing.h"
 #include "kernel_view/rename_hook.h"
 #include "kernel_view/table_commit_fixture.h"
-#include "platform/cp1251.h"
+#include "platform/table_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -203,6 +204,7 @@ class TableCommitAttacks : public TableCommitView {
   }
 
   QTemporaryDir dir_, outside_;
+  std::unique_ptr<platform::TableLock> held_;  // the table's lock as another writer holds it
   int32_t oldLayer_ = -1, newLayer_ = -1, aLayer_ = -1, bLayer_ = -1;
 };
 
@@ -245,6 +247,16 @@ TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOuts
          WriteWithOgr(table);
        },
        [&](Path table) { return Read(table); }, "read ogr; said unfinished"},
+      {"another writer that keeps the lock longer than a writer waits",
+       [&](Path, Path extension) {
+         held_ = std::make_unique<platform::TableLock>();
+         ASSERT_EQ(held_->Take(platform::TableLockPath(Folder(), "t", extension)), 0);
+       },
+       [&](Path table) {
+         platform::SetTableLockPatience(std::chrono::milliseconds(200));
+         return Write(newLayer_, table);
+       },
+       "failed with a message; read old"},
       {"two writers at once with slow renames", [](Path, Path) {}, [&](Path table) { return TwoWriters(table); },
        "every round whole"},
   };
@@ -262,6 +274,7 @@ TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOuts
       if (HasFatalFailure()) return;
       EXPECT_EQ(Bounded([&] { return c.act(table); }), c.expected);
       EXPECT_EQ(OutsideFiles(), outside);
+      held_.reset();
     }
   }
 }
