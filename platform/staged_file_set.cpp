@@ -73,9 +73,15 @@ int StagedFileSet::Commit() {
   // From the record on, the commit is finished even if this process is not.
   const std::string record = StagedCommitRecordPath(folder_, stem_, extension_);
   if (const int error = WriteStagedCommitRecord(commit, record)) return error;
+  const int error = CarryOutStagedCommit(commit, extensions_, record);
+  if (error == ESTALE) {
+    // Another program replaced a file of the table meanwhile: nothing was
+    // moved, and the record goes as the staged set will.
+    ::unlink(record.c_str());
+    return error;
+  }
   // Done, or left with its record for the table's next access to finish.
   temporaryStem_.clear();
-  const int error = CarryOutStagedCommit(commit, extensions_, record);
   reservation_ = UniqueFd();
   return error;
 }

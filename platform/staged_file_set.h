@@ -41,7 +41,9 @@ class StagedFileSet {
   // of the old set describes the new one. 0, or the errno of the first move
   // that failed (the rest is then left for the target's next access to
   // finish); nothing is moved when a file to be replaced may not be written,
-  // or when the table's lock stays with another (EWOULDBLOCK).
+  // when the table's lock stays with another (EWOULDBLOCK), or when another
+  // program replaced a file of the table while this one recorded its commit
+  // (ESTALE).
   int Commit();
 
  private:
