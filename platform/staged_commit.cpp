@@ -1,6 +1,5 @@
 #include "platform/staged_commit.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,6 +11,9 @@
 #include <unistd.h>
 
 #include "platform/ascii_text.h"
+#include "platform/staged_commit_record.h"
+#include "platform/table_lock.h"
+#include "platform/table_name.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -20,49 +22,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kRecordVersion = "staged-commit 1";
-constexpr size_t kMaxRecordBytes = 64 * 1024;
-constexpr char kPartialSuffix[] = ".part";  // the record while it is written
-
-// A name that stays inside its folder.
-bool IsPlainName(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name != "." && name != "..";
+// The names in the folder, hidden ones too.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
+       entry.increment(error))
+    names.push_back(entry->path().filename().string());
+  return names;
 }
 
-bool IsExtension(std::string_view extension) {
-  return extension.size() > 1 && extension[0] == '.' && extension.find('/') == std::string_view::npos &&
-         extension.find('.', 1) == std::string_view::npos;
+bool OfTheSet(const std::string& extension, const SetExtensions& extensions) {
+  for (const std::string& own : extensions)
+    if (EqualsNoCase(extension, own)) return true;
+  return false;
 }
 
-bool Exists(const std::string& path) {
-  struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0;
-}
-
-// The temporary name a set of `stem` is staged under: "." + stem + "." + 8
-// hexadecimal digits + "~"; the length of that prefix of `name`, or 0.
-size_t TemporaryStemLength(std::string_view name, std::string_view stem) {
-  const size_t length = 1 + stem.size() + 1 + 8 + 1;
-  if (name.size() < length || name[0] != '.' || name.substr(1, stem.size()) != stem || name[1 + stem.size()] != '.' ||
-      name[length - 1] != '~')
-    return 0;
-  for (const char c : name.substr(2 + stem.size(), 8))
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
-  return length;
+// Whether an old file of `extension` goes with the commit of the staged
+// extensions `moved`: one of the set's that the new set does not bring in
+// this case.
+bool IsStale(const std::string& extension, const std::vector<std::string>& moved, const SetExtensions& extensions) {
+  for (const std::string& m : moved)
+    if (m == extension) return false;
+  return OfTheSet(extension, extensions);
 }
 
 }  // namespace
 
 std::vector<std::string> ExtensionsOf(const std::string& folder, const std::string& stem) {
   std::vector<std::string> extensions;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
+  for (const std::string& name : NamesIn(folder))
     if (name.size() > stem.size() + 1 && name.compare(0, stem.size(), stem) == 0 && name[stem.size()] == '.' &&
         name.find('.', stem.size() + 1) == std::string::npos)
       extensions.push_back(name.substr(stem.size()));
-  }
   return extensions;
 }
 
@@ -70,133 +62,98 @@ std::string StagedCommitRecordPath(const std::string& folder, const std::string&
   return folder + "." + stem + extension + ".commit~";
 }
 
-int WriteStagedCommitRecord(const StagedCommit& commit, const std::string& recordPath) {
-  // Fields end with a NUL, which no file name holds.
-  std::string text(kRecordVersion);
-  text += '\0';
-  text += commit.temporaryStem + '\0';
-  for (const std::string& extension : commit.moved) text += "M" + extension + '\0';
-  for (const std::string& extension : commit.outdated) text += "O" + extension + '\0';
-  const std::string partial = recordPath + kPartialSuffix;
-  {
-    const UniqueFd file(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!file.IsOpen()) return errno;
-    for (size_t written = 0; written < text.size();) {
-      const ssize_t n = ::write(file.Get(), text.data() + written, text.size() - written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const int error = n < 0 ? errno : EIO;
-        ::unlink(partial.c_str());
-        return error;
-      }
-      written += static_cast<size_t>(n);
-    }
+int PrepareStagedCommit(const std::string& folder, const std::string& stem, const std::string& temporaryStem,
+                        const SetExtensions& extensions, StagedCommit& commit) {
+  commit = StagedCommit{folder, stem, temporaryStem, {}, {}};
+  const std::vector<std::string> moved = ExtensionsOf(folder, temporaryStem);
+  for (const std::string& extension : moved) {
+    if (!OfTheSet(extension, extensions)) return EINVAL;
+    StagedMove move{extension, {}, IdentityAt(folder + stem + extension)};
+    const UniqueFd staged = OpenRegularFile(folder + temporaryStem + extension, O_RDONLY);
+    if (!staged.IsOpen()) return errno;
+    struct stat replaced {};
+    if (move.replaced.type == S_IFREG && ::lstat((folder + stem + extension).c_str(), &replaced) == 0 &&
+        ::fchmod(staged.Get(), replaced.st_mode & 07777) != 0)
+      return errno;
+    if (::fsync(staged.Get()) != 0) return errno;
+    move.staged = IdentityOf(staged.Get());
+    commit.moves.push_back(move);
   }
-  if (::rename(partial.c_str(), recordPath.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(partial.c_str());
-    return error;
-  }
-  return 0;
+  if (commit.moves.empty()) return ENOENT;
+  for (const std::string& extension : ExtensionsOf(folder, stem))
+    if (IsStale(extension, moved, extensions)) commit.removals.push_back({extension, IdentityAt(folder + stem + extension)});
+  return SyncFolder(folder);
 }
 
-int CarryOutStagedCommit(const StagedCommit& commit, const std::string& recordPath) {
-  const std::string& folder = commit.folder;
-  for (const std::string& extension : commit.moved) {
-    const std::string from = folder + commit.temporaryStem + extension;
-    const std::string to = folder + commit.stem + extension;
-    if (!Exists(from)) continue;  // moved already
-    struct stat existing {};
-    if (::stat(to.c_str(), &existing) == 0) ::chmod(from.c_str(), existing.st_mode & 07777);
-    if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) return errno;
+bool StagedCommitHolds(const StagedCommit& commit, const SetExtensions& extensions) {
+  if (commit.moves.empty()) return false;
+  for (const StagedMove& move : commit.moves) {
+    if (move.staged.type != S_IFREG || !OfTheSet(move.extension, extensions)) return false;
+    const FileIdentity staged = IdentityAt(commit.folder + commit.temporaryStem + move.extension);
+    const FileIdentity target = IdentityAt(commit.folder + commit.stem + move.extension);
+    // Still staged over the file it replaces, or moved into place already
+    // (a move changes the inode's change time, not the rest).
+    const bool holds = staged.present ? SameFile(staged, move.staged, false) && SameFile(target, move.replaced, true)
+                                      : SameFile(target, move.staged, false);
+    if (!holds || (staged.present ? staged : target).owner != ::geteuid()) return false;
   }
-  // The old set's files that the new one replaces under another case of
-  // their extension, and those it has no counterpart for.
-  const auto stale = [&](const std::string& extension) {
-    for (const std::string& moved : commit.moved)
-      if (moved == extension) return false;
-    for (const std::string& moved : commit.moved)
-      if (EqualsNoCase(extension, moved)) return true;
-    for (const std::string& old : commit.outdated)
-      if (EqualsNoCase(extension, old)) return true;
-    return false;
-  };
-  for (const std::string& extension : ExtensionsOf(folder, commit.stem))
-    if (stale(extension)) ::unlink((folder + commit.stem + extension).c_str());
-  ::unlink((folder + commit.temporaryStem).c_str());  // the reservation
-  ::unlink(recordPath.c_str());
-  return 0;
-}
-
-namespace {
-
-// The record's commit, or false when there is none or it does not describe
-// a set of this stem in this folder.
-bool ReadStagedCommitRecord(const std::string& recordPath, const std::string& folder, const std::string& stem,
-                            StagedCommit& commit) {
-  const UniqueFd file(::open(recordPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (!file.IsOpen()) return false;
-  std::string text(kMaxRecordBytes + 1, '\0');
-  size_t size = 0;
-  for (ssize_t n; size < text.size() && (n = ::read(file.Get(), text.data() + size, text.size() - size)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    size += static_cast<size_t>(n);
-  }
-  if (size > kMaxRecordBytes || size == 0 || text[size - 1] != '\0') return false;
-  std::vector<std::string_view> fields;
-  for (size_t at = 0; at < size;) {
-    const size_t end = text.find('\0', at);
-    fields.emplace_back(text.data() + at, end - at);
-    at = end + 1;
-  }
-  if (fields.size() < 2 || fields[0] != kRecordVersion) return false;
-  commit = StagedCommit{folder, stem, std::string(fields[1]), {}, {}};
-  if (!IsPlainName(commit.temporaryStem) || TemporaryStemLength(commit.temporaryStem, stem) != commit.temporaryStem.size())
-    return false;
-  for (size_t i = 2; i < fields.size(); ++i) {
-    const std::string_view field = fields[i];
-    if (field.empty() || (field[0] != 'M' && field[0] != 'O') || !IsExtension(field.substr(1))) return false;
-    (field[0] == 'M' ? commit.moved : commit.outdated).emplace_back(field.substr(1));
+  for (const StagedRemoval& removal : commit.removals) {
+    if (!OfTheSet(removal.extension, extensions)) return false;
+    const FileIdentity now = IdentityAt(commit.folder + commit.stem + removal.extension);
+    if (now.present && !SameFile(now, removal.identity, true)) return false;
   }
   return true;
 }
 
-struct TargetName {
-  std::string folder, stem, extension;
-};
-
-TargetName SplitTarget(const std::string& target) {
-  TargetName name;
-  const size_t slash = target.find_last_of('/');
-  name.folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string file = target.substr(name.folder.size());
-  const size_t dot = file.find_last_of('.');
-  name.stem = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
-  name.extension = file.substr(name.stem.size());
-  return name;
+int CarryOutStagedCommit(const StagedCommit& commit, const SetExtensions& extensions, const std::string& recordPath) {
+  if (!StagedCommitHolds(commit, extensions)) return ESTALE;
+  const std::string& folder = commit.folder;
+  for (const StagedMove& move : commit.moves) {
+    const std::string from = folder + commit.temporaryStem + move.extension;
+    if (!IdentityAt(from).present) continue;  // moved already
+    if (::rename(from.c_str(), (folder + commit.stem + move.extension).c_str()) != 0) return errno;
+  }
+  for (const StagedRemoval& removal : commit.removals) {
+    const std::string path = folder + commit.stem + removal.extension;
+    if (SameFile(IdentityAt(path), removal.identity, true)) ::unlink(path.c_str());
+  }
+  ::unlink((folder + commit.temporaryStem).c_str());  // the reservation
+  // The moves reach the disk before the record that would redo them goes.
+  if (const int error = SyncFolder(folder)) return error;
+  ::unlink(recordPath.c_str());
+  return 0;
 }
 
-}  // namespace
-
-void FinishStagedCommit(const std::string& target) {
-  const TargetName name = SplitTarget(target);
-  const std::string recordPath = StagedCommitRecordPath(name.folder, name.stem, name.extension);
-  if (!Exists(recordPath)) return;
+LeftCommit FinishRecordedCommit(const std::string& folder, const std::string& stem, const std::string& extension,
+                                const SetExtensions& extensions) {
+  const std::string recordPath = StagedCommitRecordPath(folder, stem, extension);
+  if (!IdentityAt(recordPath).present) return LeftCommit::kNone;
   StagedCommit commit;
-  if (ReadStagedCommitRecord(recordPath, name.folder, name.stem, commit))
-    CarryOutStagedCommit(commit, recordPath);
-  else
-    ::unlink(recordPath.c_str());  // describes nothing that can be finished
+  if (!ReadStagedCommitRecord(recordPath, folder, stem, commit)) return LeftCommit::kUnfinished;
+  return CarryOutStagedCommit(commit, extensions, recordPath) == 0 ? LeftCommit::kFinished : LeftCommit::kUnfinished;
+}
+
+LeftCommit FinishStagedCommit(const std::string& target, const SetExtensions& extensions) {
+  const TableName name = SplitTableName(target);
+  const std::string recordPath = StagedCommitRecordPath(name.folder, name.stem, name.extension);
+  if (!IdentityAt(recordPath).present) return LeftCommit::kNone;
+  // Looked at without the lock first, so that a record that names nothing
+  // finishable costs the folder no lock file. A record that does not hold
+  // while the lock file is there may belong to a commit under way: its end
+  // is waited for.
+  const std::string lockPath = TableLockPath(name.folder, name.stem, name.extension);
+  StagedCommit commit;
+  const bool holds = ReadStagedCommitRecord(recordPath, name.folder, name.stem, commit) && StagedCommitHolds(commit, extensions);
+  if (!holds && !IdentityAt(lockPath).present) return LeftCommit::kUnfinished;
+  TableLock lock;
+  if (lock.Take(lockPath) != 0) return LeftCommit::kUnfinished;
+  return FinishRecordedCommit(name.folder, name.stem, name.extension, extensions);
 }
 
 void RemoveAbandonedStagedSets(const std::string& folder, const std::string& stem, const std::string& extension) {
-  ::unlink((StagedCommitRecordPath(folder, stem, extension) + kPartialSuffix).c_str());
+  ::unlink(PartialRecordPath(StagedCommitRecordPath(folder, stem, extension)).c_str());
   std::map<std::string, std::vector<std::string>> sets;  // temporary name -> its files
-  std::error_code error;
-  for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
+  for (const std::string& name : NamesIn(folder)) {
     const size_t length = TemporaryStemLength(name, stem);
     if (length == 0) continue;
     const std::string_view staged = std::string_view(name).substr(length);
@@ -204,7 +161,9 @@ void RemoveAbandonedStagedSets(const std::string& folder, const std::string& ste
   }
   for (const auto& [temporaryStem, files] : sets) {
     // A live writer holds a lock on its reservation for as long as it stages.
-    const UniqueFd reservation(::open((folder + temporaryStem).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const std::string reservationPath = folder + temporaryStem;
+    const UniqueFd reservation = OpenRegularFile(reservationPath, O_RDONLY);
+    if (!reservation.IsOpen() && IdentityAt(reservationPath).present) continue;  // not a reservation
     if (reservation.IsOpen() && ::flock(reservation.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     for (const std::string& file : files) ::unlink((folder + file).c_str());
   }

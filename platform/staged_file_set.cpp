@@ -9,16 +9,17 @@
 #include <unistd.h>
 
 #include "platform/staged_commit.h"
+#include "platform/staged_commit_record.h"
+#include "platform/table_lock.h"
+#include "platform/table_name.h"
 
 namespace platform {
 
-StagedFileSet::StagedFileSet(std::string target) {
-  const size_t slash = target.find_last_of('/');
-  folder_ = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = target.substr(folder_.size());
-  const size_t dot = name.find_last_of('.');
-  stem_ = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  extension_ = name.substr(stem_.size());
+StagedFileSet::StagedFileSet(const std::string& target, SetExtensions extensions) : extensions_(std::move(extensions)) {
+  TableName name = SplitTableName(target);
+  folder_ = std::move(name.folder);
+  stem_ = std::move(name.stem);
+  extension_ = std::move(name.extension);
 }
 
 StagedFileSet::~StagedFileSet() { RemoveTemporaryFiles(); }
@@ -27,8 +28,12 @@ int StagedFileSet::Reserve() {
   // A target that may not be written stays as it is, as if written in place.
   const std::string target = folder_ + stem_ + extension_;
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return errno;
-  // What a writer killed in its commit or before it left of this target.
-  FinishStagedCommit(target);
+  // What a writer killed in its commit or before it left of this target is
+  // cleared, and the name reserved, under the table's lock, so that no other
+  // writer takes the new reservation for an abandoned one.
+  TableLock lock;
+  if (const int error = lock.Take(TableLockPath(folder_, stem_, extension_))) return error;
+  FinishRecordedCommit(folder_, stem_, extension_, extensions_);
   RemoveAbandonedStagedSets(folder_, stem_, extension_);
   std::random_device seed;
   std::mt19937 random(seed());
@@ -37,7 +42,7 @@ int StagedFileSet::Reserve() {
     std::snprintf(suffix, sizeof suffix, ".%08x~", static_cast<unsigned>(random()));
     const std::string candidate = "." + stem_ + suffix;
     // The bare name holds the reservation; the set's files add their extensions to it.
-    UniqueFd file(::open((folder_ + candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    UniqueFd file(::open((folder_ + candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (file.IsOpen()) {
       // Held while the set is staged, so that no other writer takes it for abandoned.
       ::flock(file.Get(), LOCK_EX);
@@ -52,21 +57,33 @@ int StagedFileSet::Reserve() {
 
 std::string StagedFileSet::TemporaryPath() const { return folder_ + temporaryStem_ + extension_; }
 
-int StagedFileSet::Commit(std::initializer_list<std::string_view> outdated) {
+int StagedFileSet::Commit() {
   if (temporaryStem_.empty()) return ENOENT;
-  StagedCommit commit{folder_, stem_, temporaryStem_, ExtensionsOf(folder_, temporaryStem_), {}};
-  for (const std::string& extension : commit.moved) {
+  for (const std::string& extension : ExtensionsOf(folder_, temporaryStem_)) {
     const std::string to = folder_ + stem_ + extension;
     if (::access(to.c_str(), F_OK) == 0 && ::access(to.c_str(), W_OK) != 0) return errno;
   }
-  for (const std::string_view extension : outdated) commit.outdated.emplace_back(extension);
+  // Held until the record is gone; the reservation's lock stays held too,
+  // so that the staged files are never taken for abandoned ones.
+  TableLock lock;
+  if (const int error = lock.Take(TableLockPath(folder_, stem_, extension_))) return error;
+  StagedCommit commit;
+  if (const int error = PrepareStagedCommit(folder_, stem_, temporaryStem_, extensions_, commit))
+    return error;
   // From the record on, the commit is finished even if this process is not.
   const std::string record = StagedCommitRecordPath(folder_, stem_, extension_);
   if (const int error = WriteStagedCommitRecord(commit, record)) return error;
-  // Done, or left with its record for the target's next access to finish.
-  reservation_ = UniqueFd();
+  const int error = CarryOutStagedCommit(commit, extensions_, record);
+  if (error == ESTALE) {
+    // Another program replaced a file of the table meanwhile: nothing was
+    // moved, and the record goes as the staged set will.
+    ::unlink(record.c_str());
+    return error;
+  }
+  // Done, or left with its record for the table's next access to finish.
   temporaryStem_.clear();
-  return CarryOutStagedCommit(commit, record);
+  reservation_ = UniqueFd();
+  return error;
 }
 
 void StagedFileSet::RemoveTemporaryFiles() {

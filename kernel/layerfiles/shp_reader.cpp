@@ -22,6 +22,8 @@
 #include "kernel/codecs/shp_number_text.h"
 #include "kernel/codecs/shp_read_files.h"
 #include "kernel/model/layer/format_services.h"
+#include "kernel/layerfiles/table_file_sets.h"
+#include "kernel/layerfiles/unfinished_save.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer/damaged_file.h"
 #include "kernel/model/objects/layer_fields.h"
@@ -30,7 +32,6 @@
 #include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "platform/cp1251.h"
-#include "platform/staged_commit.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 
@@ -254,7 +255,7 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
   const std::string name = platform::Cp1251ToUtf8(layer.Source().name);
-  platform::FinishStagedCommit(name);  // a write killed in its commit
+  SettleLeftSave(layer, name, ShapefileSetExtensions());  // a write killed in its commit
   files.shp = OpenShpForReading(*calls, name);
   if (!files.shp) return 0;
   const DbfTable table(*calls, files, name);

@@ -25,6 +25,7 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/staged_file_set.h"
+#include "kernel/layerfiles/table_file_sets.h"
 
 namespace polvex {
 
@@ -52,7 +53,7 @@ int FirstShapeType(const TLayer& layer) {
 class ShpWriter {
  public:
   ShpWriter(TLayer& layer, const ShapelibCalls& calls, std::string name, int shapeType)
-      : layer_(layer), calls_(calls), name_(std::move(name)), shapeType_(shapeType), files_(platform::Cp1251ToUtf8(name_)) {}
+      : layer_(layer), calls_(calls), name_(std::move(name)), shapeType_(shapeType), files_(platform::Cp1251ToUtf8(name_), ShapefileSetExtensions()) {}
 
   ~ShpWriter() { Close(); }
 
@@ -215,8 +216,7 @@ class ShpWriter {
     Close();
     const std::string base = WithExtension(files_.TemporaryPath(), "");
     const int records = static_cast<int>(layer_.Content().objects.size());
-    if (!WrittenShapefileComplete(base, records, records) ||
-        files_.Commit({".cpg", ".qix", ".sbn", ".sbx"}) != 0)
+    if (!WrittenShapefileComplete(base, records, records) || files_.Commit() != 0)
       return WriteFailed();
     return true;
   }

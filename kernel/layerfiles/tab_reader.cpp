@@ -9,6 +9,8 @@
 #include "kernel/model/styles/colors.h"
 #include "kernel/model/layer/format_services.h"
 #include "kernel/model/drawing/labels.h"
+#include "kernel/layerfiles/table_file_sets.h"
+#include "kernel/layerfiles/unfinished_save.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/layer/damaged_file.h"
 #include "kernel/model/objects/layer_fields.h"
@@ -17,7 +19,6 @@
 #include "kernel/model/styles/draw_records.h"
 #include "kernel/model/styles/style_registry.h"
 #include "platform/cp1251.h"
-#include "platform/staged_commit.h"
 #include "platform/message_box.h"
 
 namespace polvex {
@@ -188,7 +189,7 @@ int32_t ReadTabObjects(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handl
 bool ReadTabLayer(TLayer& layer) {
   const MitabCalls* mitab = ViewMitabCalls(layer.View());
   if (!mitab || !mitab->Complete()) return false;
-  platform::FinishStagedCommit(platform::Cp1251ToUtf8(layer.Source().name));  // a write killed in its commit
+  SettleLeftSave(layer, platform::Cp1251ToUtf8(layer.Source().name), MapInfoSetExtensions());  // a write killed in its commit
   OpenTable table{*mitab, mitab->open(layer.Source().name)};
   if (!table.handle) return false;
   ReadTabProjInfo(layer, *mitab, table.handle);

@@ -25,6 +25,7 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/staged_file_set.h"
+#include "kernel/layerfiles/table_file_sets.h"
 
 namespace polvex {
 
@@ -266,7 +267,7 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& mitab, std::string_view file
   const TRectD bounds = PaddedBounds(WrittenBox(layer, written));
   // The table is written under a temporary name and replaces one already
   // there only once it is complete.
-  platform::StagedFileSet files(platform::Cp1251ToUtf8(name));
+  platform::StagedFileSet files(platform::Cp1251ToUtf8(name), MapInfoSetExtensions());
   MitabCalls::Handle table = nullptr;
   if (files.Reserve() == 0)
     table = mitab.create(platform::Utf8ToCp1251(files.TemporaryPath()).c_str(), "tab", "", bounds.ymax, bounds.ymin,
@@ -284,7 +285,7 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& mitab, std::string_view file
   bool done = writer.AddFields() && writer.WriteObjects(written);
   mitab.close(table);
   const bool closedCleanly = !mitab.getlasterrorno || mitab.getlasterrorno() == 0;
-  if (done && (!closedCleanly || files.Commit({".ind"}) != 0))
+  if (done && (!closedCleanly || files.Commit() != 0))
     done = writer.Fail(platform::Utf8ToCp1251("Ошибка записи файла ") + name);
   return writer.Report(done) ? 1 : 0;
 }

@@ -1,10 +1,9 @@
 // A table written over an existing one by a process that is killed at any
 // moment, in its commit too: the next reader finds the old table or the new
 // one, whole, and the next write leaves no staged file behind.
-#include "kernel/model/objects/layer_fields.h"
-#include "kernel/model/objects/object_creation.h"
 #include "kernel/view/layers/layer_writing.h"
-#include "kernel_view/table_view_fixture.h"
+#include "kernel_view/rename_hook.h"
+#include "kernel_view/table_commit_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,68 +20,11 @@
 
 namespace {
 
-// The rename at which this process kills itself; -1: none.
-std::atomic<int> dieAtRename{-1};
-std::atomic<int> renames{0};
-
-}  // namespace
-
-// Every rename of the test process passes through here, so that a child can
-// be killed between the moves of a commit.
-extern "C" int rename(const char* from, const char* to) {
-  if (dieAtRename >= 0 && renames++ == dieAtRename) ::kill(::getpid(), SIGKILL);
-  return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
-}
-
-namespace {
-
-using polvex::TLayer;
-
 constexpr int kOldObjects = 100, kNewObjects = 150;
 
-class TableCommitKill : public TableView {
+class TableCommitKill : public TableCommitView {
  protected:
-  // A layer of `count` points whose fields hold their number and `text`; its index.
-  int32_t MakeLayer(const char* name, int count, const char* text) {
-    const int32_t id = polvex::CreateLay(*view_, name, {0, 0, 1000, 1000}, 2, 0, 7, {});
-    EXPECT_GE(id, 0);
-    const int32_t index = view_->GetLayIndexById(id);
-    TLayer& layer = *view_->LayerAt(index);
-    polvex::AddField(layer, "N", 2, "", 9, 0);
-    polvex::AddField(layer, "WHAT", 1, "", 10, 0);
-    for (int i = 0; i < count; ++i) {
-      const polvex::TPointD point{static_cast<double>(i), static_cast<double>(i)};
-      const int32_t object = polvex::CreateObjFromPoints(layer, &point, 1, 1, 0);
-      EXPECT_GE(object, 0);
-      layer.GetObjById(object)->values = {std::to_string(i), text};
-    }
-    return index;
-  }
-
-  // "old" or "new" when the table reads as the whole old or new one; what
-  // was read otherwise.
-  std::string ReadBack(const std::string& path) {
-    TLayer* layer = Open(path);
-    if (!layer) {
-      std::string said = "unreadable:";
-      for (const std::string& line : TakeMessages()) said += " " + line;
-      return said;
-    }
-    const auto& objects = layer->Content().objects;
-    const std::string what = objects.size() == kOldObjects ? "old" : objects.size() == kNewObjects ? "new" : "";
-    for (size_t i = 0; i < objects.size() && !what.empty(); ++i)
-      if (objects[i]->values != std::vector<std::string>{std::to_string(i), what})
-        return "object " + std::to_string(i) + " of " + std::to_string(objects.size()) + " differs";
-    return what.empty() ? std::to_string(objects.size()) + " objects" : what;
-  }
-
-  // The hidden files of the folder: what staging leaves.
-  static QStringList Staged(const QTemporaryDir& dir) {
-    QStringList hidden;
-    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
-      if (name.startsWith('.')) hidden << name;
-    return hidden;
-  }
+  static QStringList Staged(const QTemporaryDir& dir) { return Hidden(dir.path()); }
 
   // Writes the layer in a child that dies at rename `dieAt` (-1: none) or is
   // killed after `killAfterUs` microseconds (-1: not); whether it was killed.
@@ -90,8 +32,8 @@ class TableCommitKill : public TableView {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-      renames = 0;
-      dieAtRename = dieAt;
+      pv_test::renames = 0;
+      pv_test::dieAtRename = dieAt;
       ::_exit(polvex::WriteLayerToFile(*view_, index, path.c_str()) == 1 ? 0 : 1);
     }
     if (killAfterUs >= 0) {

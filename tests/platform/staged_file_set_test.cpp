@@ -1,6 +1,7 @@
 // A set of files written under a temporary name and moved into place whole.
 #include "platform/staged_file_set.h"
 #include "platform/staged_commit.h"
+#include "platform/staged_commit_record.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +18,10 @@
 #include <unistd.h>
 
 namespace {
+
+// The extensions of the sets written here.
+const platform::SetExtensions kShapefile{".shp", ".shx", ".dbf", ".cpg", ".qix"};
+const platform::SetExtensions kMapInfo{".tab", ".dat", ".map", ".id", ".ind"};
 
 class StagedFiles : public ::testing::Test {
  protected:
@@ -50,7 +56,7 @@ TEST_F(StagedFiles, ASetNotCommittedLeavesTheFolderAsItWas) {
   Put(Path("t.shp"), "old");
   const auto before = Files();
   {
-    platform::StagedFileSet set(Path("t.shp"));
+    platform::StagedFileSet set(Path("t.shp"), kShapefile);
     ASSERT_EQ(set.Reserve(), 0);
     EXPECT_EQ(set.TemporaryPath().substr(set.TemporaryPath().size() - 4), ".shp");
     Put(set.TemporaryPath(), "new");
@@ -64,10 +70,10 @@ TEST_F(StagedFiles, CommitReplacesTheSetAndRemovesWhatDescribedTheOldOne) {
     Put(Path(name), "old");
   Put(Path("T.TAB"), "old");  // another set of the same stem, kept
   ASSERT_EQ(chmod(Path("t.dbf").c_str(), 0640), 0);
-  platform::StagedFileSet set(Path("t.shp"));
+  platform::StagedFileSet set(Path("t.shp"), kShapefile);
   ASSERT_EQ(set.Reserve(), 0);
   for (const char* extension : {".shp", ".shx", ".dbf"}) Put(Beside(set, extension), "new");
-  ASSERT_EQ(set.Commit({".cpg", ".qix"}), 0);
+  ASSERT_EQ(set.Commit(), 0);
   const std::map<std::string, std::string> expected = {
       {"t.shp", "new"}, {"t.shx", "new"},     {"t.dbf", "new"},     {"t.prj", "old"},
       {"T.TAB", "old"}, {"t.shp.xml", "old"}, {"other.shp", "old"},
@@ -80,10 +86,10 @@ TEST_F(StagedFiles, CommitReplacesTheSetAndRemovesWhatDescribedTheOldOne) {
 
 TEST_F(StagedFiles, ALibraryThatWritesLowerCaseExtensionsReplacesTheUpperCaseSet) {
   for (const char* name : {"T.TAB", "T.DAT", "T.MAP", "T.ID", "T.IND"}) Put(Path(name), "old");
-  platform::StagedFileSet set(Path("T.TAB"));
+  platform::StagedFileSet set(Path("T.TAB"), kMapInfo);
   ASSERT_EQ(set.Reserve(), 0);
   for (const char* extension : {".tab", ".dat", ".map", ".id"}) Put(Beside(set, extension), "new");
-  ASSERT_EQ(set.Commit({".ind"}), 0);
+  ASSERT_EQ(set.Commit(), 0);
   const std::map<std::string, std::string> expected = {
       {"T.tab", "new"}, {"T.dat", "new"}, {"T.map", "new"}, {"T.id", "new"}};
   EXPECT_EQ(Files(), expected);
@@ -105,13 +111,13 @@ TEST_F(StagedFiles, AFileThatMayNotBeWrittenIsNotReplaced) {
     if (getuid() == 0 && setuid(65534) != 0) _exit(3);
     // The sets go out of scope, and remove what they wrote, before the child ends.
     const int result = [&] {
-      platform::StagedFileSet readOnly(Path("ro.shp"));
+      platform::StagedFileSet readOnly(Path("ro.shp"), kShapefile);
       if (readOnly.Reserve() != EACCES) return 4;
-      platform::StagedFileSet partly(Path("rw.shp"));
+      platform::StagedFileSet partly(Path("rw.shp"), kShapefile);
       if (partly.Reserve() != 0) return 5;
       Put(partly.TemporaryPath(), "new");
       Put(Beside(partly, ".dbf"), "new");
-      return partly.Commit({}) == EACCES ? 0 : 6;
+      return partly.Commit() == EACCES ? 0 : 6;
     }();
     _exit(result);
   }
@@ -123,46 +129,79 @@ TEST_F(StagedFiles, AFileThatMayNotBeWrittenIsNotReplaced) {
 }
 
 TEST_F(StagedFiles, NoReservationInAFolderThatIsNotThere) {
-  platform::StagedFileSet set(Path("absent/t.shp"));
+  platform::StagedFileSet set(Path("absent/t.shp"), kShapefile);
   EXPECT_EQ(set.Reserve(), ENOENT);
-  EXPECT_EQ(set.Commit({}), ENOENT);
+  EXPECT_EQ(set.Commit(), ENOENT);
 }
 
 // A commit record left in the folder is finished only where it names a
-// staged set of the target's own name and plain extensions; any other is
-// dropped without moving a file.
-TEST_F(StagedFiles, OnlyARecordOfTheTargetsOwnStagedSetIsFinished) {
-  Put(Path("t.shp"), "old");
-  Put(Path(".t.0badcafe~.shp"), "new");
-  Put(Path("outside"), "keep");
-  // Fields, each ended by a NUL.
-  const auto record = [](std::initializer_list<std::string> fields) {
-    std::string bytes;
-    for (const std::string& field : fields) bytes += field + '\0';
-    return bytes;
+// staged set of the table's own name and plain extensions, and every file it
+// names is still the one it recorded; any other is left as it is, and no
+// file is moved.
+TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
+  const auto replace = [](std::string bytes, const std::string& from, const std::string& to) {
+    const size_t at = bytes.find(from);
+    return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
   };
-  const std::string own = record({"staged-commit 1", ".t.0badcafe~", "M.shp"});
   const struct {
     const char* name;
-    std::string record;
+    std::function<void(platform::StagedCommit&, const std::string& folder)> commit;  // what the record names
+    std::function<std::string(std::string)> record;  // the record's bytes -> what lies in the folder
+    std::function<void(const std::string& folder)> after;  // what happens to the files once it is written
     const char* shp;  // t.shp afterwards
   } cases[] = {
-      {"foreign set", record({"staged-commit 1", ".u.0badcafe~", "M.shp"}), "old"},
-      {"a path for an extension", record({"staged-commit 1", ".t.0badcafe~", "M/../outside"}), "old"},
-      {"unknown field", record({"staged-commit 1", ".t.0badcafe~", "X.shp"}), "old"},
-      {"no end", own.substr(0, own.size() - 1), "old"},
-      {"the set's own", own, "new"},
+      {"a neighbour of the table's name, with its identity",
+       [](platform::StagedCommit& c, const std::string& f) { c.removals.push_back({".txt", platform::IdentityAt(f + "t.txt")}); },
+       {}, {}, "old"},
+      {"foreign set", {}, [&](std::string r) { return replace(r, ".t.0badcafe~", ".u.0badcafe~"); }, {}, "old"},
+      {"a path for an extension", {}, [&](std::string r) { return replace(r, "M.shp", "M/../outside"); }, {}, "old"},
+      {"unknown field", {}, [&](std::string r) { return replace(r, "M.shp", "X.shp"); }, {}, "old"},
+      {"an earlier version", {}, [&](std::string r) { return replace(r, "staged-commit 2", "staged-commit 1"); }, {}, "old"},
+      {"no end", {}, [](std::string r) { return r.substr(0, r.size() - 1); }, {}, "old"},
+      {"staged file rewritten", {}, {}, [](const std::string& f) { Put(f + ".t.0badcafe~.shp", "NEW"); }, "old"},
+      {"table written since", {}, {}, [](const std::string& f) {
+         ASSERT_EQ(unlink((f + "t.shp").c_str()), 0);
+         Put(f + "t.shp", "other");
+       }, "other"},
+      {"the set's own", {}, {}, {}, "new"},
   };
+  int round = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile record(QString::fromStdString(Path(".t.shp.commit~")));
-    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
-    record.write(c.record.data(), static_cast<qint64>(c.record.size()));
-    record.close();
-    platform::FinishStagedCommit(Path("t.shp"));
-    EXPECT_EQ(Files()["t.shp"], c.shp);
-    EXPECT_EQ(Files().count(".t.shp.commit~"), 0u);
-    EXPECT_EQ(Files()["outside"], "keep");
+    const std::string folder = Path(std::to_string(round++)) + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    Put(folder + "t.shp", "old");
+    Put(folder + ".t.0badcafe~", "");
+    Put(folder + ".t.0badcafe~.shp", "new");
+    Put(folder + "outside", "keep");
+    Put(folder + "t.txt", "keep");
+    platform::StagedCommit commit;
+    ASSERT_EQ(platform::PrepareStagedCommit(folder, "t", ".t.0badcafe~", kShapefile, commit), 0);
+    if (c.commit) c.commit(commit, folder);
+    const std::string recordPath = platform::StagedCommitRecordPath(folder, "t", ".shp");
+    ASSERT_EQ(platform::WriteStagedCommitRecord(commit, recordPath), 0);
+    if (c.record) {
+      QFile record(QString::fromStdString(recordPath));
+      ASSERT_TRUE(record.open(QIODevice::ReadWrite));
+      const std::string bytes = c.record(record.readAll().toStdString());
+      ASSERT_TRUE(record.resize(0));
+      ASSERT_TRUE(record.seek(0));
+      record.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    if (c.after) c.after(folder);
+    const bool own = c.shp == std::string("new");
+    EXPECT_EQ(platform::FinishStagedCommit(folder + "t.shp", kShapefile),
+              own ? platform::LeftCommit::kFinished : platform::LeftCommit::kUnfinished);
+    QFile shp(QString::fromStdString(folder + "t.shp"));
+    ASSERT_TRUE(shp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shp.readAll().toStdString(), c.shp);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(recordPath)), !own);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(folder + ".t.0badcafe~.shp")), !own);
+    for (const char* name : {"outside", "t.txt"}) {
+      QFile outside(QString::fromStdString(folder + name));
+      ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+      EXPECT_EQ(outside.readAll().toStdString(), "keep");
+    }
   }
 }
 
