@@ -7,6 +7,7 @@
 #include "app/widgets/skin_manager.h"
 #include "app/startup/user_config.h"
 #include "../caption_fit.h"
+#include "../drawn_text.h"
 #include "webmap/settings/globals.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,23 @@ QImage Framed(const QPixmap& client, const QString& title) {
   return shot;
 }
 
+// Every entry of the drop-down's opened list is drawn with its whole caption,
+// neither cut short nor clipped at the list's edge, bold or not.
+void ExpectEveryEntryDrawnWhole(QComboBox& combo, const std::string& where) {
+  QWidget* viewport = combo.view()->viewport();
+  const std::vector<pv_test::TDrawnText> drawn = pv_test::DrawnTexts(*viewport);
+  for (int row = 0; row < combo.count(); ++row) {
+    const std::string caption = combo.itemText(row).toStdString();
+    const QRect entry = combo.view()->visualRect(combo.model()->index(row, 0));
+    const pv_test::TDrawnText line = pv_test::LineIn(drawn, entry);
+    EXPECT_EQ(line.text.toStdString(), caption) << where << ": not drawn whole";
+    EXPECT_TRUE(line.clip.contains(line.extent))
+        << where << ": " << caption << " runs to x " << line.extent.right() << ", clipped at " << line.clip.right()
+        << (line.font.bold() ? " (bold)" : "");
+    EXPECT_LE(line.extent.right(), viewport->width()) << where << ": " << caption;
+  }
+}
+
 class MainWindowLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,6 +149,8 @@ TEST_F(MainWindowLayoutTest, TheCurrentMapOfTheOpenedListIsReadableInEverySkin) 
   auto* maps = window.findChild<QComboBox*>(QStringLiteral("cbMaps"));
   ASSERT_NE(maps, nullptr);
   ASSERT_GT(maps->count(), 1);
+  // A map folder's long title, as a folder of the program's maps would add it.
+  maps->addItem(QStringLiteral("Спутниковые снимки Тарвенского края (Яндекс, гибрид)"), 1100);
 
   QStringList skins{QString()};  // first: no skin
   for (const QString& file : QDir(pv::ProgramDir + QStringLiteral("skins")).entryList({QStringLiteral("*.qss")}))
@@ -151,6 +171,8 @@ TEST_F(MainWindowLayoutTest, TheCurrentMapOfTheOpenedListIsReadableInEverySkin) 
       EXPECT_GE(list->visualRect(entry).width(), list->sizeHintForIndex(entry).width())
           << "skin " << skin.toStdString() << ": " << maps->itemText(row).toStdString();
     }
+    // And each caption is drawn whole, in the font it is drawn in.
+    ExpectEveryEntryDrawnWhole(*maps, "skin " + skin.toStdString());
     const QRect current = list->visualRect(maps->model()->index(maps->currentIndex(), 0));
     ASSERT_FALSE(current.isEmpty());
     const QImage shown = list->viewport()->grab(current).toImage();
