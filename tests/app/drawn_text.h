@@ -4,10 +4,15 @@
 // coordinates. A widget is rendered onto a device whose paint engine records
 // the texts instead of drawing them, so a test can tell a whole caption from
 // one that was cut short ("…") or clipped at the edge of its room.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFont>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
 #include <QRectF>
 #include <QString>
 #include <QTextItem>
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pv_test {
@@ -107,6 +113,27 @@ inline std::vector<TDrawnText> DrawnTexts(QWidget& widget) {
   auto recorder = std::make_unique<TTextRecorder>(widget.size());
   widget.render(recorder.get());
   return recorder->Texts();
+}
+
+// Every entry of the drop-down's opened list is drawn with its whole caption,
+// neither cut short nor clipped at the list's edge, bold or not.
+inline void ExpectEveryEntryDrawnWhole(QComboBox& combo, const std::string& where) {
+  QWidget* viewport = combo.view()->viewport();
+  const std::vector<TDrawnText> drawn = DrawnTexts(*viewport);
+  for (int row = 0; row < combo.count(); ++row) {
+    const std::string caption = combo.itemText(row).toStdString();
+    const QRect entry = combo.view()->visualRect(combo.model()->index(row, 0));
+    const TDrawnText line = LineIn(drawn, entry);
+    EXPECT_EQ(line.text.toStdString(), caption) << where << ": not drawn whole";
+    EXPECT_TRUE(line.clip.contains(line.extent))
+        << where << ": " << caption << " runs to x " << line.extent.right() << ", clipped at " << line.clip.right()
+        << (line.font.bold() ? " (bold)" : "");
+    EXPECT_LE(line.extent.right(), viewport->width()) << where << ": " << caption;
+  }
+  const QWidget* popup = combo.view()->window();
+  if (const QScreen* screen = popup->screen()) {
+    EXPECT_TRUE(screen->availableGeometry().contains(popup->geometry())) << where << ": the list reaches off the screen";
+  }
 }
 
 }  // namespace pv_test

@@ -80,23 +80,6 @@ QImage Framed(const QPixmap& client, const QString& title) {
   return shot;
 }
 
-// Every entry of the drop-down's opened list is drawn with its whole caption,
-// neither cut short nor clipped at the list's edge, bold or not.
-void ExpectEveryEntryDrawnWhole(QComboBox& combo, const std::string& where) {
-  QWidget* viewport = combo.view()->viewport();
-  const std::vector<pv_test::TDrawnText> drawn = pv_test::DrawnTexts(*viewport);
-  for (int row = 0; row < combo.count(); ++row) {
-    const std::string caption = combo.itemText(row).toStdString();
-    const QRect entry = combo.view()->visualRect(combo.model()->index(row, 0));
-    const pv_test::TDrawnText line = pv_test::LineIn(drawn, entry);
-    EXPECT_EQ(line.text.toStdString(), caption) << where << ": not drawn whole";
-    EXPECT_TRUE(line.clip.contains(line.extent))
-        << where << ": " << caption << " runs to x " << line.extent.right() << ", clipped at " << line.clip.right()
-        << (line.font.bold() ? " (bold)" : "");
-    EXPECT_LE(line.extent.right(), viewport->width()) << where << ": " << caption;
-  }
-}
-
 class MainWindowLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -198,7 +181,7 @@ TEST_F(MainWindowLayoutTest, TheCurrentMapOfTheOpenedListIsReadableInEverySkin) 
             << where << ": " << maps->itemText(row).toStdString();
       }
       // And each caption is drawn whole, in the font it is drawn in.
-      ExpectEveryEntryDrawnWhole(*maps, where);
+      pv_test::ExpectEveryEntryDrawnWhole(*maps, where);
       const QRect current = list->visualRect(maps->model()->index(maps->currentIndex(), 0));
       ASSERT_FALSE(current.isEmpty());
       const QImage shown = list->viewport()->grab(current).toImage();
