@@ -37,11 +37,14 @@ void WidenForColumns(QFileDialog& dialog, QTreeView& list) {
   if (missing <= 0) return;
   int width = dialog.width() + missing;
   const QScreen* screen = dialog.screen();
-  const QRect room = screen ? screen->availableGeometry() : QRect();
-  const int frameWidth = dialog.frameGeometry().width() - dialog.geometry().width();
-  if (screen) width = std::min(width, room.width() - frameWidth);
+  // The free area less the frame: the frame stays on the screen too.
+  const QRect frame = dialog.frameGeometry(), own = dialog.geometry();
+  const QRect room = screen ? screen->availableGeometry().adjusted(own.left() - frame.left(), 0,
+                                                                   own.right() - frame.right(), 0)
+                            : QRect();
+  if (screen) width = std::min(width, room.width());
   if (width <= dialog.width()) return;
-  QRect place = dialog.geometry();
+  QRect place = own;
   place.setWidth(width);
   if (screen) {
     if (place.right() > room.right()) place.moveRight(room.right());
