@@ -2,6 +2,7 @@
 
 #include "app/startup/after_first_paint.h"
 #include "app/widgets/deferred_icons_style.h"
+#include "app/widgets/qt_translations.h"
 #include "app/startup/font_warm_up.h"
 #include "app/tool_windows/debug_window.h"
 #include "app/tool_windows/log_window.h"
@@ -40,6 +41,8 @@ int RunProgram(int argc, char** argv) {
   if (instance.role() == TSingleInstance::Role::Failed) return 1;
 
   QApplication application(argc, argv);
+  // Qt's dialogs and buttons speak the program's language.
+  const std::unique_ptr<QTranslator> qtTexts = InstallQtRussianTexts();
   UseDeferredIconsStyle();
   const std::future<void> fontsRead = ReadFontDatabase();
   EndProgramOnTerminationSignals();

@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 packages=(
-  qt6-base-dev qt6-image-formats-plugins libgl-dev
+  qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
   libsqlite3-dev libspatialite-dev libsqlite3-mod-spatialite
   libproj-dev libjpeg-dev libshp-dev libgdal-dev libpolyclipping-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpugixml-dev libpcre2-dev

@@ -9,6 +9,7 @@
 
 #include "app/map_window/map_window.h"
 #include "app/map_window/map_window_manager.h"
+#include "app/main_window/first_window_geometry.h"
 #include "app/main_window/maps_list_menu.h"
 #include "app/startup/program_info.h"
 #include "app/startup/program_resources.h"
@@ -27,12 +28,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QScreen>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QToolButton>
@@ -64,13 +63,11 @@ TfrmMain::TfrmMain(TCommandChannel* commandChannel, TfrmStart* splash)
   setWindowTitle(QString::fromUtf8(kMainCaption));
   setWindowIcon(ProgramIcon());
   setMinimumSize(kMinimumSize);
-  resize(1000, 700);
   BuildMenus();
   BuildPanels();
   BuildToolActions();
   ConnectCommands();
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  PlaceFirstWindow(*this, kFirstSize);
 }
 
 TfrmMain::~TfrmMain() {

@@ -48,6 +48,9 @@ class TfrmMain : public QMainWindow {
   Q_OBJECT
  public:
   static constexpr QSize kMinimumSize{750, 400};
+  // The size a first start asks for; the top panel may widen it, the screen
+  // narrows it (first_window_geometry.h).
+  static constexpr QSize kFirstSize{1000, 700};
 
   // The channel of later starts and the splash window may be null.
   TfrmMain(TCommandChannel* commandChannel, TfrmStart* splash);
@@ -119,7 +122,8 @@ class TfrmMain : public QMainWindow {
   // The tile-loading display and the tile expiry from the settings.
   void ApplyViewSettings();
   void LoadMapFolders(const std::filesystem::path& mapsFolder);
-  // The first size is wide enough for every caption of the top panel.
+  // The first size is wide enough for every caption of the top panel in
+  // one row, where the screen has room for that.
   void WidenForTopPanel();
   // The distance layer, no edit layer, the move tool.
   void PrepareMainMapTools();

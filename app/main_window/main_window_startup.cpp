@@ -6,6 +6,7 @@
 #include "app/map_window/map_drawing_hold.h"
 #include "app/map_window/map_window.h"
 #include "app/map_window/map_window_manager.h"
+#include "app/main_window/first_window_geometry.h"
 #include "app/main_window/main_window.h"
 #include "app/tool_windows/status_window.h"
 #include "app/tool_windows/cache_preload_window.h"
@@ -52,6 +53,13 @@ namespace {
 
 constexpr int kDistrictLabelsFromLevel = 5;
 constexpr int kDistrictLabelsToLevel = 12;
+
+// A path as a user types it: the home folder as "~".
+QString PathForUser(const QString& path) {
+  const QString home = QDir::homePath();
+  if (home.size() > 1 && path.startsWith(home + '/')) return '~' + path.mid(home.size());
+  return QDir::toNativeSeparators(path);
+}
 
 }  // namespace
 
@@ -204,10 +212,7 @@ void TfrmMain::LoadMapFolders(const std::filesystem::path& mapsFolder) {
 void TfrmMain::WidenForTopPanel() {
   // With the skin and the map titles in place: every caption whole at the first size.
   pTop->layout()->invalidate();
-  const int wanted = pTop->sizeHint().width();
-  if (isVisible() || wanted <= width()) return;
-  resize(wanted, height());
-  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  PlaceFirstWindow(*this, QSize(std::max(kFirstSize.width(), pTop->sizeHint().width()), kFirstSize.height()));
 }
 
 void TfrmMain::PrepareMainMapTools() {
@@ -232,9 +237,11 @@ void TfrmMain::StartLocalServer() {
 
 void TfrmMain::ShowFinalStatus() {
   // Without a tile server of their own every built-in base map stays blank:
-  // the status says so and names the setting, in place of the folder count.
+  // the status says so, which setting to add and to which file, in place of
+  // the folder count. The file as first made has no such section.
   if (catalog_->TileServerAddress() == kDefaultTileServer)
-    SetStatus(QStringLiteral("Не задан сервер тайлов: [TileServer] Address в config.ini"));
+    SetStatus(QStringLiteral("Не задан сервер тайлов: добавьте [TileServer] Address=адрес в ") +
+              PathForUser(UserConfigPath()));
   else if (catalog_->FolderCount() > 0)
     SetStatus(QStringLiteral("Загружено скриптов: ") + QString::number(catalog_->FolderCount()));
   else

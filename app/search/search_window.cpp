@@ -1,5 +1,6 @@
 #include "app/search/search_window.h"
 
+#include "app/widgets/window_placement.h"
 #include "platform/message_box.h"
 #include "webmap/util/program_identity.h"
 #include "webmap/web/search_web_tool.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,6 +92,11 @@ void TSearchWindow::keyPressEvent(QKeyEvent* event) {
 
 void TSearchWindow::showEvent(QShowEvent* event) {
   lBusy->hide();
+  // The first showing opens over the main window; later ones keep where the user put it.
+  if (!placed_ && !event->spontaneous()) {
+    placed_ = true;
+    CentreOverParentWindow(*this);
+  }
   QWidget::showEvent(event);
 }
 

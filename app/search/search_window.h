@@ -3,6 +3,7 @@
 // heading, the busy label "выполняется поиск...", Esc to close, no closing
 // while busy, and the search client's end reports for a search the window
 // started. The window frees itself when closed and cancels its own search.
+// It first opens centred over the main window.
 #include <QWidget>
 
 class QLabel;
@@ -49,6 +50,7 @@ class TSearchWindow : public QWidget {
   TSearchWebTool& tool_;
   QVBoxLayout* body_ = nullptr;
   bool ownSearch_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace pv

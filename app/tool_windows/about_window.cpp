@@ -1,4 +1,5 @@
 #include "app/tool_windows/about_window.h"
+#include "app/widgets/whole_items_combo_box.h"
 
 #include "app/startup/program_resources.h"
 #include "app/tool_windows/offered_address.h"
@@ -95,7 +96,7 @@ void TfrmAbout::BuildControls() {
   server->addWidget(pbQRCode);
   auto* addresses = new QVBoxLayout;
   auto* addressRow = new QHBoxLayout;
-  cbServiceAddress = new QComboBox(this);
+  cbServiceAddress = new TWholeItemsComboBox(this);
   cbServiceAddress->setObjectName(QStringLiteral("cbServiceAddress"));
   cbServiceAddress->installEventFilter(this);
   bAdd = new QToolButton(this);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QToolTip>
 
 namespace pv {
 
@@ -47,6 +49,32 @@ QRect TStatusBar::PanelRect(int panel) const {
   const int width = panel == kPanelCount - 1 ? std::max(panels_[panel].width, this->width() - left)
                                              : panels_[panel].width;
   return QRect(left, 0, width, height());
+}
+
+QRect TStatusBar::TextArea(int panel) const {
+  // Inside the cell's sunken edges.
+  return PanelRect(panel).adjusted(0, 1, -2, -1).adjusted(3, 1, -3, -1);
+}
+
+QString TStatusBar::PanelToolTip(int panel) const {
+  const QString& text = panels_.at(panel).text;
+  return fontMetrics().horizontalAdvance(text) > TextArea(panel).width() ? text : QString();
+}
+
+bool TStatusBar::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    for (int i = 0; i < kPanelCount; ++i)
+      if (PanelRect(i).contains(help->pos())) {
+        const QString hint = PanelToolTip(i);
+        if (hint.isEmpty())
+          QToolTip::hideText();
+        else
+          QToolTip::showText(help->globalPos(), hint, this, PanelRect(i));
+        return true;
+      }
+  }
+  return QWidget::event(event);
 }
 
 void TStatusBar::SetPanelText(int panel, const QString& text) {
@@ -93,7 +121,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     painter.drawLine(cell.bottomLeft(), cell.bottomRight());
     painter.drawLine(cell.topRight(), cell.bottomRight());
     if (i == 2) painter.fillRect(QRect(cell.left(), cell.top(), PanelWidth(2), cell.height()), serverColour_);
-    const QRect textArea = cell.adjusted(3, 1, -3, -1);
+    const QRect textArea = TextArea(i);
     painter.setPen(colours.color(QPalette::WindowText));
     painter.drawText(textArea, static_cast<int>(panels_[i].alignment),
                      fontMetrics().elidedText(panels_[i].text, Qt::ElideRight, textArea.width()));

@@ -2,7 +2,8 @@
 // The main window's status bar: six cells of fixed widths, the last one
 // reaching to the right edge. Cell 2 is painted whole in the server's colour;
 // the server lamp over it carries the server's hint, the label over cell 4
-// the update mode's.
+// the update mode's. A cell too narrow for its text shows it cut, and the
+// whole text as its hint.
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,8 @@ class TStatusBar : public QWidget {
   QString PanelText(int panel) const { return panels_.at(panel).text; }
   void SetPanelText(int panel, const QString& text);
   Qt::Alignment PanelAlignment(int panel) const { return panels_.at(panel).alignment; }
+  // The hint of a cell: its whole text when the cell shows it cut, else empty.
+  QString PanelToolTip(int panel) const;
 
   // The server lamp and the label that gives cell 4 its hint.
   QWidget* ServerLed() const { return serverLed_; }
@@ -44,6 +47,7 @@ class TStatusBar : public QWidget {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -54,6 +58,8 @@ class TStatusBar : public QWidget {
     QString text;
   };
   QRect PanelRect(int panel) const;
+  // Where a cell writes its text.
+  QRect TextArea(int panel) const;
   void PlaceIndicators();
 
   std::array<Panel, kPanelCount> panels_;

@@ -250,6 +250,30 @@ TEST_F(LayerPropertiesDialog, EscapeEndsTypingButKeepsTheDialogOpen) {
   EXPECT_EQ(Layer(0).Param().labelField, 0);
 }
 
+// Without typing, Esc pressed anywhere in the dialog closes it as a cancel
+// and changes nothing.
+TEST_F(LayerPropertiesDialog, EscapeWithoutTypingClosesTheDialogAsCancel) {
+  AddLayers({"roads"}, 20);
+  TLayerPropertiesGrid& grid = Grid();
+  bool visibleBefore = false, visibleAfter = true;
+  int result = -1;
+  QTimer::singleShot(0, [&] {
+    TLayerPropertiesDialog* dialog = polvex::LayerPropertiesDialog();
+    visibleBefore = dialog->isVisible() && !grid.IsTyping();
+    dialog->setResult(QDialog::Accepted);
+    // To the grid, which has the focus; a key it does not use goes on to the dialog.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &press);
+    visibleAfter = dialog->isVisible();
+    result = dialog->result();
+  });
+  Show();
+  EXPECT_TRUE(visibleBefore);
+  EXPECT_FALSE(visibleAfter);
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_EQ(Layer(0).Param().labelField, 0);
+}
+
 TEST(LayerPropertiesTyping, NumbersWrapAsThirtyTwoBits) {
   EXPECT_EQ(AppendDigit(214748364, 8), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(AppendDigit(-1, 5), -5);

@@ -53,7 +53,9 @@ void TLayerPropertiesDialog::ShowFor(TMapView& view) {
 }
 
 void TLayerPropertiesDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {  // ends typing in the grid, never closes the dialog
+  // While a label field number is typed, Esc ends the typing only (the grid
+  // takes it on release); otherwise it closes the dialog as a cancel.
+  if (event->key() == Qt::Key_Escape && grid_->IsTyping()) {
     event->accept();
     return;
   }

@@ -7,6 +7,7 @@
 #include "app/widgets/skin_manager.h"
 #include "app/startup/user_config.h"
 #include "../caption_fit.h"
+#include "../drawn_text.h"
 #include "webmap/settings/globals.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@
 namespace {
 
 const QString kOutputFolder = QStringLiteral(TEST_OUTPUT_DIR "/app");
+// Tiles and sessions go to a closed port of this machine only.
+const QByteArray kClosedTileServer = "[TileServer]\r\nAddress=http://127.0.0.1:9\r\nAuthHost=127.0.0.1\r\n";
 
 // Relative luminance and contrast ratio of two colours (1 to 21).
 double Luminance(QColor colour) {
@@ -89,7 +92,7 @@ class MainWindowLayoutTest : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(config).absolutePath()));
     QFile file(config);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[TileServer]\r\nAddress=http://127.0.0.1:9\r\nAuthHost=127.0.0.1\r\n");
+    file.write(kClosedTileServer);
   }
   void TearDown() override {
     qputenv("TAVRIX_HOME", previousHome_);
@@ -121,55 +124,83 @@ TEST_F(MainWindowLayoutTest, EveryCaptionIsWholeFromTheMinimumSizeToALargeOne) {
   }
 }
 
-// At the size a first start gives the window, every entry of the opened
-// base-map list is whole and the current one stands out from its background,
-// with no skin and with each skin of the program's folder.
+// Every entry of the opened base-map list is drawn whole and the current one
+// stands out from its background, with no skin and with each skin of the
+// program's folder: at the size a first start gives the window (on the test's
+// screen the list is then on a row of its own) and at a width that holds the
+// top panel in one row (where the drop-down is as narrow as its entries), with
+// the built-in maps only and with a map folder's long title added.
 TEST_F(MainWindowLayoutTest, TheCurrentMapOfTheOpenedListIsReadableInEverySkin) {
-  pv::TfrmMain window(nullptr, nullptr);
-  window.FormCreate({});
-  window.show();  // at the size a first start gives it
-  auto* maps = window.findChild<QComboBox*>(QStringLiteral("cbMaps"));
-  ASSERT_NE(maps, nullptr);
-  ASSERT_GT(maps->count(), 1);
-
   QStringList skins{QString()};  // first: no skin
   for (const QString& file : QDir(pv::ProgramDir + QStringLiteral("skins")).entryList({QStringLiteral("*.qss")}))
     skins << QFileInfo(file).completeBaseName();
   ASSERT_TRUE(skins.contains(QString::fromLatin1(pv::TSkinManager::kDefaultSkinName)));
-  for (const QString& skin : skins) {
-    pv::TSkinManager manager;
-    manager.SkinDirectory = pv::ProgramDir + QStringLiteral("skins");
-    if (!skin.isEmpty()) manager.SkinName = skin;
-    ASSERT_EQ(manager.SetActive(!skin.isEmpty()), !skin.isEmpty()) << skin.toStdString();
-    maps->showPopup();
-    Settle();
-    QAbstractItemView* list = maps->view();
-    ASSERT_TRUE(list->isVisible());
-    // Every entry of the list has the room its caption takes.
-    for (int row = 0; row < maps->count(); ++row) {
-      const QModelIndex entry = maps->model()->index(row, 0);
-      EXPECT_GE(list->visualRect(entry).width(), list->sizeHintForIndex(entry).width())
-          << "skin " << skin.toStdString() << ": " << maps->itemText(row).toStdString();
+  struct Case {
+    const char* what;
+    bool oneRow;
+    bool folderTitle;
+    const char* shot;  // null: none
+  };
+  const Case cases[] = {
+      {"first start", false, false, ""},
+      {"one row", true, false, "_one_row"},
+      {"one row, a folder's title", true, true, nullptr},
+      {"first start, a folder's title", false, true, nullptr},
+  };
+  for (const Case& c : cases)
+    for (const QString& skin : skins) {
+      const std::string where = std::string(c.what) + ", skin " + skin.toStdString();
+      // A user's start with that skin; each opens the list for the first time.
+      QFile config(pv::UserConfigPath());
+      ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+      config.write(kClosedTileServer + "[View]\r\nUseAlphaSkin=" + QByteArray(skin.isEmpty() ? "0" : "1") +
+                   "\r\nAlphaSkin=" + skin.toUtf8() + "\r\n");
+      config.close();
+      pv::TfrmMain window(nullptr, nullptr);
+      window.FormCreate({});
+      ASSERT_EQ(qApp->styleSheet().isEmpty(), skin.isEmpty()) << where;
+      auto* maps = window.findChild<QComboBox*>(QStringLiteral("cbMaps"));
+      ASSERT_NE(maps, nullptr);
+      ASSERT_GT(maps->count(), 1);
+      // A map folder's long title, as a folder of the program's maps would add it.
+      if (c.folderTitle) maps->addItem(QStringLiteral("Спутниковые снимки Тарвенского края (Яндекс, гибрид)"), 1100);
+      window.show();  // at the size a first start gives it
+      Settle();
+      if (c.oneRow) {
+        window.resize(window.findChild<QWidget*>(QStringLiteral("pTop"))->sizeHint().width(), window.height());
+        Settle();
+      }
+      maps->showPopup();
+      Settle();
+      QAbstractItemView* list = maps->view();
+      ASSERT_TRUE(list->isVisible());
+      // Every entry of the list has the room its caption takes.
+      for (int row = 0; row < maps->count(); ++row) {
+        const QModelIndex entry = maps->model()->index(row, 0);
+        EXPECT_GE(list->visualRect(entry).width(), list->sizeHintForIndex(entry).width())
+            << where << ": " << maps->itemText(row).toStdString();
+      }
+      // And each caption is drawn whole, in the font it is drawn in.
+      pv_test::ExpectEveryEntryDrawnWhole(*maps, where);
+      const QRect current = list->visualRect(maps->model()->index(maps->currentIndex(), 0));
+      ASSERT_FALSE(current.isEmpty());
+      const QImage shown = list->viewport()->grab(current).toImage();
+      // The program's skins give text its full contrast (4.5:1); without a skin
+      // the platform's own colours hold, which give bold text 3:1 at least.
+      EXPECT_GE(TextContrast(shown), skin.isEmpty() ? 3.0 : 4.5) << where;
+      if (c.shot) {
+        QImage shot = Framed(window.grab(), window.windowTitle());
+        QPainter painter(&shot);
+        QWidget* popup = list->window();
+        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)) + QPoint(0, 28),
+                           popup->grab());
+        painter.end();
+        const QString suffix = skin.isEmpty() ? QStringLiteral("_no_skin") : "_" + skin;
+        EXPECT_TRUE(shot.save(kOutputFolder + "/main_window_map_dropdown" + suffix + c.shot + ".png"));
+      }
+      maps->hidePopup();
+      QCoreApplication::processEvents();
     }
-    const QRect current = list->visualRect(maps->model()->index(maps->currentIndex(), 0));
-    ASSERT_FALSE(current.isEmpty());
-    const QImage shown = list->viewport()->grab(current).toImage();
-    // The program's skins give text its full contrast (4.5:1); without a skin
-    // the platform's own colours hold, which give bold text 3:1 at least.
-    EXPECT_GE(TextContrast(shown), skin.isEmpty() ? 3.0 : 4.5) << "skin " << skin.toStdString();
-    {
-      QImage shot = Framed(window.grab(), window.windowTitle());
-      QPainter painter(&shot);
-      QWidget* popup = list->window();
-      painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)) + QPoint(0, 28),
-                         popup->grab());
-      painter.end();
-      const QString suffix = skin.isEmpty() ? QStringLiteral("_no_skin") : "_" + skin;
-      EXPECT_TRUE(shot.save(kOutputFolder + "/main_window_map_dropdown" + suffix + ".png"));
-    }
-    maps->hidePopup();
-    QCoreApplication::processEvents();
-  }
 }
 
 }  // namespace

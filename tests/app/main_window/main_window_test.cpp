@@ -133,9 +133,14 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
     QElapsedTimer clock;
     clock.start();
     while (shown.size() < 4 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // The settings name no tile server: the final status says so, and where to set it.
-    EXPECT_EQ(shown, (QStringList{"Запуск программы", "Загрузка скриптов", "Запуск сервера",
-                                  "Не задан сервер тайлов: [TileServer] Address в config.ini"}));
+    // The settings name no tile server: the final status says so, which
+    // section and key to add, and the path of the user's own file.
+    const QString noServer = QStringLiteral("Не задан сервер тайлов: добавьте [TileServer] Address=адрес в ") +
+                             QDir::toNativeSeparators(pv::UserConfigPath());
+    EXPECT_EQ(shown, (QStringList{"Запуск программы", "Загрузка скриптов", "Запуск сервера", noServer}));
+    EXPECT_TRUE(noServer.endsWith(home_.path() + QStringLiteral("/data/config.ini"))) << noServer.toStdString();
+    // The cell is narrower than the text: its hint gives the whole of it.
+    EXPECT_EQ(status.PanelToolTip(pv::TStatusBar::kPanelCount - 1), noServer);
     EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен")) << "its port is taken";
     window.close();
     EXPECT_EQ(shown.last(), QStringLiteral("Остановка сервера"));

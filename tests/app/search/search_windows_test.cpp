@@ -25,7 +25,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,7 +39,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <QScreen>
+
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -335,6 +340,39 @@ TEST_F(SearchMenuTest, TheSearchItemsShowOnlyWithASearchServiceAndOpenTheirWindo
   ASSERT_TRUE(service_.WaitForRequests(1));
   EXPECT_EQ(service_.Targets()[0].rfind("/s?api=1.03&service=geocode&q=%D0%9B", 0), 0u);
   ASSERT_TRUE(RunUntil([&] { return !first->lBusy->isVisible(); }));
+}
+
+// Each search window opens over the main window, whole on the screen, not
+// where the platform puts a new window.
+TEST_F(SearchMenuTest, TheSearchWindowsOpenOverTheMainWindow) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(pv::UserConfigPath()).absolutePath()));
+  std::ofstream(QFile::encodeName(pv::UserConfigPath()).toStdString(), std::ios::binary | std::ios::app)
+      << "\r\n[TileServer]\r\nSearchAddress=" << service_.Base() << "\r\n";
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  ASSERT_TRUE(window.Started());
+  window.show();
+  QCoreApplication::processEvents();
+  const QRect screen = window.screen()->availableGeometry();
+  struct Case {
+    const char* caption;
+    std::function<QWidget*()> opened;
+  };
+  const Case cases[] = {{"Поиск по адресу", [&]() -> QWidget* { return window.FindStreetWindow(); }},
+                        {"Поиск маршрута", [&]() -> QWidget* { return window.FindRouteWindow(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    QAction* item = ServiceItem(window, c.caption);
+    ASSERT_TRUE(item);
+    item->trigger();
+    QWidget* search = c.opened();
+    ASSERT_TRUE(search);
+    ASSERT_TRUE(RunUntil([&] { return search->isVisible(); }));
+    QCoreApplication::processEvents();
+    const QPoint offset = search->frameGeometry().center() - window.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+    EXPECT_TRUE(screen.contains(search->frameGeometry()));
+  }
 }
 
 }  // namespace

@@ -3,16 +3,22 @@
 #include "app/tool_windows/about_window.h"
 #include "app/tool_windows/qr_code.h"
 
+#include "../drawn_text.h"
+#include "app/widgets/skin_manager.h"
 #include "platform/scoped_env.h"
 #include "support/message_log.h"
+#include "webmap/settings/globals.h"
 #include "webmap/settings/params.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -173,6 +179,35 @@ TEST_F(AboutWindowTest, AnAddedAddressComesFirstIsEncodedAndSaved) {
     EXPECT_EQ(about.cbServiceAddress->count(), 2);
   }
   EXPECT_EQ(OpenParams()->LastUrl, QStringLiteral("http://10.0.0.5:8080/"));
+}
+
+// The opened address list is as wide as its widest address as drawn, with
+// no skin and with each skin of the program's folder.
+TEST_F(AboutWindowTest, EveryAddressOfTheOpenedListIsDrawnWhole) {
+  const auto params = OpenParams();
+  params->LastUrl = QStringLiteral("http://192.168.10.20:1024/");
+  params->Port = 1024;
+  params->ServerUrls = {{QStringLiteral("http://192.168.10.20:1024/"), 1},
+                        {QStringLiteral("http://[fd12:3456:789a:1:222:33ff:fe44:5566]:1024/"), 1},
+                        {QStringLiteral("http://127.0.0.1:1024/"), 1}};
+  QStringList skins{QString()};
+  for (const QString& file : QDir(pv::ProgramDir + QStringLiteral("skins")).entryList({QStringLiteral("*.qss")}))
+    skins << QFileInfo(file).completeBaseName();
+  ASSERT_GT(skins.size(), 1);
+  for (const QString& skin : skins) {
+    pv::TSkinManager manager;
+    manager.SkinDirectory = pv::ProgramDir + QStringLiteral("skins");
+    if (!skin.isEmpty()) manager.SkinName = skin;
+    ASSERT_EQ(manager.SetActive(!skin.isEmpty()), !skin.isEmpty());
+    pv::TfrmAbout about(*params);
+    about.show();
+    QCoreApplication::processEvents();
+    about.cbServiceAddress->showPopup();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(about.cbServiceAddress->view()->isVisible());
+    pv_test::ExpectEveryEntryDrawnWhole(*about.cbServiceAddress, "skin " + skin.toStdString());
+    about.cbServiceAddress->hidePopup();
+  }
 }
 
 TEST(QRCode, ModulesAreWholePixelsCentredWithTheQuietZone) {

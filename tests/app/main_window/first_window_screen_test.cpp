@@ -1,0 +1,172 @@
+// The main window as a first start shows it on screens from 800 x 600 up:
+// never beyond the screen's free area, frame included, with every menu, the
+// base-map list and the whole status bar on the screen. The off-screen
+// platform has one screen of its own (800 x 800) and a 2-pixel window frame;
+// each screen size of the table runs the same test in a child process whose
+// platform is given a screen of that size.
+// Screenshots (the screen with the window where it is) go to
+// build/test-output/app/.
+#include "app/main_window/first_window_geometry.h"
+#include "app/main_window/main_window.h"
+
+#include "app/startup/user_config.h"
+#include "app/widgets/status_bar.h"
+#include "../caption_fit.h"
+#include "webmap/settings/globals.h"
+
+#include <gtest/gtest.h>
+
+#include "support/event_loop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kOutputFolder = QStringLiteral(TEST_OUTPUT_DIR "/app");
+
+// Where a first start puts a window: the table covers a screen that holds
+// the wanted size, one that is narrower, one that is smaller both ways, a
+// screen with a panel at its top, and a second screen to the right.
+TEST(FirstWindowGeometry, AtMostTheFreeAreaFrameIncludedAndCentredOnIt) {
+  const QMargins frame(4, 30, 4, 4);
+  struct Case {
+    const char* what;
+    QSize wanted;
+    QRect available;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"room enough", {1133, 700}, {0, 0, 1920, 1080}, {393, 203, 1133, 700}},
+      {"narrower screen", {1133, 700}, {0, 0, 1024, 768}, {4, 47, 1016, 700}},
+      {"smaller both ways", {1133, 700}, {0, 0, 800, 600}, {4, 30, 792, 566}},
+      {"panel at the top", {1133, 700}, {0, 24, 800, 576}, {4, 54, 792, 542}},
+      {"second screen", {1000, 700}, {1920, 0, 1280, 1024}, {2060, 175, 1000, 700}},
+  };
+  for (const Case& c : cases) {
+    const QRect place = pv::FirstWindowGeometry(c.wanted, c.available, frame);
+    EXPECT_EQ(place, c.expected) << c.what;
+    EXPECT_TRUE(c.available.contains(place.marginsAdded(frame))) << c.what;
+  }
+  // Without a frame the window may fill the free area exactly.
+  EXPECT_EQ(pv::FirstWindowGeometry({1133, 700}, {0, 0, 800, 600}, {}), QRect(0, 0, 800, 600));
+}
+
+class FirstWindowOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousHome_ = qgetenv("TAVRIX_HOME");
+    qputenv("TAVRIX_HOME", QFile::encodeName(home_.path()));
+    pv::AdminMode = false;
+    ASSERT_TRUE(QDir().mkpath(kOutputFolder));
+    // Tiles and sessions go to a closed port of this machine only.
+    const QString config = pv::UserConfigPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).absolutePath()));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[TileServer]\r\nAddress=http://127.0.0.1:9\r\nAuthHost=127.0.0.1\r\n");
+  }
+  void TearDown() override { qputenv("TAVRIX_HOME", previousHome_); }
+
+  QTemporaryDir home_;
+  QByteArray previousHome_;
+};
+
+QRect OnScreen(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); }
+
+// The screen as the user sees it: its background, the window's frame (the
+// off-screen platform draws none: its margins are drawn here with the title
+// in them) and the window's contents where the window lies.
+QImage ScreenWith(const QWidget& window, const QRect& screen) {
+  QImage shot(screen.size(), QImage::Format_RGB32);
+  shot.fill(QColor(30, 30, 30));
+  QPainter painter(&shot);
+  const QRect frame = window.frameGeometry().translated(-screen.topLeft());
+  painter.fillRect(frame, QColor(45, 70, 110));
+  painter.setPen(Qt::white);
+  painter.drawText(frame.adjusted(4, 0, -4, 0), Qt::AlignTop | Qt::AlignLeft, window.windowTitle());
+  painter.drawPixmap(OnScreen(window).topLeft() - screen.topLeft(), const_cast<QWidget&>(window).grab());
+  return shot;
+}
+
+TEST_F(FirstWindowOnScreen, TheWindowItsMenusMapListAndStatusBarLieOnTheScreen) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({});
+  window.show();
+  // Until the frame the platform gives the window is settled and the drop-down fitted.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+  const QRect screen = window.screen()->availableGeometry();
+  const std::string where = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+  ASSERT_GE(screen.width(), 800) << where;
+  EXPECT_TRUE(screen.contains(window.frameGeometry())) << where;
+  EXPECT_FALSE(window.frameGeometry() == window.geometry()) << "the platform gives the window a frame";
+
+  for (QAction* menu : window.menuBar()->actions()) {
+    if (!menu->isVisible()) continue;
+    const QRect title = window.menuBar()->actionGeometry(menu).translated(OnScreen(*window.menuBar()).topLeft());
+    EXPECT_TRUE(screen.contains(title)) << where << ": menu " << menu->text().toStdString();
+  }
+  auto* maps = window.findChild<QComboBox*>(QStringLiteral("cbMaps"));
+  ASSERT_NE(maps, nullptr);
+  EXPECT_TRUE(screen.contains(OnScreen(*maps))) << where << ": the base-map list";
+  const pv::TStatusBar& status = *window.StatusBar();
+  EXPECT_TRUE(screen.contains(OnScreen(status))) << where << ": the status bar";
+  // Every cell whole, the last one (the status texts) at least as wide as designed.
+  EXPECT_GE(status.width(), status.PanelLeft(pv::TStatusBar::kPanelCount)) << where;
+  const std::vector<std::string> cut = pv_test::CutCaptions(window);
+  EXPECT_TRUE(cut.empty()) << where << pv_test::Joined(cut);
+  // The screen wide enough for one row of the top panel keeps that row.
+  if (screen.width() >= 1280) {
+    const QWidget& districts = *window.DistrictsButton();
+    EXPECT_LT(maps->y(), districts.y() + districts.height()) << where << ": the base-map list in the first row";
+  }
+
+  EXPECT_TRUE(ScreenWith(window, window.screen()->geometry())
+                  .save(kOutputFolder + QStringLiteral("/first_window_%1.png").arg(QString::fromStdString(where))));
+}
+
+// The same test, each time on a screen of another size.
+TEST(FirstWindowOnScreens, EveryScreenFrom800x600Up) {
+  QTemporaryDir folder;
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
+    const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const QString config = folder.filePath(where + QStringLiteral(".json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                              R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .toUtf8());
+    file.close();
+    const QString shot = kOutputFolder + QStringLiteral("/first_window_%1.png").arg(where);
+    QFile::remove(shot);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FirstWindowOnScreen.TheWindowItsMenusMapListAndStatusBarLieOnTheScreen")});
+    ASSERT_TRUE(child.waitForFinished(120000)) << where.toStdString();
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << where.toStdString() << "\n" << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << where.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(shot)) << "on the screen it was given: " << shot.toStdString();
+  }
+}
+
+}  // namespace
