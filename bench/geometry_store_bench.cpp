@@ -332,8 +332,7 @@ int main(int argc, char** argv) {
       if (!read || !(*read > 0)) continue;
       const bool careful = reader.arrays == Arrays::AllocatedOnce;
       if (mapped)
-        std::printf("mapped / read into %s arrays, processor time: %.2f%s\n", reader.name, *mapped / *read,
-                    careful ? " (goal <= 1.00)" : "");
+        std::printf("mapped / read into %s arrays, processor time: %.2f\n", reader.name, *mapped / *read);
       if (walk && careful) std::printf("walk of the mapped layer alone / read into %s arrays: %.2f\n", reader.name, *walk / *read);
     }
   });

@@ -1,17 +1,19 @@
-// 20 000 labelled points into a 2000 x 1600 off-screen bitmap: the layer's
-// label pass (placement, overlap test, writing) against a plain QPainter loop
-// measuring and writing the labels the layer keeps at the same places, which
-// gives the very same picture. Four scenes: 260 texts repeated over the
-// labels, or every text distinct (as street and place names are); each once
+// Labelled points into a 2000 x 1600 off-screen bitmap: the layer's label
+// pass (placement, overlap test, writing) against plain QPainter loops writing
+// the labels the layer keeps at the same places, which give the very same
+// picture. Six scenes: 20 000 labels of 260 texts repeated, or of as many
+// distinct short texts, or 4 556 place names of one to three words; each once
 // with no label colliding and once with every second label put two pixels
 // right of the one before it (dropped by the overlap test, and simply not
-// written by the plain loop). A second plain loop shapes each distinct text
-// once before it is timed and writes its glyphs. The pictures are compared
-// pixel for pixel before anything is timed; prints the ratios (ours / plain)
-// of every scene against both loops. The layer keeps the labels it spelt,
-// measured and shaped from one drawing to the next, so the redraws timed
-// above find them ready; the first drawing, timed with nothing kept, is
-// compared with the plain loop as well.
+// written by the loops).
+//
+// The layer keeps the labels it spelt, measured and shaped from one drawing
+// to the next. The like-for-like baseline is a loop that shapes each distinct
+// text once and writes its glyphs: for a redraw with the shapes kept from
+// before, for a first drawing with the shaping timed inside the drawing, as
+// the layer's first drawing after its cache was cleared. The loop measuring
+// and writing each label as text is shown beside them. The pictures are
+// compared pixel for pixel before anything is timed.
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
@@ -38,34 +40,60 @@
 #include "kernel/model/styles/style_registry.h"
 #include "kernel/model/drawing/text_draw.h"
 #include "platform/canvas.h"
+#include "platform/cp1251.h"
 #include "platform/gdi_font.h"
 
 namespace {
 
-constexpr int kWidth = 2000, kHeight = 1600, kLabels = 20000, kFontPoints = 5;
+constexpr int kWidth = 2000, kHeight = 1600, kFontPoints = 5;
 
 struct Label {
-  std::string text;
-  int x, y;   // anchor in pixels
-  bool kept;  // not on a label before it
+  std::string text;  // Windows-1251, as the field holds it
+  int x, y;          // anchor in pixels
+  bool kept;         // not on a label before it
 };
 
+enum class Texts { kRepeated, kDistinct, kPlaceNames };
+
 struct Scene {
-  bool distinct;   // every label's text its own, else 260 texts repeated
+  Texts texts;
   bool colliding;  // every second label on the one before it
-  const char* Name() const {
-    static const char* const names[2][2] = {{"repeated texts, no collisions", "repeated texts, half colliding"},
-                                            {"distinct texts, no collisions", "distinct texts, half colliding"}};
-    return names[distinct][colliding];
+  int Count() const { return texts == Texts::kPlaceNames ? 4556 : 20000; }
+  std::string Name() const {
+    static const char* const kinds[] = {"repeated texts", "distinct texts", "place names"};
+    return std::string(kinds[static_cast<int>(texts)]) + (colliding ? ", half colliding" : ", no collisions");
   }
 };
 
-constexpr Scene kScenes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+constexpr Scene kScenes[] = {{Texts::kRepeated, false},   {Texts::kRepeated, true},   {Texts::kDistinct, false},
+                             {Texts::kDistinct, true},    {Texts::kPlaceNames, false}, {Texts::kPlaceNames, true}};
 
-// Label i's text: a letter and a digit, or three characters of the narrow
-// ones, which keeps 20 000 distinct texts short enough for their cells.
-std::string LabelText(int i, bool distinct) {
-  if (!distinct) return {static_cast<char>('A' + i % 26), static_cast<char>('0' + i / 26 % 10)};
+// A place name of one to three words made of Russian syllables, fixed by i:
+// names of villages, districts and rivers of the lengths a real map has.
+std::string PlaceName(int i) {
+  static const char* const kStarts[] = {"Ново", "Красно", "Бере", "Сосно", "Усть-", "Верх", "Ниж", "Кам",
+                                        "Бело", "Тур", "Ель", "Степ", "Под", "Заря", "Луг", "Кед"};
+  static const char* const kMiddles[] = {"", "ов", "ин", "ан", "ар", "ел", "ок", "ям"};
+  static const char* const kEnds[] = {"ка", "ское", "ский", "ово", "ино", "ск", "ная", "ец", "ье", "ь"};
+  static const char* const kSecond[] = {"", "", "", "район", "река", "озеро", "Ключи", "Поляна"};
+  uint32_t h = static_cast<uint32_t>(i) * 2654435761u;
+  const auto pick = [&](size_t n) {
+    h = h * 1103515245u + 12345u;
+    return (h >> 16) % n;
+  };
+  std::string name = std::string(kStarts[pick(std::size(kStarts))]) + kMiddles[pick(std::size(kMiddles))] +
+                     kEnds[pick(std::size(kEnds))];
+  if (const char* second = kSecond[pick(std::size(kSecond))]; *second) name += std::string(" ") + second;
+  if (pick(5) == 0) name = "Большой " + name;
+  return platform::ToCp1251(QString::fromUtf8(name));
+}
+
+// Label i's text: a letter and a digit, three characters of the narrow ones
+// (which keeps 20 000 distinct texts short enough for their cells), or a
+// place name.
+std::string LabelText(int i, Texts texts) {
+  if (texts == Texts::kRepeated) return {static_cast<char>('A' + i % 26), static_cast<char>('0' + i / 26 % 10)};
+  if (texts == Texts::kPlaceNames) return PlaceName(i);
   static constexpr char kNarrow[] = "0123456789abcdeghknopqsuvxyz";
   constexpr int n = sizeof kNarrow - 1;
   return {kNarrow[i % n], kNarrow[i / n % n], kNarrow[i / n / n % n]};
@@ -78,26 +106,50 @@ platform::GdiFont LabelFont() {
   return font;
 }
 
-// Short texts on a grid of cells larger than any of them (of both kinds of
-// scene), so that no two labels meet; with `colliding` every second label
-// sits on the one before.
+// Short texts on a grid of cells larger than any of them (of both short
+// kinds of scene alike), place names packed along rows each as wide as its
+// name, so that no two labels meet; with `colliding` every second label sits
+// on the one before.
 std::vector<Label> MakeLabels(Scene scene) {
   const QFontMetrics metrics(platform::ToQFont(LabelFont()));
   std::vector<std::string> texts;
+  std::vector<int> widths;
   int cellWidth = 0;
-  for (int i = 0; i < kLabels; ++i) {
-    for (const bool distinct : {false, true})
-      cellWidth = std::max(cellWidth, metrics.horizontalAdvance(QString::fromStdString(LabelText(i, distinct))) + 2);
-    texts.push_back(LabelText(i, scene.distinct));
+  const std::vector<Texts> kinds =
+      scene.texts == Texts::kPlaceNames ? std::vector{Texts::kPlaceNames} : std::vector{Texts::kRepeated, Texts::kDistinct};
+  for (int i = 0; i < scene.Count(); ++i) {
+    for (const Texts kind : kinds)
+      cellWidth = std::max(cellWidth, metrics.horizontalAdvance(platform::FromCp1251(LabelText(i, kind))) + 2);
+    texts.push_back(LabelText(i, scene.texts));
+    widths.push_back(metrics.horizontalAdvance(platform::FromCp1251(texts.back())) + 2);
   }
   const int cellHeight = metrics.height() + 2;
+  const bool packed = scene.texts == Texts::kPlaceNames;
   const int columns = kWidth / cellWidth;
   std::vector<Label> labels;
-  for (int i = 0; i < kLabels; ++i) {
-    const int cell = scene.colliding ? i / 2 * 2 : i;
-    const int shift = scene.colliding && i % 2 ? 2 : 0;
-    labels.push_back({texts[static_cast<size_t>(i)], (cell % columns) * cellWidth + cellWidth / 2 + shift,
-                      (cell / columns) * cellHeight + cellHeight / 2, shift == 0});
+  int left = 0, row = 0;
+  for (int i = 0; i < scene.Count(); ++i) {
+    const auto at = static_cast<size_t>(i);
+    const bool onPrevious = scene.colliding && i % 2 == 1;
+    const int shift = onPrevious ? 2 : 0;
+    if (onPrevious) {
+      labels.push_back({texts[at], labels.back().x + shift, labels.back().y, false});
+      continue;
+    }
+    const int cell = i;
+    int x = (cell % columns) * cellWidth + cellWidth / 2, y = (cell / columns) * cellHeight + cellHeight / 2;
+    if (packed) {
+      // Room for this label and the one put on it, two pixels further.
+      const int width = std::max(widths[at], scene.colliding && at + 1 < widths.size() ? widths[at + 1] + 2 : 0);
+      if (left + width > kWidth) {
+        left = 0;
+        ++row;
+      }
+      x = left + width / 2;
+      y = row * cellHeight + cellHeight / 2;
+      left += width + 2;
+    }
+    labels.push_back({texts[at], x, y, true});
   }
   return labels;
 }
@@ -105,7 +157,7 @@ std::vector<Label> MakeLabels(Scene scene) {
 std::unique_ptr<polvex::TLayer> LabelLayer(const std::vector<Label>& labels, int32_t& counter) {
   auto layer = std::make_unique<polvex::TLayer>(nullptr, "labels.tab", counter);
   layer->OpenLay(true);
-  const int32_t field = AddField(*layer, "NAME", 1, nullptr, 10, 0);
+  const int32_t field = AddField(*layer, "NAME", 1, nullptr, 64, 0);
   for (const Label& label : labels) {
     auto object = std::make_unique<polvex::TFeatureM>();
     layer->InitNewFeature(*object);
@@ -144,7 +196,7 @@ struct PlainSide {
   explicit PlainSide(const std::vector<Label>& labels)
       : font(platform::ToQFont(LabelFont())), metrics(font), image(kWidth, kHeight, QImage::Format_RGB32) {
     for (const Label& label : labels)
-      if (label.kept) kept.push_back({QString::fromStdString(label.text), label.x, label.y});
+      if (label.kept) kept.push_back({platform::FromCp1251(label.text), label.x, label.y});
   }
   void Draw() {
     image.fill(Qt::white);
@@ -166,10 +218,29 @@ struct PlainSide {
   QImage image;
 };
 
-// The plain loop with each distinct text shaped once before the loop and its
-// glyph runs written, as the layer writes them: the layer's own overhead.
+// The plain loop with each distinct text shaped once and its glyph runs
+// written, as the layer writes them: the layer's own overhead. Shapes kept
+// from before, or (firstDrawing) shaped in the drawing as each text is met
+// first.
 struct ShapedOnceSide : PlainSide {
-  explicit ShapedOnceSide(const std::vector<Label>& labels) : PlainSide(labels) {
+  ShapedOnceSide(const std::vector<Label>& labels, bool firstDrawing) : PlainSide(labels), firstDrawing(firstDrawing) {
+    if (!firstDrawing) ShapeAll();
+  }
+  void Draw() {
+    if (firstDrawing) {
+      shaped.clear();
+      ShapeAll();
+    }
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    for (const Text& text : kept) {
+      const Shaped& glyphs = shaped[text.text];
+      const QPointF baseline(text.x - glyphs.width / 2, text.y - metrics.height() / 2 + metrics.ascent());
+      for (const QGlyphRun& run : glyphs.runs) painter.drawGlyphRun(baseline, run);
+    }
+  }
+  void ShapeAll() {
     for (const Text& text : kept) {
       if (shaped.contains(text.text)) continue;
       QTextLayout layout(text.text, font);
@@ -181,20 +252,11 @@ struct ShapedOnceSide : PlainSide {
       shaped.insert(text.text, {metrics.horizontalAdvance(text.text), layout.glyphRuns()});
     }
   }
-  void Draw() {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    for (const Text& text : kept) {
-      const Shaped& glyphs = shaped[text.text];
-      const QPointF baseline(text.x - glyphs.width / 2, text.y - metrics.height() / 2 + metrics.ascent());
-      for (const QGlyphRun& run : glyphs.runs) painter.drawGlyphRun(baseline, run);
-    }
-  }
   struct Shaped {
     int width = 0;
     QList<QGlyphRun> runs;
   };
+  bool firstDrawing;
   QHash<QString, Shaped> shaped;
 };
 
@@ -232,7 +294,15 @@ void PlainQPainter(benchmark::State& state) {
 }
 
 void PlainShapedOnce(benchmark::State& state) {
-  ShapedOnceSide side(MakeLabels(SceneOf(state)));
+  ShapedOnceSide side(MakeLabels(SceneOf(state)), false);
+  for (auto _ : state) {
+    side.Draw();
+    benchmark::DoNotOptimize(side.image.constBits());
+  }
+}
+
+void PlainShapedOnceFirstDraw(benchmark::State& state) {
+  ShapedOnceSide side(MakeLabels(SceneOf(state)), true);
   for (auto _ : state) {
     side.Draw();
     benchmark::DoNotOptimize(side.image.constBits());
@@ -245,11 +315,12 @@ bool SidesAgree() {
     const std::vector<Label> labels = MakeLabels(scene);
     LayerSide ours(labels);
     PlainSide plain(labels);
-    ShapedOnceSide shapedOnce(labels);
+    ShapedOnceSide shapedOnce(labels, false), shapingOnce(labels, true);
     plain.Draw();
     shapedOnce.Draw();
-    const std::string what = std::string(scene.Name()) + ", " + std::to_string(plain.kept.size()) + " labels kept";
-    const size_t keptWanted = scene.colliding ? kLabels / 2 : kLabels;
+    shapingOnce.Draw();
+    const std::string what = scene.Name() + ", " + std::to_string(plain.kept.size()) + " labels kept";
+    const size_t keptWanted = static_cast<size_t>(scene.colliding ? scene.Count() / 2 : scene.Count());
     agreed &= bench::Agree(what + ": every label inside the picture, the wanted ones kept",
                            labels.back().y < kHeight && plain.kept.size() == keptWanted);
     // Nothing kept, then the labels kept measured, then kept shaped.
@@ -257,7 +328,9 @@ bool SidesAgree() {
     for (const char* drawing : {"first drawing", "second drawing", "redrawing"}) {
       ours.Draw();
       agreed &= bench::AgreeOnPixels(what + ", " + drawing + ", plain loop", ours.image, plain.image);
-      agreed &= bench::AgreeOnPixels(what + ", " + drawing + ", plain loop shaping once", ours.image, shapedOnce.image);
+      agreed &= bench::AgreeOnPixels(what + ", " + drawing + ", plain loop with shapes kept", ours.image, shapedOnce.image);
+      agreed &= bench::AgreeOnPixels(what + ", " + drawing + ", plain loop shaping in the drawing", ours.image,
+                                     shapingOnce.image);
     }
   }
   return agreed;
@@ -267,6 +340,7 @@ BENCHMARK(LayerLabels)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::k
 BENCHMARK(LayerLabelsFirstDraw)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(PlainQPainter)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(PlainShapedOnce)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PlainShapedOnceFirstDraw)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
@@ -274,18 +348,22 @@ int main(int argc, char** argv) {
   // The ratios compare the medians of 9 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 9);
   return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
+    const auto ratio = [&](const char* what, const std::string& ours, const std::string& baseline, const Scene& scene) {
+      const auto o = reporter.Time(ours), b = reporter.Time(baseline);
+      if (o && b && *b > 0) std::printf("%s, %s: %.3f\n", what, scene.Name().c_str(), *o / *b);
+    };
     for (size_t i = 0; i < std::size(kScenes); ++i) {
-      const std::string arg = std::to_string(i);
-      const auto ours = reporter.Time("LayerLabels/" + arg);
-      const auto plain = reporter.Time("PlainQPainter/" + arg);
-      const auto shapedOnce = reporter.Time("PlainShapedOnce/" + arg);
-      const auto first = reporter.Time("LayerLabelsFirstDraw/" + arg);
-      const char* what = kScenes[i].Name();
-      if (ours && plain && *plain > 0) std::printf("ratio ours/plain, %s: %.3f\n", what, *ours / *plain);
-      if (ours && shapedOnce && *shapedOnce > 0)
-        std::printf("ratio ours/plain shaping once, %s: %.3f\n", what, *ours / *shapedOnce);
-      if (first && plain && *plain > 0)
-        std::printf("ratio ours/plain, first drawing (nothing kept), %s: %.3f\n", what, *first / *plain);
+      const std::string arg = "/" + std::to_string(i);
+      ratio("like for like, redraw: ours / plain loop with shapes kept", "LayerLabels" + arg, "PlainShapedOnce" + arg,
+            kScenes[i]);
+      ratio("like for like, first drawing: ours / plain loop shaping in the drawing", "LayerLabelsFirstDraw" + arg,
+            "PlainShapedOnceFirstDraw" + arg, kScenes[i]);
+    }
+    for (size_t i = 0; i < std::size(kScenes); ++i) {
+      const std::string arg = "/" + std::to_string(i);
+      ratio("beside: redraw, ours / plain loop writing texts", "LayerLabels" + arg, "PlainQPainter" + arg, kScenes[i]);
+      ratio("beside: first drawing, ours / plain loop writing texts", "LayerLabelsFirstDraw" + arg, "PlainQPainter" + arg,
+            kScenes[i]);
     }
   });
 }

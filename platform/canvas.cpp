@@ -98,11 +98,14 @@ void Canvas::Flush() {
   if (own_) own_->end();
   own_.reset();
   textState_.kept = false;
+  handedOut_ = false;
 }
 
 QPainter* Canvas::HostPainter() {
-  // The host may change anything of the painter.
+  // The host may change anything of the painter, at any time until the
+  // painter ends: no text keeps the state of the one before.
   textState_.kept = false;
+  handedOut_ = true;
   return Begin();
 }
 
@@ -391,8 +394,9 @@ void Canvas::PrepareTextCell(QPainter& painter, const QPoint& origin, int width,
     painter.setPen(QPen(ColorRefToQColor(font_.color)));
     textState_.pen = painter.pen();
   }
-  // A painter of someone else is put back after each call.
-  textState_.kept = external_ == nullptr;
+  // A painter of someone else is put back after each call; one handed to a
+  // host may be changed by it before the next text.
+  textState_.kept = external_ == nullptr && !handedOut_;
 }
 
 int Canvas::TextWidth(const QString& text) const { return CurrentFont().metrics.horizontalAdvance(text); }

@@ -105,7 +105,8 @@ class Canvas {
   // Ends drawing on the image, so that it can be read or changed directly.
   void Flush();
   // The painter drawing on the surface, for a host that draws on it itself
-  // (null when there is nothing to draw on). Valid until the next Flush.
+  // (null when there is nothing to draw on). Valid until the next Flush;
+  // until then each text sets all the state it needs on the painter again.
   QPainter* HostPainter();
   // How many points strokes and fills have handed to the rasteriser so far:
   // pixels of thin pens, vertices of what QPainter draws. Figures are cut to
@@ -164,6 +165,7 @@ class Canvas {
     QPen pen;           // the painter's pen as this canvas left it
   };
   TextState textState_;
+  bool handedOut_ = false;  // our own painter was handed to a host, which may change it at any time
   BackgroundMode backgroundMode_ = OPAQUE;
   TColorRef backgroundColor_ = 0xFFFFFF;
   PolyFillMode fillMode_ = ALTERNATE;

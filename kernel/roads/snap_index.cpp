@@ -14,10 +14,6 @@ constexpr double kReach = 1.125 / kSquareInTolerances;
 // Positions are looked up only this many squares from the origin, where the
 // rounding of x / side stays far below the widening.
 constexpr double kCoveredSquares = 1099511627776.0;  // 2^40
-constexpr size_t kFirstSlots = 4096;
-// The table doubles before more than this share of its slots is taken, so
-// that a look-up's run of taken slots stays short.
-constexpr size_t kFullNumerator = 3, kFullDenominator = 4;
 // About how many squares a point enters, with room to spare.
 constexpr size_t kEntriesPerPointNumerator = 3, kEntriesPerPointDenominator = 2;
 
@@ -41,46 +37,15 @@ bool TSnapIndex::Covers(double x, double y) const {
 int64_t TSnapIndex::Square(double v) const { return static_cast<int64_t>(std::floor(v * perSquare_)); }
 
 uint64_t TSnapIndex::Hash(int64_t sx, int64_t sy) {
-  uint64_t h = static_cast<uint64_t>(sx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(sy) * 0xC2B2AE3D27D4EB4Full;
-  h ^= h >> 31;
-  h *= 0xD6E8FEB86659FD93ull;
-  return (h ^ (h >> 32)) | (uint64_t{1} << 63);  // never 0, the mark of a free slot
+  return platform::FlatHash(static_cast<uint64_t>(sx), static_cast<uint64_t>(sy));
 }
 
-void TSnapIndex::Release() {
-  slots_.reset();
-  slotCount_ = entryCount_ = 0;
-}
-
-// Every slot free (zeroed), the entries so far placed again.
-void TSnapIndex::MakeTable(size_t slotCount, TBlockUse use) {
-  TOwnedBlock<TSnapEntry> old = std::move(slots_);
-  const size_t oldCount = slotCount_;
-  slots_ = NewZeroedBlock<TSnapEntry>(slotCount, use);
-  slotCount_ = slotCount;
-  for (size_t s = 0; s < oldCount; ++s)
-    if (old[s].hash != 0) Place(old[s]);
-}
+void TSnapIndex::Release() { table_.Release(); }
 
 void TSnapIndex::Reserve(size_t points, TBlockUse use) {
-  if (!enabled_ || entryCount_ > 0) return;
-  const size_t entries = points / kEntriesPerPointDenominator * kEntriesPerPointNumerator;
-  size_t slots = kFirstSlots;
-  while (slots / kFullDenominator * kFullNumerator < entries) slots *= 2;
-  if (slots > slotCount_) MakeTable(slots, use);
-}
-
-void TSnapIndex::Place(const TSnapEntry& entry) {
-  size_t s = HomeSlot(entry.hash);
-  while (slots_[s].hash != 0) s = (s + 1) & (slotCount_ - 1);
-  slots_[s] = entry;
-}
-
-void TSnapIndex::Enter(const TSnapEntry& entry) {
-  if ((entryCount_ + 1) * kFullDenominator > slotCount_ * kFullNumerator)
-    MakeTable(std::max(kFirstSlots, 2 * slotCount_), TBlockUse::kWhole);
-  Place(entry);
-  ++entryCount_;
+  if (!enabled_ || table_.Count() > 0) return;
+  table_.Reserve(points / kEntriesPerPointDenominator * kEntriesPerPointNumerator,
+                 [use](size_t count) { return NewZeroedBlock<TSnapEntry>(count, use); });
 }
 
 void TSnapIndex::Add(int32_t point, double x, double y, int32_t value) {
@@ -90,7 +55,9 @@ void TSnapIndex::Add(int32_t point, double x, double y, int32_t value) {
   const auto x0 = static_cast<int64_t>(std::floor(u - kReach)), x1 = static_cast<int64_t>(std::floor(u + kReach));
   const auto y0 = static_cast<int64_t>(std::floor(v - kReach)), y1 = static_cast<int64_t>(std::floor(v + kReach));
   for (int64_t sy = y0; sy <= y1; ++sy)
-    for (int64_t sx = x0; sx <= x1; ++sx) Enter(TSnapEntry{x, y, Hash(sx, sy), point, value});
+    for (int64_t sx = x0; sx <= x1; ++sx)
+      table_.Insert(TSnapEntry{x, y, Hash(sx, sy), point, value},
+                    [](size_t count) { return NewZeroedBlock<TSnapEntry>(count, TBlockUse::kWhole); });
 }
 
 }  // namespace polvex

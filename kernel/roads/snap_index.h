@@ -2,7 +2,7 @@
 // TSnapIndex: finds the graph points that may lie within the snapping
 // tolerance of a road end without walking the graph's grid cells, which hold
 // hundreds of points each on a large graph. Squares of 16 tolerances are
-// hashed into one open table; each point is entered into every square that
+// hashed into one flat table; each point is entered into every square that
 // its tolerance reaches into (one to four), so a look-up reads one run of
 // the table. An entry keeps the point's coordinates and a value of the
 // caller's beside the point, so that a look-up reads nothing else. The
@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "kernel/roads/owned_block.h"
+#include "platform/flat_hash_table.h"
 
 namespace polvex {
 
@@ -37,10 +38,10 @@ class TSnapIndex {
   void Add(int32_t point, double x, double y, int32_t value);
   // Gives the memory back; the index is empty until points are added again.
   void Release();
-  size_t ByteSize() const { return slotCount_ * sizeof(TSnapEntry); }
+  size_t ByteSize() const { return table_.Places() * sizeof(TSnapEntry); }
   // Asks for the part of the table a look-up at (x, y) reads, ahead of the look-up.
   void Prefetch(double x, double y) const {
-    if (slotCount_ > 0 && Covers(x, y)) __builtin_prefetch(&slots_[HomeSlot(SquareHash(x, y))]);
+    if (table_.Places() > 0 && Covers(x, y)) __builtin_prefetch(table_.HomeOf(SquareHash(x, y)));
   }
   // Room for the entries of about `points` points without growing; only
   // while empty. `use` says whether so many points are sure to come (kWhole)
@@ -50,26 +51,17 @@ class TSnapIndex {
   // (a point may come more than once); (x, y) must be covered.
   template <typename Visit>
   void ForEachCandidate(double x, double y, Visit&& visit) const {
-    if (slotCount_ == 0) return;
-    const uint64_t hash = SquareHash(x, y);
-    for (size_t s = HomeSlot(hash); slots_[s].hash != 0; s = (s + 1) & (slotCount_ - 1))
-      if (slots_[s].hash == hash) visit(slots_[s]);
+    table_.ForEach(SquareHash(x, y), visit);
   }
 
  private:
   int64_t Square(double v) const;
   static uint64_t Hash(int64_t sx, int64_t sy);
   uint64_t SquareHash(double x, double y) const { return Hash(Square(x), Square(y)); }
-  size_t HomeSlot(uint64_t hash) const { return static_cast<size_t>(hash) & (slotCount_ - 1); }
-  void Enter(const TSnapEntry& entry);
-  void Place(const TSnapEntry& entry);
-  void MakeTable(size_t slotCount, TBlockUse use);
 
   bool enabled_ = false;
   double perSquare_ = 0;  // 1 / the side of a square
-  TOwnedBlock<TSnapEntry> slots_;
-  size_t slotCount_ = 0;  // a power of two, or 0 before the first entry
-  size_t entryCount_ = 0;
+  platform::TFlatHashTable<TSnapEntry, TOwnedBlock<TSnapEntry>> table_;
 };
 
 }  // namespace polvex

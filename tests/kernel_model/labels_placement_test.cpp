@@ -61,7 +61,7 @@ TEST(LabelPlacement, LabelsOverlapByAnyEdgeOrByContainment) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LabelsOverlap(c.label, big), c.collides) << c.what;
-    PlacedLabels placed;
+    TPlacedLabels placed;
     EXPECT_FALSE(placed.Collides(c.label)) << c.what;
     placed.Add(big);
     EXPECT_EQ(placed.Collides(c.label), c.collides) << c.what;
@@ -85,7 +85,7 @@ TEST(LabelPlacement, UprightLabelsOverlapWhenTheirRectanglesMeet) {
       ASSERT_EQ(LabelsOverlap(a, b), meet) << a.bounds.left << "," << a.bounds.top << " " << a.bounds.right << ","
                                            << a.bounds.bottom << " against " << b.bounds.left << "," << b.bounds.top
                                            << " " << b.bounds.right << "," << b.bounds.bottom;
-      PlacedLabels placed;
+      TPlacedLabels placed;
       placed.Add(b);
       ASSERT_EQ(placed.Collides(a), meet);
     }
@@ -125,7 +125,7 @@ TEST(LabelPlacement, PlacedLabelIndexAnswersAsTheWholeList) {
       std::mt19937 rng(7);
       std::uniform_int_distribution<int> position(-300, 2300), size(5, 120), wide(0, 20), region(0, 9);
       std::uniform_real_distribution<double> angle(-3.2, 3.2);
-      PlacedLabels placed, placing;  // asked, then added; or placed in one step
+      TPlacedLabels placed, placing;  // asked, then added; or placed in one step
       placed.Reserve(3000, surface.width, surface.height);
       placing.Reserve(3000, surface.width, surface.height);
       std::vector<TLabelQuad> all;
@@ -177,7 +177,7 @@ TEST(LabelPlacement, ALineMeetingAnUprightLabelCollidesAtEveryWidth) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> position(0, 600), size(4, 90), gap(-6, 6);
   std::uniform_real_distribution<double> angle(-3.2, 3.2);
-  PlacedLabels placed;
+  TPlacedLabels placed;
   for (int i = 0; i < 400; ++i) {
     const int cx = size(rng);
     const TLabelQuad label = BuildLabelQuad(position(rng), position(rng), cx, cx / 4 + 3, i % 4 == 0 ? angle(rng) : 0.0);
@@ -205,7 +205,7 @@ TEST(LabelPlacement, ALineMeetingAnUprightLabelCollidesAtEveryWidth) {
   EXPECT_GT(covered, 300);
   EXPECT_GT(open, 300);
 
-  PlacedLabels turnedOnly;
+  TPlacedLabels turnedOnly;
   turnedOnly.Add(BuildLabelQuad(100, 100, 80, 20, std::numbers::pi / 4));
   EXPECT_TRUE(turnedOnly.Collides(BuildLabelQuad(133, 77, 1, 4, 0)));
   EXPECT_FALSE(turnedOnly.UprightMeets({133, 77, 133, 81}));

@@ -414,7 +414,7 @@ TEST_F(Labels, MeasuredLabelsLandWhereTheirShapedTextsPutThem) {
     ASSERT_FALSE(writes.empty());
     const platform::TextShaper shaper(writes[0].font);
     std::vector<TextRecordingCanvas::Write> expected;
-    PlacedLabels placed;
+    TPlacedLabels placed;
     for (size_t i = 0; i < values.size(); ++i) {
       QString text = platform::FromCp1251(values[i]);
       if (c.style & 0x400) text = text.toUpper();

@@ -21,51 +21,62 @@ TKeptLabel LabelOf(const std::string& text) {
   return label;
 }
 
+// Labels of fonts differing in height only.
+TLabelFont FontOf(int height) {
+  platform::GdiFont font;
+  font.height = height;
+  return TLabelFont(font);
+}
+
+TKeptLabel& Keep(TShapedLabelCache& cache, const TLabelFont& font, TLabelSpelling spelling, const std::string& value,
+                 const std::string& text) {
+  return cache.FindOrKeep(font, spelling, value) = LabelOf(text);
+}
+
+// The text of the label kept for the value; empty when the cache had none
+// (it keeps one not yet spelt then, as for any drawing).
+QString Had(TShapedLabelCache& cache, const TLabelFont& font, TLabelSpelling spelling, const std::string& value) {
+  const TKeptLabel& kept = cache.FindOrKeep(font, spelling, value);
+  return kept.lines.empty() ? QString() : kept.lines[0].text;
+}
+
 TEST(ShapedLabelCache, FindsLabelsByFontRulesAndValue) {
   TShapedLabelCache cache;
   platform::GdiFont font;
-  const uint32_t plain = cache.FontNumber(font);
+  const TLabelFont plain(font);
   platform::GdiFont coloured = font;
   coloured.color = 0x0000FF;
   coloured.angle = 900;
-  EXPECT_EQ(cache.FontNumber(coloured), plain);  // colour and angle do not change the shapes
+  EXPECT_EQ(TLabelFont(coloured), plain);  // colour and angle do not change the shapes
   platform::GdiFont bold = font, taller = font, other = font;
   bold.style = platform::fsBold;
   taller.height = font.height - 1;
   other.name = QStringLiteral("Liberation Serif");
-  for (const platform::GdiFont& changed : {bold, taller, other}) EXPECT_NE(cache.FontNumber(changed), plain);
+  for (const platform::GdiFont& changed : {bold, taller, other}) EXPECT_FALSE(TLabelFont(changed) == plain);
 
-  cache.Keep(plain, {}, "town", LabelOf("town"));
-  cache.Keep(plain, {.capitals = true}, "town", LabelOf("TOWN"));
-  cache.Keep(cache.FontNumber(bold), {}, "town", LabelOf("town in bold"));
-  EXPECT_EQ(cache.Find(plain, {}, "town")->lines[0].text, "town");
-  EXPECT_EQ(cache.Find(plain, {.capitals = true}, "town")->lines[0].text, "TOWN");
-  EXPECT_EQ(cache.Find(cache.FontNumber(bold), {}, "town")->lines[0].text, "town in bold");
-  EXPECT_EQ(cache.Find(plain, {.multiLine = true}, "town"), nullptr);
-  EXPECT_EQ(cache.Find(plain, {}, "towns"), nullptr);
-  EXPECT_EQ(cache.Count(), 3u);
+  Keep(cache, plain, {}, "town", "town");
+  Keep(cache, plain, {.capitals = true}, "town", "TOWN");
+  Keep(cache, TLabelFont(bold), {}, "town", "town in bold");
+  EXPECT_EQ(Had(cache, plain, {}, "town"), "town");
+  EXPECT_EQ(Had(cache, TLabelFont(coloured), {.capitals = true}, "town"), "TOWN");
+  EXPECT_EQ(Had(cache, TLabelFont(bold), {}, "town"), "town in bold");
+  EXPECT_EQ(Had(cache, plain, {.multiLine = true}, "town"), QString());
+  EXPECT_EQ(Had(cache, plain, {}, "towns"), QString());
+  EXPECT_EQ(Had(cache, TLabelFont(taller), {}, "town"), QString());
 }
 
 TEST(ShapedLabelCache, KeepsWithinItsBoundLettingTheLeastRecentlyUsedGo) {
-  TShapedLabelCache probe;
-  probe.Keep(0, {}, "aaaa", LabelOf("aaaa"));
-  const size_t one = probe.Bytes();
-  ASSERT_GT(one, 0u);
-
+  const size_t one = ReckonedLabelBytes("aaaa", false);
+  const TLabelFont font = FontOf(-12);
   TShapedLabelCache cache(3 * one);
-  cache.Keep(0, {}, "aaaa", LabelOf("aaaa"));
-  cache.Keep(0, {}, "bbbb", LabelOf("bbbb"));
-  cache.Keep(0, {}, "cccc", LabelOf("cccc"));
-  ASSERT_NE(cache.Find(0, {}, "aaaa"), nullptr);  // now used more recently than bbbb
-  cache.Keep(0, {}, "dddd", LabelOf("dddd"));
-  EXPECT_EQ(cache.Count(), 3u);
-  EXPECT_LE(cache.Bytes(), 3 * one);
-  EXPECT_EQ(cache.Find(0, {}, "bbbb"), nullptr);
-  for (const char* kept : {"aaaa", "cccc", "dddd"}) EXPECT_NE(cache.Find(0, {}, kept), nullptr) << kept;
+  for (const char* value : {"aaaa", "bbbb", "cccc"}) Keep(cache, font, {}, value, value);
+  ASSERT_EQ(Had(cache, font, {}, "aaaa"), "aaaa");  // now used more recently than bbbb
+  Keep(cache, font, {}, "dddd", "dddd");
+  for (const char* kept : {"aaaa", "cccc", "dddd"}) EXPECT_EQ(Had(cache, font, {}, kept), kept);
+  EXPECT_EQ(Had(cache, font, {}, "bbbb"), QString());
 
-  cache.Clear();
-  EXPECT_EQ(cache.Count(), 0u);
-  EXPECT_EQ(cache.Bytes(), 0u);
+  EXPECT_TRUE(cache.Clear());
+  EXPECT_EQ(Had(cache, font, {}, "dddd"), QString());
 }
 
 // However many names a map has, the cache holds no more than its bound: the
@@ -75,73 +86,62 @@ TEST(ShapedLabelCache, HoldsTheMostRecentNamesOfAnyNumber) {
     std::string digits = std::to_string(i);
     return "name " + std::string(6 - digits.size(), '0') + digits;
   };
-  TShapedLabelCache probe;
-  probe.Keep(0, {}, name(0), LabelOf(name(0)));
+  const TLabelFont fonts[] = {FontOf(-12), FontOf(-13)};
   constexpr int kHeld = 1000, kNames = 30000;
-  TShapedLabelCache cache(kHeld * probe.Bytes());
-  for (int i = 0; i < kNames; ++i) cache.Keep(i % 2, {}, name(i), LabelOf(name(i)));
-  EXPECT_EQ(cache.Count(), static_cast<size_t>(kHeld));
-  EXPECT_LE(cache.Bytes(), kHeld * probe.Bytes());
-  for (int i = 0; i < kNames; ++i) {
-    const TKeptLabel* found = cache.Find(i % 2, {}, name(i));
-    ASSERT_EQ(found != nullptr, i >= kNames - kHeld) << name(i);
-    if (found) {
-      EXPECT_EQ(found->lines[0].text, QString::fromStdString(name(i)));
-    }
-  }
-  cache.Clear();
-  EXPECT_EQ(cache.Count(), 0u);
-  EXPECT_EQ(cache.Bytes(), 0u);
+  TShapedLabelCache cache(kHeld * ReckonedLabelBytes(name(0), false));
+  for (int i = 0; i < kNames; ++i) Keep(cache, fonts[i % 2], {}, name(i), name(i));
+  for (int i = kNames - kHeld; i < kNames; ++i)
+    ASSERT_EQ(Had(cache, fonts[i % 2], {}, name(i)), QString::fromStdString(name(i))) << name(i);
+  for (int i = kNames - kHeld - 1; i >= 0; i -= 97) ASSERT_EQ(Had(cache, fonts[i % 2], {}, name(i)), QString()) << name(i);
 }
 
 // Labels found and kept in any order go in the order of their last use, as a
 // plain list moved to the front on each use lets them go.
 TEST(ShapedLabelCache, LetsLabelsGoInTheOrderOfTheirLastUse) {
-  TShapedLabelCache probe;
-  probe.Keep(0, {}, "name 000", LabelOf("name 000"));
   constexpr size_t kHeld = 50;
-  TShapedLabelCache cache(kHeld * probe.Bytes());
+  const TLabelFont font = FontOf(-12);
+  TShapedLabelCache cache(kHeld * ReckonedLabelBytes("name 000", false));
   std::list<std::string> byUse;  // the most recently used first
   std::mt19937 random(7);
   for (int step = 0; step < 20000; ++step) {
     const int i = static_cast<int>(random() % 200);
     const std::string value = "name " + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i);
     const auto known = std::find(byUse.begin(), byUse.end(), value);
-    TKeptLabel* found = cache.Find(0, {}, value);
-    ASSERT_EQ(found != nullptr, known != byUse.end()) << value << " at step " << step;
+    TKeptLabel& found = cache.FindOrKeep(font, {}, value);
+    ASSERT_EQ(!found.lines.empty(), known != byUse.end()) << value << " at step " << step;
     if (known != byUse.end()) {
       byUse.splice(byUse.begin(), byUse, known);
       continue;
     }
-    cache.Keep(0, {}, value, LabelOf(value));
+    found = LabelOf(value);
     byUse.push_front(value);
     if (byUse.size() > kHeld) byUse.pop_back();
-    ASSERT_EQ(cache.Count(), byUse.size());
   }
 }
 
 // A drawing holds the labels it found or kept by address: they stay, and stay
-// where they are, until it ends, however far past its bound the cache goes.
+// where they are, until it ends, however far past its bound the cache goes;
+// the cache is not cleared under it.
 TEST(ShapedLabelCache, LabelsOfADrawingGoingOnStayUntilItEnds) {
-  TShapedLabelCache probe;
-  probe.Keep(0, {}, "aaaa", LabelOf("aaaa"));
-  TShapedLabelCache cache(2 * probe.Bytes());
-  cache.Keep(0, {}, "kept", LabelOf("kept"));
+  const TLabelFont font = FontOf(-12), other = FontOf(-14);
+  TShapedLabelCache cache(2 * ReckonedLabelBytes("aaaa", false));
+  Keep(cache, font, {}, "kept", "kept");
   {
-    TShapedLabelCache::Drawing drawing(cache);
-    TKeptLabel& first = cache.Keep(0, {}, "aaaa", LabelOf("aaaa"));
-    for (const char* value : {"bbbb", "cccc", "dddd"}) cache.Keep(0, {}, value, LabelOf(value));
-    EXPECT_EQ(cache.Find(0, {}, "kept"), nullptr);  // kept before the drawing: it may go
-    EXPECT_EQ(cache.Count(), 4u);
-    for (int i = 0; i < 1000; ++i) cache.Keep(1, {}, std::to_string(i), LabelOf(std::to_string(i)));
-    EXPECT_EQ(cache.Find(0, {}, "aaaa"), &first);
+    TShapedLabelCache::TDrawing drawing(cache);
+    TKeptLabel& first = Keep(cache, font, {}, "aaaa", "aaaa");
+    for (const char* value : {"bbbb", "cccc", "dddd"}) Keep(cache, font, {}, value, value);
+    for (int i = 0; i < 1000; ++i) Keep(cache, other, {}, std::to_string(i), std::to_string(i));
+    EXPECT_FALSE(cache.Clear());
+    EXPECT_EQ(&cache.FindOrKeep(font, {}, "aaaa"), &first);
     EXPECT_EQ(first.lines[0].text, "aaaa");
-    EXPECT_EQ(cache.Count(), 1004u);
+    EXPECT_EQ(Had(cache, font, {}, "bbbb"), "bbbb");
+    EXPECT_EQ(Had(cache, other, {}, "0"), "0");
   }
-  // Trimmed when it ended, the least recently used first.
-  EXPECT_EQ(cache.Count(), 2u);
-  EXPECT_NE(cache.Find(0, {}, "aaaa"), nullptr);
-  EXPECT_NE(cache.Find(1, {}, "999"), nullptr);
+  // Trimmed when it ended, the least recently used first: of those kept
+  // before it, too.
+  EXPECT_EQ(Had(cache, other, {}, "0"), "0");
+  EXPECT_EQ(Had(cache, font, {}, "bbbb"), "bbbb");
+  for (const char* gone : {"kept", "aaaa", "cccc"}) EXPECT_EQ(Had(cache, font, {}, gone), QString()) << gone;
 }
 
 // Glyphs belong to the fonts of the thread that shaped them: a thread drawing
@@ -160,11 +160,11 @@ TEST(ShapedLabelCache, EachThreadHasItsOwn) {
     width = texts.Width(label);
     texts.PrepareWriting(label);
     EXPECT_TRUE(label.Line(0).shaped.has_value());
-    EXPECT_EQ(ThreadLabelCache().Count(), 1u);
+    EXPECT_EQ(Had(ThreadLabelCache(), TLabelFont(font), {}, "Worker town"), "Worker town");
   }).join();
   EXPECT_NE(worker, windowThread);
   EXPECT_GT(width, 0);
-  EXPECT_EQ(ThreadLabelCache().Find(ThreadLabelCache().FontNumber(font), {}, "Worker town"), nullptr);
+  EXPECT_EQ(Had(ThreadLabelCache(), TLabelFont(font), {}, "Worker town"), QString());
 }
 
 }  // namespace

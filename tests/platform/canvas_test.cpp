@@ -499,6 +499,57 @@ TEST(CanvasTextState, TextsAfterOtherDrawingComeOutAsOnAFreshPainter) {
   EXPECT_EQ(kept, fresh);
 }
 
+// A painter handed to a host stays the host's until it ends: whatever the
+// host sets on it between two texts, the second comes out as on a painter
+// begun anew with the host's change made to it.
+TEST(CanvasTextState, AHostHoldingThePainterChangesNothingOfTheNextText) {
+  const GdiFont font{"Arial", -13, 0, kBlack, 0};
+  const ShapedText shaped = TextShaper(font).Shape("Wq8");
+  ASSERT_TRUE(shaped.HasGlyphs());
+  const struct Change {
+    const char* what;
+    std::function<void(QPainter&)> make;
+  } changes[] = {
+      {"composition mode", [](QPainter& p) { p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }},
+      {"background mode",
+       [](QPainter& p) {
+         p.setBackgroundMode(Qt::OpaqueMode);
+         p.setBackground(QColor(Qt::green));
+       }},
+      {"transform by whole pixels", [](QPainter& p) { p.translate(3, 5); }},
+      {"transform by part of a pixel", [](QPainter& p) { p.translate(0.5, 0.25); }},
+      {"font", [](QPainter& p) { p.setFont(QFont(QStringLiteral("DejaVu Serif"), 30)); }},
+      {"pen", [](QPainter& p) { p.setPen(QPen(Qt::red, 5)); }},
+  };
+  const struct Second {
+    const char* what;
+    std::function<void(Canvas&)> write;
+  } seconds[] = {{"shaped text", [&](Canvas& c) { c.TextOut(10, 20, shaped); }},
+                 {"plain text", [](Canvas& c) { c.TextOut(10, 20, QStringLiteral("Wq8")); }}};
+  for (const Change& change : changes)
+    for (const Second& second : seconds) {
+      QImage held(64, 64, QImage::Format_RGB32), fresh(64, 64, QImage::Format_RGB32);
+      held.fill(Qt::gray);
+      fresh.fill(Qt::gray);
+      Canvas holding(&held), ending(&fresh);
+      holding.Font() = font;
+      ending.Font() = font;
+      QPainter* painter = holding.HostPainter();
+      holding.TextOut(2, 2, shaped);
+      change.make(*painter);
+      second.write(holding);
+      holding.Flush();
+
+      ending.HostPainter();
+      ending.TextOut(2, 2, shaped);
+      ending.Flush();
+      change.make(*ending.HostPainter());
+      second.write(ending);
+      ending.Flush();
+      EXPECT_EQ(held, fresh) << change.what << ", " << second.what;
+    }
+}
+
 TEST(GdiFontTest, PositiveHeightsAreCellHeightsNegativeOnesCharacterHeights) {
   for (int cell : {12, 20, 33}) {
     GdiFont font{"Arial", cell, 0, 0, 0};

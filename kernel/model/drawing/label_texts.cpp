@@ -16,14 +16,14 @@ TLabelTexts::TLabelTexts(const platform::GdiFont& font, TLabelTextRules rules, T
       spelling_{rules.capitals, rules.multiLine},
       lineHeight_(shaper_.Height()),
       cache_(cache),
-      font_(cache.FontNumber(font)),
+      font_(font),
       drawing_(cache) {}
 
 std::optional<uint32_t> TLabelTexts::Find(std::string_view value) {
   // Each byte is one character, and neither the empty text nor "0" changes in
   // capitals: the bytes tell whether there is a label.
   if (value.empty() || (rules_.hideZero && value == "0")) return std::nullopt;
-  TKeptLabel& kept = cache_.FindOrKeep(font_, spelling_, value, TShapedLabelCache::ValueHash(value));
+  TKeptLabel& kept = cache_.FindOrKeep(font_, spelling_, value);
   if (kept.numberedIn == drawing_.Number()) return kept.number;
   kept.numberedIn = drawing_.Number();
   kept.number = static_cast<uint32_t>(labels_.size());

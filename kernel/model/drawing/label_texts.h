@@ -85,8 +85,8 @@ class TLabelTexts {
   TLabelSpelling spelling_;
   int lineHeight_;
   TShapedLabelCache& cache_;
-  uint32_t font_;
-  TShapedLabelCache::Drawing drawing_;
+  TLabelFont font_;
+  TShapedLabelCache::TDrawing drawing_;
   std::vector<TLabelText> labels_;
 };
 

@@ -72,7 +72,7 @@ bool LabelTextOf(const TLayer& layer, const TFeatureM& object, bool capitals, QS
 // position bits put at width 0, and an upright placed label meets that line.
 // Such a label needs no measuring. Only for anchors and gaps well within the
 // pixel range, where the offsets are exact.
-bool CoveredAtAnyWidth(PlacedLabels& placed, const TLayerViewParam& param, int px, int py, int cy) {
+bool CoveredAtAnyWidth(TPlacedLabels& placed, const TLayerViewParam& param, int px, int py, int cy) {
   if (Far(param.labelGap) || Far(px) || Far(py) || Far(cy)) return false;
   const QPoint offset = PlaceLabel(param.labelPosition, param.labelGap, 0, cy, 0);
   const int x = px + offset.x(), top = py + offset.y();
@@ -102,7 +102,7 @@ void DrawLabels(TLayer& layer) {
   TLabelTexts texts(canvas.Font(),
                     {look.capitals, layer.Param().hideZeroLabels != 0, multiLine, look.halo ? kHaloWrites : 1},
                     ThreadLabelCache());
-  PlacedLabels placed;
+  TPlacedLabels placed;
   const platform::TColorRef textColor = layer.Param().labelColor, haloColor = layer.Param().labelBgColor;
   // A line shaped before is written from its glyphs.
   auto writeLine = [&](const TLabelLine& line, int x, int y) {

@@ -15,10 +15,10 @@ namespace polvex {
 // Frees the contours, the hole flags and the record; nothing for null.
 void FreeGPCObj(PvGpcPolygon* polygon);
 
-struct GpcPolygonDeleter {
+struct TGpcPolygonDeleter {
   void operator()(PvGpcPolygon* polygon) const { FreeGPCObj(polygon); }
 };
-using GpcPolygonPtr = std::unique_ptr<PvGpcPolygon, GpcPolygonDeleter>;
+using GpcPolygonPtr = std::unique_ptr<PvGpcPolygon, TGpcPolygonDeleter>;
 
 // The allocation behind every record (std::malloc unless swapped, e.g. by a test
 // that makes allocations fail); returns the one it replaces. Records are freed
