@@ -36,7 +36,9 @@ TEST(FlatHashTable, FindsEveryEntryOfAHashAsAMultimapDoes) {
     }
     EXPECT_EQ(table.Count(), expected.size());
     EXPECT_LE(table.Count() * 4, table.Places() * 3) << "at most three quarters taken";
-    if (reserved > 0) EXPECT_EQ(table.Places(), placesReserved) << "no growth within the room reserved";
+    if (reserved > 0) {
+      EXPECT_EQ(table.Places(), placesReserved) << "no growth within the room reserved";
+    }
     for (auto at = expected.begin(); at != expected.end(); at = expected.upper_bound(at->first)) {
       std::vector<int> found, wanted;
       table.ForEach(at->first, [&](const TEntry& entry) { found.push_back(entry.value); });
