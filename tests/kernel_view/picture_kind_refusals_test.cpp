@@ -30,6 +30,11 @@ const std::string kDicomKinds = std::string(FIXTURES_DIR) + "/dicom_kinds/";
 const std::string kNotSupported = "Error | Неподдерживаемый вид изображения в файле ";
 const std::string kOpenError = "Error | Ошибка открытия файла ";
 
+// A file and the message that refuses it.
+struct Refusal {
+  std::string file, message;
+};
+
 class PictureKindRefusals : public ::testing::Test {
  protected:
   PictureKindRefusals() {
@@ -46,6 +51,18 @@ class PictureKindRefusals : public ::testing::Test {
     return dir_.filePath(name).toStdString();
   }
 
+  // Each file is refused with its message and leaves no layer behind.
+  template <size_t N>
+  void ExpectRefused(const Refusal (&cases)[N]) {
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(c.file);
+      pv_test::MessageLog log;
+      EXPECT_FALSE(polvex::AddLayer(*view_, c.file));
+      EXPECT_EQ(log.NewLines(), std::vector<std::string>{c.message + c.file});
+      EXPECT_EQ(view_->LayerCount(), 0);
+    }
+  }
+
   QTemporaryDir dir_;
   QWidget host_;
   std::unique_ptr<TMapView> view_;
@@ -56,9 +73,7 @@ TEST_F(PictureKindRefusals, KindsNoDecoderTakesAreToldApartFromDamagedFiles) {
   const std::string truncatedFloat = CutCopy("grey_float.tif", 6, "cut_float.tif");
   const std::string truncatedDicom = CutCopy("grey.dcm", 400, "cut.dcm");
   const std::string bitmapAsDicom = CutCopy("grey.bmp", 1 << 20, "bitmap.dcm");
-  const struct {
-    std::string file, message;
-  } cases[] = {
+  const Refusal cases[] = {
       {kRasters + "grey_float.tif", kNotSupported},
       {kRasters + "grey_int32.tif", kNotSupported},
       {kRasters + "grey_j2k.dcm", kNotSupported},
@@ -67,20 +82,12 @@ TEST_F(PictureKindRefusals, KindsNoDecoderTakesAreToldApartFromDamagedFiles) {
       {truncatedDicom, kOpenError},
       {bitmapAsDicom, kOpenError},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    pv_test::MessageLog log;
-    EXPECT_FALSE(polvex::AddLayer(*view_, c.file));
-    EXPECT_EQ(log.NewLines(), std::vector<std::string>{c.message + c.file});
-    EXPECT_EQ(view_->LayerCount(), 0);
-  }
+  ExpectRefused(cases);
 }
 
 TEST_F(PictureKindRefusals, ColourDicomAndDicomWithoutPixelsAreKindsNotShown) {
   const std::string truncatedDose = CutCopy("../dicom_kinds/dose32_le.dcm", 600, "cut_dose.dcm");
-  const struct {
-    std::string file, message;
-  } cases[] = {
+  const Refusal cases[] = {
       {kRasters + "colour.dcm", kNotSupported},          // RGB
       {kDicomKinds + "ybr.dcm", kNotSupported},          // YBR_FULL
       {kDicomKinds + "palette.dcm", kNotSupported},      // PALETTE COLOR
@@ -89,13 +96,7 @@ TEST_F(PictureKindRefusals, ColourDicomAndDicomWithoutPixelsAreKindsNotShown) {
       {kDicomKinds + "rtstruct.dcm", kNotSupported},     // an RT structure set
       {truncatedDose, kOpenError},                       // a picture cut short stays damaged
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    pv_test::MessageLog log;
-    EXPECT_FALSE(polvex::AddLayer(*view_, c.file));
-    EXPECT_EQ(log.NewLines(), std::vector<std::string>{c.message + c.file});
-    EXPECT_EQ(view_->LayerCount(), 0);
-  }
+  ExpectRefused(cases);
 }
 
 TEST_F(PictureKindRefusals, ThirtyTwoBitSamplesOfABigEndianFileAreReadInTheirOrder) {

@@ -12,6 +12,7 @@
 #include "app/startup/user_config.h"
 #include "app/widgets/status_bar.h"
 #include "../caption_fit.h"
+#include "../closed_server_home.h"
 #include "webmap/settings/globals.h"
 
 #include <gtest/gtest.h>
@@ -64,21 +65,11 @@ TEST(FirstWindowGeometry, AtMostTheFreeAreaFrameIncludedAndCentredOnIt) {
 class FirstWindowOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousHome_ = qgetenv("TAVRIX_HOME");
-    qputenv("TAVRIX_HOME", QFile::encodeName(home_.path()));
-    pv::AdminMode = false;
     ASSERT_TRUE(QDir().mkpath(kOutputFolder));
-    // Tiles and sessions go to a closed port of this machine only.
-    const QString config = pv::UserConfigPath();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).absolutePath()));
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[TileServer]\r\nAddress=http://127.0.0.1:9\r\nAuthHost=127.0.0.1\r\n");
+    home_.WriteConfig();
   }
-  void TearDown() override { qputenv("TAVRIX_HOME", previousHome_); }
 
-  QTemporaryDir home_;
-  QByteArray previousHome_;
+  pv_test::ClosedServerHome home_;
 };
 
 QRect OnScreen(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); }

@@ -7,6 +7,7 @@
 #include "app/widgets/skin_manager.h"
 #include "app/startup/user_config.h"
 #include "../caption_fit.h"
+#include "../closed_server_home.h"
 #include "../drawn_text.h"
 #include "webmap/settings/globals.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 const QString kOutputFolder = QStringLiteral(TEST_OUTPUT_DIR "/app");
 // Tiles and sessions go to a closed port of this machine only.
-const QByteArray kClosedTileServer = "[TileServer]\r\nAddress=http://127.0.0.1:9\r\nAuthHost=127.0.0.1\r\n";
+using pv_test::kClosedTileServer;
 
 // Relative luminance and contrast ratio of two colours (1 to 21).
 double Luminance(QColor colour) {
@@ -83,24 +84,12 @@ QImage Framed(const QPixmap& client, const QString& title) {
 class MainWindowLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousHome_ = qgetenv("TAVRIX_HOME");
-    qputenv("TAVRIX_HOME", QFile::encodeName(home_.path()));
-    pv::AdminMode = false;
     ASSERT_TRUE(QDir().mkpath(kOutputFolder));
-    // Tiles and sessions go to a closed port of this machine only.
-    const QString config = pv::UserConfigPath();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(config).absolutePath()));
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kClosedTileServer);
+    home_.WriteConfig();
   }
-  void TearDown() override {
-    qputenv("TAVRIX_HOME", previousHome_);
-    qApp->setStyleSheet(QString());
-  }
+  void TearDown() override { qApp->setStyleSheet(QString()); }
 
-  QTemporaryDir home_;
-  QByteArray previousHome_;
+  pv_test::ClosedServerHome home_;
 };
 
 // The window's minimum size stays where it is; the top panel wraps its
