@@ -19,12 +19,6 @@ namespace {
 // outline whose every bend loops back over its neighbours, and uniting that
 // with itself costs time that grows with the square of its length.
 constexpr size_t kStretchSegments = 128;
-// The widened stretches are united this many at a time, and the unions in
-// turn, until one is left: neighbours along a line overlap, so that each
-// union sees little but the band's two sides, where one sweep over every
-// stretch of a long outline meets many of them at once on each line it
-// sweeps, and sorts their crossings at a cost that grows faster than their number.
-constexpr size_t kUnitedAtOnce = 16;
 // Lines are simplified this many vertices at a time.
 constexpr size_t kSimplifiedWindow = 4096;
 
@@ -159,22 +153,10 @@ class ZonePieces {
     }
   }
 
-  // Everything added, united: neighbouring stretches kUnitedAtOnce at a
-  // time, their unions in turn, and at last the fill with what is left.
+  // Everything added, united in one sweep.
   void Unite(ClipperLib::PolyTree& zone) {
-    std::vector<ClipperLib::Paths> level = std::move(stretches_);
-    while (level.size() > kUnitedAtOnce) {
-      std::vector<ClipperLib::Paths> united;
-      for (size_t first = 0; first < level.size(); first += kUnitedAtOnce) {
-        ClipperLib::Clipper clipper;
-        for (size_t i = first; i < std::min(first + kUnitedAtOnce, level.size()); ++i)
-          clipper.AddPaths(level[i], ClipperLib::ptSubject, true);
-        clipper.Execute(ClipperLib::ctUnion, united.emplace_back(), ClipperLib::pftPositive, ClipperLib::pftPositive);
-      }
-      level = std::move(united);
-    }
     ClipperLib::Clipper clipper;
-    for (const ClipperLib::Paths& paths : level) clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+    for (const ClipperLib::Paths& stretch : stretches_) clipper.AddPaths(stretch, ClipperLib::ptSubject, true);
     clipper.AddPaths(fill_, ClipperLib::ptSubject, true);
     clipper.Execute(ClipperLib::ctUnion, zone, ClipperLib::pftPositive, ClipperLib::pftPositive);
   }
