@@ -48,13 +48,19 @@ class TObjectPool {
   TObjectPool() {
     // Address room only: pages become usable as runs are carved from it.
     for (std::size_t bytes = std::size_t{64} << 30; bytes >= (std::size_t{128} << 20); bytes /= 4) {
-      void* base = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      if (base == MAP_FAILED) continue;
+      // Room for one more commit step, so that the arena can start on a
+      // multiple of it: each step of pages made usable is then one huge page
+      // where the system gives them, one fault where 512 small pages take one
+      // each.
+      void* room = ::mmap(nullptr, bytes + kCommitBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (room == MAP_FAILED) continue;
+      void* base = reinterpret_cast<void*>(RoundUp(reinterpret_cast<std::uintptr_t>(room), kCommitBytes));
+      ::madvise(base, bytes, MADV_HUGEPAGE);
       const std::size_t runs = bytes / kRunBytes;
       void* table = ::mmap(nullptr, runs * sizeof(TRun), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                            -1, 0);
       if (table == MAP_FAILED) {
-        ::munmap(base, bytes);
+        ::munmap(room, bytes + kCommitBytes);
         continue;
       }
       base_ = static_cast<unsigned char*>(base);
