@@ -10,14 +10,20 @@
 // are the processor time of the benchmark's thread (its system time included),
 // so that the figures stand on a machine busy with other work, where wall
 // time also counts the waits for a processor. Prints the ratio mapped / read
-// for each reader, of the medians of interleaved rounds, the resident memory
-// after each walk (whole process, and what the walk's data added to it), and
-// what the mapped case's pass spends mapping, walking and closing.
+// for each reader twice: for the first pass in a fresh process (the program
+// runs itself again as a child for one pass of one case, the store in the
+// page cache; medians of nine children per case), and for the repeated
+// passes (medians of interleaved rounds); then the resident memory after each
+// walk (whole process, and what the walk's data added to it), and what the
+// mapped case's pass spends mapping, walking and closing.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -29,6 +35,7 @@
 #include <unistd.h>
 
 #include "bench/agreement.h"
+#include "bench/first_run.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/codecs/byte_image.h"
 #include "kernel/model/store/record_images.h"
@@ -97,10 +104,13 @@ struct Scene {
   std::unique_ptr<TLayer> layer;
   std::string storePath;
 
-  Scene() {
-    const std::string tab = (folder.path() + "/lines.tab").toStdString();
-    storePath = (folder.path() + "/lines.mpp").toStdString();
-    WriteStore();
+  // The scene of a store written afresh into a folder of its own, or of the
+  // one already written into `storeFolder`.
+  explicit Scene(const std::string& storeFolder = {}) {
+    const std::string at = storeFolder.empty() ? folder.path().toStdString() : storeFolder;
+    const std::string tab = at + "/lines.tab";
+    storePath = at + "/lines.mpp";
+    if (storeFolder.empty()) WriteStore();
     layer = std::make_unique<TLayer>(nullptr, tab, layerCounter);
     layer->OpenLay(true);
     for (int i = 0; i < kParts; ++i) {
@@ -322,17 +332,72 @@ bool AllWalksAgree() {
   return bench::Agree("the mapped walk and every read walk give the sum of the stored vertices", agree, found);
 }
 
+// One pass of a case in a fresh process, in seconds of the thread's
+// processor time: the mapped pass maps, walks and closes as the repeated ones
+// do; a reader's pass reads, walks and releases. Nothing when the walk does
+// not give the stored sum.
+std::optional<double> FirstPass(const std::string& name, const std::string& storeFolder) {
+  Scene scene(storeFolder);
+  double sum = 0;
+  PassClock clock;
+  if (name == "mapped") {
+    clock.Run([&] {
+      sum = MapAndWalk(*scene.layer);
+      polvex::CloseGeometryStore(*scene.layer);
+    });
+  } else {
+    const auto reader = std::find_if(std::begin(kReaders), std::end(kReaders), [&](const auto& r) { return name == r.name; });
+    if (reader == std::end(kReaders)) return std::nullopt;
+    bool read = false;
+    clock.Run([&] { read = StoreReader(reader->arrays).ReadAndWalk(scene.storePath, sum); });
+    if (!read) return std::nullopt;
+  }
+  if (sum != StoredSum()) return std::nullopt;
+  return clock.Seconds();
+}
+
+int RunFirstPass(int argc, char** argv, const bench::FirstRunRequest& request) {
+  if (request.args.size() != 1) return 1;
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  return bench::AnswerFirstRun(FirstPass(request.name, request.args[0]));
+}
+
+// The first pass of the mapped case and of every reader, each in fresh
+// children taking turns, the store in the page cache.
+void PrintFirstPasses() {
+  constexpr int kChildren = 9;
+  Scene& scene = SharedScene();
+  const std::string folder = scene.folder.path().toStdString();
+  std::vector<bench::FirstRunCase> cases{{"mapped", {folder}}};
+  for (const auto& reader : kReaders) cases.push_back({reader.name, {folder}});
+  const auto found = bench::MedianFirstRuns(cases, kChildren);
+  const auto mapped = found.find("mapped");
+  for (const auto& reader : kReaders) {
+    const auto read = found.find(reader.name);
+    if (mapped == found.end() || read == found.end() || !(read->second > 0)) {
+      std::printf("first pass in a fresh process, mapped / read into %s arrays: a child failed\n", reader.name);
+      continue;
+    }
+    std::printf("first pass in a fresh process, mapped / read into %s arrays, processor time: %.2f (%.1f ms against %.1f ms)\n",
+                reader.name, mapped->second / read->second, mapped->second * 1e3, read->second * 1e3);
+  }
+}
+
 int main(int argc, char** argv) {
+  if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstPass(argc, argv, *request);
   // The ratios compare the medians of 9 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 9);
   return bench::RunBenchmarks(args.Count(), args.Values(), AllWalksAgree, [](const bench::RatioReporter& reporter) {
+    PrintFirstPasses();
     const auto mapped = reporter.Time("BM_MappedStoreWalk"), walk = reporter.Time("BM_WalkOfMappedLayer");
     for (const auto& reader : kReaders) {
       const auto read = reporter.Time(std::string("BM_ReadIntoArraysWalk/") + reader.name);
       if (!read || !(*read > 0)) continue;
       const bool careful = reader.arrays == Arrays::AllocatedOnce;
       if (mapped)
-        std::printf("mapped / read into %s arrays, processor time: %.2f\n", reader.name, *mapped / *read);
+        std::printf("repeated pass, mapped / read into %s arrays, processor time: %.2f\n", reader.name,
+                    *mapped / *read);
       if (walk && careful) std::printf("walk of the mapped layer alone / read into %s arrays: %.2f\n", reader.name, *walk / *read);
     }
   });

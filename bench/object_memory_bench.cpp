@@ -5,7 +5,7 @@
 // shapes at 20 000, 200 000 and 2 000 000 objects; the
 // bytes are what the allocators hand out while each is built: the C library's
 // heap (mallinfo2: its blocks in use plus the blocks it mapped apart) and the
-// object memory's pages touched so far, less those kept empty for reuse, so the figures count every header,
+// object memory's pages touched so far, so the figures count every header,
 // every unused capacity and every slot carved but not used. Before any figure is printed the
 // layer's objects are checked to hold exactly the baseline's coordinates.
 // The layer's bytes are then split by where they go: the object records, the
@@ -34,14 +34,11 @@ namespace {
 using polvex::TLayer;
 using Vertices = std::vector<TPointD>;
 
-// Bytes the allocators have handed out and not yet taken back. The pages of
-// emptied runs that the object memory keeps for the next layer are not the
-// layer's: without taking them out, a layer built after another would seem to
-// take up to that reserve less.
+// Bytes the allocators have handed out and not yet taken back.
 size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   const polvex::TObjectMemoryFigures objects = polvex::ObjectMemoryFigures();
-  return info.uordblks + info.hblkhd + objects.resident - objects.kept;
+  return info.uordblks + info.hblkhd + objects.resident;
 }
 
 // The centre of shape i: a grid of 1 000 columns, 10 map units apart.

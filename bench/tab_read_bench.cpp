@@ -3,8 +3,15 @@
 // against GDAL reading the same file alone through OGR's C API (every feature,
 // every ring's points and every field as text). GDAL writes both files once
 // per run from WKT. Before timing, both readings are compared feature by
-// feature (parts, vertex count, coordinate sums and the three values); each
-// side then runs nine interleaved rounds and the medians are compared.
+// feature (parts, vertex count, coordinate sums and the three values). Each
+// side's time runs from opening to closing: GDAL closes its dataset, the
+// layer's view is released with its objects. Two figures per format:
+// - the first read in a fresh process, as a user meets it: the program runs
+//   itself again as a child for one read of one side, which must load and
+//   register what it reads with (the table library, GDAL's drivers) and take
+//   its memory fresh from the system; medians of nine children per side;
+// - the repeated read, nine interleaved rounds per side in this process,
+//   each round finding what the rounds before it loaded and released.
 #include <cpl_string.h>
 #include <gdal.h>
 #include <ogr_api.h>
@@ -13,14 +20,18 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/agreement.h"
+#include "bench/first_run.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/layers/layer_opening.h"
@@ -237,9 +248,7 @@ void OurAddLayer(benchmark::State& state, bool mif) {
     auto view = polvex::TMapView::CreateOnImage(nullptr, false);
     if (!polvex::AddLayer(*view, path) || view->LayerAt(0)->Content().objects.size() != kFeatures)
       state.SkipWithError("table not read");
-    state.PauseTiming();
     view.reset();
-    state.ResumeTiming();
   }
 }
 
@@ -252,17 +261,60 @@ BENCHMARK(BM_TabAddLayer)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_MifGdalAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_MifAddLayer)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+
+// What one read costs in a fresh process, in seconds: GDAL registering its
+// drivers and reading, or a view made and the table added as a layer (which
+// loads the table library) and released. Nothing when the table is not read.
+std::optional<double> FirstRead(const std::string& side, const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  if (side == "gdal") {
+    GDALAllRegister();
+    if (GdalPass(path, nullptr) < kLeastVertices) return std::nullopt;
+  } else {
+    auto view = polvex::TMapView::CreateOnImage(nullptr, false);
+    if (!polvex::AddLayer(*view, path) || view->LayerAt(0)->Content().objects.size() != kFeatures) return std::nullopt;
+    view.reset();
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int RunFirstRead(int argc, char** argv, const bench::FirstRunRequest& request) {
+  if (request.args.size() != 1) return 1;
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  return bench::AnswerFirstRun(FirstRead(request.name, request.args[0]));
+}
+
+// Median first reads of each side and format, in fresh children taking turns.
+void PrintFirstReads() {
+  constexpr int kChildren = 9;
+  for (const bool mif : {false, true}) {
+    const auto found = bench::MedianFirstRuns({{"gdal", {TablePath(mif)}}, {"ours", {TablePath(mif)}}}, kChildren);
+    const auto gdal = found.find("gdal"), ours = found.find("ours");
+    const char* name = mif ? ".MIF" : ".TAB";
+    if (gdal == found.end() || ours == found.end()) {
+      std::printf("%s first read in a fresh process: a child failed\n", name);
+      continue;
+    }
+    std::printf("%s first read in a fresh process, AddLayer / GDAL alone: %.2f (%.1f ms against %.1f ms, medians of %d children each)\n",
+                name, ours->second / gdal->second, ours->second * 1e3, gdal->second * 1e3, kChildren);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstRead(argc, argv, *request);
   // The ratios compare the medians of 9 interleaved rounds of half a second.
   bench::InterleavedArguments args(argc, argv, 9);
   return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& r) {
+    PrintFirstReads();
     for (const char* kind : {"Tab", "Mif"}) {
       const auto ours = r.Time(std::string("BM_") + kind + "AddLayer");
       const auto gdal = r.Time(std::string("BM_") + kind + "GdalAlone");
-      if (ours && gdal) std::printf("%s AddLayer / GDAL alone: %.2f\n", kind == std::string("Tab") ? ".TAB" : ".MIF",
-                                    *ours / *gdal);
+      if (ours && gdal)
+        std::printf("%s repeated read, AddLayer / GDAL alone: %.2f (%.1f ms against %.1f ms, medians of 9 rounds)\n",
+                    kind == std::string("Tab") ? ".TAB" : ".MIF", *ours / *gdal, *ours, *gdal);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -299,7 +299,31 @@ PV_API pv_bool CasheUI(PvMapView *view, int32_t index, pv_bool on) PV_NOEXCEPT;
 /* The layer's part records and vertices from its store file (the layer's file
  * name with the extension ".mpp"), mapped into memory. mode 1: copy-on-write,
  * edits stay in the process; 0: read-write, edits in place reach the file.
- * FileMapping unmaps (0) the store or maps it again (1). */
+ * FileMapping unmaps (0) the store or maps it again (1).
+ *
+ * Another process may cut a store file while it is mapped; reading a page past
+ * the new end of the file raises SIGBUS. The library guards its mapped stores
+ * against that with a process-wide SIGBUS handler (sigaction, SA_SIGINFO),
+ * installed once, when the first store is mapped, and never removed. A SIGBUS
+ * inside a guarded store puts zero-filled pages in place of the lost ones, so
+ * the reader goes on reading zeros; the layer then unmaps the store and
+ * reports the disk failure. Any other SIGBUS goes to the handler that was in
+ * force when the library installed its own (with the default action there,
+ * the process ends as it would have without the library's handler).
+ *
+ * A host with a SIGBUS handler of its own either installs it before the first
+ * store is mapped (the library then passes every SIGBUS that is not its own
+ * on to it), or, installing it later, keeps the action it replaces (the old
+ * action sigaction gives back) and calls that handler for every SIGBUS the
+ * host does not handle itself, with the same three arguments when it has
+ * SA_SIGINFO. A host that replaces the handler without calling the previous
+ * one turns the guard off, silently: nothing tells the library, the stores
+ * stay mapped, and a cut store file then brings the host's handler a SIGBUS
+ * it does not expect; if that handler returns, the same read faults again.
+ *
+ * At most 512 stores are guarded, that is mapped, at once in a process;
+ * mapping one more fails as any other mapping failure does (the message box,
+ * the layer stays unmapped) until another store is unmapped. */
 PV_API void WriteCopy(PvMapView *view, int32_t index, int32_t mode) PV_NOEXCEPT;
 PV_API void FileMapping(PvMapView *view, int32_t index, pv_bool on) PV_NOEXCEPT;
 /* The kernel's layer-properties dialog for the view's layers, application-modal;

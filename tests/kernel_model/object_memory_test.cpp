@@ -1,7 +1,6 @@
 #include "kernel/model/objects/object_memory.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -73,13 +72,6 @@ TEST(ObjectMemory, PooledBlocksCarryNoHeader) {
   EXPECT_EQ(ObjectMemoryFigures().handedOut, during.handedOut - 336u * 1000);
 }
 
-// Minor page faults taken by this thread so far.
-long PageFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_minflt;
-}
-
 // Fills `blocks` (sized beforehand) with written blocks of a layer's object sizes.
 void Fill(std::vector<void*>& blocks) {
   for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -93,9 +85,9 @@ void ReleaseAll(const std::vector<void*>& blocks) {
   for (void* block : blocks) ObjectMemoryRelease(block);
 }
 
-// Emptied runs are used again rather than grown. A layer's worth far above
-// what is kept gives most of its pages back to the system; one within it
-// keeps them, and the next takes them without faulting in fresh pages.
+// Emptied runs are used again rather than grown, and give their pages back to
+// the system, a small layer's as well as a large one's: only the last run of
+// each size with room keeps its pages.
 TEST(ObjectMemory, EmptiedRunsAreReusedRatherThanGrown) {
   std::vector<void*> large(200000);
   Fill(large);
@@ -107,13 +99,11 @@ TEST(ObjectMemory, EmptiedRunsAreReusedRatherThanGrown) {
   EXPECT_EQ(ObjectMemoryFigures().reserved, reservedAfterFirst);
   ReleaseAll(large);
 
-  std::vector<void*> small(20000);
+  const std::size_t residentBefore = ObjectMemoryFigures().resident;
+  std::vector<void*> small(20000);  // about 4.5 MB
   Fill(small);
   ReleaseAll(small);
-  const long faultsBefore = PageFaults();
-  Fill(small);
-  EXPECT_LT(PageFaults() - faultsBefore, 50);  // about 1 100 pages had they gone back
-  ReleaseAll(small);
+  EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + 7 * (std::size_t{64} << 10));
 }
 
 // Several threads making and dropping blocks at once never share a block.

@@ -19,6 +19,8 @@ namespace {
 // outline whose every bend loops back over its neighbours, and uniting that
 // with itself costs time that grows with the square of its length.
 constexpr size_t kStretchSegments = 128;
+// Lines are simplified this many vertices at a time.
+constexpr size_t kSimplifiedWindow = 4096;
 
 TRectD PointsBox(const TFeatureM& object) {
   TRectD box = EmptyRectD();
@@ -44,9 +46,10 @@ ClipperLib::Paths AreaRings(const TFeatureM& object, const ClipperGrid& grid) {
   return rings;
 }
 
-// An outline with the vertices that stray less than `tolerance` from the
-// line between those kept left out (Douglas and Peucker): within `tolerance`
-// of the outline everywhere, and the outline within `tolerance` of it.
+// A line with the vertices that stray less than `tolerance` from the line
+// between those kept left out (Douglas and Peucker): within `tolerance` of
+// the line everywhere, and the line within `tolerance` of it. Its first and
+// last vertices stay.
 ClipperLib::Path Simplified(const ClipperLib::Path& ring, double tolerance) {
   if (ring.size() < 4) return ring;
   std::vector<bool> keep(ring.size(), false);
@@ -57,12 +60,15 @@ ClipperLib::Path Simplified(const ClipperLib::Path& ring, double tolerance) {
     spans.pop_back();
     const double ax = static_cast<double>(ring[first].X), ay = static_cast<double>(ring[first].Y);
     const double dx = static_cast<double>(ring[last].X) - ax, dy = static_cast<double>(ring[last].Y) - ay;
-    const double length = std::hypot(dx, dy);
+    const double length2 = dx * dx + dy * dy;
     double farthest = -1;
     size_t at = first;
     for (size_t i = first + 1; i < last; ++i) {
+      // From the segment between the kept ends, not the line through them:
+      // a vertex beyond an end is as far as it is from that end.
       const double px = static_cast<double>(ring[i].X) - ax, py = static_cast<double>(ring[i].Y) - ay;
-      const double distance = length > 0 ? std::abs(px * dy - py * dx) / length : std::hypot(px, py);
+      const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+      const double distance = std::hypot(px - t * dx, py - t * dy);
       if (distance > farthest) {
         farthest = distance;
         at = i;
@@ -80,6 +86,23 @@ ClipperLib::Path Simplified(const ClipperLib::Path& ring, double tolerance) {
   return kept;
 }
 
+// The same, a window of kSimplifiedWindow vertices at a time (each window's
+// ends kept), so that a line of any shape costs time in proportion to its
+// length: one long window can cost the square of its length.
+ClipperLib::Path SimplifiedInWindows(const ClipperLib::Path& line, double tolerance) {
+  if (line.size() <= kSimplifiedWindow) return Simplified(line, tolerance);
+  ClipperLib::Path kept;
+  for (size_t first = 0; first + 1 < line.size(); first += kSimplifiedWindow - 1) {
+    const size_t last = std::min(first + kSimplifiedWindow - 1, line.size() - 1);
+    const ClipperLib::Path window = Simplified(
+        ClipperLib::Path(line.begin() + static_cast<std::ptrdiff_t>(first), line.begin() + static_cast<std::ptrdiff_t>(last) + 1),
+        tolerance);
+    // The window's first vertex is the last one of the window before.
+    kept.insert(kept.end(), window.begin() + (kept.empty() ? 0 : 1), window.end());
+  }
+  return kept;
+}
+
 // The pieces of a zone, each a region of outer rings turning one way and
 // holes the other: the swept stretches of its lines, discs, and what an area
 // fills. A point covered by any piece is in the zone.
@@ -93,7 +116,7 @@ class ZonePieces {
   // outline's every small wave.
   void AddFill(const ClipperLib::Paths& rings) {
     ClipperLib::Paths simplified;
-    for (const ClipperLib::Path& ring : rings) simplified.push_back(Simplified(ring, delta_ / 2));
+    for (const ClipperLib::Path& ring : rings) simplified.push_back(SimplifiedInWindows(ring, delta_ / 2));
     ClipperLib::Paths region;
     ClipperLib::SimplifyPolygons(simplified, region, ClipperLib::pftEvenOdd);
     fill_ = std::move(region);
@@ -101,9 +124,15 @@ class ZonePieces {
 
   // The line widened with round joins, stretch by stretch, each stretch
   // taking the last segment of the one before so that their joint is a
-  // round join of the later one; discs at its ends when they are round.
-  void AddLine(const ClipperLib::Path& line, bool roundEnds) {
-    if (line.empty()) return;
+  // round join of the later one; discs at its ends when they are round. The
+  // line is first simplified within the arc tolerance: the zone moves no
+  // farther than the line, and a vertex that strays less from its neighbours
+  // than the arcs stray from their circles changes nothing the zone can
+  // show, while every vertex more costs the widening the crossings of its
+  // offset with those of its neighbours within the distance.
+  void AddLine(const ClipperLib::Path& detailed, bool roundEnds) {
+    if (detailed.empty()) return;
+    const ClipperLib::Path line = SimplifiedInWindows(detailed, arcTolerance_);
     if (line.size() == 1) {
       stretches_.push_back(Disc(line.front()));
       return;

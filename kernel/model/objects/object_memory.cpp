@@ -25,18 +25,14 @@ constexpr std::size_t kRunBytes = std::size_t{64} << 10;
 constexpr std::size_t kPage = 4096;
 // The arena's pages are made usable this many bytes at a time.
 constexpr std::size_t kCommitBytes = std::size_t{2} << 20;
-// Emptied runs keep their pages up to this many bytes in all, for the next
-// objects to take without a fault on every page.
-constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
 constexpr uint32_t kNone = UINT32_MAX;
 
 std::size_t ClassOf(std::size_t bytes) { return bytes == 0 ? 1 : (bytes + kStep - 1) / kStep; }
 std::size_t SlotBytes(std::size_t sizeClass) { return sizeClass * kStep; }
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
-// What the pool knows of one run. A run that holds no slot in use is kept for
-// any size that needs a run next, its pages given back to the system once the
-// emptied runs that still have theirs hold kKeptBytes.
+// What the pool knows of one run. A run that holds no slot in use gives its
+// pages back to the system and is kept for any size that needs a run next.
 struct TRun {
   uint32_t sizeClass = 0;  // 0 while the run is unused
   uint32_t live = 0;       // slots handed out
@@ -52,13 +48,19 @@ class TObjectPool {
   TObjectPool() {
     // Address room only: pages become usable as runs are carved from it.
     for (std::size_t bytes = std::size_t{64} << 30; bytes >= (std::size_t{128} << 20); bytes /= 4) {
-      void* base = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      if (base == MAP_FAILED) continue;
+      // Room for one more commit step, so that the arena can start on a
+      // multiple of it: each step of pages made usable is then one huge page
+      // where the system gives them, one fault where 512 small pages take one
+      // each.
+      void* room = ::mmap(nullptr, bytes + kCommitBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (room == MAP_FAILED) continue;
+      void* base = reinterpret_cast<void*>(RoundUp(reinterpret_cast<std::uintptr_t>(room), kCommitBytes));
+      ::madvise(base, bytes, MADV_HUGEPAGE);
       const std::size_t runs = bytes / kRunBytes;
       void* table = ::mmap(nullptr, runs * sizeof(TRun), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                            -1, 0);
       if (table == MAP_FAILED) {
-        ::munmap(base, bytes);
+        ::munmap(room, bytes + kCommitBytes);
         continue;
       }
       base_ = static_cast<unsigned char*>(base);
@@ -132,7 +134,7 @@ class TObjectPool {
 
   TObjectMemoryFigures Figures() {
     const std::lock_guard guard(lock_);
-    return {handedOut_, resident_, committed_, keptBytes_};
+    return {handedOut_, resident_, committed_};
   }
 
  private:
@@ -147,13 +149,7 @@ class TObjectPool {
   // A run for `sizeClass`, put at the head of its list of runs with room.
   uint32_t NewRun(std::size_t sizeClass) {
     uint32_t index;
-    uint32_t touched = 0;
-    if (!kept_.empty()) {
-      index = kept_.back();
-      kept_.pop_back();
-      touched = runs_[index].touched;
-      keptBytes_ -= touched;
-    } else if (!unused_.empty()) {
+    if (!unused_.empty()) {
       index = unused_.back();
       unused_.pop_back();
     } else {
@@ -170,26 +166,18 @@ class TObjectPool {
     ASAN_POISON_MEMORY_REGION(RunStart(index), kRunBytes);
     runs_[index] = TRun{};
     runs_[index].sizeClass = static_cast<uint32_t>(sizeClass);
-    runs_[index].touched = touched;
     Link(index);
     return index;
   }
 
-  // Keeps an empty run for reuse, with its pages while the emptied runs'
-  // pages stay within kKeptBytes (a layer read after another was closed takes
-  // them again without faulting in fresh zeroed ones); beyond that its pages
-  // go back to the system.
+  // Gives an emptied run's pages back to the system and keeps the run for
+  // reuse. Its pages are not kept for a layer read after another was
+  // closed: that would spare only the faults of the new layer's pages, a
+  // small share of reading it, no reserve of a fixed size matches the next
+  // layer, and pages kept stay resident in the host for as long as it runs.
   void FreeRun(uint32_t index) {
     TRun& run = runs_[index];
     Unlink(index);
-    if (keptBytes_ + run.touched <= kKeptBytes) {
-      const uint32_t touched = run.touched;
-      keptBytes_ += touched;
-      run = TRun{};
-      run.touched = touched;
-      kept_.push_back(index);
-      return;
-    }
     resident_ -= run.touched;
     ASAN_UNPOISON_MEMORY_REGION(RunStart(index), kRunBytes);
     ::madvise(RunStart(index), kRunBytes, MADV_DONTNEED);
@@ -226,8 +214,6 @@ class TObjectPool {
   uint32_t runCount_ = 0;
   uint32_t carved_ = 0;  // runs ever taken from the arena, in address order
   std::size_t committed_ = 0;
-  std::vector<uint32_t> kept_;    // emptied runs with their pages, ready for any size
-  std::size_t keptBytes_ = 0;     // their pages' bytes
   std::vector<uint32_t> unused_;  // runs whose pages went back, ready for any size
   uint32_t roomy_[kClasses];      // per size: the first run with room
   std::size_t handedOut_ = 0;

@@ -25,7 +25,6 @@ struct TObjectMemoryFigures {
   std::size_t handedOut = 0;  // bytes of the slots in use
   std::size_t resident = 0;   // bytes of the shared blocks' pages touched so far
   std::size_t reserved = 0;   // bytes of the shared blocks mapped
-  std::size_t kept = 0;       // of the resident bytes, those of emptied runs kept for reuse
 };
 
 // The shared blocks' figures (memory from the C library's heap is not in them).

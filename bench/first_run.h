@@ -1,0 +1,90 @@
+#pragma once
+// The figure a user meets first: a case run once in a fresh process, with no
+// page, library or cache of an earlier round to reuse. A benchmark program
+// runs itself again as a child with "--first-run=<case>" and the case's
+// arguments; the child runs the case once, prints its seconds and ends. The
+// parent runs each case in several children, the cases taking turns, and
+// keeps the median of each.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline constexpr char kFirstRunFlag[] = "--first-run=";
+
+// In a child: the case asked for and the arguments after it.
+struct FirstRunRequest {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+inline std::optional<FirstRunRequest> FirstRunAsked(int argc, char** argv) {
+  if (argc < 2 || std::strncmp(argv[1], kFirstRunFlag, std::strlen(kFirstRunFlag)) != 0) return std::nullopt;
+  FirstRunRequest request{argv[1] + std::strlen(kFirstRunFlag), {}};
+  for (int i = 2; i < argc; ++i) request.args.emplace_back(argv[i]);
+  return request;
+}
+
+// The child's answer on its standard output; a failed case answers nothing.
+inline int AnswerFirstRun(std::optional<double> seconds) {
+  if (!seconds) return 1;
+  std::printf("first-run-seconds %.9f\n", *seconds);
+  std::fflush(stdout);
+  return 0;
+}
+
+// Runs the case in a fresh child of this same program; its seconds, or
+// nothing when the child failed.
+inline std::optional<double> RunFirstInChild(const std::string& name, const std::vector<std::string>& args) {
+  QStringList arguments{QString::fromStdString(kFirstRunFlag + name)};
+  for (const std::string& arg : args) arguments << QString::fromStdString(arg);
+  QProcess child;
+  child.setProcessChannelMode(QProcess::SeparateChannels);
+  child.start(QCoreApplication::applicationFilePath(), arguments);
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return std::nullopt;
+  double seconds = 0;
+  const QByteArray out = child.readAllStandardOutput();
+  const int at = out.lastIndexOf("first-run-seconds ");
+  if (at < 0 || std::sscanf(out.constData() + at, "first-run-seconds %lf", &seconds) != 1) return std::nullopt;
+  return seconds;
+}
+
+// Each case in `rounds` fresh children, the cases taking turns; the median
+// seconds of each case that never failed.
+struct FirstRunCase {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+inline std::map<std::string, double> MedianFirstRuns(const std::vector<FirstRunCase>& cases, int rounds) {
+  std::map<std::string, std::vector<double>> samples;
+  std::map<std::string, bool> failed;
+  for (int round = 0; round < rounds; ++round)
+    for (const FirstRunCase& c : cases) {
+      if (failed[c.name]) continue;
+      if (const std::optional<double> seconds = RunFirstInChild(c.name, c.args))
+        samples[c.name].push_back(*seconds);
+      else
+        failed[c.name] = true;
+    }
+  std::map<std::string, double> medians;
+  for (auto& [name, values] : samples) {
+    if (failed[name] || values.empty()) continue;
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    medians[name] = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+  }
+  return medians;
+}
+
+}  // namespace bench
