@@ -29,7 +29,7 @@ TRectD PointsBox(const TFeatureM& object) {
   return box;
 }
 
-ClipperLib::Path ToPath(const TVertexArray& points, const ClipperGrid& grid) {
+ClipperLib::Path ToPath(const TVertexArray& points, const TClipperGrid& grid) {
   ClipperLib::Path path;
   path.reserve(points.size());
   for (const TPointD& p : points) path.push_back(grid.ToGrid(p.x, p.y));
@@ -38,7 +38,7 @@ ClipperLib::Path ToPath(const TVertexArray& points, const ClipperGrid& grid) {
 
 // The parts of an area as one region, filled even-odd as the area is drawn:
 // outer rings turning one way, holes the other.
-ClipperLib::Paths AreaRings(const TFeatureM& object, const ClipperGrid& grid) {
+ClipperLib::Paths AreaRings(const TFeatureM& object, const TClipperGrid& grid) {
   ClipperLib::Clipper clipper;
   for (const TPartM& part : object.parts) clipper.AddPath(ToPath(part.points, grid), ClipperLib::ptSubject, true);
   ClipperLib::Paths rings;
@@ -106,9 +106,9 @@ ClipperLib::Path SimplifiedInWindows(const ClipperLib::Path& line, double tolera
 // The pieces of a zone, each a region of outer rings turning one way and
 // holes the other: the swept stretches of its lines, discs, and what an area
 // fills. A point covered by any piece is in the zone.
-class ZonePieces {
+class TZonePieces {
  public:
-  ZonePieces(double delta, double arcTolerance) : delta_(delta), arcTolerance_(arcTolerance) {}
+  TZonePieces(double delta, double arcTolerance) : delta_(delta), arcTolerance_(arcTolerance) {}
 
   // The area's own region. Only its outline's neighbourhood can tell it from
   // an outline within half the distance of it, which the swept outline
@@ -191,9 +191,9 @@ int32_t CreateBufferZone(TLayer& layer, const TFeatureM& object, double d, bool 
   try {
     // A zone's arcs stray far more from the true circle than this grid's
     // step; a zone wider than high is swept along its width.
-    const ClipperGrid grid(box, 30, box.xmax - box.xmin > box.ymax - box.ymin);
+    const TClipperGrid grid(box, 30, box.xmax - box.xmin > box.ymax - box.ymin);
     const double delta = grid.Scaled(d);
-    ZonePieces pieces(delta, delta * (1 - std::cos(std::numbers::pi / std::max(arcPoints, 8))));
+    TZonePieces pieces(delta, delta * (1 - std::cos(std::numbers::pi / std::max(arcPoints, 8))));
     if (area) pieces.AddFill(AreaRings(object, grid));
     for (const TPartM& part : object.parts) {
       ClipperLib::Path line = ToPath(part.points, grid);

@@ -6,7 +6,7 @@
 
 namespace polvex {
 
-ClipperGrid::ClipperGrid(const TRectD& box, int bits, bool quarterTurn) : quarterTurn_(quarterTurn) {
+TClipperGrid::TClipperGrid(const TRectD& box, int bits, bool quarterTurn) : quarterTurn_(quarterTurn) {
   if (!(box.xmin <= box.xmax && box.ymin <= box.ymax)) return;
   originX_ = box.xmin + (box.xmax - box.xmin) / 2;
   originY_ = box.ymin + (box.ymax - box.ymin) / 2;
@@ -18,17 +18,17 @@ ClipperGrid::ClipperGrid(const TRectD& box, int bits, bool quarterTurn) : quarte
   }
 }
 
-ClipperLib::IntPoint ClipperGrid::ToGrid(double x, double y) const {
+ClipperLib::IntPoint TClipperGrid::ToGrid(double x, double y) const {
   const ClipperLib::cInt gx = std::llround((x - originX_) * scale_), gy = std::llround((y - originY_) * scale_);
   return quarterTurn_ ? ClipperLib::IntPoint(-gy, gx) : ClipperLib::IntPoint(gx, gy);
 }
 
-TPointD ClipperGrid::ToPoint(const ClipperLib::IntPoint& p) const {
+TPointD TClipperGrid::ToPoint(const ClipperLib::IntPoint& p) const {
   const double gx = static_cast<double>(quarterTurn_ ? p.Y : p.X), gy = static_cast<double>(quarterTurn_ ? -p.X : p.Y);
   return {gx / scale_ + originX_, gy / scale_ + originY_};
 }
 
-ClipperLib::Paths ClipperGrid::ToPaths(const PvGpcPolygon& polygon) const {
+ClipperLib::Paths TClipperGrid::ToPaths(const PvGpcPolygon& polygon) const {
   ClipperLib::Paths paths(static_cast<size_t>(polygon.num_contours));
   for (int32_t c = 0; c < polygon.num_contours; ++c) {
     const PvGpcContour& contour = polygon.contour[c];
@@ -47,12 +47,12 @@ void WidenByGpcPolygon(TRectD& box, const PvGpcPolygon& polygon) {
 
 namespace {
 
-struct Ring {
+struct TRing {
   const ClipperLib::Path* path;
   int32_t hole;
 };
 
-void CollectRings(const ClipperLib::PolyNode& outer, std::vector<Ring>& rings) {
+void CollectRings(const ClipperLib::PolyNode& outer, std::vector<TRing>& rings) {
   rings.push_back({&outer.Contour, 0});
   for (const ClipperLib::PolyNode* hole : outer.Childs) rings.push_back({&hole->Contour, 1});
   for (const ClipperLib::PolyNode* hole : outer.Childs)
@@ -61,8 +61,8 @@ void CollectRings(const ClipperLib::PolyNode& outer, std::vector<Ring>& rings) {
 
 }  // namespace
 
-GpcPolygonPtr ToGpcPolygon(const ClipperLib::PolyTree& tree, const ClipperGrid& grid) {
-  std::vector<Ring> rings;
+GpcPolygonPtr ToGpcPolygon(const ClipperLib::PolyTree& tree, const TClipperGrid& grid) {
+  std::vector<TRing> rings;
   for (const ClipperLib::PolyNode* outer : tree.Childs) CollectRings(*outer, rings);
   GpcPolygonPtr polygon = NewGpcPolygon(static_cast<int32_t>(rings.size()));
   if (!polygon) return nullptr;

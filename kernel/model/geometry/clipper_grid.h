@@ -13,10 +13,10 @@
 
 namespace polvex {
 
-class ClipperGrid {
+class TClipperGrid {
  public:
   // A grid for everything inside the box (an empty box: no move, scale 1).
-  explicit ClipperGrid(const TRectD& box, int bits = 52, bool quarterTurn = false);
+  explicit TClipperGrid(const TRectD& box, int bits = 52, bool quarterTurn = false);
 
   ClipperLib::IntPoint ToGrid(double x, double y) const;
   TPointD ToPoint(const ClipperLib::IntPoint& p) const;
@@ -34,6 +34,6 @@ void WidenByGpcPolygon(TRectD& box, const PvGpcPolygon& polygon);
 
 // Each outer contour, then its holes, then the islands inside those holes;
 // null when memory runs out.
-GpcPolygonPtr ToGpcPolygon(const ClipperLib::PolyTree& tree, const ClipperGrid& grid);
+GpcPolygonPtr ToGpcPolygon(const ClipperLib::PolyTree& tree, const TClipperGrid& grid);
 
 }  // namespace polvex

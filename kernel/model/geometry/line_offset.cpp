@@ -9,11 +9,11 @@ namespace polvex {
 
 namespace {
 
-struct Segment {
+struct TSegment {
   TPointD a, b;
 };
 
-Segment Moved(TPointD a, TPointD b, double d) {
+TSegment Moved(TPointD a, TPointD b, double d) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double length = std::hypot(dx, dy);
   if (length == 0) return {a, b};
@@ -31,15 +31,15 @@ bool Near(TPointD a, TPointD b, double tolerance) {
 std::vector<TPointD> ParallelOffset(std::span<const TPointD> points, double d) {
   const size_t n = points.size();
   if (n < 2) return {points.begin(), points.end()};
-  std::vector<Segment> moved;
+  std::vector<TSegment> moved;
   moved.reserve(n - 1);
   for (size_t i = 0; i + 1 < n; ++i) moved.push_back(Moved(points[i], points[i + 1], d));
   std::vector<TPointD> out(n);
   out[0] = moved.front().a;
   out[n - 1] = moved.back().b;
   for (size_t i = 1; i + 1 < n; ++i) {
-    const Segment& before = moved[i - 1];
-    const Segment& after = moved[i];
+    const TSegment& before = moved[i - 1];
+    const TSegment& after = moved[i];
     if (points[i - 1].x == points[i + 1].x && points[i - 1].y == points[i + 1].y) {
       out[i] = {2 * before.b.x - out[i - 1].x, 2 * before.b.y - out[i - 1].y};
       continue;

@@ -27,7 +27,7 @@ GpcPolygonPtr ClipGPCObjs(int32_t operation, const PvGpcPolygon& subject, const 
     TRectD box = EmptyRectD();
     WidenByGpcPolygon(box, subject);
     WidenByGpcPolygon(box, clip);
-    const ClipperGrid grid(box);
+    const TClipperGrid grid(box);
     ClipperLib::Clipper clipper;
     clipper.AddPaths(grid.ToPaths(subject), ClipperLib::ptSubject, true);
     clipper.AddPaths(grid.ToPaths(clip), ClipperLib::ptClip, true);
