@@ -6,6 +6,7 @@
 // parent runs each case in several children, the cases taking turns, and
 // keeps the median of each.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
 
@@ -40,6 +41,15 @@ inline int AnswerFirstRun(std::optional<double> seconds) {
   std::printf("first-run-seconds %.9f\n", *seconds);
   std::fflush(stdout);
   return 0;
+}
+
+// The child's answer for a case that needs a GUI application (off-screen
+// unless a platform is set): `run` gives the case's seconds.
+template <typename Run>
+int AnswerFirstRunWithGui(int argc, char** argv, Run run) {
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  return AnswerFirstRun(run());
 }
 
 // Runs the case in a fresh child of this same program; its seconds, or

@@ -358,9 +358,7 @@ std::optional<double> FirstPass(const std::string& name, const std::string& stor
 
 int RunFirstPass(int argc, char** argv, const bench::FirstRunRequest& request) {
   if (request.args.size() != 1) return 1;
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  return bench::AnswerFirstRun(FirstPass(request.name, request.args[0]));
+  return bench::AnswerFirstRunWithGui(argc, argv, [&] { return FirstPass(request.name, request.args[0]); });
 }
 
 // The first pass of the mapped case and of every reader, each in fresh

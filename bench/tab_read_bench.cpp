@@ -280,9 +280,7 @@ std::optional<double> FirstRead(const std::string& side, const std::string& path
 
 int RunFirstRead(int argc, char** argv, const bench::FirstRunRequest& request) {
   if (request.args.size() != 1) return 1;
-  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  return bench::AnswerFirstRun(FirstRead(request.name, request.args[0]));
+  return bench::AnswerFirstRunWithGui(argc, argv, [&] { return FirstRead(request.name, request.args[0]); });
 }
 
 // Median first reads of each side and format, in fresh children taking turns.

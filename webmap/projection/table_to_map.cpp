@@ -37,14 +37,7 @@ std::optional<TMapBox> TTableToMap::Convert(const TMapBox& box) const {
     double my = std::clamp(degrees->y, -kLatitudeLimit, kLatitudeLimit);
     ConvertCoords(pkGeographic, mapKind_, mx, my);
     if (!std::isfinite(mx) || !std::isfinite(my)) return;
-    if (!result) {
-      result = TMapBox{mx, my, mx, my};
-      return;
-    }
-    result->left = std::min(result->left, mx);
-    result->right = std::max(result->right, mx);
-    result->bottom = std::min(result->bottom, my);
-    result->top = std::max(result->top, my);
+    WidenToHold(result, mx, my);
   };
   for (int i = 0; i <= kEdgeSteps; ++i) {
     const double x = box.left + (box.right - box.left) * i / kEdgeSteps;

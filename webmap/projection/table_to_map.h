@@ -1,6 +1,7 @@
 #pragma once
 // Boxes of a table's objects, given in the table's coordinate system, as
 // boxes of the program's own coordinates for a map of one projection kind.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,18 @@ struct TMapBox {
   double left = 0, bottom = 0, right = 0, top = 0;
   friend bool operator==(const TMapBox&, const TMapBox&) = default;
 };
+
+// Widens the box to hold the point; the point's own box when there is none yet.
+inline void WidenToHold(std::optional<TMapBox>& box, double x, double y) {
+  if (!box) {
+    box = TMapBox{x, y, x, y};
+    return;
+  }
+  box->left = std::min(box->left, x);
+  box->right = std::max(box->right, x);
+  box->bottom = std::min(box->bottom, y);
+  box->top = std::max(box->top, y);
+}
 
 class TTableToMap {
  public:

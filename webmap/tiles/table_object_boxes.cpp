@@ -64,14 +64,7 @@ std::optional<TMapBox> FeatureBox(const TMitabReader& mitab, void* feature) {
       const double x = mitab.vertexX(feature, part, vertex);
       const double y = mitab.vertexY(feature, part, vertex);
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
-      if (!box) {
-        box = TMapBox{x, y, x, y};
-        continue;
-      }
-      box->left = std::min(box->left, x);
-      box->right = std::max(box->right, x);
-      box->bottom = std::min(box->bottom, y);
-      box->top = std::max(box->top, y);
+      WidenToHold(box, x, y);
     }
   }
   return box;
