@@ -25,10 +25,13 @@ namespace {
 struct UnitName {
   int id;
   const char* name;
+  double metres;  // 0 for an angle
 };
-constexpr UnitName kUnits[] = {{0, "mi"}, {1, "km"}, {2, "in"}, {3, "ft"}, {4, "yd"}, {5, "mm"}, {6, "cm"},
-                               {7, "m"}, {8, "survey ft"}, {9, "nmi"}, {13, "degree"}, {30, "li"}, {31, "ch"},
-                               {32, "rd"}};
+constexpr UnitName kUnits[] = {{0, "mi", 1609.344},    {1, "km", 1000},    {2, "in", 0.0254},
+                               {3, "ft", 0.3048},      {4, "yd", 0.9144},  {5, "mm", 0.001},
+                               {6, "cm", 0.01},        {7, "m", 1},        {8, "survey ft", 1200.0 / 3937},
+                               {9, "nmi", 1852},       {13, "degree", 0},  {30, "li", 0.201168},
+                               {31, "ch", 20.1168},    {32, "rd", 5.0292}};
 
 int UnitIdOf(const std::string& name) {
   for (const UnitName& u : kUnits)
@@ -184,6 +187,18 @@ std::string DatumClause(const ProjRecord& r) {
   return clause;
 }
 
+// The clause of plain coordinates in a unit of the tables, read off the
+// system as it stands. Writing such a system out through GDAL would first
+// have PROJ open its database, a tenth of reading a small table.
+std::optional<std::string> NonEarthCoordSys(OGRSpatialReferenceH srs) {
+  if (!OSRIsLocal(srs)) return std::nullopt;
+  const double metres = OSRGetLinearUnits(srs, nullptr);
+  for (const UnitName& u : kUnits)
+    if (u.metres > 0 && std::fabs(metres / u.metres - 1) < 1e-9)
+      return std::string("NonEarth Units \"") + u.name + "\"";
+  return std::nullopt;
+}
+
 }  // namespace
 
 void FillProjRecord(Table& table, OGRSpatialReferenceH srs) {
@@ -194,9 +209,13 @@ void FillProjRecord(Table& table, OGRSpatialReferenceH srs) {
     table.proj.unitsId = 7;
     return;
   }
-  char* text = nullptr;
-  if (OSRExportToMICoordSys(srs, &text) == OGRERR_NONE && text) table.coordSys = text;
-  CPLFree(text);
+  if (std::optional<std::string> plain = NonEarthCoordSys(srs)) {
+    table.coordSys = std::move(*plain);
+  } else {
+    char* text = nullptr;
+    if (OSRExportToMICoordSys(srs, &text) == OGRERR_NONE && text) table.coordSys = text;
+    CPLFree(text);
+  }
   FillFromWords(table.proj, Words(table.coordSys));
   if (table.coordSys.rfind("Earth", 0) != 0) return;
   const std::optional<Axes> axes = AxesOf(srs);

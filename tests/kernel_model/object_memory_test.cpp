@@ -106,6 +106,30 @@ TEST(ObjectMemory, EmptiedRunsAreReusedRatherThanGrown) {
   EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + 7 * (std::size_t{64} << 10));
 }
 
+// A batch keeps the pages of runs emptied within it: blocks taken meanwhile
+// use them and keep their bytes when the batch ends, and the pages of runs
+// still empty then go back as they would have without the batch.
+TEST(ObjectMemory, ABatchGivesBackOnlyThePagesStillUnusedWhenItEnds) {
+  std::vector<void*> first(100000);
+  const std::size_t residentBefore = ObjectMemoryFigures().resident;
+  std::vector<TBlock> second;
+  {
+    const TObjectMemoryBatch batch;
+    Fill(first);
+    const std::size_t residentFilled = ObjectMemoryFigures().resident;
+    ReleaseAll(first);
+    EXPECT_EQ(ObjectMemoryFigures().resident, residentFilled);  // kept while the batch lives
+    for (int i = 0; i < 20000; ++i) second.push_back(Take(248, static_cast<unsigned char>(i)));
+    // The kept pages served them; only the run kept for their size may grow.
+    EXPECT_LE(ObjectMemoryFigures().resident, residentFilled + (std::size_t{64} << 10));
+  }
+  for (const TBlock& block : second) ASSERT_TRUE(Intact(block));
+  const std::size_t secondBytes = 20000 * 248;
+  EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + secondBytes + 8 * (std::size_t{64} << 10));
+  for (const TBlock& block : second) ObjectMemoryRelease(block.memory);
+  EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + 8 * (std::size_t{64} << 10));
+}
+
 // Several threads making and dropping blocks at once never share a block.
 TEST(ObjectMemory, ThreadsNeverShareABlock) {
   constexpr int kThreads = 4;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -212,15 +213,28 @@ TEST_F(MitabProjection, RecordsWithoutADatumNumberAreWrittenFromTheirEllipsoid) 
   }
 }
 
+// Every unit of plain coordinates reads back as itself, with the clause GDAL
+// itself writes for the table.
 TEST_F(MitabProjection, PlainCoordinatesKeepTheirUnit) {
-  TTabProjRecord r;
-  r.projId = 0;
-  r.unitsId = 1;  // kilometres
-  const std::string copy = Out("plain.tab");
-  ASSERT_EQ(WriteTable(copy, r, 10, 10), 0);
-  const TTabProjRecord again = ReadTable(copy).record;
-  EXPECT_EQ(again.projId, 0);
-  EXPECT_EQ(again.unitsId, 1);
+  const std::pair<int, const char*> units[] = {{0, "mi"}, {1, "km"}, {2, "in"}, {3, "ft"}, {4, "yd"},
+                                              {5, "mm"}, {6, "cm"}, {7, "m"}, {8, "survey ft"}, {9, "nmi"},
+                                              {30, "li"}, {31, "ch"}, {32, "rd"}};
+  for (const auto& [id, name] : units) {
+    SCOPED_TRACE(name);
+    TTabProjRecord r;
+    r.projId = 0;
+    r.unitsId = static_cast<uint8_t>(id);
+    const std::string copy = Out("plain_" + std::to_string(id) + ".tab");
+    ASSERT_EQ(WriteTable(copy, r, 10, 10), 0);
+    const TTabProjRecord again = ReadTable(copy).record;
+    EXPECT_EQ(again.projId, 0);
+    EXPECT_EQ(again.unitsId, id);
+    mitab_handle table = mitab_c_open(copy.c_str());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(std::string(mitab_c_get_mif_coordsys(table)), CoordSysOf(shim_test::SrsOfTable(copy)));
+    EXPECT_EQ(std::string(mitab_c_get_mif_coordsys(table)), std::string("NonEarth Units \"") + name + "\"");
+    mitab_c_close(table);
+  }
 }
 
 }  // namespace

@@ -130,6 +130,16 @@ class TObjectPool {
     if (run.live == 0 && !lastWithRoom) FreeRun(index);
   }
 
+  void BeginBatch() {
+    const std::lock_guard guard(lock_);
+    ++batches_;
+  }
+
+  void EndBatch() {
+    const std::lock_guard guard(lock_);
+    if (--batches_ == 0) GiveBackKeptPages();
+  }
+
   std::size_t Usable(const void* memory) const { return SlotBytes(runs_[RunOf(memory)].sizeClass); }
 
   TObjectMemoryFigures Figures() {
@@ -164,26 +174,67 @@ class TObjectPool {
       ++carved_;
     }
     ASAN_POISON_MEMORY_REGION(RunStart(index), kRunBytes);
+    const uint32_t touched = runs_[index].touched;  // pages a batch kept are used again
     runs_[index] = TRun{};
+    runs_[index].touched = touched;
     runs_[index].sizeClass = static_cast<uint32_t>(sizeClass);
     Link(index);
     return index;
   }
 
   // Gives an emptied run's pages back to the system and keeps the run for
-  // reuse. Its pages are not kept for a layer read after another was
-  // closed: that would spare only the faults of the new layer's pages, a
-  // small share of reading it, no reserve of a fixed size matches the next
-  // layer, and pages kept stay resident in the host for as long as it runs.
+  // reuse; during a batch the pages wait for its end. Its pages are not kept
+  // for a layer read after another was closed: that would spare only the
+  // faults of the new layer's pages, a small share of reading it, no reserve
+  // of a fixed size matches the next layer, and pages kept stay resident in
+  // the host for as long as it runs.
   void FreeRun(uint32_t index) {
     TRun& run = runs_[index];
     Unlink(index);
-    resident_ -= run.touched;
-    ASAN_UNPOISON_MEMORY_REGION(RunStart(index), kRunBytes);
-    ::madvise(RunStart(index), kRunBytes, MADV_DONTNEED);
-    ASAN_POISON_MEMORY_REGION(RunStart(index), kRunBytes);
+    const uint32_t touched = run.touched;
     run = TRun{};
     unused_.push_back(index);
+    if (touched == 0) return;
+    run.touched = touched;
+    if (batches_ > 0) {
+      keptRuns_.push_back(index);
+      return;
+    }
+    GiveBackPages(index, index + 1);
+  }
+
+  // The pages of runs [first, last), all unused, in one call.
+  void GiveBackPages(uint32_t first, uint32_t last) {
+    unsigned char* start = RunStart(first);
+    const std::size_t bytes = std::size_t{last - first} * kRunBytes;
+    for (uint32_t i = first; i < last; ++i) {
+      resident_ -= runs_[i].touched;
+      runs_[i].touched = 0;
+    }
+    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+    ::madvise(start, bytes, MADV_DONTNEED);
+    ASAN_POISON_MEMORY_REGION(start, bytes);
+  }
+
+  // The pages the batches kept, of runs still unused, a call for each
+  // stretch of neighbouring runs: a layer's runs lie mostly side by side, and
+  // each call costs a flush of the address translations.
+  void GiveBackKeptPages() {
+    std::sort(keptRuns_.begin(), keptRuns_.end());
+    keptRuns_.erase(std::unique(keptRuns_.begin(), keptRuns_.end()), keptRuns_.end());
+    const auto stillKept = [this](uint32_t index) { return runs_[index].sizeClass == 0 && runs_[index].touched > 0; };
+    for (std::size_t i = 0; i < keptRuns_.size();) {
+      if (!stillKept(keptRuns_[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i + 1;
+      while (end < keptRuns_.size() && keptRuns_[end] == keptRuns_[end - 1] + 1 && stillKept(keptRuns_[end])) ++end;
+      GiveBackPages(keptRuns_[i], keptRuns_[end - 1] + 1);
+      i = end;
+    }
+    keptRuns_.clear();
+    keptRuns_.shrink_to_fit();
   }
 
   void Link(uint32_t index) {
@@ -214,7 +265,9 @@ class TObjectPool {
   uint32_t runCount_ = 0;
   uint32_t carved_ = 0;  // runs ever taken from the arena, in address order
   std::size_t committed_ = 0;
-  std::vector<uint32_t> unused_;  // runs whose pages went back, ready for any size
+  std::vector<uint32_t> unused_;  // emptied runs, ready for any size
+  int batches_ = 0;               // batches begun and not yet ended
+  std::vector<uint32_t> keptRuns_;  // runs emptied during the batches, their pages kept until they end
   uint32_t roomy_[kClasses];      // per size: the first run with room
   std::size_t handedOut_ = 0;
   std::size_t resident_ = 0;
@@ -255,5 +308,9 @@ std::size_t ObjectMemoryUsable(const void* memory) noexcept {
 }
 
 TObjectMemoryFigures ObjectMemoryFigures() { return Pool().Figures(); }
+
+TObjectMemoryBatch::TObjectMemoryBatch() { Pool().BeginBatch(); }
+
+TObjectMemoryBatch::~TObjectMemoryBatch() { Pool().EndBatch(); }
 
 }  // namespace polvex

@@ -30,4 +30,17 @@ struct TObjectMemoryFigures {
 // The shared blocks' figures (memory from the C library's heap is not in them).
 TObjectMemoryFigures ObjectMemoryFigures();
 
+// Releasing many blocks at once, a layer's objects: while a batch lives,
+// blocks that empty whole runs keep the runs' pages, which go back to the
+// system when the last batch ends, in one call for each stretch of
+// neighbouring runs instead of one call per run. Pages kept meanwhile serve
+// new blocks. Batches may overlap, from any thread.
+class TObjectMemoryBatch {
+ public:
+  TObjectMemoryBatch();
+  ~TObjectMemoryBatch();
+  TObjectMemoryBatch(const TObjectMemoryBatch&) = delete;
+  TObjectMemoryBatch& operator=(const TObjectMemoryBatch&) = delete;
+};
+
 }  // namespace polvex

@@ -9,6 +9,7 @@
 #include "kernel/model/selection/selection.h"
 #include "kernel/model/styles/style_modes.h"
 #include "kernel/model/store/geometry_store.h"
+#include "kernel/model/objects/object_memory.h"
 #include "kernel/model/objects/user_ids.h"
 #include "kernel/model/layer/view_services.h"
 
@@ -210,6 +211,7 @@ std::unique_ptr<TFeatureM> TLayer::ExtractObj(int32_t objectId) {
 }
 
 void TLayer::ClearObjs() {
+  const TObjectMemoryBatch releasingTogether;
   selection.clear();
   editObj = nullptr;
   cur = nullptr;
