@@ -1,7 +1,9 @@
 // Reading a MapInfo table of 4 600 styled multipolygons (about 410 000
 // vertices, three fields) into a layer with AddLayer, as .TAB and as .MIF,
 // against GDAL reading the same file alone through OGR's C API (every feature,
-// every ring's points and every field as text). GDAL writes both files once
+// every ring's points and every field as text). The table library reads
+// through GDAL's cache of file blocks, so a .TAB is also timed against GDAL
+// alone given that cache, which leaves between the two AddLayer's own work. GDAL writes both files once
 // per run from WKT. Before timing, both readings are compared feature by
 // feature (parts, vertex count, coordinate sums and the three values). Each
 // side's time runs from opening to closing: GDAL closes its dataset, the
@@ -159,9 +161,26 @@ void AddPoints(Record& record, OGRGeometryH geometry, std::vector<double>& x, st
   }
 }
 
-// GDAL alone: every feature, its rings' points and its fields as text. The
-// records are kept only when `records` is given.
-[[gnu::noinline]] long long GdalPass(const std::string& path, std::vector<Record>* records) {
+// GDAL's cache of file blocks on this thread while it lives, as the table
+// library reads a table for AddLayer: GDAL alone given it too leaves between
+// the two only AddLayer's own work.
+struct FileBlockCache {
+  FileBlockCache() {
+    CPLSetThreadLocalConfigOption("VSI_CACHE", "TRUE");
+    CPLSetThreadLocalConfigOption("VSI_CACHE_SIZE", "4000000");
+  }
+  ~FileBlockCache() {
+    CPLSetThreadLocalConfigOption("VSI_CACHE", nullptr);
+    CPLSetThreadLocalConfigOption("VSI_CACHE_SIZE", nullptr);
+  }
+};
+
+// GDAL alone: every feature, its rings' points and its fields as text, read
+// through GDAL's cache of file blocks when `cached`. The records are kept
+// only when `records` is given.
+[[gnu::noinline]] long long GdalPass(const std::string& path, std::vector<Record>* records, bool cached = false) {
+  std::optional<FileBlockCache> cache;
+  if (cached) cache.emplace();
   const char* drivers[] = {"MapInfo File", nullptr};
   GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
   if (!ds) return -1;
@@ -227,16 +246,26 @@ bool SidesAgreeOn(bool mif) {
                       difference.empty(), difference);
 }
 
+// GDAL through its cache of file blocks reads the very records it reads without.
+bool CacheChangesNothing() {
+  std::vector<Record> plain, cached;
+  GdalPass(TablePath(false), &plain);
+  GdalPass(TablePath(false), &cached, true);
+  return bench::Agree(".TAB: GDAL reads the same records through its cache of file blocks", plain == cached,
+                      "records differ");
+}
+
 bool SidesAgree() {
   const bool tab = SidesAgreeOn(false);
   const bool mif = SidesAgreeOn(true);
-  return tab && mif;
+  const bool cache = CacheChangesNothing();
+  return tab && mif && cache;
 }
 
-void GdalAlone(benchmark::State& state, bool mif) {
+void GdalAlone(benchmark::State& state, bool mif, bool cached = false) {
   const std::string& path = TablePath(mif);
   for (auto _ : state) {
-    const long long vertices = GdalPass(path, nullptr);
+    const long long vertices = GdalPass(path, nullptr, cached);
     if (vertices < kLeastVertices) state.SkipWithError("table not read");
     benchmark::DoNotOptimize(vertices);
   }
@@ -253,23 +282,25 @@ void OurAddLayer(benchmark::State& state, bool mif) {
 }
 
 void BM_TabGdalAlone(benchmark::State& state) { GdalAlone(state, false); }
+void BM_TabGdalCached(benchmark::State& state) { GdalAlone(state, false, true); }
 void BM_TabAddLayer(benchmark::State& state) { OurAddLayer(state, false); }
 void BM_MifGdalAlone(benchmark::State& state) { GdalAlone(state, true); }
 void BM_MifAddLayer(benchmark::State& state) { OurAddLayer(state, true); }
 BENCHMARK(BM_TabGdalAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TabGdalCached)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_TabAddLayer)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_MifGdalAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_MifAddLayer)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 
 // What one read costs in a fresh process, in seconds: GDAL registering its
-// drivers and reading, or a view made and the table added as a layer (which
+// drivers and reading (through its cache of file blocks for "gdal-cached"), or a view made and the table added as a layer (which
 // loads the table library) and released. Nothing when the table is not read.
 std::optional<double> FirstRead(const std::string& side, const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
-  if (side == "gdal") {
+  if (side == "gdal" || side == "gdal-cached") {
     GDALAllRegister();
-    if (GdalPass(path, nullptr) < kLeastVertices) return std::nullopt;
+    if (GdalPass(path, nullptr, side == "gdal-cached") < kLeastVertices) return std::nullopt;
   } else {
     auto view = polvex::TMapView::CreateOnImage(nullptr, false);
     if (!polvex::AddLayer(*view, path) || view->LayerAt(0)->Content().objects.size() != kFeatures) return std::nullopt;
@@ -283,19 +314,27 @@ int RunFirstRead(int argc, char** argv, const bench::FirstRunRequest& request) {
   return bench::AnswerFirstRunWithGui(argc, argv, [&] { return FirstRead(request.name, request.args[0]); });
 }
 
-// Median first reads of each side and format, in fresh children taking turns.
+// Median first reads of each side and format, in fresh children taking
+// turns; a .TAB also against GDAL given the table library's file cache.
 void PrintFirstReads() {
   constexpr int kChildren = 9;
   for (const bool mif : {false, true}) {
-    const auto found = bench::MedianFirstRuns({{"gdal", {TablePath(mif)}}, {"ours", {TablePath(mif)}}}, kChildren);
-    const auto gdal = found.find("gdal"), ours = found.find("ours");
+    std::vector<bench::FirstRunCase> cases = {{"gdal", {TablePath(mif)}}, {"ours", {TablePath(mif)}}};
+    if (!mif) cases.push_back({"gdal-cached", {TablePath(mif)}});
+    const auto found = bench::MedianFirstRuns(cases, kChildren);
     const char* name = mif ? ".MIF" : ".TAB";
-    if (gdal == found.end() || ours == found.end()) {
-      std::printf("%s first read in a fresh process: a child failed\n", name);
-      continue;
+    const auto ours = found.find("ours");
+    for (const auto& [side, against] : {std::pair{"gdal", "GDAL alone"},
+                                        std::pair{"gdal-cached", "GDAL alone through the same file cache"}}) {
+      if (mif && side == std::string("gdal-cached")) continue;
+      const auto gdal = found.find(side);
+      if (gdal == found.end() || ours == found.end()) {
+        std::printf("%s first read in a fresh process: a child failed\n", name);
+        continue;
+      }
+      std::printf("%s first read in a fresh process, AddLayer / %s: %.2f (%.1f ms against %.1f ms, medians of %d children each)\n",
+                  name, against, ours->second / gdal->second, ours->second * 1e3, gdal->second * 1e3, kChildren);
     }
-    std::printf("%s first read in a fresh process, AddLayer / GDAL alone: %.2f (%.1f ms against %.1f ms, medians of %d children each)\n",
-                name, ours->second / gdal->second, ours->second * 1e3, gdal->second * 1e3, kChildren);
   }
 }
 
@@ -314,6 +353,10 @@ int main(int argc, char** argv) {
         std::printf("%s repeated read, AddLayer / GDAL alone: %.2f (%.1f ms against %.1f ms, medians of 9 rounds)\n",
                     kind == std::string("Tab") ? ".TAB" : ".MIF", *ours / *gdal, *ours, *gdal);
     }
+    const auto ours = r.Time("BM_TabAddLayer"), cached = r.Time("BM_TabGdalCached");
+    if (ours && cached)
+      std::printf(".TAB repeated read, AddLayer / GDAL alone through the same file cache: %.2f (%.1f ms against %.1f ms, medians of 9 rounds)\n",
+                  *ours / *cached, *ours, *cached);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);

@@ -1,5 +1,6 @@
 // Tables: opening, creating, closing, the fields and the projection record.
 #include <cpl_string.h>
+#include <cpl_conv.h>
 #include <cpl_vsi.h>
 
 #include <cstring>
@@ -46,6 +47,31 @@ bool CanWriteAt(const std::string& path) {
   return true;
 }
 
+// Bytes of each file's blocks kept: a table is read mostly front to back.
+constexpr char kCacheBytes[] = "4000000";
+
+// Opens a table to read. The table library reads a .MAP in pieces of a few
+// hundred bytes, each a seek, a read and a look at the file's size: system
+// calls that took a third of reading a table. Its files are read through
+// GDAL's cache of file blocks instead, set on this thread for this opening
+// only, which the files keep until they are closed.
+GDALDatasetH OpenForReading(const std::string& path) {
+  const char* const names[] = {"VSI_CACHE", "VSI_CACHE_SIZE"};
+  const char* const values[] = {"TRUE", kCacheBytes};
+  std::string before[2];
+  bool had[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* value = CPLGetThreadLocalConfigOption(names[i], nullptr);
+    had[i] = value != nullptr;
+    before[i] = value ? value : "";
+    CPLSetThreadLocalConfigOption(names[i], values[i]);
+  }
+  const char* drivers[] = {"MapInfo File", nullptr};
+  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+  for (int i = 0; i < 2; ++i) CPLSetThreadLocalConfigOption(names[i], had[i] ? before[i].c_str() : nullptr);
+  return ds;
+}
+
 }  // namespace
 
 bool EnsureLayer(Table& t, OGRSpatialReferenceH srs) {
@@ -68,9 +94,7 @@ mitab_handle mitab_c_open(const char* filename) {
   mitab::EnsureGdal();
   mitab::ClearError();
   if (!filename) return nullptr;
-  const char* drivers[] = {"MapInfo File", nullptr};
-  const std::string path = mitab::ToUtf8(filename);
-  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
+  GDALDatasetH ds = mitab::OpenForReading(mitab::ToUtf8(filename));
   if (!ds) return nullptr;
   OGRLayerH layer = GDALDatasetGetLayerCount(ds) > 0 ? GDALDatasetGetLayer(ds, 0) : nullptr;
   if (!layer) {

@@ -128,6 +128,17 @@ TEST(ObjectMemory, ABatchGivesBackOnlyThePagesStillUnusedWhenItEnds) {
   EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + secondBytes + 8 * (std::size_t{64} << 10));
   for (const TBlock& block : second) ObjectMemoryRelease(block.memory);
   EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + 8 * (std::size_t{64} << 10));
+
+  // Blocks made and then all dropped within a batch leave no page behind,
+  // not even in the run kept for their size (one no other test uses).
+  const std::size_t residentBeforeOdd = ObjectMemoryFigures().resident;
+  {
+    const TObjectMemoryBatch batch;
+    std::vector<void*> odd(2000);
+    for (void*& block : odd) block = Take(2984, 3).memory;
+    ReleaseAll(odd);
+  }
+  EXPECT_LE(ObjectMemoryFigures().resident, residentBeforeOdd);
 }
 
 // Several threads making and dropping blocks at once never share a block.

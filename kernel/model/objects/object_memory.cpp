@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -137,7 +138,16 @@ class TObjectPool {
 
   void EndBatch() {
     const std::lock_guard guard(lock_);
-    if (--batches_ == 0) GiveBackKeptPages();
+    if (batches_ > 1) {
+      --batches_;
+      return;
+    }
+    FreeEmptyRunsKeptForRoom();  // still within the batch: their pages join the kept ones
+    batches_ = 0;
+    GiveBackKeptPages();
+    // Runs are taken again from the lowest address up, so that the next
+    // layer fills whole commit steps, each one fault of a huge page.
+    std::sort(unused_.begin(), unused_.end(), std::greater<>());
   }
 
   std::size_t Usable(const void* memory) const { return SlotBytes(runs_[RunOf(memory)].sizeClass); }
@@ -214,6 +224,19 @@ class TObjectPool {
     ASAN_UNPOISON_MEMORY_REGION(start, bytes);
     ::madvise(start, bytes, MADV_DONTNEED);
     ASAN_POISON_MEMORY_REGION(start, bytes);
+  }
+
+  // The empty runs kept as the last with room of their size: after many
+  // objects went at once, no object is made and dropped one after another.
+  void FreeEmptyRunsKeptForRoom() {
+    for (uint32_t& head : roomy_) {
+      uint32_t index = head;
+      while (index != kNone) {
+        const uint32_t next = runs_[index].next;
+        if (runs_[index].live == 0) FreeRun(index);
+        index = next;
+      }
+    }
   }
 
   // The pages the batches kept, of runs still unused, a call for each
