@@ -3,6 +3,7 @@
 // program can print the ratios of its benchmarks to their baselines after
 // the table.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -13,6 +14,9 @@ namespace pv_bench {
 
 class RateReporter : public benchmark::ConsoleReporter {
  public:
+  // In colour only on a terminal: a log or a pipe gets plain text.
+  RateReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const auto counter = run.counters.find("items_per_second");

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -17,6 +19,9 @@ namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // In colour only on a terminal: a log or a pipe gets plain text.
+  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate)
