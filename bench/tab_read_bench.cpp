@@ -14,6 +14,7 @@
 //   its memory fresh from the system; medians of nine children per side;
 // - the repeated read, nine interleaved rounds per side in this process,
 //   each round finding what the rounds before it loaded and released.
+#include <cpl_conv.h>
 #include <cpl_string.h>
 #include <gdal.h>
 #include <ogr_api.h>
@@ -165,14 +166,8 @@ void AddPoints(Record& record, OGRGeometryH geometry, std::vector<double>& x, st
 // library reads a table for AddLayer: GDAL alone given it too leaves between
 // the two only AddLayer's own work.
 struct FileBlockCache {
-  FileBlockCache() {
-    CPLSetThreadLocalConfigOption("VSI_CACHE", "TRUE");
-    CPLSetThreadLocalConfigOption("VSI_CACHE_SIZE", "4000000");
-  }
-  ~FileBlockCache() {
-    CPLSetThreadLocalConfigOption("VSI_CACHE", nullptr);
-    CPLSetThreadLocalConfigOption("VSI_CACHE_SIZE", nullptr);
-  }
+  const CPLConfigOptionSetter cache{"VSI_CACHE", "TRUE", false};
+  const CPLConfigOptionSetter cacheBytes{"VSI_CACHE_SIZE", "4000000", false};
 };
 
 // GDAL alone: every feature, its rings' points and its fields as text, read

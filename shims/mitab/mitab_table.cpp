@@ -56,20 +56,10 @@ constexpr char kCacheBytes[] = "4000000";
 // GDAL's cache of file blocks instead, set on this thread for this opening
 // only, which the files keep until they are closed.
 GDALDatasetH OpenForReading(const std::string& path) {
-  const char* const names[] = {"VSI_CACHE", "VSI_CACHE_SIZE"};
-  const char* const values[] = {"TRUE", kCacheBytes};
-  std::string before[2];
-  bool had[2];
-  for (int i = 0; i < 2; ++i) {
-    const char* value = CPLGetThreadLocalConfigOption(names[i], nullptr);
-    had[i] = value != nullptr;
-    before[i] = value ? value : "";
-    CPLSetThreadLocalConfigOption(names[i], values[i]);
-  }
+  const CPLConfigOptionSetter cache("VSI_CACHE", "TRUE", false);
+  const CPLConfigOptionSetter cacheBytes("VSI_CACHE_SIZE", kCacheBytes, false);
   const char* drivers[] = {"MapInfo File", nullptr};
-  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-  for (int i = 0; i < 2; ++i) CPLSetThreadLocalConfigOption(names[i], had[i] ? before[i].c_str() : nullptr);
-  return ds;
+  return GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
 }
 
 }  // namespace
