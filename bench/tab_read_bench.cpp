@@ -313,22 +313,26 @@ int RunFirstRead(int argc, char** argv, const bench::FirstRunRequest& request) {
 // turns; a .TAB also against GDAL given the table library's file cache.
 void PrintFirstReads() {
   constexpr int kChildren = 9;
+  struct Baseline {
+    const char* side;
+    const char* name;
+  };
+  const Baseline plain{"gdal", "GDAL alone"}, cached{"gdal-cached", "GDAL alone through the same file cache"};
   for (const bool mif : {false, true}) {
-    std::vector<bench::FirstRunCase> cases = {{"gdal", {TablePath(mif)}}, {"ours", {TablePath(mif)}}};
-    if (!mif) cases.push_back({"gdal-cached", {TablePath(mif)}});
+    const std::vector<Baseline> baselines = mif ? std::vector{plain} : std::vector{plain, cached};
+    std::vector<bench::FirstRunCase> cases = {{"ours", {TablePath(mif)}}};
+    for (const Baseline& b : baselines) cases.push_back({b.side, {TablePath(mif)}});
     const auto found = bench::MedianFirstRuns(cases, kChildren);
     const char* name = mif ? ".MIF" : ".TAB";
     const auto ours = found.find("ours");
-    for (const auto& [side, against] : {std::pair{"gdal", "GDAL alone"},
-                                        std::pair{"gdal-cached", "GDAL alone through the same file cache"}}) {
-      if (mif && side == std::string("gdal-cached")) continue;
-      const auto gdal = found.find(side);
+    for (const Baseline& b : baselines) {
+      const auto gdal = found.find(b.side);
       if (gdal == found.end() || ours == found.end()) {
         std::printf("%s first read in a fresh process: a child failed\n", name);
         continue;
       }
       std::printf("%s first read in a fresh process, AddLayer / %s: %.2f (%.1f ms against %.1f ms, medians of %d children each)\n",
-                  name, against, ours->second / gdal->second, ours->second * 1e3, gdal->second * 1e3, kChildren);
+                  name, b.name, ours->second / gdal->second, ours->second * 1e3, gdal->second * 1e3, kChildren);
     }
   }
 }
