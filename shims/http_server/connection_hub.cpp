@@ -65,7 +65,15 @@ class TConnectionHub::TStateOf final : public TConnectionState {
   void Closing() override {
     const std::lock_guard guard(hub_.mutex_);
     TOpen& connection = hub_.open_.at(socket_);
-    if (TConnectionHub::CountsTowardsPeer(connection.phase)) hub_.Leave(connection, TPhase::Lingering);
+    if (TConnectionHub::CountsTowardsPeer(connection.phase)) hub_.Leave(connection, TPhase::Answering);
+  }
+
+  // The last answer is sent (or the connection ended without one).
+  void Sent() {
+    const std::lock_guard guard(hub_.mutex_);
+    TOpen& connection = hub_.open_.at(socket_);
+    if (connection.phase != TPhase::Cut && connection.phase != TPhase::Lingering)
+      hub_.Leave(connection, TPhase::Lingering);
   }
 
  private:
@@ -85,6 +93,7 @@ void TConnectionHub::Take(int socket, const sockaddr_in& address) {
   // waits for the client's delayed acknowledgement.
   const int yes = 1;
   ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  threads_.JoinRetired();  // before the lock: a retiring thread may still be closing its upstream connections
   {
     const std::lock_guard guard(mutex_);
     if (!closing_ && MakeRoom(peer.address)) {
@@ -133,8 +142,9 @@ void TConnectionHub::Leave(TOpen& connection, TPhase phase) {
 void TConnectionHub::Serve(int socket, const TPeer& peer) {
   TStateOf state(*this, socket);
   ServeConnection(socket, peer, handler_, state);
-  // From here on the connection no longer counts towards its client, which may connect again at once.
-  state.Closing();
+  // From here on the connection no longer counts towards its client, which
+  // may connect again at once, and may be cut for a newcomer.
+  state.Sent();
   FinishSending(socket);
   Forget(socket);
 }

@@ -40,6 +40,7 @@ class TConnectionHub {
   enum class TPhase {
     Waiting,    // for a request's header
     Working,    // reading a request's fields, answering it
+    Answering,  // sending its last answer; no longer its address's, never cut
     Lingering,  // its last answer sent, letting the client's last bytes in
     Cut,        // closed for a newcomer; its thread is ending
   };

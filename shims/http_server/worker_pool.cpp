@@ -10,7 +10,6 @@ TWorkerPool::TWorkerPool(std::size_t maxWorkers, std::chrono::milliseconds idleL
 TWorkerPool::~TWorkerPool() { Shutdown(); }
 
 void TWorkerPool::Run(std::function<void()> job) {
-  JoinRetired();
   {
     const std::lock_guard guard(mutex_);
     jobs_.push_back(std::move(job));
@@ -55,11 +54,11 @@ void TWorkerPool::Work(TWorkers::iterator self) {
     {
       std::unique_lock lock(mutex_);
       ++idle_;
-      const bool woken = wake_.wait_for(lock, idleLife_, [this] { return !jobs_.empty() || shuttingDown_; });
+      wake_.wait_for(lock, idleLife_, [this] { return !jobs_.empty() || shuttingDown_; });
       --idle_;
       if (jobs_.empty()) {
         // Shutdown joins it from its own list; a retiring thread hands itself to the next join.
-        if (!woken && !shuttingDown_) retired_.splice(retired_.end(), workers_, self);
+        if (!shuttingDown_) retired_.splice(retired_.end(), workers_, self);
         return;
       }
       job = std::move(jobs_.front());

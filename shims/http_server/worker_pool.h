@@ -21,7 +21,12 @@ class TWorkerPool final {
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
+  // Also starts a thread for it when every thread is busy; never waits for one to end.
   void Run(std::function<void()> job);
+  // Joins the threads that have retired: a retiring thread may still be
+  // closing its upstream connections, so callers do this where no lock of
+  // theirs is held.
+  void JoinRetired();
   // Runs the jobs still queued, then joins every worker.
   void Shutdown();
   // Threads that have not retired.
@@ -30,8 +35,6 @@ class TWorkerPool final {
  private:
   using TWorkers = std::list<std::thread>;
   void Work(TWorkers::iterator self);
-  // Joins the threads that have retired; not under the lock.
-  void JoinRetired();
 
   const std::size_t maxWorkers_;
   const std::chrono::milliseconds idleLife_;
@@ -39,7 +42,7 @@ class TWorkerPool final {
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
   TWorkers workers_;
-  TWorkers retired_;  // ended or about to end; joined by the next Run or Shutdown
+  TWorkers retired_;  // ended or about to end; joined by JoinRetired or Shutdown
   std::size_t idle_ = 0;
   bool shuttingDown_ = false;
 };
