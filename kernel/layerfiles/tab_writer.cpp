@@ -197,7 +197,10 @@ class TabWriter {
       // A table has no empty numbers: the value is written as 0.
       if (value.empty() && f.type >= kIntegerField && f.type <= kFloatField)
         unwritten_.Count(f.name, TWrittenInstead::EmptyAsZero);
-      if (!value.empty() && f.type == kCharField) value.resize(std::min<size_t>(value.size(), DeclaredWidth(f)));
+      if (f.type == kCharField && value.size() > static_cast<size_t>(DeclaredWidth(f))) {
+        value.resize(static_cast<size_t>(DeclaredWidth(f)));
+        unwritten_.Count(f.name, TWrittenInstead::Cut);
+      }
       if (!value.empty() && (f.type == kDecimalField || f.type == kFloatField)) value = NumberText(value, j);
       if (!value.empty() && (f.type == kIntegerField || f.type == kSmallIntField)) value = IntegerText(value, j);
       if (!value.empty() && f.type == kDateField) value = DateText(value, j);
@@ -208,7 +211,8 @@ class TabWriter {
 
   // A Decimal or Float value as the table reads it ('.' as separator); empty
   // (the table holds 0), and counted, when it is no number or a Decimal too
-  // wide for its field.
+  // wide for its field; counted as rounded when the field's decimals lose
+  // some of its digits.
   std::string NumberText(const std::string& value, size_t field) {
     const field_DB_struct& f = layer_.Content().fields[field];
     const std::optional<double> number = NumberOfValue(value);
@@ -216,7 +220,10 @@ class TabWriter {
     if (number && f.type == kFloatField) text = platform::FloatToStr(*number, '.');
     if (number && f.type == kDecimalField) {
       std::string fixed = platform::FloatToStrFixed(*number, layouts_[field].decimals, '.');
-      if (static_cast<int32_t>(fixed.size()) <= layouts_[field].width) text = std::move(fixed);
+      if (static_cast<int32_t>(fixed.size()) <= layouts_[field].width) {
+        if (!HoldsTo15Digits(*number, fixed)) unwritten_.Count(f.name, TWrittenInstead::Rounded);
+        text = std::move(fixed);
+      }
     }
     if (!text) unwritten_.Count(f.name, TWrittenInstead::Zero);
     return text.value_or(std::string());

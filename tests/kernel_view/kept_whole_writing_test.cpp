@@ -97,8 +97,8 @@ TEST_F(KeptWhole, DbfDeclaresItsCodePageForOtherReaders) {
 
 TEST_F(KeptWhole, NumbersTooWideAreLeftEmptyAndReportedOnce) {
   // Decimal(24,15) is cut to 20 wide: the decimals shrink to 13 so that
-  // -12345 fits, and 0.123456789012345 loses two digits, which a shapefile's
-  // writer counts; 1.5e25 fits no way of writing it in 20 characters. A Float
+  // -12345 fits, and 0.123456789012345 loses two digits, which both writers
+  // count; 1.5e25 fits no way of writing it in 20 characters. A Float
   // field is 20 wide in a shapefile, where 12345678.5 fits beside -0.5.
   const std::vector<std::vector<std::string>> values = {
       {"37009", "1.25"}, {"0.123456789012345", "-0.5"}, {"1.5e25", "12345678.5"}, {"-12345.6789012345", "0"}};
@@ -111,7 +111,9 @@ TEST_F(KeptWhole, NumbersTooWideAreLeftEmptyAndReportedOnce) {
   } cases[] = {
       {"wide.shp", "", empty + "\\nЗначения, которые не удалось записать точно, округлены до знаков поля: FIPSNO (1)"},
       // A table has no empty numbers, and says so.
-      {"wide.tab", "0", "Error | Значения, которые не удалось записать, записаны как 0: FIPSNO (1)"},
+      {"wide.tab", "0",
+       "Error | Значения, которые не удалось записать точно, округлены до знаков поля: FIPSNO (1)\\nЗначения, "
+       "которые не удалось записать, записаны как 0: FIPSNO (1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -219,6 +219,33 @@ TEST_F(TabWriting, ValuesATableCannotHoldAreCountedWithWhatWasWrittenInstead) {
   for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(back->Content().objects[i]->values, rows[i].back) << i;
 }
 
+// A value the table keeps otherwise than it stands is said: a Decimal past
+// the sixteen decimals a table holds, a text longer than its field.
+TEST_F(TabWriting, ValuesKeptRoundedOrCutAreCounted) {
+  const int32_t index = NewLayer("kept");
+  TLayer& layer = *view_->LayerAt(index);
+  polvex::AddField(layer, "D", 4, "", 8, 2);
+  polvex::AddField(layer, "C", 1, "", 3, 0);
+  const std::vector<std::vector<std::string>> rows = {{"1.5", "abc"}, {"1e-18", "abcdef"}, {"2", "x"}};
+  for (const auto& values : rows) {
+    const TPointD pt{5, 5};
+    TFeatureM* object = layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0));
+    ASSERT_NE(object, nullptr);
+    object->values = values;
+  }
+  const std::string path = Out("kept.tab");
+  ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Значения, которые не удалось записать точно, округлены "
+                                                     "до знаков поля: D (1)\\nТексты длиннее поля обрезаны по его "
+                                                     "ширине: C (1)"});
+  TLayer* back = Open(path);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Content().objects.size(), rows.size());
+  EXPECT_EQ(back->Content().objects[1]->values.at(1), "abc");
+  EXPECT_EQ(std::stod(back->Content().objects[1]->values.at(0)), 0);
+  EXPECT_EQ(std::stod(back->Content().objects[0]->values.at(0)), 1.5);
+}
+
 TEST_F(TabWriting, UnknownStyleIdsWriteTheDefaults) {
   const int32_t index = NewLayer("defaults");
   TLayer& layer = *view_->LayerAt(index);
