@@ -150,22 +150,31 @@ LeftCommit FinishStagedCommit(const std::string& target, const SetExtensions& ex
   return FinishRecordedCommit(name.folder, name.stem, name.extension, extensions);
 }
 
-void RemoveAbandonedStagedSets(const std::string& folder, const std::string& stem, const std::string& extension) {
+void RemoveAbandonedStagedSets(const std::string& folder, const std::string& stem, const std::string& extension,
+                               const SetExtensions& extensions) {
   ::unlink(PartialRecordPath(StagedCommitRecordPath(folder, stem, extension)).c_str());
-  std::map<std::string, std::vector<std::string>> sets;  // temporary name -> its files
+  struct Set {
+    std::vector<std::string> files;
+    bool ours = true;  // no file of another format's set: a table of that format may still need it
+  };
+  std::map<std::string, Set> sets;  // temporary name -> its files
   for (const std::string& name : NamesIn(folder)) {
     const size_t length = TemporaryStemLength(name, stem);
     if (length == 0) continue;
     const std::string_view staged = std::string_view(name).substr(length);
-    if (staged.empty() || IsExtension(staged)) sets[name.substr(0, length)].push_back(name);
+    if (!staged.empty() && !IsExtension(staged)) continue;
+    Set& set = sets[name.substr(0, length)];
+    set.files.push_back(name);
+    if (!staged.empty() && !OfTheSet(std::string(staged), extensions)) set.ours = false;
   }
-  for (const auto& [temporaryStem, files] : sets) {
+  for (const auto& [temporaryStem, set] : sets) {
+    if (!set.ours) continue;
     // A live writer holds a lock on its reservation for as long as it stages.
     const std::string reservationPath = folder + temporaryStem;
     const UniqueFd reservation = OpenRegularFile(reservationPath, O_RDONLY);
     if (!reservation.IsOpen() && IdentityAt(reservationPath).present) continue;  // not a reservation
     if (reservation.IsOpen() && ::flock(reservation.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-    for (const std::string& file : files) ::unlink((folder + file).c_str());
+    for (const std::string& file : set.files) ::unlink((folder + file).c_str());
   }
 }
 

@@ -103,7 +103,10 @@ LeftCommit FinishStagedCommit(const std::string& target, const SetExtensions& ex
 // Removes staged sets of the name `stem` that no live writer holds (what a
 // writer killed before its commit left), and the partial record of a writer
 // killed while it wrote it; with the table's lock held. A reservation that
-// is not a regular file keeps its set.
-void RemoveAbandonedStagedSets(const std::string& folder, const std::string& stem, const std::string& extension);
+// is not a regular file keeps its set, and so does a set with a file of an
+// extension outside `extensions`: it is another format's table of the same
+// name, whose left commit may still need it.
+void RemoveAbandonedStagedSets(const std::string& folder, const std::string& stem, const std::string& extension,
+                               const SetExtensions& extensions);
 
 }  // namespace platform

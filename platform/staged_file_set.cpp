@@ -34,7 +34,7 @@ int StagedFileSet::Reserve() {
   TableLock lock;
   if (const int error = lock.Take(TableLockPath(folder_, stem_, extension_))) return error;
   FinishRecordedCommit(folder_, stem_, extension_, extensions_);
-  RemoveAbandonedStagedSets(folder_, stem_, extension_);
+  RemoveAbandonedStagedSets(folder_, stem_, extension_, extensions_);
   std::random_device seed;
   std::mt19937 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {

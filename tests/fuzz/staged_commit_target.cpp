@@ -75,8 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(table / ".t.shp.commit~", std::ios::binary).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
 
-  platform::FinishStagedCommit((table / "t.shp").string(), {".shp", ".shx", ".dbf", ".cpg"});
-  platform::RemoveAbandonedStagedSets(table.string() + "/", "t", ".shp");
+  const platform::SetExtensions extensions = {".shp", ".shx", ".dbf", ".cpg"};
+  platform::FinishStagedCommit((table / "t.shp").string(), extensions);
+  platform::RemoveAbandonedStagedSets(table.string() + "/", "t", ".shp", extensions);
 
   for (const OutsideFile& file : outside) {
     struct stat status {};

@@ -158,7 +158,7 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
       {"unknown field", {}, [&](std::string r) { return replace(r, "M.shp", "X.shp"); }, {}, "old"},
       {"an earlier version", {}, [&](std::string r) { return replace(r, "staged-commit 2", "staged-commit 1"); }, {}, "old"},
       {"no end", {}, [](std::string r) { return r.substr(0, r.size() - 1); }, {}, "old"},
-      {"staged file rewritten", {}, {}, [](const std::string& f) { Put(f + ".t.0badcafe~.shp", "NEW"); }, "old"},
+      {"staged file rewritten", {}, {}, [](const std::string& f) { Put(f + ".t.0badcafe~.shp", "NEWER"); }, "old"},
       {"table written since", {}, {}, [](const std::string& f) {
          ASSERT_EQ(unlink((f + "t.shp").c_str()), 0);
          Put(f + "t.shp", "other");
@@ -203,6 +203,31 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
       EXPECT_EQ(outside.readAll().toStdString(), "keep");
     }
   }
+}
+
+// A MapInfo table's commit, left by a writer killed in it, survives a
+// shapefile of the same name written meanwhile: the shapefile's writer
+// clears abandoned sets of its own format only.
+TEST_F(StagedFiles, AnotherFormatsLeftCommitOfTheSameNameIsKeptForItsTable) {
+  Put(Path("t.tab"), "old");
+  Put(Path(".t.0badcafe~"), "");
+  Put(Path(".t.0badcafe~.tab"), "new");
+  Put(Path(".t.0badcafe~.dat"), "new");
+  const std::string folder = dir_.path().toStdString() + "/";
+  platform::StagedCommit commit;
+  ASSERT_EQ(platform::PrepareStagedCommit(folder, "t", ".t.0badcafe~", kMapInfo, commit), 0);
+  ASSERT_EQ(platform::WriteStagedCommitRecord(commit, platform::StagedCommitRecordPath(folder, "t", ".tab")), 0);
+  {
+    platform::StagedFileSet set(Path("t.shp"), kShapefile);
+    ASSERT_EQ(set.Reserve(), 0);
+    Put(set.TemporaryPath(), "shp");
+    ASSERT_EQ(set.Commit(), 0);
+  }
+  EXPECT_EQ(platform::FinishStagedCommit(Path("t.tab"), kMapInfo), platform::LeftCommit::kFinished);
+  const auto files = Files();
+  EXPECT_EQ(files.at("t.tab"), "new");
+  EXPECT_EQ(files.at("t.dat"), "new");
+  EXPECT_EQ(files.at("t.shp"), "shp");
 }
 
 }  // namespace
