@@ -255,7 +255,8 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
   const std::string name = platform::Cp1251ToUtf8(layer.Source().name);
-  SettleLeftSave(layer, name, ShapefileSetExtensions());  // a write killed in its commit
+  // A new layer settled a write killed in its commit when it took the fields.
+  if (reuse) SettleLeftSave(layer, name, ShapefileSetExtensions());
   files.shp = OpenShpForReading(*calls, name);
   if (!files.shp) return 0;
   const DbfTable table(*calls, files, name);
@@ -321,8 +322,12 @@ void ReadDbfFieldDefs(TLayer& layer) {
   std::vector<field_DB_struct> fields;
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (calls && calls->CanRead()) {
+    const std::string name = platform::Cp1251ToUtf8(layer.Source().name);
+    // A write killed in its commit is settled before the fields are taken,
+    // so that fields and records come from one set.
+    SettleLeftSave(layer, name, ShapefileSetExtensions());
     ShpFiles files{*calls};
-    const DbfTable table(*calls, files, platform::Cp1251ToUtf8(layer.Source().name));
+    const DbfTable table(*calls, files, name);
     const int count = files.dbf ? calls->DBFGetFieldCount(files.dbf) : 0;
     for (int i = 0; i < count; ++i) {
       char name[XBASE_FLDNAME_LEN_READ + 1] = {};

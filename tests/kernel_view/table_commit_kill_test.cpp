@@ -95,4 +95,32 @@ TEST_F(TableCommitKill, AMapInfoTableIsReadOldOrNewWholeAfterAKillAtAnyMoment) {
 
 TEST_F(TableCommitKill, AShapefileIsReadOldOrNewWholeAfterAKillAtAnyMoment) { KillWritesOf("killed.shp"); }
 
+// A write that adds a field, killed in its commit after its record: the next
+// reader finishes the commit before it takes the fields, so that fields and
+// records both come from the new set.
+TEST_F(TableCommitKill, AShapefileFinishedOnReadingHasTheFieldsOfItsNewSet) {
+  const int32_t oldLayer = MakeLayer("old", kOldObjects, "old");
+  const int32_t newLayer = MakeLayer("new", kNewObjects, "new");
+  polvex::TLayer& wider = *view_->LayerAt(newLayer);
+  polvex::AddField(wider, "EXTRA", 1, "", 5, 0);
+  for (const auto& object : wider.Content().objects) {
+    object->values.resize(3);
+    object->values[2] = "x";
+  }
+  for (const int dieAt : {1, 2, 3}) {
+    SCOPED_TRACE(dieAt);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("wider.shp").toStdString();
+    ASSERT_EQ(polvex::WriteLayerToFile(*view_, oldLayer, path.c_str()), 1);
+    ASSERT_TRUE(WriteInChild(newLayer, path, dieAt, -1));
+    const polvex::TLayer* back = Open(path);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->Content().fields.size(), 3u);
+    EXPECT_EQ(back->Content().fields[2].name, "EXTRA");
+    ASSERT_EQ(back->Content().objects.size(), static_cast<size_t>(kNewObjects));
+    EXPECT_EQ(back->Content().objects[0]->values, (polvex::TFieldValueList{"0", "new", "x"}));
+    EXPECT_TRUE(TakeMessages().empty());
+  }
+}
+
 }  // namespace
