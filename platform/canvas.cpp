@@ -101,6 +101,11 @@ void Canvas::Flush() {
   handedOut_ = false;
 }
 
+QPainter* Canvas::OwnPainter() {
+  textState_.kept = false;
+  return Begin();
+}
+
 QPainter* Canvas::HostPainter() {
   // The host may change anything of the painter, at any time until the
   // painter ends: no text keeps the state of the one before.

@@ -108,6 +108,9 @@ class Canvas {
   // (null when there is nothing to draw on). Valid until the next Flush;
   // until then each text sets all the state it needs on the painter again.
   QPainter* HostPainter();
+  // The painter, for drawing of our own that uses it at once and keeps it
+  // not: the next text sets again only what such drawing may have changed.
+  QPainter* OwnPainter();
   // How many points strokes and fills have handed to the rasteriser so far:
   // pixels of thin pens, vertices of what QPainter draws. Figures are cut to
   // the surface first, so this follows what is visible, not how far a vertex lies.

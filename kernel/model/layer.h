@@ -131,6 +131,8 @@ class TLayer : private TLayerSourceState,
   void DrawCurObjAs(int32_t type);
   void SetAddDrawFunction(TObjectDrawFn callback, int hostIds);
   void SetAddDrawInitFunction(TLayerDrawFn callback) { drawCallbacks.layer = callback; }
+  // Whether the host draws on this layer itself, through a callback.
+  bool HasAddDrawFunctions() const;
   void CallAddDrawFunctions(int32_t layerIndex);
 
   // --- Extent ---

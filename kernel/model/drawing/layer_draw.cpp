@@ -127,8 +127,12 @@ void TLayer::SetAddDrawFunction(TObjectDrawFn callback, int hostIds) {
   callbackGetsUI = hostIds ? 1 : 0;
 }
 
+bool TLayer::HasAddDrawFunctions() const {
+  return param.drawCallbacks != 0 && (drawCallbacks.layer || drawCallbacks.object);
+}
+
 void TLayer::CallAddDrawFunctions(int32_t layerIndex) {
-  if (param.drawCallbacks == 0 || (!drawCallbacks.layer && !drawCallbacks.object)) return;
+  if (!HasAddDrawFunctions()) return;
   QPainter* painter = drawContext.canvas ? drawContext.canvas->HostPainter() : nullptr;
   if (drawCallbacks.layer) drawCallbacks.layer(drawContext.viewHandle, layerIndex, painter);
   if (!drawCallbacks.object) return;

@@ -20,7 +20,7 @@ TCanvasPixels::TCanvasPixels(platform::Canvas& canvas, int32_t surfaceWidth, int
     surface_.height = surfaceHeight > 0 ? surfaceHeight : image->height();
     return;
   }
-  QPainter* painter = canvas.HostPainter();
+  QPainter* painter = canvas.OwnPainter();
   if (!painter || box.isEmpty()) return;
   QRect piece = box;
   if (painter->device()) piece &= QRect(0, 0, painter->device()->width(), painter->device()->height());
@@ -42,7 +42,7 @@ TCanvasPixels::TCanvasPixels(platform::Canvas& canvas, int32_t surfaceWidth, int
 
 TCanvasPixels::~TCanvasPixels() {
   if (piece_.isNull()) return;
-  if (QPainter* painter = canvas_.HostPainter()) painter->drawImage(origin_, piece_);
+  if (QPainter* painter = canvas_.OwnPainter()) painter->drawImage(origin_, piece_);
 }
 
 }  // namespace polvex

@@ -51,7 +51,7 @@ int DrawSpecialRect(TLayer& layer, platform::Canvas& canvas, const QRect& box, c
       fill.SetBackgroundColor(brush.back);
       fill.FillRect(0, 0, width, height);
     }
-    if (QPainter* painter = canvas.HostPainter()) painter->drawImage(box.topLeft(), piece);
+    if (QPainter* painter = canvas.OwnPainter()) painter->drawImage(box.topLeft(), piece);
   }
   if (pen.pattern > 1) {
     const std::array<QPoint, 5> corners = {box.topLeft(), QPoint(box.right(), box.top()), box.bottomRight(),

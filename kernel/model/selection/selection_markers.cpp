@@ -63,7 +63,7 @@ QRect PainterWindow(const QPainter& painter) {
 void DrawMarkerImage(TLayer& layer, int64_t left, int64_t top, bool current) {
   const QImage* image = ViewNodeBitmap(layer.View(), current);
   if (!image || !layer.DrawContext().canvas) return;
-  QPainter* painter = layer.DrawContext().canvas->HostPainter();
+  QPainter* painter = layer.DrawContext().canvas->OwnPainter();
   if (!painter) return;
   const QRect window = PainterWindow(*painter);
   if (window.isEmpty() || left + image->width() <= window.left() || left > window.right() ||

@@ -72,7 +72,7 @@ void RenderLayers(TMapView& view) {
     // By index: a callback may add objects, never layers it then expects drawn.
     for (int32_t i = 0; i < view.LayerCount(); ++i) {
       TLayer& layer = *view.LayerAt(i);
-      if (layer.GetDrawLevel() != pass) continue;
+      if (layer.GetDrawLevel() != pass || !layer.HasAddDrawFunctions()) continue;
       HandStylesToPainter(*off.hideCanvas);
       layer.CallAddDrawFunctions(i);
     }
