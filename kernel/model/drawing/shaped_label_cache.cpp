@@ -60,7 +60,12 @@ TKeptLabel& TShapedLabelCache::FindOrKeep(const TLabelFont& font, TLabelSpelling
   }
   const size_t bytes = ReckonedLabelBytes(value, spelling.multiLine);
   TKept& kept = byUse_.emplace_front(TKept{font, spelling, std::string(value), bytes, ++uses_, {}});
-  index_.emplace(TKey{&kept.font, spelling, kept.value, key.hash}, byUse_.begin());
+  try {
+    index_.emplace(TKey{&kept.font, spelling, kept.value, key.hash}, byUse_.begin());
+  } catch (...) {
+    byUse_.pop_front();  // a label not indexed would never be counted off again
+    throw;
+  }
   bytes_ += bytes;
   Trim();
   return kept.label;

@@ -257,7 +257,6 @@ class TObjectPool {
       i = end;
     }
     keptRuns_.clear();
-    keptRuns_.shrink_to_fit();
   }
 
   void Link(uint32_t index) {
