@@ -257,8 +257,14 @@ TEST(ProjInfo, AGridThatIsNoZoneIsAnotherProjectionWithoutADefinition) {
   EXPECT_EQ(SameProj(gk7, other), 0);
   gk7.x0 = 500000;
   EXPECT_EQ(ProjKindOf(gk7, zone), 1);
-  EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(3, 0, kUnitMetre, nullptr, false), zone), 1);
-  EXPECT_EQ(ProjKindOf(MakeProjInfoOfKind(4, 61, kUnitMetre, nullptr, false), zone), 1);
+  for (const auto& [kind, outside] : {std::pair{3, 0}, std::pair{4, 61}}) {
+    SCOPED_TRACE(outside);
+    const TProjInfo made = MakeProjInfoOfKind(kind, outside, kUnitMetre, nullptr, true);
+    EXPECT_EQ(ProjKindOf(made, zone), 1);
+    // Converted by nothing, and the same grid once saved and read again.
+    EXPECT_EQ(made.handle, nullptr);
+    EXPECT_EQ(SameProj(ReadProjInfoImage(ProjInfoImage(made)), made), 1);
+  }
 }
 
 TEST(ProjInfo, ImageIs48BytesWithTheHandleSlotZero) {

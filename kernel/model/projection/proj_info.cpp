@@ -288,6 +288,11 @@ TProjInfo MakeProjInfoOfKind(int32_t kind, int32_t zone, int32_t unitCode, const
       p.type = PROJ_PLAIN;
       break;
   }
+  // A grid asked with no zone of the 60 is no zone's: kept as an unknown
+  // grid (converted by no definition) rather than one made of a zone that
+  // reads back as none.
+  p.otherGrid = p.type == PROJ_TMERC && !IsZoneNumber(zone);
+  if (p.otherGrid) p.zone = 0;
   if (p.type != PROJ_PLAIN) InitProjHandle(p);
   return p;
 }
