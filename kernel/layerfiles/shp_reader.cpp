@@ -274,11 +274,15 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   const bool indexCutShort = ShxCutShort(name);
   TShpReadReport report;
   for (int i = 0; i < count; ++i) {
-    if (table.Deleted(*calls, i)) continue;
     ShapeGuard shape{*calls, calls->SHPReadObject(files.shp, i)};
+    const int type = shape.shape ? shape.shape->nSHPType : SHPT_NULL;
+    // A shape outside the rectangle that limits the reading is passed by
+    // without a look at its record.
+    const bool outside = filtered && shape.shape && IsReadShapeType(type) &&
+                         (type == SHPT_NULL || !Meets(*shape.shape, filter));
+    if (outside || table.Deleted(*calls, i)) continue;
     // A shape that breaks, or lies past the end of a .shp cut short, keeps
     // its record without geometry (unless a rectangle limits the reading).
-    const int type = shape.shape ? shape.shape->nSHPType : SHPT_NULL;
     if (!shape.shape) report.Unreadable(i);
     if (shape.shape && !IsReadShapeType(type)) {
       report.LeftOut(type);
