@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "webmap/projection/proj_definitions.h"
 
 namespace pv {
@@ -18,12 +19,7 @@ constexpr int kDatumWgs84 = 104;
 constexpr int kDatumPulkovo1942 = 1001;
 constexpr int kDatumWgs84Sphere = 157;
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
+std::string_view Trimmed(std::string_view text) { return platform::Trimmed(text, " \t\r\n"); }
 
 // The comma-separated values after "Earth Projection", trimmed; nothing when
 // the clause names no earth projection.

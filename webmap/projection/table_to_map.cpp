@@ -39,6 +39,10 @@ std::optional<TMapBox> TTableToMap::Convert(const TMapBox& box) const {
     if (!std::isfinite(mx) || !std::isfinite(my)) return;
     WidenToHold(result, mx, my);
   };
+  if (box.left == box.right && box.bottom == box.top) {  // a point's box: one conversion holds it
+    take(box.left, box.bottom);
+    return result;
+  }
   for (int i = 0; i <= kEdgeSteps; ++i) {
     const double x = box.left + (box.right - box.left) * i / kEdgeSteps;
     const double y = box.bottom + (box.top - box.bottom) * i / kEdgeSteps;
