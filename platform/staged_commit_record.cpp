@@ -108,7 +108,10 @@ int WriteStagedCommitRecord(const StagedCommit& commit, const std::string& recor
     ::unlink(partial.c_str());
     return error;
   }
-  return SyncFolder(commit.folder);
+  // A record not surely on disk is taken back: the writer fails and removes
+  // its staged set, which a record left behind would name for ever.
+  if ((error = SyncFolder(commit.folder)) != 0) ::unlink(recordPath.c_str());
+  return error;
 }
 
 bool ReadStagedCommitRecord(const std::string& recordPath, const std::string& folder, const std::string& stem,

@@ -73,13 +73,15 @@ int StagedFileSet::Commit() {
   // From the record on, the commit is finished even if this process is not.
   const std::string record = StagedCommitRecordPath(folder_, stem_, extension_);
   if (const int error = WriteStagedCommitRecord(commit, record)) return error;
-  const int error = CarryOutStagedCommit(commit, extensions_, record);
-  if (error == ESTALE) {
-    // Another program replaced a file of the table meanwhile: nothing was
+  if (!StagedCommitHolds(commit, extensions_)) {
+    // Another program replaced a file of the table meanwhile: nothing is
     // moved, and the record goes as the staged set will.
     ::unlink(record.c_str());
-    return error;
+    return ESTALE;
   }
+  // Any failure from here on (a rename's too, whatever its error) may come
+  // after some files moved: the record stays for the next access to finish.
+  const int error = CarryOutStagedCommit(commit, extensions_, record);
   // Done, or left with its record for the table's next access to finish.
   temporaryStem_.clear();
   reservation_ = UniqueFd();
