@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/flat_hash_table.h"
+
 namespace polvex {
 
 namespace {
@@ -17,7 +19,7 @@ constexpr size_t kLabelBytes = 256;
 constexpr size_t kLineBytes = 512;
 constexpr size_t kCharacterBytes = 2 + 4 + 16;
 
-size_t Mixed(size_t a, size_t b) { return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2)); }
+size_t Mixed(size_t a, size_t b) { return static_cast<size_t>(platform::FlatHash(a, b)); }
 
 }  // namespace
 
