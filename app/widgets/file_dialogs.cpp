@@ -1,5 +1,6 @@
 #include "app/widgets/file_dialogs.h"
 
+#include "app/widgets/window_placement.h"
 #include "platform/message_box.h"
 
 #include <QFileSystemModel>
@@ -46,10 +47,7 @@ void WidenForColumns(QFileDialog& dialog, QTreeView& list) {
   if (width <= dialog.width()) return;
   QRect place = own;
   place.setWidth(width);
-  if (screen) {
-    if (place.right() > room.right()) place.moveRight(room.right());
-    if (place.left() < room.left()) place.moveLeft(room.left());
-  }
+  if (screen) place = KeptWithinAcross(place, room);
   dialog.setGeometry(place);
 }
 

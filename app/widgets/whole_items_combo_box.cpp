@@ -1,5 +1,7 @@
 #include "app/widgets/whole_items_combo_box.h"
 
+#include "app/widgets/window_placement.h"
+
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QScreen>
@@ -53,11 +55,7 @@ void TWholeItemsComboBox::showPopup() {
   QRect place = popup->geometry();
   place.setWidth(wanted);
   // Kept on the screen: moved left where it would reach past its right edge.
-  if (const QScreen* screen = popup->screen()) {
-    const QRect room = screen->availableGeometry();
-    if (place.right() > room.right()) place.moveRight(room.right());
-    if (place.left() < room.left()) place.moveLeft(room.left());
-  }
+  if (const QScreen* screen = popup->screen()) place = KeptWithinAcross(place, screen->availableGeometry());
   popup->setGeometry(place);
 }
 

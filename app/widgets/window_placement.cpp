@@ -8,6 +8,12 @@
 
 namespace pv {
 
+QRect KeptWithinAcross(QRect place, const QRect& room) {
+  if (place.right() > room.right()) place.moveRight(room.right());
+  if (place.left() < room.left()) place.moveLeft(room.left());
+  return place;
+}
+
 void CentreOverParentWindow(QWidget& window) {
   const QWidget* parent = window.parentWidget();
   if (!parent) return;
