@@ -39,6 +39,16 @@ class TabWriting : public TableView {
 
   std::string Out(const char* name) const { return dir_.filePath(name).toStdString(); }
 
+  // A point at (5, 5) for each row of values.
+  static void AddPoints(TLayer& layer, const std::vector<std::vector<std::string>>& rows) {
+    for (const auto& values : rows) {
+      const TPointD pt{5, 5};
+      TFeatureM* object = layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0));
+      ASSERT_NE(object, nullptr);
+      object->values = values;
+    }
+  }
+
   std::string OgrInfo(const std::string& path) {
     QProcess p;
     p.start("ogrinfo", {"-al", "-q", QString::fromStdString(path)});
@@ -200,12 +210,9 @@ TEST_F(TabWriting, ValuesATableCannotHoldAreCountedWithWhatWasWrittenInstead) {
       {{"-2147483649", "x", "2", "20241301"}, {"0", "0", "2.00", ""}},
       {{"-2147483648", "7", "y", "2024-1-1"}, {"-2147483648", "7", "0.00", ""}},
   };
-  for (const auto& row : rows) {
-    const TPointD pt{5, 5};
-    TFeatureM* object = layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0));
-    ASSERT_NE(object, nullptr);
-    object->values = row.values;
-  }
+  std::vector<std::vector<std::string>> values;
+  for (const auto& row : rows) values.push_back(row.values);
+  ASSERT_NO_FATAL_FAILURE(AddPoints(layer, values));
   const std::string path = Out("values.tab");
   ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
   // Numbers a table cannot hold are 0 in it (it has no empty number); dates,
@@ -227,12 +234,7 @@ TEST_F(TabWriting, ValuesKeptRoundedOrCutAreCounted) {
   polvex::AddField(layer, "D", 4, "", 8, 2);
   polvex::AddField(layer, "C", 1, "", 3, 0);
   const std::vector<std::vector<std::string>> rows = {{"1.5", "abc"}, {"1e-18", "abcdef"}, {"2", "x"}};
-  for (const auto& values : rows) {
-    const TPointD pt{5, 5};
-    TFeatureM* object = layer.GetObjById(polvex::CreateObjFromPoints(layer, &pt, 1, 1, 0));
-    ASSERT_NE(object, nullptr);
-    object->values = values;
-  }
+  ASSERT_NO_FATAL_FAILURE(AddPoints(layer, rows));
   const std::string path = Out("kept.tab");
   ASSERT_EQ(polvex::WriteLayerToFile(*view_, index, path.c_str()), 1);
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Error | Значения, которые не удалось записать точно, округлены "
