@@ -5,8 +5,9 @@
 // taken in turn from the hash's home place (linear probing) and never more
 // than three quarters taken. An entry carries its hash in a member `hash`;
 // 0 marks a free place, so a block of zeroed entries is an empty table.
-// Entries of one hash may be many, and a lookup visits them all. Entries are
-// not removed one by one; the table is emptied whole.
+// Entries of one hash may be many, and a lookup visits them all. An entry
+// removed leaves no mark: the entries after it in its run move back into the
+// places a lookup of theirs passes first.
 //
 // The block is the caller's kind (anything indexable that a default value
 // leaves empty), made by a function the calls that may grow the table take:
@@ -51,8 +52,30 @@ class TFlatHashTable {
   template <class Visit>
   void ForEach(uint64_t hash, Visit&& visit) const {
     if (places_ == 0) return;
-    for (size_t at = Home(hash); block_[at].hash != 0; at = (at + 1) & (places_ - 1))
+    for (size_t at = Home(hash); block_[at].hash != 0; at = Next(at))
       if (block_[at].hash == hash) visit(block_[at]);
+  }
+  // The first entry of the hash that `matches`, or null.
+  template <class Matches>
+  Entry* Find(uint64_t hash, Matches&& matches) {
+    const size_t at = PlaceOf(hash, matches);
+    return at == places_ ? nullptr : &block_[at];
+  }
+  // Removes the first entry of the hash that `matches`; false when there is none.
+  template <class Matches>
+  bool Erase(uint64_t hash, Matches&& matches) {
+    size_t hole = PlaceOf(hash, matches);
+    if (hole == places_) return false;
+    // An entry further along the run moves into the hole when its home is
+    // not between the hole and itself: a lookup of it passes the hole first.
+    for (size_t at = Next(hole); block_[at].hash != 0; at = Next(at))
+      if (((at - Home(block_[at].hash)) & (places_ - 1)) >= ((at - hole) & (places_ - 1))) {
+        block_[hole] = block_[at];
+        hole = at;
+      }
+    block_[hole] = Entry{};
+    --count_;
+    return true;
   }
   // The place a lookup of the hash starts at, to ask for ahead of the lookup; null while empty.
   const Entry* HomeOf(uint64_t hash) const { return places_ == 0 ? nullptr : &block_[Home(hash)]; }
@@ -64,9 +87,18 @@ class TFlatHashTable {
 
  private:
   size_t Home(uint64_t hash) const { return static_cast<size_t>(hash) & (places_ - 1); }
+  size_t Next(size_t at) const { return (at + 1) & (places_ - 1); }
+  // The place of the first entry of the hash that `matches`, or places_.
+  template <class Matches>
+  size_t PlaceOf(uint64_t hash, Matches& matches) {
+    if (places_ == 0) return 0;
+    for (size_t at = Home(hash); block_[at].hash != 0; at = Next(at))
+      if (block_[at].hash == hash && matches(block_[at])) return at;
+    return places_;
+  }
   void Place(const Entry& entry) {
     size_t at = Home(entry.hash);
-    while (block_[at].hash != 0) at = (at + 1) & (places_ - 1);
+    while (block_[at].hash != 0) at = Next(at);
     block_[at] = entry;
   }
   template <class MakeBlock>

@@ -1,9 +1,11 @@
 // The flat table finds every entry of a hash, however many share it, across
-// growth, after room was reserved, and nothing once released.
+// growth, after room was reserved, and nothing once released; entries removed
+// one by one leave every other entry found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <random>
 #include <vector>
@@ -57,6 +59,40 @@ TEST(FlatHashTable, FindsEveryEntryOfAHashAsAMultimapDoes) {
     table.ForEach(expected.begin()->first, [&](const TEntry&) { ++strays; });
     EXPECT_EQ(strays, 0);
     EXPECT_EQ(table.HomeOf(expected.begin()->first), nullptr);
+  }
+}
+
+// Homes packed at the end of the block and at its start, so that runs wrap
+// around and removals move entries back across the wrap; several entries
+// share a hash.
+TEST(FlatHashTable, EntriesRemovedOneByOneLeaveTheOthersFound) {
+  const auto makeBlock = [](size_t count) { return std::vector<TEntry>(count); };
+  TFlatHashTable<TEntry, std::vector<TEntry>> table;
+  std::multimap<uint64_t, int> expected;
+  std::mt19937 random(11);
+  const auto hashAt = [&](size_t home) { return (uint64_t{random() % 8 + 1} << 32) | home; };
+  for (int i = 0; i < 600; ++i) {
+    const size_t home = i % 3 == 0 ? random() % 8 : TFlatHashTable<TEntry, std::vector<TEntry>>::kFirstPlaces - 1 - random() % 8;
+    const uint64_t hash = hashAt(home);
+    table.Insert({hash, i}, makeBlock);
+    expected.emplace(hash, i);
+  }
+  constexpr size_t kPlaces = TFlatHashTable<TEntry, std::vector<TEntry>>::kFirstPlaces;
+  ASSERT_EQ(table.Places(), kPlaces) << "one block: runs wrap";
+  const auto valueIs = [](int value) { return [value](const TEntry& entry) { return entry.value == value; }; };
+  while (!expected.empty()) {
+    auto gone = expected.begin();
+    std::advance(gone, static_cast<long>(random() % expected.size()));
+    ASSERT_TRUE(table.Erase(gone->first, valueIs(gone->second)));
+    EXPECT_FALSE(table.Erase(gone->first, valueIs(gone->second))) << "removed once";
+    EXPECT_EQ(table.Find(gone->first, valueIs(gone->second)), nullptr);
+    expected.erase(gone);
+    ASSERT_EQ(table.Count(), expected.size());
+    for (const auto& [hash, value] : expected) {
+      const TEntry* found = table.Find(hash, valueIs(value));
+      ASSERT_NE(found, nullptr) << value << " lost after removals, " << expected.size() << " left";
+      EXPECT_EQ(found->hash, hash);
+    }
   }
 }
 

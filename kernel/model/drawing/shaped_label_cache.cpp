@@ -47,23 +47,26 @@ TShapedLabelCache::TDrawing::~TDrawing() {
   cache_.Trim();
 }
 
-TShapedLabelCache::TKey TShapedLabelCache::KeyOf(const TLabelFont& font, TLabelSpelling spelling,
-                                                 std::string_view value) {
+uint64_t TShapedLabelCache::HashOf(const TLabelFont& font, TLabelSpelling spelling, std::string_view value) {
   const size_t bits = (spelling.capitals ? 1u : 0u) | (spelling.multiLine ? 2u : 0u);
-  return {&font, spelling, value, Mixed(Mixed(font.hash, bits), std::hash<std::string_view>{}(value))};
+  return platform::FlatHash(Mixed(font.hash, bits), std::hash<std::string_view>{}(value));
 }
 
 TKeptLabel& TShapedLabelCache::FindOrKeep(const TLabelFont& font, TLabelSpelling spelling, std::string_view value) {
-  const TKey key = KeyOf(font, spelling, value);
-  if (const auto found = index_.find(key); found != index_.end()) {
-    byUse_.splice(byUse_.begin(), byUse_, found->second);
-    found->second->used = ++uses_;
-    return found->second->label;
+  const uint64_t hash = HashOf(font, spelling, value);
+  const auto matches = [&](const TIndexed& indexed) {
+    const TKept& kept = *indexed.kept;
+    return kept.value == value && kept.spelling == spelling && kept.font == font;
+  };
+  if (TIndexed* found = index_.Find(hash, matches)) {
+    byUse_.splice(byUse_.begin(), byUse_, found->kept);
+    found->kept->used = ++uses_;
+    return found->kept->label;
   }
   const size_t bytes = ReckonedLabelBytes(value, spelling.multiLine);
-  TKept& kept = byUse_.emplace_front(TKept{font, spelling, std::string(value), bytes, ++uses_, {}});
+  TKept& kept = byUse_.emplace_front(TKept{std::string(value), spelling, font, bytes, ++uses_, {}});
   try {
-    index_.emplace(TKey{&kept.font, spelling, kept.value, key.hash}, byUse_.begin());
+    index_.Insert({hash, byUse_.begin()}, [](size_t places) { return std::vector<TIndexed>(places); });
   } catch (...) {
     byUse_.pop_front();  // a label not indexed would never be counted off again
     throw;
@@ -79,7 +82,8 @@ void TShapedLabelCache::Trim() {
   const uint64_t stayFrom = drawingsFrom_.empty() ? UINT64_MAX : drawingsFrom_.front();
   while (bytes_ > byteLimit_ && byUse_.size() > 1 && byUse_.back().used < stayFrom) {
     const TKept& last = byUse_.back();
-    index_.erase(KeyOf(last.font, last.spelling, last.value));
+    index_.Erase(HashOf(last.font, last.spelling, last.value),
+                 [&](const TIndexed& indexed) { return &*indexed.kept == &last; });
     bytes_ -= last.bytes;
     byUse_.pop_back();
   }
@@ -87,7 +91,7 @@ void TShapedLabelCache::Trim() {
 
 bool TShapedLabelCache::Clear() {
   if (!drawingsFrom_.empty()) return false;
-  index_.clear();
+  index_.Release();
   byUse_.clear();
   bytes_ = 0;
   return true;

@@ -19,10 +19,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/model/objects/inline_one_array.h"
+#include "platform/flat_hash_table.h"
 #include "platform/gdi_font.h"
 #include "platform/shaped_text.h"
 
@@ -99,28 +99,23 @@ class TShapedLabelCache {
   bool Clear();
 
  private:
+  // The value and its spelling lead, beside the list's links: what a lookup
+  // compares lies in the line it reaches first.
   struct TKept {
-    TLabelFont font;
-    TLabelSpelling spelling;
     std::string value;
+    TLabelSpelling spelling;
+    TLabelFont font;
     size_t bytes;
     uint64_t used;  // when it was last found or kept, by the count of uses
     TKeptLabel label;
   };
-  // A kept label's key, pointing into the kept label or into the caller's arguments.
-  struct TKey {
-    const TLabelFont* font;
-    TLabelSpelling spelling;
-    std::string_view value;
-    size_t hash;
-    bool operator==(const TKey& other) const {
-      return hash == other.hash && spelling == other.spelling && value == other.value && *font == *other.font;
-    }
+  using TByUse = std::list<TKept>;
+  // A kept label's place in the index: its key's hash and its list node.
+  struct TIndexed {
+    uint64_t hash;
+    TByUse::iterator kept;
   };
-  struct TKeyHash {
-    size_t operator()(const TKey& key) const { return key.hash; }
-  };
-  static TKey KeyOf(const TLabelFont& font, TLabelSpelling spelling, std::string_view value);
+  static uint64_t HashOf(const TLabelFont& font, TLabelSpelling spelling, std::string_view value);
   // Lets the labels used least recently go, those of drawings going on
   // aside, while the cache holds more than its bound.
   void Trim();
@@ -132,8 +127,11 @@ class TShapedLabelCache {
   // The first use of each drawing going on, oldest first: labels used since
   // the first of them stay.
   std::vector<uint64_t> drawingsFrom_;
-  std::list<TKept> byUse_;  // the most recently used first
-  std::unordered_map<TKey, std::list<TKept>::iterator, TKeyHash> index_;
+  TByUse byUse_;  // the most recently used first
+  // An open table rather than a node per label: a redraw looks up every
+  // label it places or drops, and a lookup through nodes waits on three
+  // scattered reads before it reaches the label.
+  platform::TFlatHashTable<TIndexed, std::vector<TIndexed>> index_;
 };
 
 // The cache of the calling thread.
