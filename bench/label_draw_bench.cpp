@@ -14,6 +14,13 @@
 // the layer's first drawing after its cache was cleared. The loop measuring
 // and writing each label as text is shown beside them. The pictures are
 // compared pixel for pixel before anything is timed.
+//
+// The like-for-like figures come from drawings in pairs, ours and the loop's
+// one right after the other (which goes first alternating), so that both
+// sides of a pair meet the machine in the same state: the median of the
+// pairs' ratios. The machine this runs on speeds up and slows down by a
+// fifth from one second to the next, which moves a ratio of medians timed
+// apart as much as the difference it is there to show.
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
@@ -24,6 +31,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -336,6 +345,55 @@ bool SidesAgree() {
   return agreed;
 }
 
+// A side's drawing, timed, after an untimed step that readies it.
+struct TimedDrawing {
+  std::function<void()> ready, draw;
+  double Seconds() const {
+    ready();
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+// The median, over pairs of drawings one right after the other, of ours / baseline.
+double PairedRatio(const TimedDrawing& ours, const TimedDrawing& baseline, int pairs) {
+  std::vector<double> ratios;
+  for (int pair = 0; pair < pairs; ++pair) {
+    double o = 0, b = 0;
+    if (pair % 2 == 0) {
+      o = ours.Seconds();
+      b = baseline.Seconds();
+    } else {
+      b = baseline.Seconds();
+      o = ours.Seconds();
+    }
+    ratios.push_back(o / b);
+  }
+  std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
+  return ratios[static_cast<size_t>(pairs / 2)];
+}
+
+// The like-for-like figures of every scene, redraw and first drawing.
+void PrintPairedRatios() {
+  constexpr int kPairs = 61;
+  for (const Scene& scene : kScenes) {
+    const std::vector<Label> labels = MakeLabels(scene);
+    LayerSide ours(labels);
+    ShapedOnceSide shapedOnce(labels, false), shapingOnce(labels, true);
+    const auto none = [] {};
+    const TimedDrawing ourRedraw{none, [&] { ours.Draw(); }};
+    const TimedDrawing ourFirstDrawing{[] { polvex::ThreadLabelCache().Clear(); }, [&] { ours.Draw(); }};
+    // Kept measured by a first drawing, shaped by a second.
+    ours.Draw();
+    ours.Draw();
+    std::printf("like for like, redraw: ours / plain loop with shapes kept, %s: %.3f\n", scene.Name().c_str(),
+                PairedRatio(ourRedraw, {none, [&] { shapedOnce.Draw(); }}, kPairs));
+    std::printf("like for like, first drawing: ours / plain loop shaping in the drawing, %s: %.3f\n",
+                scene.Name().c_str(), PairedRatio(ourFirstDrawing, {none, [&] { shapingOnce.Draw(); }}, kPairs));
+  }
+}
+
 BENCHMARK(LayerLabels)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(LayerLabelsFirstDraw)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(PlainQPainter)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -345,20 +403,14 @@ BENCHMARK(PlainShapedOnceFirstDraw)->DenseRange(0, std::size(kScenes) - 1)->Unit
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The ratios compare the medians of 9 interleaved rounds.
+  // The figures beside compare the medians of 9 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 9);
   return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
     const auto ratio = [&](const char* what, const std::string& ours, const std::string& baseline, const Scene& scene) {
       const auto o = reporter.Time(ours), b = reporter.Time(baseline);
       if (o && b && *b > 0) std::printf("%s, %s: %.3f\n", what, scene.Name().c_str(), *o / *b);
     };
-    for (size_t i = 0; i < std::size(kScenes); ++i) {
-      const std::string arg = "/" + std::to_string(i);
-      ratio("like for like, redraw: ours / plain loop with shapes kept", "LayerLabels" + arg, "PlainShapedOnce" + arg,
-            kScenes[i]);
-      ratio("like for like, first drawing: ours / plain loop shaping in the drawing", "LayerLabelsFirstDraw" + arg,
-            "PlainShapedOnceFirstDraw" + arg, kScenes[i]);
-    }
+    PrintPairedRatios();
     for (size_t i = 0; i < std::size(kScenes); ++i) {
       const std::string arg = "/" + std::to_string(i);
       ratio("beside: redraw, ours / plain loop writing texts", "LayerLabels" + arg, "PlainQPainter" + arg, kScenes[i]);
