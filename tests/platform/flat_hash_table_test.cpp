@@ -66,19 +66,19 @@ TEST(FlatHashTable, FindsEveryEntryOfAHashAsAMultimapDoes) {
 // around and removals move entries back across the wrap; several entries
 // share a hash.
 TEST(FlatHashTable, EntriesRemovedOneByOneLeaveTheOthersFound) {
+  using TTable = TFlatHashTable<TEntry, std::vector<TEntry>>;
   const auto makeBlock = [](size_t count) { return std::vector<TEntry>(count); };
-  TFlatHashTable<TEntry, std::vector<TEntry>> table;
+  TTable table;
   std::multimap<uint64_t, int> expected;
   std::mt19937 random(11);
   const auto hashAt = [&](size_t home) { return (uint64_t{random() % 8 + 1} << 32) | home; };
   for (int i = 0; i < 600; ++i) {
-    const size_t home = i % 3 == 0 ? random() % 8 : TFlatHashTable<TEntry, std::vector<TEntry>>::kFirstPlaces - 1 - random() % 8;
+    const size_t home = i % 3 == 0 ? random() % 8 : TTable::kFirstPlaces - 1 - random() % 8;
     const uint64_t hash = hashAt(home);
     table.Insert({hash, i}, makeBlock);
     expected.emplace(hash, i);
   }
-  constexpr size_t kPlaces = TFlatHashTable<TEntry, std::vector<TEntry>>::kFirstPlaces;
-  ASSERT_EQ(table.Places(), kPlaces) << "one block: runs wrap";
+  ASSERT_EQ(table.Places(), TTable::kFirstPlaces) << "one block: runs wrap";
   const auto valueIs = [](int value) { return [value](const TEntry& entry) { return entry.value == value; }; };
   while (!expected.empty()) {
     auto gone = expected.begin();
