@@ -64,7 +64,7 @@ TKeptLabel& TShapedLabelCache::FindOrKeep(const TLabelFont& font, TLabelSpelling
     return found->kept->label;
   }
   const size_t bytes = ReckonedLabelBytes(value, spelling.multiLine);
-  TKept& kept = byUse_.emplace_front(TKept{std::string(value), spelling, font, bytes, ++uses_, {}});
+  TKept& kept = byUse_.emplace_front(TKept{std::string(value), spelling, font, hash, bytes, ++uses_, {}});
   try {
     index_.Insert({hash, byUse_.begin()}, [](size_t places) { return std::vector<TIndexed>(places); });
   } catch (...) {
@@ -82,8 +82,7 @@ void TShapedLabelCache::Trim() {
   const uint64_t stayFrom = drawingsFrom_.empty() ? UINT64_MAX : drawingsFrom_.front();
   while (bytes_ > byteLimit_ && byUse_.size() > 1 && byUse_.back().used < stayFrom) {
     const TKept& last = byUse_.back();
-    index_.Erase(HashOf(last.font, last.spelling, last.value),
-                 [&](const TIndexed& indexed) { return &*indexed.kept == &last; });
+    index_.Erase(last.hash, [&](const TIndexed& indexed) { return &*indexed.kept == &last; });
     bytes_ -= last.bytes;
     byUse_.pop_back();
   }

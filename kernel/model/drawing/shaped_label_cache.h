@@ -105,6 +105,7 @@ class TShapedLabelCache {
     std::string value;
     TLabelSpelling spelling;
     TLabelFont font;
+    uint64_t hash;  // of font, spelling and value: its index entry's
     size_t bytes;
     uint64_t used;  // when it was last found or kept, by the count of uses
     TKeptLabel label;
