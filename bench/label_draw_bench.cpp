@@ -302,22 +302,6 @@ void PlainQPainter(benchmark::State& state) {
   }
 }
 
-void PlainShapedOnce(benchmark::State& state) {
-  ShapedOnceSide side(MakeLabels(SceneOf(state)), false);
-  for (auto _ : state) {
-    side.Draw();
-    benchmark::DoNotOptimize(side.image.constBits());
-  }
-}
-
-void PlainShapedOnceFirstDraw(benchmark::State& state) {
-  ShapedOnceSide side(MakeLabels(SceneOf(state)), true);
-  for (auto _ : state) {
-    side.Draw();
-    benchmark::DoNotOptimize(side.image.constBits());
-  }
-}
-
 bool SidesAgree() {
   bool agreed = true;
   for (const Scene& scene : kScenes) {
@@ -397,8 +381,6 @@ void PrintPairedRatios() {
 BENCHMARK(LayerLabels)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(LayerLabelsFirstDraw)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(PlainQPainter)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(PlainShapedOnce)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(PlainShapedOnceFirstDraw)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
