@@ -11,7 +11,6 @@
 #include "app/startup/single_instance.h"
 #include "app/startup/splash_window.h"
 #include "webmap/util/auxiliary_libraries.h"
-#include "webmap/util/debug_print.h"
 #include "platform/first_paint_probe.h"
 
 #include <QApplication>

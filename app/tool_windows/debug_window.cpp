@@ -1,5 +1,7 @@
 #include "app/tool_windows/debug_window.h"
 
+#include "webmap/util/debug_print.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
@@ -7,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -20,10 +24,36 @@ QString LinesText(const QPlainTextEdit* memo) {
   return QStringLiteral("Lines: ") + QString::number(count);
 }
 
+QPointer<TDebugWindow>& ShownWindow() {
+  static QPointer<TDebugWindow> window;
+  return window;
+}
+
+void ShowDebugWindow(bool showTranslation) {
+  if (ShownWindow()) return;
+  auto* window = new TDebugWindow(showTranslation);
+  ShownWindow() = window;
+  if (const QScreen* screen = window->screen()) window->move(screen->availableGeometry().topLeft());
+  window->ClearMemos();
+  window->show();
+  SetDebugSink([](const QString& line) {
+    if (TDebugWindow* shown = ShownWindow()) shown->AddDebugLine(line);
+  });
+}
+
 }  // namespace
 
 void UseDebugWindowForDebugLines() {
-  SetDebugOutputMaker([](bool showTranslation) -> TDebugOutput* { return new TDebugWindow(showTranslation); });
+  SetDebugModeListener([](bool on, bool showTranslation) {
+    if (on) ShowDebugWindow(showTranslation);
+  });
+}
+
+TDebugWindow* DebugWindow() { return ShownWindow().data(); }
+
+void FreeDebugWindow() {
+  SetDebugSink(nullptr);
+  delete ShownWindow().data();
 }
 
 void CopyMemo(QPlainTextEdit* memo) {

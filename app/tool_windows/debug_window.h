@@ -3,8 +3,6 @@
 // buttons and line count, and an optional "Translation " group of the same
 // kind. Ctrl+A selects all of a memo; Ctrl+C copies its selection, or the
 // whole memo when nothing is selected.
-#include "webmap/util/debug_print.h"
-
 #include <QWidget>
 
 class QLabel;
@@ -12,15 +10,14 @@ class QPlainTextEdit;
 
 namespace pv {
 
-class TDebugWindow : public QWidget, public TDebugOutput {
+class TDebugWindow : public QWidget {
   Q_OBJECT
  public:
   explicit TDebugWindow(bool showTranslation);
 
   // Appends the line to the debugging memo and updates its count.
-  void AddDebugLine(const QString& text) override;
-  void ClearMemos() override;
-  QWidget* OutputWindow() override { return this; }
+  void AddDebugLine(const QString& text);
+  void ClearMemos();
 
   QPlainTextEdit* mmoDebug = nullptr;
   QPlainTextEdit* mmoXlation = nullptr;
@@ -39,8 +36,15 @@ class TDebugWindow : public QWidget, public TDebugOutput {
   QPlainTextEdit* ActiveMemo() const;
 };
 
-// Debug mode shows its lines in this window from now on.
+// Debug mode shows its lines in this window from now on: when it first turns
+// on, the window is made and shown at the top-left corner of the screen's
+// free area with both memos cleared, and takes the debug lines.
 void UseDebugWindowForDebugLines();
+// The window, or null when debug mode never made one.
+TDebugWindow* DebugWindow();
+// Frees the window (debug lines are dropped from now on), before the
+// application object goes.
+void FreeDebugWindow();
 
 // "Ctrl+C" of a memo: its selection, or the whole text when nothing is selected.
 void CopyMemo(QPlainTextEdit* memo);

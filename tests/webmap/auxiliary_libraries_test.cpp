@@ -1,5 +1,5 @@
 // The two auxiliary libraries bound at start-up, with debug mode on and off,
-// beside the program and missing; the lines go to a recording window.
+// beside the program and missing; the lines go to a recording sink.
 #include "../platform/scoped_env.h"
 #include "webmap/util/auxiliary_libraries.h"
 #include "webmap/util/debug_print.h"
@@ -8,40 +8,47 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// A window that keeps the lines it is given.
-class TRecordingWindow : public QWidget, public pv::TDebugOutput {
- public:
-  void AddDebugLine(const QString& text) override { lines.append(text); }
-  void ClearMemos() override { lines.clear(); }
-  QWidget* OutputWindow() override { return this; }
+// What the program would do with debug mode: each switch, and the lines
+// handed to the sink it sets when debug mode turns on.
+struct TRecorder {
   QStringList lines;
+  std::vector<std::pair<bool, bool>> switches;  // on, showTranslation
 };
+
+TRecorder& Recorded() {
+  static TRecorder recorder;
+  return recorder;
+}
 
 QStringList DebugLines() {
   QCoreApplication::processEvents();
-  const auto* window = dynamic_cast<TRecordingWindow*>(pv::DebugWindow());
-  return window ? window->lines : QStringList{};
+  return Recorded().lines;
 }
 
 class AuxiliaryLibrariesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pv::SetDebugOutputMaker([](bool) -> pv::TDebugOutput* { return new TRecordingWindow; });
+    Recorded() = {};
+    pv::SetDebugModeListener([](bool on, bool showTranslation) {
+      Recorded().switches.emplace_back(on, showTranslation);
+      if (on) pv::SetDebugSink([](const QString& line) { Recorded().lines.append(line); });
+    });
   }
   void TearDown() override {
     pv::SetDebugMode(false, false);
-    pv::FreeDebugWindow();
-    pv::SetDebugOutputMaker(nullptr);
+    pv::SetDebugSink(nullptr);
+    pv::SetDebugModeListener(nullptr);
   }
 };
 
-TEST_F(AuxiliaryLibrariesTest, BesideTheProgramBothAreBoundAndReportThroughTheWindow) {
+TEST_F(AuxiliaryLibrariesTest, BesideTheProgramBothAreBoundAndReportThroughTheSink) {
   const pv::TAuxiliaryLibraries bound = pv::BindAuxiliaryLibraries(true);
   const QStringList expected = {"Attempting to set debugFunction",
                                 "loadLibrary dravlets.dll successful.",
@@ -51,9 +58,8 @@ TEST_F(AuxiliaryLibrariesTest, BesideTheProgramBothAreBoundAndReportThroughTheWi
                                 "Done successfully: true",
                                 "velspon stand-in ready"};
   EXPECT_EQ(DebugLines(), expected);
-  ASSERT_NE(pv::DebugWindow(), nullptr);
-  EXPECT_TRUE(pv::DebugWindow()->isVisible());
-  EXPECT_EQ(pv::DebugWindow()->pos(), QPoint(0, 0));
+  // The program is told once that debug mode is on, without the translation memo.
+  EXPECT_EQ(Recorded().switches, (std::vector<std::pair<bool, bool>>{{true, false}}));
 
   EXPECT_TRUE(bound.dravletsDebugBound);
   // The stand-ins export nothing else: every other name is recorded missing.
@@ -78,24 +84,27 @@ TEST_F(AuxiliaryLibrariesTest, MissingLibrariesAreReportedAndNothingElseChanges)
   EXPECT_EQ(bound.velsponError, "loadLibrary velspon.dll failed.");
 }
 
-TEST_F(AuxiliaryLibrariesTest, WithTheSwitchOffTheWindowNeverAppears) {
+TEST_F(AuxiliaryLibrariesTest, WithTheSwitchOffNoLineIsHandedOn) {
   const pv::TAuxiliaryLibraries bound = pv::BindAuxiliaryLibraries(false);
   pv::DebugPrint(QStringLiteral("dropped"));
-  EXPECT_EQ(pv::DebugWindow(), nullptr);
+  EXPECT_EQ(DebugLines(), QStringList{});
+  EXPECT_EQ(Recorded().switches, (std::vector<std::pair<bool, bool>>{{false, false}}));
   EXPECT_TRUE(bound.dravletsDebugBound);
 }
 
-TEST_F(AuxiliaryLibrariesTest, LinesFromOtherThreadsArriveAndWithoutAMakerAllAreDropped) {
+TEST_F(AuxiliaryLibrariesTest, LinesFromOtherThreadsArriveAndWithoutASinkAllAreDropped) {
   pv::SetDebugMode(true, true);
   std::thread([] { pv::DebugPrint(QStringLiteral("from a thread")); }).join();
   pv::DebugPrint(QStringLiteral("not enabled"), false);
   EXPECT_EQ(DebugLines(), QStringList{"from a thread"});
-  pv::FreeDebugWindow();
 
-  pv::SetDebugOutputMaker(nullptr);
+  pv::SetDebugMode(false, false);
+  pv::DebugPrint(QStringLiteral("debug mode off"));
+  pv::SetDebugSink(nullptr);
+  pv::SetDebugModeListener(nullptr);
   pv::SetDebugMode(true, false);
   pv::DebugPrint(QStringLiteral("nowhere to go"));
-  EXPECT_EQ(pv::DebugWindow(), nullptr);
+  EXPECT_EQ(DebugLines(), QStringList{"from a thread"});
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "webmap/util/debug_print.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QThread>
-#include <QWidget>
 
 #include <atomic>
 #include <utility>
@@ -13,64 +11,46 @@ namespace pv {
 namespace {
 
 std::atomic<bool> debugMode{false};
-std::atomic<bool> windowShown{false};
+// Whether a sink is set, for threads that must not read it.
+std::atomic<bool> sinkSet{false};
 
 // These live on the window thread only.
-TDebugOutputMaker& Maker() {
-  static TDebugOutputMaker maker;
-  return maker;
+TDebugSink& Sink() {
+  static TDebugSink sink;
+  return sink;
 }
 
-struct TShownOutput {
-  QPointer<QWidget> window;   // null once the window is gone
-  TDebugOutput* output = nullptr;  // owned by the window
-};
-
-TShownOutput& Shown() {
-  static TShownOutput shown;
-  return shown;
+TDebugModeListener& Listener() {
+  static TDebugModeListener listener;
+  return listener;
 }
 
-TDebugOutput* LiveOutput() { return Shown().window ? Shown().output : nullptr; }
-
-void AppendLine(const QString& text) {
-  if (!debugMode || !windowShown) return;
-  if (TDebugOutput* output = LiveOutput()) output->AddDebugLine(text);
+void HandLine(const QString& text) {
+  if (debugMode && Sink()) Sink()(text);
 }
 
 }  // namespace
 
-void SetDebugOutputMaker(TDebugOutputMaker maker) { Maker() = std::move(maker); }
+void SetDebugSink(TDebugSink sink) {
+  Sink() = std::move(sink);
+  sinkSet = static_cast<bool>(Sink());
+}
+
+void SetDebugModeListener(TDebugModeListener listener) { Listener() = std::move(listener); }
 
 void SetDebugMode(bool on, bool showTranslation) {
   debugMode = on;
-  if (!on || LiveOutput() || !Maker()) return;
-  TDebugOutput* output = Maker()(showTranslation);
-  if (!output) return;
-  Shown() = {output->OutputWindow(), output};
-  QWidget* window = output->OutputWindow();
-  window->move(0, 0);
-  output->ClearMemos();
-  window->show();
-  windowShown = true;
+  if (Listener()) Listener()(on, showTranslation);
 }
 
 void DebugPrint(const QString& text, bool enabled) {
-  if (!enabled || !debugMode || !windowShown) return;
+  if (!enabled || !debugMode || !sinkSet) return;
   QCoreApplication* application = QCoreApplication::instance();
   if (!application) return;
   if (QThread::currentThread() == application->thread())
-    AppendLine(text);
+    HandLine(text);
   else
-    QMetaObject::invokeMethod(application, [text] { AppendLine(text); }, Qt::QueuedConnection);
-}
-
-QWidget* DebugWindow() { return Shown().window.data(); }
-
-void FreeDebugWindow() {
-  windowShown = false;
-  delete Shown().window.data();
-  Shown() = {};
+    QMetaObject::invokeMethod(application, [text] { HandLine(text); }, Qt::QueuedConnection);
 }
 
 }  // namespace pv

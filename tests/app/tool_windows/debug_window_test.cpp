@@ -19,9 +19,9 @@ class DebugWindowTest : public ::testing::Test {
   void TearDown() override {
     pv::SetDebugMode(false, false);
     pv::FreeDebugWindow();
-    pv::SetDebugOutputMaker(nullptr);
+    pv::SetDebugModeListener(nullptr);
   }
-  static pv::TDebugWindow* Window() { return qobject_cast<pv::TDebugWindow*>(pv::DebugWindow()); }
+  static pv::TDebugWindow* Window() { return pv::DebugWindow(); }
 };
 
 TEST_F(DebugWindowTest, ShowsLinesFromEveryThreadCountsThemAndClears) {
