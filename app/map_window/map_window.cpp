@@ -282,6 +282,9 @@ void TMap::SetupWebMap(const QString& cacheFileName, int32_t tileLayerId, int th
   wms_->OnError = [this](const std::string& text) {
     if (OnError) OnError(QString::fromStdString(text));
   };
+  wms_->OnSourceState = [this](const std::string& source) {
+    if (OnSourceState) OnSourceState(QString::fromStdString(source));
+  };
   ready_ = true;
 }
 

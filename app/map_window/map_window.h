@@ -170,6 +170,8 @@ class TMap : public QWidget {
   std::function<void()> OnLoadingStarted;
   std::function<void()> OnAllLoaded;
   std::function<void(const QString& text)> OnError;
+  // The tile source stopped answering ("scheme://host:port") or answers again (empty).
+  std::function<void(const QString& source)> OnSourceState;
 
   bool FocusOnEnter = false;
   // The distance modes show the distance cursor (else the select cursor).

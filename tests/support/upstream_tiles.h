@@ -18,7 +18,7 @@ namespace pv::test {
 inline std::string TileBytes() { return std::string("\x89PNG\r\n\x1a\n\0tile", 12); }
 
 // What the upstream answers.
-enum class Upstream { Image, NotFound, Html, Bytes, Oversized, Stall };
+enum class Upstream { Image, NotFound, Html, Bytes, Oversized, Stall, Unavailable };
 
 class UpstreamTiles {
  public:
@@ -42,6 +42,10 @@ class UpstreamTiles {
         case Upstream::NotFound:
           response.status = 404;
           response.set_content("no such tile", "text/plain");
+          break;
+        case Upstream::Unavailable:
+          response.status = 503;
+          response.set_content("down for maintenance", "text/plain");
           break;
         case Upstream::Html:
           response.set_content("<html><script>alert(1)</script></html>", "text/html");

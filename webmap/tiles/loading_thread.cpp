@@ -378,13 +378,19 @@ bool TLoadingThread::Download(TTileJob& job, TMapParams& map, const std::string&
     }
     if (client_.Get(url, job.bytes, job.header)) {
       const long status = job.header.statusCode;
+      if ((status >= 200 && status <= 299) || status == 304) NoteSource(url, true);
+      if (IsRefusalStatus(status)) NoteSource(url, false);
       if (status == 304) throw ENotModified_304Code();
       // Anything but a success (a redirect that could not be followed, for one) is no tile.
       if (status < 200 || status > 299) throw EProgramError("HTTP status " + std::to_string(status));
       return true;
     }
     if (Cancelled()) throw TRequestCancelled();
-    switch (ClassifyFailure(client_.LastError())) {
+    const TFailureKind failure = ClassifyFailure(client_.LastError());
+    // No connection, or no answer in time from the last base tried.
+    if (failure == TFailureKind::Other || (failure == TFailureKind::TimedOut && (bases < 2 || baseIndex_ + 1 >= bases)))
+      NoteSource(url, false);
+    switch (failure) {
       case TFailureKind::TimedOut:
         if (bases < 2) throw EProgramError(client_.LastError());
         if (++baseIndex_ >= bases) {
@@ -439,6 +445,13 @@ void TLoadingThread::RequestRedraw() {
 
 void TLoadingThread::CountPreLoadFailure() {
   if (switches_.preLoad) layer_.NotePreLoadFailure();
+}
+
+void TLoadingThread::NoteSource(const std::string& url, bool answered) {
+  if (switches_.preLoad) return;
+  TTileSourceState& state = layer_.SourceState();
+  if (answered ? state.NoteAnswer() : state.NoteFailure(UpstreamOf(url)))
+    Synchronize([this] { layer_.ReportSourceState(); });
 }
 
 void TLoadingThread::RaiseError(const std::string& text) {

@@ -84,6 +84,9 @@ class TLoadingThread {
   void ReportNotLoaded(const std::string& key, bool notExists);
   void RequestRedraw();
   void RaiseError(const std::string& text);
+  // Notes whether the source of the address answered; a change is reported
+  // on the window thread. Nothing during a pre-load.
+  void NoteSource(const std::string& url, bool answered);
   // In pre-load mode: the tile of the current request is not in the cache.
   void CountPreLoadFailure();
   bool Cancelled() const { return !active_ || terminated_; }

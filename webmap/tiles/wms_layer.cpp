@@ -63,6 +63,8 @@ void TpvWMS::SetMapId(int id) {
   if (WMSCacheManager) WMSCacheManager->SelectMapEx(id, UseHeaderUpdate());
   grid_ = TTileGrid{g.xmin, g.ymin, g.roundedXmax, g.roundedYmax, g.columns, g.rows};
   level_ = 0;
+  // Another map has a source of its own: what the last one did is no news.
+  if (sourceState_.Reset()) ReportSourceState();
   if (pool_) {
     pool_->ResetHeaders();
     if (MapSourceKindOf(id) == MapSourceKind::kMapFolder && !map.ScriptText.empty()) pool_->CompileScripts();
@@ -288,6 +290,10 @@ void TpvWMS::OnQueueEmpty(std::uint64_t generation) {
 
 void TpvWMS::RaiseError(const std::string& text) {
   if (OnError) OnError(text);
+}
+
+void TpvWMS::ReportSourceState() {
+  if (OnSourceState) OnSourceState(sourceState_.Unreachable());
 }
 
 std::vector<std::pair<std::string, int32_t>> TpvWMS::ShownTiles() const {

@@ -24,6 +24,7 @@
 #include "webmap/tiles/download_queue.h"
 #include "webmap/tiles/layer_switches.h"
 #include "webmap/tiles/tile_planner.h"
+#include "webmap/tiles/tile_source_state.h"
 
 class QObject;
 
@@ -125,6 +126,9 @@ class TpvWMS {
   std::function<void()> OnLoadingStarted;
   std::function<void()> OnAllLoaded;
   std::function<void(const std::string&)> OnError;
+  // The current map's tile source stopped answering (its "scheme://host:port")
+  // or answers again (empty); raised on the window thread at each change.
+  std::function<void(const std::string&)> OnSourceState;
 
   // --- Used by the download side. ---
   // The object that runs the threads' calls on the window thread.
@@ -145,6 +149,10 @@ class TpvWMS {
   // Window thread: a thread ran dry in the refresh numbered `generation`.
   void OnQueueEmpty(std::uint64_t generation);
   void RaiseError(const std::string& text);
+  // Any thread: what the threads found of the tile source.
+  TTileSourceState& SourceState() { return sourceState_; }
+  // Window thread: OnSourceState with the state found.
+  void ReportSourceState();
   // The shown tiles, key and object id (a copy, for inspection).
   std::vector<std::pair<std::string, int32_t>> ShownTiles() const;
   std::vector<std::pair<std::string, int32_t>> Placeholders() const;
@@ -189,6 +197,7 @@ class TpvWMS {
   TTileList placeholders_;
   int runDryReports_ = 0;
   std::uint64_t runDryGeneration_ = 0;
+  TTileSourceState sourceState_;
   std::unique_ptr<TLoadingThreadsManager> pool_;
 };
 
