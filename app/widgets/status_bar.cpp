@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
@@ -14,7 +15,7 @@ namespace pv {
 
 TStatusBar::TStatusBar(QWidget* parent)
     : QWidget(parent), serverLed_(new QWidget(this)), updateModeHint_(new QLabel(this)) {
-  for (int i = 0; i < kPanelCount; ++i) panels_[i] = {kPanelWidths[i], Qt::AlignLeft | Qt::AlignVCenter, {}};
+  for (int i = 0; i < kPanelCount; ++i) panels_[i] = {kPanelWidths[i], Qt::AlignLeft | Qt::AlignVCenter, {}, 0, {}, 0};
   panels_[4].alignment = Qt::AlignCenter;
   panels_[4].text = QStringLiteral("заголовок");
   panels_[5].alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -56,9 +57,49 @@ QRect TStatusBar::TextArea(int panel) const {
   return PanelRect(panel).adjusted(0, 1, -2, -1).adjusted(3, 1, -3, -1);
 }
 
+QString TStatusBar::PanelShownText(int panel) const {
+  const Panel& cell = panels_.at(panel);
+  return cell.notice.isEmpty() ? cell.text : cell.notice;
+}
+
+QString TStatusBar::PanelPaintedText(int panel) const {
+  const Panel& cell = panels_.at(panel);
+  const int keptTail = cell.notice.isEmpty() ? cell.keptTail : cell.noticeKeptTail;
+  return FitWithKeptTail(fontMetrics(), PanelShownText(panel), keptTail, TextArea(panel).width());
+}
+
 QString TStatusBar::PanelToolTip(int panel) const {
-  const QString& text = panels_.at(panel).text;
+  const QString text = PanelShownText(panel);
   return fontMetrics().horizontalAdvance(text) > TextArea(panel).width() ? text : QString();
+}
+
+namespace {
+
+// The end of a text in at most `room`: whole when it fits; a path keeps its
+// file's name whole where it can, its folders giving way in their middle.
+QString FitTail(const QFontMetrics& metrics, const QString& tail, int room) {
+  if (metrics.horizontalAdvance(tail) <= room) return tail;
+  const qsizetype nameStart = tail.lastIndexOf('/') + 1;
+  const QString name = tail.mid(nameStart);
+  const int folderRoom = room - metrics.horizontalAdvance(name);
+  if (nameStart > 0 && folderRoom > metrics.horizontalAdvance(QChar(0x2026)))
+    return metrics.elidedText(tail.left(nameStart), Qt::ElideMiddle, folderRoom) + name;
+  return metrics.elidedText(tail, Qt::ElideLeft, room);
+}
+
+}  // namespace
+
+QString FitWithKeptTail(const QFontMetrics& metrics, const QString& text, int keptTail, int width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  keptTail = std::clamp(keptTail, 0, static_cast<int>(text.size()));
+  if (keptTail == 0) return metrics.elidedText(text, Qt::ElideRight, width);
+  const QString head = text.left(text.size() - keptTail);
+  const QString tail = text.right(keptTail);
+  const QString tailShown =
+      FitTail(metrics, tail, std::max(width - metrics.horizontalAdvance(head), width * 2 / 3));
+  const int headRoom = width - metrics.horizontalAdvance(tailShown);
+  const QString headShown = headRoom > 0 ? metrics.elidedText(head, Qt::ElideRight, headRoom) : QString();
+  return headShown + tailShown;
 }
 
 bool TStatusBar::event(QEvent* event) {
@@ -77,8 +118,15 @@ bool TStatusBar::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void TStatusBar::SetPanelText(int panel, const QString& text) {
+void TStatusBar::SetPanelText(int panel, const QString& text, int keptTail) {
   panels_.at(panel).text = text;
+  panels_.at(panel).keptTail = keptTail;
+  update(PanelRect(panel));
+}
+
+void TStatusBar::SetPanelNotice(int panel, const QString& notice, int keptTail) {
+  panels_.at(panel).notice = notice;
+  panels_.at(panel).noticeKeptTail = keptTail;
   update(PanelRect(panel));
 }
 
@@ -123,8 +171,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     if (i == 2) painter.fillRect(QRect(cell.left(), cell.top(), PanelWidth(2), cell.height()), serverColour_);
     const QRect textArea = TextArea(i);
     painter.setPen(colours.color(QPalette::WindowText));
-    painter.drawText(textArea, static_cast<int>(panels_[i].alignment),
-                     fontMetrics().elidedText(panels_[i].text, Qt::ElideRight, textArea.width()));
+    painter.drawText(textArea, static_cast<int>(panels_[i].alignment), PanelPaintedText(i));
   }
 }
 

@@ -3,13 +3,16 @@
 // reaching to the right edge. Cell 2 is painted whole in the server's colour;
 // the server lamp over it carries the server's hint, the label over cell 4
 // the update mode's. A cell too narrow for its text shows it cut, and the
-// whole text as its hint.
+// whole text as its hint; a text whose end is its point (a path, a host)
+// keeps that end in view, cut in its middle if need be, and gives up its
+// beginning first. A notice may stand in a cell for a while over its text.
 #include <QColor>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 
+class QFontMetrics;
 class QLabel;
 
 namespace pv {
@@ -28,7 +31,14 @@ class TStatusBar : public QWidget {
   // Left edge of the cell: the sum of the widths before it.
   int PanelLeft(int panel) const;
   QString PanelText(int panel) const { return panels_.at(panel).text; }
-  void SetPanelText(int panel, const QString& text);
+  // keptTail: how many characters at the text's end stay in view.
+  void SetPanelText(int panel, const QString& text, int keptTail = 0);
+  // A text shown in the cell over its own until the notice is cleared (empty).
+  void SetPanelNotice(int panel, const QString& notice, int keptTail = 0);
+  // What the cell shows: its notice, else its text.
+  QString PanelShownText(int panel) const;
+  // The characters the cell paints for its width.
+  QString PanelPaintedText(int panel) const;
   Qt::Alignment PanelAlignment(int panel) const { return panels_.at(panel).alignment; }
   // The hint of a cell: its whole text when the cell shows it cut, else empty.
   QString PanelToolTip(int panel) const;
@@ -56,6 +66,9 @@ class TStatusBar : public QWidget {
     int width;
     Qt::Alignment alignment;
     QString text;
+    int keptTail = 0;
+    QString notice;
+    int noticeKeptTail = 0;
   };
   QRect PanelRect(int panel) const;
   // Where a cell writes its text.
@@ -67,5 +80,11 @@ class TStatusBar : public QWidget {
   QLabel* updateModeHint_;
   QColor serverColour_{255, 0, 0};
 };
+
+// The text as it fits `width`: whole when it fits; else its last `keptTail`
+// characters get the room they need (up to two thirds of the width; beyond
+// that a path's folders are cut in their middle, its file's name kept whole)
+// and the rest is cut at its end.
+QString FitWithKeptTail(const QFontMetrics& metrics, const QString& text, int keptTail, int width);
 
 }  // namespace pv
