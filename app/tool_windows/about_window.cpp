@@ -2,7 +2,6 @@
 #include "app/widgets/whole_items_combo_box.h"
 
 #include "app/startup/program_resources.h"
-#include "app/tool_windows/offered_address.h"
 #include "platform/input_query.h"
 #include "webmap/settings/params.h"
 #include "webmap/util/program_version.h"
@@ -125,14 +124,6 @@ void TfrmAbout::FillAddresses() {
     pbQRCode->setToolTip(params_.SiteUrl);
     SetQRText(params_.SiteUrl);
     return;
-  }
-  const QString offered = OfferedAddressFor(params_.LastUrl, params_.ServerUrls);
-  if (offered != params_.LastUrl) {
-    // The saved address is the server's on a port it no longer listens on:
-    // it was kept only for being saved, and the address it stood for takes its place.
-    std::erase_if(params_.ServerUrls,
-                  [&](const TServerUrl& url) { return url.Url == params_.LastUrl && url.Kind == kUserAddedKind; });
-    params_.LastUrl = offered;
   }
   for (const TServerUrl& url : params_.ServerUrls) cbServiceAddress->addItem(url.Url, url.Kind);
   cbServiceAddress->setCurrentIndex(cbServiceAddress->findText(params_.LastUrl));

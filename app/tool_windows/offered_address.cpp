@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kFoundOnInterface = 1;
 
+bool Offered(const TServerUrl& url) { return url.Kind == kFoundOnInterface; }
+
+bool SameAddress(const QString& a, const QString& b) {
+  return QUrl(a).adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments) ==
+         QUrl(b).adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
+}
+
 // The address with its port and a trailing slash left out, for comparing the rest.
 QUrl WithoutPort(const QString& address) {
   QUrl url(address);
@@ -23,19 +30,24 @@ QUrl WithoutPort(const QString& address) {
 
 }  // namespace
 
-QString OfferedAddressFor(const QString& saved, const std::vector<TServerUrl>& offered) {
-  const auto found = [](const TServerUrl& url) { return url.Kind == kFoundOnInterface; };
-  const auto offeredAsSaved = [&](const TServerUrl& url) { return found(url) && url.Url == saved; };
-  if (std::any_of(offered.begin(), offered.end(), offeredAsSaved)) return saved;
-  const QUrl savedUrl(saved);
-  if (!savedUrl.isValid() || savedUrl.host().isEmpty()) return saved;
-  const QUrl savedRest = WithoutPort(saved);
-  for (const TServerUrl& url : offered) {
-    if (!found(url)) continue;
-    const QUrl candidate(url.Url);
-    if (candidate.port() != savedUrl.port() && WithoutPort(url.Url) == savedRest) return url.Url;
+void SettleSavedAddress(std::vector<TServerUrl>& urls, QString& lastUrl) {
+  const auto firstOffered = std::find_if(urls.begin(), urls.end(), Offered);
+  if (firstOffered == urls.end() || lastUrl.isEmpty()) return;
+  const auto offeredAsSaved = [&](const TServerUrl& url) { return Offered(url) && SameAddress(url.Url, lastUrl); };
+  if (const auto same = std::find_if(urls.begin(), urls.end(), offeredAsSaved); same != urls.end()) {
+    lastUrl = same->Url;
+    return;
   }
-  return saved;
+  const QString saved = lastUrl;
+  const QUrl savedRest = WithoutPort(saved);
+  const auto onSavedHost = [&](const TServerUrl& url) { return Offered(url) && WithoutPort(url.Url) == savedRest; };
+  const auto sameHost = std::find_if(urls.begin(), urls.end(), onSavedHost);
+  lastUrl = sameHost != urls.end() ? sameHost->Url : firstOffered->Url;
+  // The saved address goes below the offered ones; on an offered host it names an old port: it goes.
+  const auto isSaved = [&](const TServerUrl& url) { return !Offered(url) && SameAddress(url.Url, saved); };
+  const bool keep = sameHost == urls.end();
+  std::erase_if(urls, isSaved);
+  if (keep) urls.push_back(TServerUrl{saved, 2});
 }
 
 }  // namespace pv

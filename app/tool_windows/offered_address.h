@@ -1,6 +1,6 @@
 #pragma once
-// Which of the local server's addresses a saved choice stands for once the
-// server is listening again, possibly on another port.
+// Which of the local server's addresses the program offers once the server
+// listens: an address it reaches now, never one saved on an earlier network.
 #include <QString>
 
 #include <vector>
@@ -9,9 +9,11 @@ namespace pv {
 
 struct TServerUrl;
 
-// The address found on a network interface (kind 1) that the saved address
-// names but for its port; the saved address itself when it is offered as it
-// stands or names no offered one (an address the user added by hand).
-QString OfferedAddressFor(const QString& saved, const std::vector<TServerUrl>& offered);
+// After the server's start. The saved address (lastUrl) stays selected when
+// the server offers it now (kind 1). Otherwise the server's address on the
+// same host but another port takes its place and the saved one leaves the
+// list; failing that the first offered address is selected and the saved one
+// stays in the list, below every offered one. Nothing when nothing is offered.
+void SettleSavedAddress(std::vector<TServerUrl>& urls, QString& lastUrl);
 
 }  // namespace pv

@@ -9,6 +9,9 @@
 #include "support/message_log.h"
 #include "webmap/settings/globals.h"
 #include "webmap/settings/params.h"
+#include "app/tool_windows/offered_address.h"
+#include "webmap/catalog/metadata_web_tool.h"
+#include "webmap/server/local_server.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
@@ -106,37 +110,53 @@ TEST_F(AboutWindowTest, TheServerAddressIsListedSelectedAndEncoded) {
   EXPECT_EQ(about.result(), QDialog::Accepted);
 }
 
-// The server started on another port than the one the saved address names: that
-// address, kept in the list from the settings, gives way to the one the server
-// now offers on the same interface, in the list, the code and the settings. An
-// address the user added by hand, on a host the server does not offer, stays.
-TEST_F(AboutWindowTest, ASavedAddressOnAnotherPortGivesWayToTheOfferedOne) {
+// The machine's network changed since the address was saved: the server,
+// started as the program starts it, offers its addresses of now, and the About
+// box selects and encodes one of them. A saved address on another host stays
+// in the list below them; one on an offered host but an old port goes.
+TEST_F(AboutWindowTest, TheAddressSelectedIsOneTheServerOffersNow) {
+  setenv("no_proxy", "127.0.0.1,localhost", 1);
+  QTcpServer probe;  // a port free now, for the server to listen on
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const int port = probe.serverPort();
+  probe.close();
+  const auto at = [&](const char* host) { return QStringLiteral("http://%1:%2/").arg(QLatin1String(host)).arg(port); };
   struct Case {
     const char* label;
     QString saved;
     QString shown;  // selected, encoded and saved
-    int listed;
+    QStringList listed;
   };
-  const QString offered = QStringLiteral("http://192.168.10.20:1025/");
   const Case cases[] = {
-      {"the server's address on its old port", QStringLiteral("http://192.168.10.20:1024/"), offered, 2},
-      {"the old port, written without the slash", QStringLiteral("http://192.168.10.20:1024"), offered, 2},
-      {"an address added by hand", QStringLiteral("http://10.0.0.5:8080/"), QStringLiteral("http://10.0.0.5:8080/"), 3},
-      {"another host on the same port", QStringLiteral("http://192.168.10.21:1024/"),
-       QStringLiteral("http://192.168.10.21:1024/"), 3},
+      {"another host of the offered network", QStringLiteral("http://192.168.10.7:1024/"), at("192.168.10.20"),
+       {at("192.168.10.20"), at("10.8.0.1"), QStringLiteral("http://192.168.10.7:1024/")}},
+      {"the same host as offered on the same port", at("192.168.10.20"), at("192.168.10.20"),
+       {at("192.168.10.20"), at("10.8.0.1")}},
+      {"an offered host on its old port", QStringLiteral("http://10.8.0.1:1024"), at("10.8.0.1"),
+       {at("192.168.10.20"), at("10.8.0.1")}},
   };
   for (const Case& c : cases) {
     {
       const auto params = OpenParams();
-      params->Port = 1025;
+      params->Port = port;
       params->LastUrl = c.saved;
-      // As the server's start leaves them: the saved address first, as one kept from the settings.
-      params->ServerUrls = {{c.saved, 2}, {offered, 1}, {QStringLiteral("http://10.8.0.1:1025/"), 1}};
+      pv::TMetaDataWebTool catalog;
+      pv::TDM server(catalog, *params);
+      pv::TLocalServerOptions options;
+      options.interfaces = {{"127.0.0.1", pv::ifUp | pv::ifLoopback},
+                            {"192.168.10.20", pv::ifUp | pv::ifBroadcast},
+                            {"10.8.0.1", pv::ifUp | pv::ifPointToPoint}};
+      options.bindAddresses = {"127.0.0.1"};
+      server.StartServer(options);
+      ASSERT_TRUE(server.Active()) << c.label;
+      pv::SettleSavedAddress(params->ServerUrls, params->LastUrl);
+
       pv::TfrmAbout about(*params);
-      EXPECT_EQ(about.cbServiceAddress->count(), c.listed) << c.label;
+      QStringList listed;
+      for (int i = 0; i < about.cbServiceAddress->count(); ++i) listed << about.cbServiceAddress->itemText(i);
+      EXPECT_EQ(listed, c.listed) << c.label;
       EXPECT_EQ(about.cbServiceAddress->currentText(), c.shown) << c.label;
-      EXPECT_EQ(about.cbServiceAddress->findText(c.saved) >= 0, c.saved == c.shown) << c.label;
-      EXPECT_EQ(about.pbQRCode->toolTip(), QStringLiteral("Сервер запущен. Порт 1025")) << c.label;
+      EXPECT_EQ(about.pbQRCode->toolTip(), QStringLiteral("Сервер запущен. Порт %1").arg(port)) << c.label;
       EXPECT_EQ(ScannedText(about.pbQRCode), c.shown) << c.label;
     }
     EXPECT_EQ(OpenParams()->LastUrl, c.shown) << c.label;
