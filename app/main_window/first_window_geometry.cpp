@@ -1,21 +1,14 @@
 #include "app/main_window/first_window_geometry.h"
 
-#include <QEvent>
-#include <QObject>
-#include <QScreen>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
+#include "app/widgets/settle_watch.h"
 
-#include <algorithm>
+#include <QScreen>
+#include <QWidget>
+
+#include <utility>
 
 namespace pv {
 namespace {
-
-QMargins FrameOf(const QWidget& window) {
-  const QWindow* handle = window.windowHandle();
-  return handle ? handle->frameMargins() : QMargins();
-}
 
 QRect AvailableArea(const QWidget& window) {
   const QScreen* screen = window.screen();
@@ -24,47 +17,21 @@ QRect AvailableArea(const QWidget& window) {
 
 constexpr char kWatchName[] = "firstWindowFrameWatch";
 
-bool HasFrame(const QMargins& frame) { return !frame.isNull(); }
-
-// Refits the window whenever it is moved or shown, until a frame was seen,
-// unless it no longer has the size it was placed at.
-class TFrameWatch : public QObject {
- public:
-  explicit TFrameWatch(QWidget& window) : QObject(&window), window_(window) {
-    setObjectName(QString::fromLatin1(kWatchName));
-    window.installEventFilter(this);
-  }
-  void Expect(QSize placed) { placed_ = placed; }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &window_ && (event->type() == QEvent::Show || event->type() == QEvent::Move))
-      // After the event: the platform has then settled the frame it reports.
-      QTimer::singleShot(0, this, [this] { Check(); });
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  void Check() {
-    const QRect available = AvailableArea(window_);
-    if (available.isEmpty() || !window_.isVisible()) return;
-    if (window_.size() != placed_) {  // resized since: no longer the first window's place
-      deleteLater();
-      return;
-    }
-    const QMargins frame = FrameOf(window_);
-    const QRect framed = window_.geometry().marginsAdded(frame);
-    if (!available.contains(framed)) {
-      const QRect place = FirstWindowGeometry(window_.size(), available, frame);
-      window_.setMinimumSize(window_.minimumSize().boundedTo(place.size()));
-      window_.setGeometry(place);
-      placed_ = place.size();
-    }
-    if (HasFrame(frame)) deleteLater();
-  }
-
-  QWidget& window_;
-  QSize placed_;
-};
+// Fits the window into the free area as its frame now is; true once a frame
+// is known and the window lies inside, or once something else gave the window
+// another size than the one it was placed at (then that size is meant).
+bool FitWithFrame(QWidget& window, QSize& placedSize, const std::function<void()>& placed) {
+  const QRect available = AvailableArea(window);
+  if (available.isEmpty() || window.size() != placedSize) return true;
+  const QMargins frame = FrameOf(window);
+  if (available.contains(window.geometry().marginsAdded(frame))) return !frame.isNull();
+  const QRect place = FirstWindowGeometry(window.size(), available, frame);
+  window.setMinimumSize(window.minimumSize().boundedTo(place.size()));
+  window.setGeometry(place);
+  placedSize = place.size();
+  if (placed) placed();
+  return false;  // looked at again once the window manager has carried it out
+}
 
 }  // namespace
 
@@ -77,7 +44,7 @@ QRect FirstWindowGeometry(QSize wanted, const QRect& available, const QMargins& 
   return QRect(frameTopLeft + QPoint(frame.left(), frame.top()), size);
 }
 
-void PlaceFirstWindow(QWidget& window, QSize wanted) {
+void PlaceFirstWindow(QWidget& window, QSize wanted, std::function<void()> placed) {
   if (window.isVisible()) return;
   const QRect available = AvailableArea(window);
   if (available.isEmpty()) {
@@ -87,9 +54,12 @@ void PlaceFirstWindow(QWidget& window, QSize wanted) {
   const QRect place = FirstWindowGeometry(wanted, available, FrameOf(window));
   window.setMinimumSize(window.minimumSize().boundedTo(place.size()));
   window.setGeometry(place);
-  QObject* existing = window.findChild<QObject*>(QString::fromLatin1(kWatchName), Qt::FindDirectChildrenOnly);
-  auto* watch = existing ? static_cast<TFrameWatch*>(existing) : new TFrameWatch(window);
-  watch->Expect(place.size());
+  WatchUntilSettled(
+      window, kWatchName,
+      [&window, placedSize = place.size(), placed]() mutable { return FitWithFrame(window, placedSize, placed); },
+      placed);
 }
+
+bool FirstWindowSettled(const QWidget& window) { return Settled(window, kWatchName); }
 
 }  // namespace pv

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 namespace pv {
@@ -17,9 +19,14 @@ QRect FirstWindowGeometry(QSize wanted, const QRect& available, const QMargins& 
 
 // Sizes and places the window so on its screen; its minimum size is lowered
 // to the free area where that is smaller. Nothing once the window is shown.
-// When it shows, and as long as nothing else has resized it, the window is
-// fitted again as soon as its frame is known and reaches out of the free
-// area; that stops once a frame has been seen.
-void PlaceFirstWindow(QWidget& window, QSize wanted);
+// Once it shows, the window is watched until its frame is known (the window
+// manager sets it at a moment of its own; the watch gives up after ten
+// seconds): whenever the frame reaches out of the free area the window is
+// fitted again; the watch also ends when something else resizes the window.
+// `placed` runs after each such fit and when the watch ends.
+void PlaceFirstWindow(QWidget& window, QSize wanted, std::function<void()> placed = {});
+
+// True once the watch of PlaceFirstWindow has ended (or there was none).
+bool FirstWindowSettled(const QWidget& window);
 
 }  // namespace pv

@@ -14,6 +14,43 @@ QRect KeptWithinAcross(QRect place, const QRect& room) {
   return place;
 }
 
+namespace {
+
+// `place` moved as little as keeps it inside `room`; one larger than the room
+// keeps its top-left corner in it.
+QRect KeptWithin(QRect place, const QRect& room) {
+  place = KeptWithinAcross(place, room);
+  if (place.bottom() > room.bottom()) place.moveBottom(room.bottom());
+  if (place.top() < room.top()) place.moveTop(room.top());
+  return place;
+}
+
+int DistanceBetween(const QPoint& a, const QPoint& b) { return (a - b).manhattanLength(); }
+
+}  // namespace
+
+QRect NearestClearPlace(const QRect& wanted, const QRect& room, const QRect& keepClear) {
+  const QRect inside = KeptWithin(wanted, room);
+  if (!inside.intersects(keepClear)) return inside;
+  QRect below = inside, above = inside, right = inside, left = inside;
+  below.moveTop(keepClear.bottom() + 1);
+  above.moveBottom(keepClear.top() - 1);
+  right.moveLeft(keepClear.right() + 1);
+  left.moveRight(keepClear.left() - 1);
+  QRect best = inside;
+  int bestDistance = -1;
+  for (const QRect& beside : {below, above, right, left}) {
+    const QRect candidate = KeptWithin(beside, room);
+    if (!room.contains(candidate) || candidate.intersects(keepClear)) continue;
+    const int distance = DistanceBetween(candidate.topLeft(), wanted.topLeft());
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
 void CentreOverParentWindow(QWidget& window) {
   const QWidget* parent = window.parentWidget();
   if (!parent) return;

@@ -12,6 +12,12 @@ namespace pv {
 // before the left one.
 QRect KeptWithinAcross(QRect place, const QRect& room);
 
+// The place nearest to `wanted` (a window's frame) that lies whole inside
+// `room` and does not overlap `keepClear`: `wanted` itself when it does, else
+// `wanted` moved inside `room`, or beside `keepClear` (below, above, right or
+// left of it). When nothing in `room` is clear, `wanted` moved inside `room`.
+QRect NearestClearPlace(const QRect& wanted, const QRect& room, const QRect& keepClear);
+
 // Centres the top-level window over its parent's window, kept inside the free
 // area of the parent's screen. Nothing without a parent.
 void CentreOverParentWindow(QWidget& window);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/event_loop.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -62,11 +64,15 @@ double TextContrast(const QImage& image) {
 }
 
 // Lets the window finish its layout: a drop-down fitting its width to its
-// entries does so on a short timer of its own.
-void Settle() {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+// entries does so on a short timer of its own. Settled once the window, its
+// base-map list and that list's drop-down keep their places and sizes.
+void Settle(const QWidget& window) {
+  const auto* maps = window.findChild<QComboBox*>(QStringLiteral("cbMaps"));
+  ASSERT_TRUE(pv::test::RunUntilSteady([&] {
+    QString state = pv::test::PlaceText(window);
+    if (maps) state += pv::test::PlaceText(*maps) + pv::test::PlaceText(*maps->view()->window());
+    return state;
+  })) << "the window keeps changing";
 }
 
 QImage Framed(const QPixmap& client, const QString& title) {
@@ -105,7 +111,7 @@ TEST_F(MainWindowLayoutTest, EveryCaptionIsWholeFromTheMinimumSizeToALargeOne) {
   };
   for (const Case& c : {Case{{750, 400}, "main_window_750x400.png"}, Case{{1600, 1000}, "main_window_1600x1000.png"}}) {
     window.resize(c.size);
-    Settle();
+    Settle(window);
     ASSERT_EQ(window.size(), c.size);
     const std::vector<std::string> cut = pv_test::CutCaptions(window);
     EXPECT_TRUE(cut.empty()) << c.file << pv_test::Joined(cut);
@@ -154,13 +160,13 @@ TEST_F(MainWindowLayoutTest, TheCurrentMapOfTheOpenedListIsReadableInEverySkin) 
       // A map folder's long title, as a folder of the program's maps would add it.
       if (c.folderTitle) maps->addItem(QStringLiteral("Спутниковые снимки Тарвенского края (Яндекс, гибрид)"), 1100);
       window.show();  // at the size a first start gives it
-      Settle();
+      Settle(window);
       if (c.oneRow) {
         window.resize(window.findChild<QWidget*>(QStringLiteral("pTop"))->sizeHint().width(), window.height());
-        Settle();
+        Settle(window);
       }
       maps->showPopup();
-      Settle();
+      Settle(window);
       QAbstractItemView* list = maps->view();
       ASSERT_TRUE(list->isVisible());
       // Every entry of the list has the room its caption takes.

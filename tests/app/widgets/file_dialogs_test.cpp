@@ -29,10 +29,14 @@ bool HasCyrillic(const QString& text) {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
 }
 
-void Settle() {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+// Until the dialog and its list's columns keep their places and sizes.
+void Settle(const QWidget& dialog, const QTreeView& list) {
+  ASSERT_TRUE(pv::test::RunUntilSteady([&] {
+    QString state = pv::test::PlaceText(dialog);
+    for (int column = 0; column < list.header()->count(); ++column)
+      state += QString::number(list.header()->sectionSize(column)) + ',';
+    return state + QString::number(list.horizontalScrollBar()->maximum());
+  })) << "the dialog keeps changing";
 }
 
 // Texts of Qt's file dialogs and standard buttons, translated while the
@@ -81,7 +85,7 @@ TEST(FileDialogs, EveryColumnOfTheFileListIsWhole) {
     auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(list, nullptr) << "Qt's own dialog";
     ASSERT_TRUE(RunUntil([&] { return list->model()->rowCount(list->rootIndex()) >= 3; }));
-    Settle();
+    Settle(*dialog, *list);
     const auto* lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
     ASSERT_NE(lookIn, nullptr);
     EXPECT_TRUE(HasCyrillic(lookIn->text())) << lookIn->text().toStdString();
