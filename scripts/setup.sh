@@ -18,6 +18,7 @@ packages=(
   libqrencode-dev libdcmtk-dev libzip-dev
   cmake g++ pkgconf ninja-build ccache git
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev xvfb xauth libxtst-dev libxfixes-dev locales
+  openbox x11-utils
   fonts-dejavu-core fonts-liberation2 gdal-bin dcmtk zbar-tools python3-xlwt python3-openpyxl
 )
 read -r -a extra_packages <<<"${SETUP_EXTRA_PACKAGES:-}"

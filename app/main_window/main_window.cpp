@@ -215,8 +215,8 @@ bool TfrmMain::AdminItemsVisible() const {
          miClearCache->isVisible() && !eLevel->isHidden();
 }
 
-void TfrmMain::SetStatus(const QString& text) {
-  sbMain->SetPanelText(TStatusBar::kPanelCount - 1, text);
+void TfrmMain::SetStatus(const QString& text, int keptTail) {
+  sbMain->SetPanelText(TStatusBar::kPanelCount - 1, text, keptTail);
   if (splash_) splash_->SetStatus(text);
   emit StatusShown(text);
   QCoreApplication::processEvents();

@@ -60,8 +60,9 @@ class TfrmMain : public QMainWindow {
   // name), then the version in the caption.
   void FormCreate(const QStringList& parameters);
   // Writes the text into the last status cell and the splash window, then
-  // lets pending window messages run.
-  void SetStatus(const QString& text);
+  // lets pending window messages run. The cell keeps the last keptTail
+  // characters in view (a path).
+  void SetStatus(const QString& text, int keptTail = 0);
 
   platform::WindowHandle Handle() const { return handle_; }
   bool Started() const { return FStarted; }
@@ -135,6 +136,9 @@ class TfrmMain : public QMainWindow {
   void CreateMainMap();
   // Cell 2 and the lamp's hint: whether the local server runs, and for whom.
   void UpdateServerPanel();
+  // The last status cell names the main map's tile source while it does not
+  // answer (source: "scheme://host:port"; empty: it answers).
+  void ShowTileSourceState(const QString& source);
   // The districts with their menu, then the route and the marker layers; a
   // districts failure is reported and the rest goes on.
   void CreateApplicationLayers();
@@ -188,6 +192,10 @@ class TfrmMain : public QMainWindow {
   void OnMapMouseMove(double x, double y);
   void RestoreApplicationWindow();
   void CreateStatusWindow();
+  // The status window at its place of choice where that leaves it whole on
+  // the screen and clear of this window's menu and top panel, else at the
+  // nearest place that does.
+  void PlaceStatusWindow();
   // The administrator's tools.
   void aPCachePreLoadExecute();
   void aPXlsTabConvertExecute();

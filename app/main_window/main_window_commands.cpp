@@ -178,6 +178,7 @@ void TfrmMain::ConnectMapHandlers() {
     }
   };
   mainMap_->OnMapMouseMove = [this](double x, double y) { OnMapMouseMove(x, y); };
+  mainMap_->OnSourceState = [this](const QString& source) { ShowTileSourceState(source); };
   mainMap_->OnMapClick = [this](TMap* map, int, QStringList&, int button, int, double mapX, double mapY) {
     if (button != kDoubleClickButton) return;
     map->SetCenter(mapX, mapY);

@@ -8,11 +8,11 @@
 #include "app/map_window/map_window_manager.h"
 #include "app/main_window/first_window_geometry.h"
 #include "app/main_window/main_window.h"
+#include "app/tool_windows/offered_address.h"
 #include "app/tool_windows/status_window.h"
 #include "app/tool_windows/cache_preload_window.h"
 #include "app/startup/program_info.h"
 #include "app/startup/program_termination.h"
-#include "app/widgets/server_lamp.h"
 #include "app/startup/single_instance.h"
 #include "app/widgets/skin_manager.h"
 #include "app/startup/splash_window.h"
@@ -172,13 +172,6 @@ void TfrmMain::LoadProjInBackground() {
   projLoad_->start();
 }
 
-void TfrmMain::CreateStatusWindow() {
-  statusWindow_ = std::make_unique<TfrmStatus>();
-  statusWindow_->show();
-  StatusWnd = statusWindow_->Handle();
-  NotifyStatus = true;
-}
-
 void TfrmMain::CreateMapServices() {
   mapsManager_ = std::make_unique<TMapsManager>(pMap);
   MapsManager = mapsManager_.get();
@@ -212,7 +205,8 @@ void TfrmMain::LoadMapFolders(const std::filesystem::path& mapsFolder) {
 void TfrmMain::WidenForTopPanel() {
   // With the skin and the map titles in place: every caption whole at the first size.
   pTop->layout()->invalidate();
-  PlaceFirstWindow(*this, QSize(std::max(kFirstSize.width(), pTop->sizeHint().width()), kFirstSize.height()));
+  PlaceFirstWindow(*this, QSize(std::max(kFirstSize.width(), pTop->sizeHint().width()), kFirstSize.height()),
+                   [this] { PlaceStatusWindow(); });
 }
 
 void TfrmMain::PrepareMainMapTools() {
@@ -229,6 +223,8 @@ void TfrmMain::StartLocalServer() {
   try {
     server_ = std::make_unique<TDM>(*catalog_, *params_, Handle());
     server_->StartServer();
+    // A saved address of an earlier network is offered no more.
+    SettleSavedAddress(params_->ServerUrls, params_->LastUrl);
   } catch (...) {
     // The status panel tells that the server did not start.
   }
@@ -239,10 +235,11 @@ void TfrmMain::ShowFinalStatus() {
   // Without a tile server of their own every built-in base map stays blank:
   // the status says so, which setting to add and to which file, in place of
   // the folder count. The file as first made has no such section.
-  if (catalog_->TileServerAddress() == kDefaultTileServer)
-    SetStatus(QStringLiteral("Не задан сервер тайлов: добавьте [TileServer] Address=адрес в ") +
-              PathForUser(UserConfigPath()));
-  else if (catalog_->FolderCount() > 0)
+  if (catalog_->TileServerAddress() == kDefaultTileServer) {
+    const QString path = PathForUser(UserConfigPath());
+    SetStatus(QStringLiteral("Не задан сервер тайлов: добавьте [TileServer] Address=адрес в ") + path,
+              static_cast<int>(path.size()));
+  } else if (catalog_->FolderCount() > 0)
     SetStatus(QStringLiteral("Загружено скриптов: ") + QString::number(catalog_->FolderCount()));
   else
     SetStatus(QString());
@@ -356,14 +353,6 @@ void TfrmMain::mRayonsClick(QAction* item) {
 
 void TfrmMain::bRayonsClick() {
   if (rayonsTag_ >= 0 && mainMap_ && appLayers_) ShowDistrict(*mainMap_, *appLayers_, rayonsTag_);
-}
-
-void TfrmMain::UpdateServerPanel() {
-  const bool running = server_ && server_->Active() && params_;
-  const TServerLamp lamp =
-      ServerLampOf(running, running ? params_->LastUrl : QString(), running ? params_->Port : 0, FServerRequests);
-  sbMain->ServerLed()->setToolTip(lamp.hint);
-  sbMain->SetServerColour(lamp.colour);
 }
 
 void TfrmMain::FormShow() {

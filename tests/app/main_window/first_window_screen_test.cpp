@@ -2,15 +2,21 @@
 // never beyond the screen's free area, frame included, with every menu, the
 // base-map list and the whole status bar on the screen. The off-screen
 // platform has one screen of its own (800 x 800) and a 2-pixel window frame;
-// each screen size of the table runs the same test in a child process whose
-// platform is given a screen of that size.
+// each screen size of the table runs the same tests in a child process whose
+// platform is given a screen of that size. Where the machine has Xvfb and
+// openbox, the same tests run again on X screens of 800 x 600 and 1024 x 768
+// under that window manager, which draws real frames (title bars included)
+// at a moment of its own.
 // Screenshots (the screen with the window where it is) go to
 // build/test-output/app/.
 #include "app/main_window/first_window_geometry.h"
 #include "app/main_window/main_window.h"
 
 #include "app/startup/user_config.h"
+#include "app/startup/admin_switch.h"
+#include "app/tool_windows/status_window.h"
 #include "app/widgets/status_bar.h"
+#include "app/widgets/window_placement.h"
 #include "../caption_fit.h"
 #include "../closed_server_home.h"
 #include "webmap/settings/globals.h"
@@ -29,6 +35,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -93,10 +100,11 @@ TEST_F(FirstWindowOnScreen, TheWindowItsMenusMapListAndStatusBarLieOnTheScreen) 
   pv::TfrmMain window(nullptr, nullptr);
   window.FormCreate({});
   window.show();
-  // Until the frame the platform gives the window is settled and the drop-down fitted.
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // Until the frame the platform gives the window is known and the window and its drop-down keep their places.
+  ASSERT_TRUE(pv::test::RunUntil([&] { return pv::FirstWindowSettled(window); })) << "no frame known";
+  auto* maps = window.findChild<QComboBox*>(QStringLiteral("cbMaps"));
+  ASSERT_NE(maps, nullptr);
+  ASSERT_TRUE(pv::test::RunUntilSteady([&] { return pv::test::PlaceText(window) + pv::test::PlaceText(*maps); }));
 
   const QRect screen = window.screen()->availableGeometry();
   const std::string where = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
@@ -109,8 +117,6 @@ TEST_F(FirstWindowOnScreen, TheWindowItsMenusMapListAndStatusBarLieOnTheScreen) 
     const QRect title = window.menuBar()->actionGeometry(menu).translated(OnScreen(*window.menuBar()).topLeft());
     EXPECT_TRUE(screen.contains(title)) << where << ": menu " << menu->text().toStdString();
   }
-  auto* maps = window.findChild<QComboBox*>(QStringLiteral("cbMaps"));
-  ASSERT_NE(maps, nullptr);
   EXPECT_TRUE(screen.contains(OnScreen(*maps))) << where << ": the base-map list";
   const pv::TStatusBar& status = *window.StatusBar();
   EXPECT_TRUE(screen.contains(OnScreen(status))) << where << ": the status bar";
@@ -128,6 +134,67 @@ TEST_F(FirstWindowOnScreen, TheWindowItsMenusMapListAndStatusBarLieOnTheScreen) 
                   .save(kOutputFolder + QStringLiteral("/first_window_%1.png").arg(QString::fromStdString(where))));
 }
 
+// The administrator's status window lies whole on the free area, clear of the
+// main window's menu and top panel, and at (700, 0) where that place is so.
+TEST_F(FirstWindowOnScreen, TheStatusWindowLiesOnTheScreenClearOfTheBars) {
+  pv::TfrmMain window(nullptr, nullptr);
+  window.FormCreate({QString::fromLatin1(pv::kDefaultAdminSwitch)});
+  ASSERT_TRUE(pv::AdminMode);
+  const QWidget* status = window.StatusWindow();
+  ASSERT_NE(status, nullptr);
+  window.show();
+  ASSERT_TRUE(pv::test::RunUntil([&] { return pv::FirstWindowSettled(window); })) << "no frame known";
+  ASSERT_TRUE(pv::test::RunUntilSteady([&] { return pv::test::PlaceText(window) + pv::test::PlaceText(*status); }));
+
+  const QRect screen = window.screen()->availableGeometry();
+  const std::string where = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+  const QRect bars = OnScreen(*window.menuBar()).united(OnScreen(*window.findChild<QWidget*>(QStringLiteral("pTop"))));
+  const QRect place = status->frameGeometry();
+  EXPECT_TRUE(screen.contains(window.frameGeometry())) << where;
+  EXPECT_TRUE(screen.contains(place)) << where << ": the status window";
+  EXPECT_FALSE(place.intersects(bars)) << where << ": the status window over the bars";
+  const QRect wanted(QPoint(700, 0), place.size());
+  if (screen.contains(wanted) && !wanted.intersects(bars)) {
+    EXPECT_EQ(place.topLeft(), QPoint(700, 0)) << where;
+  }
+}
+
+// The place of a window that wants (700, 0) and must keep clear of a bar.
+TEST(NearestClearPlace, InsideTheRoomAndClearOfTheBarsNearestToTheWantedPlace) {
+  struct Case {
+    const char* what;
+    QRect wanted, room, bars;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"clear and inside", {700, 0, 200, 180}, {0, 0, 1920, 1080}, {460, 210, 1000, 60}, {700, 0}},
+      {"too far right", {700, 0, 200, 180}, {0, 0, 800, 600}, {0, 600, 800, 10}, {600, 0}},
+      {"over the bars: below them", {700, 0, 200, 180}, {0, 0, 800, 600}, {0, 20, 800, 70}, {600, 90}},
+      {"over the bars: above them", {700, 300, 200, 150}, {0, 0, 1024, 768}, {12, 400, 1000, 60}, {700, 250}},
+      {"a panel at the top", {700, 0, 200, 180}, {0, 24, 1024, 744}, {0, 400, 1024, 60}, {700, 24}},
+      {"no clear place: inside", {700, 0, 200, 180}, {0, 0, 800, 200}, {0, 20, 800, 70}, {600, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pv::NearestClearPlace(c.wanted, c.room, c.bars).topLeft(), c.expected) << c.what;
+}
+
+// The tests above in a child process with the given platform and environment.
+void RunOnScreen(const QString& where, const QString& program, const QStringList& arguments,
+                 const QProcessEnvironment& environment) {
+  const QString shot = kOutputFolder + QStringLiteral("/first_window_%1.png").arg(where);
+  QFile::remove(shot);
+  QProcess child;
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(program, arguments);
+  ASSERT_TRUE(child.waitForFinished(120000)) << where.toStdString();
+  const QByteArray output = child.readAll();
+  EXPECT_EQ(child.exitCode(), 0) << where.toStdString() << "\n" << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << where.toStdString() << "\n" << output.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(shot)) << "on the screen it was given: " << shot.toStdString();
+}
+
+const QString kScreenTests = QStringLiteral("--gtest_filter=FirstWindowOnScreen.*");
+
 // The same test, each time on a screen of another size.
 TEST(FirstWindowOnScreens, EveryScreenFrom800x600Up) {
   QTemporaryDir folder;
@@ -142,21 +209,37 @@ TEST(FirstWindowOnScreens, EveryScreenFrom800x600Up) {
                    .arg(size.height())
                    .toUtf8());
     file.close();
-    const QString shot = kOutputFolder + QStringLiteral("/first_window_%1.png").arg(where);
-    QFile::remove(shot);
-
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=FirstWindowOnScreen.TheWindowItsMenusMapListAndStatusBarLieOnTheScreen")});
-    ASSERT_TRUE(child.waitForFinished(120000)) << where.toStdString();
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << where.toStdString() << "\n" << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << where.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(shot)) << "on the screen it was given: " << shot.toStdString();
+    RunOnScreen(where, QCoreApplication::applicationFilePath(), {kScreenTests}, environment);
+  }
+}
+
+// Under a window manager on X screens that leave little room: the frame it
+// draws (its title bar above the window) is known only some time after the
+// window shows.
+TEST(FirstWindowOnScreens, UnderAWindowManagerFrom800x600) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+    GTEST_SKIP() << "needs xvfb-run, openbox and xprop";
+  // openbox first; the tests start once it has announced itself on the root window (at most 10 s).
+  const QString script = QStringLiteral(
+      "openbox --sm-disable >/dev/null 2>&1 &\n"
+      "for i in $(seq 200); do\n"
+      "  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break\n"
+      "  sleep 0.05\n"
+      "done\n"
+      "exec \"$0\" \"$@\"\n");
+  for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+    const QString where = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    RunOnScreen(where, QStringLiteral("xvfb-run"),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 %1x24").arg(where),
+                 QStringLiteral("sh"), QStringLiteral("-c"), script, QCoreApplication::applicationFilePath(), kScreenTests},
+                environment);
   }
 }
 

@@ -141,7 +141,11 @@ TEST_F(MainWindowTest, StartUpShowsItsStepsInOrderAndTheWindowAsBuilt) {
     EXPECT_TRUE(noServer.endsWith(home_.path() + QStringLiteral("/data/config.ini"))) << noServer.toStdString();
     // The cell is narrower than the text: its hint gives the whole of it.
     EXPECT_EQ(status.PanelToolTip(pv::TStatusBar::kPanelCount - 1), noServer);
-    EXPECT_EQ(status.ServerLed()->toolTip(), QStringLiteral("Сервер не запущен")) << "its port is taken";
+    EXPECT_EQ(status.ServerLed()->toolTip(),
+              QStringLiteral("Сервер не запущен: порт %1 занят другой программой или недоступен. "
+                             "Другой порт задаётся настройкой [Server] Port")
+                  .arg(busy.serverPort()))
+        << "its port is taken";
     window.close();
     EXPECT_EQ(shown.last(), QStringLiteral("Остановка сервера"));
   }
