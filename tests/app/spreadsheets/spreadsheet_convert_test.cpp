@@ -240,6 +240,21 @@ std::vector<std::pair<double, double>> ListedPoints(const QString& listing) {
   return points;
 }
 
+// The two points of the sheets (17 and 18) in the zone, as ogrinfo lists them.
+const std::vector<std::pair<double, double>> kSheetPoints = {{16500000.00, 6208671.77}, {16578993.93, 6153712.38}};
+
+// What ogrinfo lists of every feature of the file, after checking that it
+// holds the two points of the sheets.
+QString ListingOfTheTwoPoints(const QString& path) {
+  QProcess ogr;
+  ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), path});
+  EXPECT_TRUE(ogr.waitForFinished(20000));
+  const QString listing = QString::fromUtf8(ogr.readAllStandardOutput());
+  EXPECT_TRUE(listing.contains(QStringLiteral("Feature Count: 2"))) << listing.toStdString();
+  EXPECT_EQ(ListedPoints(listing), kSheetPoints) << listing.toStdString();
+  return listing;
+}
+
 // The written table and shapefile read back with OGR.
 TEST_F(ConverterDialogTest, WritesTheTableAndTheShapefileThroughTheKernel) {
   pv::TfrmXlsTabConvert dialog(map_);
@@ -250,16 +265,9 @@ TEST_F(ConverterDialogTest, WritesTheTableAndTheShapefileThroughTheKernel) {
     const QString path = dir.filePath(QString::fromLatin1(name));
     ASSERT_TRUE(dialog.SaveTable(path)) << name;
     EXPECT_EQ(GetAmountLays(map_->View()), layers) << name << ": the temporary layer is gone";
-    QProcess ogr;
     // Shapelib names the files it writes with lower-case extensions.
     const QString written = path.endsWith(QStringLiteral(".SHP")) ? path.chopped(4) + QStringLiteral(".shp") : path;
-    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), written});
-    ASSERT_TRUE(ogr.waitForFinished(20000));
-    const QString listing = QString::fromUtf8(ogr.readAllStandardOutput());
-    EXPECT_TRUE(listing.contains(QStringLiteral("Feature Count: 2"))) << listing.toStdString();
-    EXPECT_EQ(ListedPoints(listing), (std::vector<std::pair<double, double>>{{16500000.00, 6208671.77},
-                                                                           {16578993.93, 6153712.38}}))
-        << listing.toStdString();
+    const QString listing = ListingOfTheTwoPoints(written);
     EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("object_ID \\(\\w+\\) = 17"))))
         << listing.toStdString();
   }
@@ -291,14 +299,7 @@ TEST_F(ConverterDialogTest, ARowWithATextIdIsLeftOutOfBothFormatsAndCounted) {
     EXPECT_TRUE(QString::fromStdString(lines[0]).endsWith(
         QStringLiteral("Записано точек: 2, пропущено строк: 2 (ID не число: 1, без координат: 1)")))
         << lines[0];
-    QProcess ogr;
-    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), path});
-    ASSERT_TRUE(ogr.waitForFinished(20000));
-    const QString listing = QString::fromUtf8(ogr.readAllStandardOutput());
-    EXPECT_TRUE(listing.contains(QStringLiteral("Feature Count: 2"))) << listing.toStdString();
-    EXPECT_EQ(ListedPoints(listing), (std::vector<std::pair<double, double>>{{16500000.00, 6208671.77},
-                                                                           {16578993.93, 6153712.38}}))
-        << listing.toStdString();
+    const QString listing = ListingOfTheTwoPoints(path);
     EXPECT_EQ(listing.count(QRegularExpression(QStringLiteral("object_ID \\(\\w+\\) = 1[78]\\n"))), 2)
         << listing.toStdString();
   }
