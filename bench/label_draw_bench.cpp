@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "bench/agreement.h"
+#include "bench/paired_timing.h"
 #include "bench/draw_scene.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/objects/field_values.h"
@@ -330,33 +331,8 @@ bool SidesAgree() {
 }
 
 // A side's drawing, timed, after an untimed step that readies it.
-struct TimedDrawing {
-  std::function<void()> ready, draw;
-  double Seconds() const {
-    ready();
-    const auto start = std::chrono::steady_clock::now();
-    draw();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-};
-
-// The median, over pairs of drawings one right after the other, of ours / baseline.
-double PairedRatio(const TimedDrawing& ours, const TimedDrawing& baseline, int pairs) {
-  std::vector<double> ratios;
-  for (int pair = 0; pair < pairs; ++pair) {
-    double o = 0, b = 0;
-    if (pair % 2 == 0) {
-      o = ours.Seconds();
-      b = baseline.Seconds();
-    } else {
-      b = baseline.Seconds();
-      o = ours.Seconds();
-    }
-    ratios.push_back(o / b);
-  }
-  std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
-  return ratios[static_cast<size_t>(pairs / 2)];
-}
+using TimedDrawing = bench::TimedRun;
+using bench::PairedRatio;
 
 // The like-for-like figures of every scene, redraw and first drawing.
 void PrintPairedRatios() {

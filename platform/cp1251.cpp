@@ -35,22 +35,6 @@ const std::unordered_map<char32_t, unsigned char>& ReverseTable() {
   return table;
 }
 
-// Well-formed UTF-8 straight into the code page, without a QString between;
-// nothing for malformed text, whose replacement characters QString decides,
-// and for text that starts with a byte order mark, which QString drops.
-std::optional<std::string> WellFormedUtf8ToCp1251(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
-  std::string result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const Utf8Char c = FirstUtf8Char(text.substr(i));
-    if (c.status != Utf8Char::Whole) return std::nullopt;
-    result.push_back(static_cast<char>(UnicodeToCp1251(c.codePoint)));
-    i += c.length;
-  }
-  return result;
-}
-
 }  // namespace
 
 char16_t Cp1251ToUnicode(unsigned char byte) {
@@ -83,6 +67,24 @@ std::string ToCp1251(const QString& text) {
 
 std::string Cp1251ToUtf8(std::string_view text) {
   return FromCp1251(text).toStdString();
+}
+
+// Straight into the code page, without a QString between; malformed text,
+// whose replacement characters QString decides, and text that starts with a
+// byte order mark, which QString drops, are left to QString.
+std::optional<std::string> WellFormedUtf8ToCp1251(std::string_view text, size_t* lacking) {
+  if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Char c = FirstUtf8Char(text.substr(i));
+    if (c.status != Utf8Char::Whole) return std::nullopt;
+    const unsigned char byte = UnicodeToCp1251(c.codePoint);
+    if (lacking && byte == '?' && c.codePoint != U'?') ++*lacking;
+    result.push_back(static_cast<char>(byte));
+    i += c.length;
+  }
+  return result;
 }
 
 std::string Utf8ToCp1251(std::string_view text) {

@@ -28,9 +28,8 @@ QStringList SheetHeaders(const TSheet& sheet) {
   return headers;
 }
 
-std::optional<std::vector<TSheetPoint>> SheetPoints(const TSheet& sheet, const TSheetColumns& columns,
-                                                    QString& error) {
-  std::vector<TSheetPoint> points;
+std::optional<TSheetPoints> SheetPoints(const TSheet& sheet, const TSheetColumns& columns, QString& error) {
+  TSheetPoints read;
   for (int row = 2;; ++row) {
     const QString id = sheet.Cell(row, columns.id);
     if (id.isEmpty()) break;
@@ -40,11 +39,30 @@ std::optional<std::vector<TSheetPoint>> SheetPoints(const TSheet& sheet, const T
       error = QStringLiteral("Строка %1: координата не является числом").arg(row);
       return std::nullopt;
     }
-    if (*x == 0 || *y == 0) continue;
+    if (*x == 0 || *y == 0) {
+      ++read.noCoordinates;
+      continue;
+    }
+    const auto whole = platform::TryStrToInt(id.trimmed().toStdString());
+    if (!whole) {
+      ++read.idNotNumber;
+      continue;
+    }
     const TPlanePoint grid = GeoToGaussKrueger(*y, *x);
-    points.push_back({id, sheet.Cell(row, columns.name), grid.x, grid.y});
+    read.points.push_back({QString::number(*whole), sheet.Cell(row, columns.name), grid.x, grid.y});
   }
-  return points;
+  return read;
+}
+
+QString SheetPointsSummary(const TSheetPoints& points) {
+  QString text = QStringLiteral("Записано точек: %1, пропущено строк: %2")
+                     .arg(points.points.size())
+                     .arg(points.idNotNumber + points.noCoordinates);
+  QStringList reasons;
+  if (points.idNotNumber > 0) reasons << QStringLiteral("ID не число: %1").arg(points.idNotNumber);
+  if (points.noCoordinates > 0) reasons << QStringLiteral("без координат: %1").arg(points.noCoordinates);
+  if (!reasons.isEmpty()) text += QStringLiteral(" (") + reasons.join(QStringLiteral(", ")) + QStringLiteral(")");
+  return text;
 }
 
 }  // namespace pv

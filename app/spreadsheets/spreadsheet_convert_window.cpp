@@ -45,6 +45,9 @@ TfrmXlsTabConvert::TfrmXlsTabConvert(TMap* map, QWidget* parent)
   boxes->addRow(QStringLiteral("X"), eX);
   boxes->addRow(QStringLiteral("Y"), eY);
   column->addLayout(boxes);
+  auto* datum = new QLabel(QString::fromUtf8(kSheetDatumHelp), this);
+  datum->setWordWrap(true);
+  column->addWidget(datum);
   connect(bXLS, &QPushButton::clicked, this, [this] { bXLSClick(); });
   connect(bTAB, &QPushButton::clicked, this, [this] { bTABClick(); });
 }
@@ -99,11 +102,13 @@ bool TfrmXlsTabConvert::SaveTable(const QString& fileName) {
     *targets[i] = *number;
   }
   QString error;
-  const auto points = SheetPoints(*sheet_, columns, error);
-  if (!points || !WritePointsTable(map_->View(), *points, fileName, writer_, error)) {
+  const auto read = SheetPoints(*sheet_, columns, error);
+  if (!read || !WritePointsTable(map_->View(), read->points, fileName, writer_, error)) {
     ShowError(error);
     return false;
   }
+  platform::ShowMessageBox(QString::fromLatin1(kProgramTitle), SheetPointsSummary(*read),
+                           platform::MB_OK | platform::MB_ICONINFORMATION, this);
   return true;
 }
 

@@ -17,6 +17,11 @@ namespace pv {
 
 class TMap;
 
+// The dialog's note on the sheet's degrees (UTF-8).
+inline constexpr char kSheetDatumHelp[] =
+    "X - долгота, Y - широта, в градусах системы Пулково 1942 (СК-42): точки GPS (WGS 84) "
+    "лягут на десятки метров в стороне. Строки, где ID не целое число, пропускаются.";
+
 class TfrmXlsTabConvert : public QDialog {
   Q_OBJECT
  public:

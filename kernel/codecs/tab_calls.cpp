@@ -3,6 +3,8 @@
 
 #include "platform/library_loader.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 
@@ -71,6 +73,7 @@ void ForEachCall(Calls& c, F f) {
   f(c.get_projinfo, "mitab_c_get_projinfo");
   f(c.set_projinfo, "mitab_c_set_projinfo");
   f(c.get_mif_coordsys, "mitab_c_get_mif_coordsys");
+  f(c.get_text_readings, "mitab_c_get_text_readings");
 }
 
 }  // namespace
@@ -78,7 +81,8 @@ void ForEachCall(Calls& c, F f) {
 bool MitabCalls::Complete() const {
   bool all = true;
   ForEachCall(*this, [&](auto entry, const char* name) {
-    if (!entry && std::string_view(name) != "mitab_c_getlasterrorno") all = false;
+    const std::string_view optional[] = {"mitab_c_getlasterrorno", "mitab_c_get_text_readings"};
+    if (!entry && std::find(std::begin(optional), std::end(optional), name) == std::end(optional)) all = false;
   });
   return all;
 }

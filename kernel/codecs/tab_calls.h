@@ -74,8 +74,12 @@ struct MitabCalls {
   void* (*get_projinfo)(Handle table) = nullptr;
   int (*set_projinfo)(Handle table, void* projInfo) = nullptr;
   const char* (*get_mif_coordsys)(Handle table) = nullptr;
+  // How the table's text was read (kind 0: values of undeclared text read as
+  // UTF-8, 1: taken as Windows-1251, 2: letters handed out as '?'); our own
+  // library has it, others may not.
+  int (*get_text_readings)(Handle table, int kind) = nullptr;
 
-  // Every entry but getlasterrorno bound.
+  // Every entry but getlasterrorno and get_text_readings bound.
   bool Complete() const;
 };
 

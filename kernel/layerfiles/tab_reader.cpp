@@ -4,6 +4,7 @@
 
 #include "kernel/codecs/file_field_indices.h"
 #include "kernel/layerfiles/tab_projection.h"
+#include "kernel/layerfiles/tab_text_report.h"
 #include "kernel/model/projection/layer_projection.h"
 #include "kernel/codecs/tab_text_escape.h"
 #include "kernel/model/styles/colors.h"
@@ -203,6 +204,7 @@ bool ReadTabLayer(TLayer& layer) {
   layer.Cursor().cursor = 0;
   ReadTabObjects(layer, *mitab, table.handle,
                  FileFieldIndices(selection, static_cast<int32_t>(fileFields.size())));
+  ReportTableText(layer, *mitab, table.handle);
   return true;
 }
 

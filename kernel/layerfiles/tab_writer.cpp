@@ -11,6 +11,7 @@
 
 #include "kernel/codecs/tab_calls.h"
 #include "kernel/layerfiles/tab_projection.h"
+#include "kernel/layerfiles/tab_style_limits.h"
 #include "kernel/codecs/tab_text_escape.h"
 #include "kernel/layerfiles/written_coordinates.h"
 #include "kernel/layerfiles/written_logicals.h"
@@ -268,6 +269,10 @@ int WriteToTabFile(TLayer& layer, std::string_view fileName) {
 
 int WriteToTabFile(TLayer& layer, const MitabCalls& mitab, std::string_view fileName) {
   const std::string name = fileName.empty() ? std::string(layer.Source().name) : std::string(fileName);
+  if (const std::string tooMany = TabStyleLimitText(layer, name); !tooMany.empty()) {
+    layer.ShowError(tooMany, "Error", platform::MB_OK);
+    return 0;
+  }
   // Geometry held copy-on-write is written as the layer holds it, with the
   // edits made since it was mapped; mapping it again first would lose them.
   const TWrittenCoordinates written = WrittenCoordinates(layer);

@@ -40,7 +40,8 @@ void ReadPens(TLayer& layer, const TMapBinReader& file, size_t block) {
   const TableRecords table = StyleTable(file, block + kStyleLinksAt, kPenRecordSize);
   for (uint32_t i = 0; i < table.count; ++i) {
     const std::span<const uint8_t> r = file.Bytes(table.first + size_t{table.size} * i, kPenRecordSize);
-    TIdPen& pen = layer.Styles().pens.Append(TIdPen{0, GetU32(r, 4), GetU32(r, 8), GetU32(r, 12), GetI32(r, 16), -1});
+    TIdPen& pen = layer.Styles().pens.Append(TIdPen{0, GetU32(r, 4), GetU32(r, 8), GetU32(r, 12),
+                                                             PenWidthOfPixels(GetI32(r, 16)), -1});
     pen.bmpId = AddIdPenBmp(layer, pen.id, -1, 0);
   }
 }

@@ -53,7 +53,7 @@ void WriteStyles(TLayer& layer, TMapBinBuffer& image, size_t block) {
     PutU32(r, 4, pen.key);
     PutU32(r, 8, pen.color);
     PutU32(r, 12, pen.pattern);
-    PutI32(r, 16, pen.width);
+    PutI32(r, 16, PenPixels(pen));
     PutI32(r, 20, pen.bmpId);
   });
   image.PutLink(block + kStyleLinksAt + 4, image.cursor);

@@ -85,6 +85,14 @@ MITAB_API mitab_projinfo mitab_c_get_projinfo(mitab_handle dataset);
 MITAB_API int mitab_c_set_projinfo(mitab_handle dataset, mitab_projinfo projinfo);
 MITAB_API const char* mitab_c_get_mif_coordsys(mitab_handle dataset);
 
+/* How the text read so far from a table was taken, by kind: 0 values of
+   undeclared text read as UTF-8, 1 values of undeclared text taken as
+   Windows-1251, 2 letters Windows-1251 lacks, handed out as '?'. */
+#define MITAB_TEXT_UTF8_VALUES 0
+#define MITAB_TEXT_CP1251_VALUES 1
+#define MITAB_TEXT_LACKING_LETTERS 2
+MITAB_API int mitab_c_get_text_readings(mitab_handle dataset, int kind);
+
 #ifdef __cplusplus
 }
 #endif

@@ -159,7 +159,7 @@ const char* mitab_c_get_field_as_string(mitab_feature feature, int field) {
     return f->text.c_str();
   }
   const char* value = OGR_F_GetFieldAsString(f->feature, field);
-  f->text = f->table->utf8 ? mitab::ToCp1251(value) : value;
+  f->text = mitab::TableText(*f->table, value ? value : "");
   return f->text.c_str();
 }
 

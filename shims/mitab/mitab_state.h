@@ -24,11 +24,19 @@ using ProjRecord = polvex::TTabProjRecord;
 
 struct ParsedStyles;
 
+// How the text handed out of a table was read.
+struct TextReadings {
+  int utf8Values = 0;     // of undeclared text, valid UTF-8 with letters beyond ASCII
+  int cp1251Values = 0;   // of undeclared text, other bytes beyond ASCII, taken as Windows-1251
+  int lackingLetters = 0; // letters Windows-1251 lacks, handed out as '?'
+};
+
 struct Table {
   GDALDatasetH dataset = nullptr;
   OGRLayerH layer = nullptr;
   bool writing = false;
   bool utf8 = false;  // GDAL gives and takes the layer's strings as UTF-8
+  TextReadings readings;
   // Writing: the layer is made at the first projection or field call.
   std::string layerName;
   std::string bounds;  // "west,south,east,north"
@@ -106,6 +114,11 @@ void SetError(int number, const std::string& message);
 
 std::string ToUtf8(const std::string& cp1251);
 std::string ToCp1251(const std::string& utf8);
+// A text of the table as GDAL gives it, in Windows-1251: GDAL's UTF-8 when
+// the table declares its character set; otherwise the table's own bytes,
+// read as UTF-8 when they are valid UTF-8 and as Windows-1251 when not.
+// Counted in the table's readings.
+std::string TableText(Table& table, std::string_view text);
 // 0xRRGGBB from "#rrggbb"; 0 when malformed.
 int ParseColor(const char* text);
 std::string ColorText(int color);

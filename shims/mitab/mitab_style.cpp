@@ -1,4 +1,5 @@
 // Pens, brushes, symbols and texts to and from OGR style strings.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,10 +88,13 @@ bool EndsWith(const char* text, std::string_view suffix) {
   return t.size() >= suffix.size() && t.substr(t.size() - suffix.size()) == suffix;
 }
 
-// MapInfo pen widths: 1-7 pixels, above 10 tenths of points plus 10.
+// MapInfo pen widths: 1-7 pixels, above 10 tenths of points plus 10. GDAL
+// gives a width in points as whole points, those under 1 as "0pt": the
+// smallest width in points (0.1) rather than none.
 int PenWidthOf(const char* w) {
   if (!w) return 1;
-  if (EndsWith(w, "pt")) return 10 + static_cast<int>(std::lround(Number(w) * 10));
+  constexpr int kLeastPointWidth = 11;
+  if (EndsWith(w, "pt")) return std::max(kLeastPointWidth, 10 + static_cast<int>(std::lround(Number(w) * 10)));
   return static_cast<int>(std::lround(Number(w)));
 }
 

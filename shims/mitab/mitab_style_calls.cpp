@@ -39,7 +39,7 @@ std::string Unescaped(const std::string& text) {
 const char* Hand(mitab_feature feature, std::string text) {
   auto* f = static_cast<Feature*>(feature);
   if (!f) return "";
-  f->text = f->table && f->table->utf8 ? mitab::ToCp1251(text) : std::move(text);
+  f->text = f->table ? mitab::TableText(*f->table, text) : std::move(text);
   return f->text.c_str();
 }
 

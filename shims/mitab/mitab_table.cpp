@@ -181,7 +181,7 @@ const char* mitab_c_get_field_name(mitab_handle handle, int field) {
   OGRFieldDefnH f = mitab::FieldOf(t, field);
   if (!f) return "";
   const char* name = OGR_Fld_GetNameRef(f);
-  t->text = t->utf8 ? mitab::ToCp1251(name) : name;
+  t->text = mitab::TableText(*t, name ? name : "");
   return t->text.c_str();
 }
 

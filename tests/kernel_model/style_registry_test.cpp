@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include "kernel/model/styles/colors.h"
 #include "kernel/model/styles/layer_style_tables.h"
 #include "kernel/model/styles/style_keys.h"
@@ -37,6 +39,55 @@ TEST(StyleRegistry, StylesWhoseKeysCollideStayApart) {
   const int32_t second = AddIdBrushBmp(*layer, whiteOnRed, redOnWhite, 1);
   EXPECT_NE(first, second);
   EXPECT_EQ(FindBrushBmp(*layer, second)->brushId, redOnWhite);
+}
+
+// Past the few records a scan serves, the lists are found through their
+// index: every style still comes back as the id it was given, keys that
+// collide still stay apart, and the first record of a key is the one found.
+TEST(StyleRegistry, ManyStylesAreFoundByKeyAsFewAre) {
+  int32_t counter = 0;
+  auto layer = NewEmptyLayer(counter);
+  std::vector<int32_t> pens, brushes;
+  for (uint32_t i = 0; i < 1000; ++i) {
+    pens.push_back(AddPen(*layer, i * 0x010203u, 2 + i % 3, 1 + static_cast<int32_t>(i % 5)));
+    brushes.push_back(AddBrush(*layer, i * 0x030201u, 0xFFFFFF - i, static_cast<int32_t>(i % 9), 0));
+  }
+  for (uint32_t i = 0; i < 1000; ++i) {
+    EXPECT_EQ(AddPen(*layer, i * 0x010203u, 2 + i % 3, 1 + static_cast<int32_t>(i % 5)), pens[i]) << i;
+    EXPECT_EQ(AddBrush(*layer, i * 0x030201u, 0xFFFFFF - i, static_cast<int32_t>(i % 9), 0), brushes[i]) << i;
+  }
+  ASSERT_EQ(PenKey(0x0000FF, 2, 1), PenKey(0x0000FE, 3, 1));
+  const int32_t a = AddPen(*layer, 0x0000FF, 2, 1), b = AddPen(*layer, 0x0000FE, 3, 1);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(AddPen(*layer, 0x0000FE, 3, 1), b);
+  EXPECT_EQ(layer->Styles().pens.FindByKey(PenKey(0x0000FF, 2, 1))->id, a);
+  EXPECT_EQ(layer->Styles().pens.FindByKey(0x12345678u), nullptr);
+  ClearStyles(*layer);
+  EXPECT_EQ(layer->Styles().pens.FindByKey(PenKey(0x0000FF, 2, 1)), nullptr);
+  EXPECT_EQ(AddPen(*layer, 0x0000FF, 2, 1), 0);
+}
+
+// A pen keeps the width a table gives it; it draws with that width in pixels.
+TEST(StyleRegistry, APenKeepsItsWidthCodeAndDrawsInPixels) {
+  int32_t counter = 0;
+  auto layer = NewEmptyLayer(counter);
+  struct Case {
+    uint32_t pattern;
+    int32_t width, pixels;
+  };
+  const Case cases[] = {{2, 7, 7}, {2, 19, 1}, {3, 19, 19}, {2, 210, 1}, {3, 210, 20}, {2, 1010, 1},
+                        {3, 2047, 204}, {3, 30, 2}, {3, 25, 2}};
+  for (const Case& c : cases) {
+    const TIdPen* pen = FindPen(*layer, AddPen(*layer, 0, c.pattern, c.width));
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(pen->width, c.width) << c.width;
+    EXPECT_EQ(PenPixels(*pen), c.pixels) << c.width;
+  }
+  // Widths that draw alike stay apart: a table gets back the one it gave.
+  EXPECT_NE(AddPen(*layer, 0, 3, 30), AddPen(*layer, 0, 3, 25));
+  // Pixels read as pixels draw as they were.
+  for (const int32_t pixels : {1, 7, 19, 20, 204})
+    EXPECT_EQ(PenWidthToPixels(3, PenWidthOfPixels(pixels)), pixels) << pixels;
 }
 
 TEST(StyleRegistry, SelectionBrushCombinations) {

@@ -101,12 +101,12 @@ int32_t TLayer::SelectObjPen(const TFeatureM& object, int32_t type) {
     // special line would take.
     constexpr uint32_t kBlackRef = 0;
     pen.color = record->pattern && !SolidBodyKeepsColour(pattern) ? kBlackRef : style->color;
-    pen.width = style->width;
-    lastPenWidth = style->width;
+    pen.width = PenPixels(*style);
+    lastPenWidth = pen.width;
   } else {
     // The pattern rasteriser draws the line, or the area's outline after the fill.
     pen.style = platform::PenStyle::Clear;
-    lastPenWidth = style->width;
+    lastPenWidth = PenPixels(*style);
   }
   lastPenBmp = penBmp;
   return lastPenWidth;

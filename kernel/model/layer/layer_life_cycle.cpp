@@ -100,7 +100,7 @@ void TLayer::InitDefaults() {
   if (const TIdPen* p = FindPen(*this, defPen)) {
     param.uniformPenColor = p->color;
     param.uniformPenPattern = static_cast<uint16_t>(p->pattern & 0xFFFF);
-    param.uniformPenWidth = p->width;
+    param.uniformPenWidth = PenPixels(*p);
   }
   if (const TIdSymb* s = FindSymb(*this, defSymb)) {
     param.uniformSymbStyle = s->style;

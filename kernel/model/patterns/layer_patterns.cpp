@@ -14,7 +14,7 @@ namespace polvex {
 
 std::unique_ptr<TPenPattern> CreatePenBmpByPen(const TLayer& layer, const TIdPen& pen) {
   return CreatePenPattern(PatternSheetOf(layer.View(), TPatternSheet::PenStyle), pen.color,
-                          static_cast<int32_t>(pen.pattern), pen.width);
+                          static_cast<int32_t>(pen.pattern), PenPixels(pen));
 }
 
 QImage CreateBrushBitmap(const TLayer& layer, const TIdBrush& brush) {

@@ -39,7 +39,7 @@ int32_t NearSegment(const TPartM& part, int32_t w, double x, double y, double k)
 
 int32_t OwnPenWidth(TLayer& layer, const TFeatureM& object) {
   const TIdPen* pen = FindPen(layer, object.pen);
-  const int32_t w = pen ? pen->width : 1;
+  const int32_t w = pen ? PenPixels(*pen) : 1;
   return w > kWidestHitPen ? 1 : w;
 }
 

@@ -28,7 +28,7 @@ int32_t AddSymbOf(TLayer& layer, const TSymbolAttrs& symbol) {
 
 TPenAttrs PenAttrs(TLayer& layer, int32_t penId) {
   const TIdPen* pen = FindPen(layer, penId);
-  return pen ? TPenAttrs{pen->color, static_cast<int32_t>(pen->pattern), pen->width} : TPenAttrs{};
+  return pen ? TPenAttrs{pen->color, static_cast<int32_t>(pen->pattern), PenPixels(*pen)} : TPenAttrs{};
 }
 
 TBrushAttrs BrushAttrs(TLayer& layer, int32_t brushId) {

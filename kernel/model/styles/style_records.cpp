@@ -25,6 +25,10 @@ uint32_t ContrastColor(uint32_t color) {
   return out;
 }
 
+int32_t PenPixels(const TIdPen& pen) { return PenWidthToPixels(pen.pattern, pen.width); }
+
+int32_t PenWidthOfPixels(int32_t pixels) { return pixels >= 20 ? pixels * 10 + 10 : pixels; }
+
 bool PenPatternHasArrows(uint32_t pattern) {
   const uint32_t p = pattern & 0xFFFF;
   return (p >= 59 && p <= 62) || (p >= 78 && p <= 80) || (p >= 86 && p <= 88) || (p >= 94 && p <= 96) ||

@@ -23,10 +23,19 @@ struct TIdPen {
   uint32_t key;
   uint32_t color;    // 0x1FFFFFFF: no colour
   uint32_t pattern;  // MapInfo pen pattern in the low 16 bits; bit 30 forces a pattern matrix
-  int32_t width;     // pixels
-  int32_t bmpId;     // its own TIdPenBmp
+  // The width as the table gives it: pixels below 11, from 11 up tenths of a
+  // point plus 10. Drawing converts it (PenPixels); the binary map file holds
+  // the pixels.
+  int32_t width;
+  int32_t bmpId;  // its own TIdPenBmp
 };
 static_assert(sizeof(TIdPen) == 24 && offsetof(TIdPen, bmpId) == 20);
+
+// The width a pen draws with, in pixels.
+int32_t PenPixels(const TIdPen& pen);
+// The width code that draws with `pixels` pixels, for widths read as pixels
+// (the binary map file's): below 20 the same number, from 20 up that many points.
+int32_t PenWidthOfPixels(int32_t pixels);
 
 // Seven 32-bit words.
 struct TIdBrush {

@@ -12,8 +12,9 @@
 namespace polvex {
 
 int32_t AddPen(TLayer& layer, uint32_t color, uint32_t pattern, int32_t width) {
-  width = PenWidthToPixels(pattern, width);
-  const uint32_t key = PenKey(color, pattern, static_cast<uint32_t>(width));
+  // The pen keeps the width it is given; its key is that of the width it draws
+  // with, as the binary map file keeps it.
+  const uint32_t key = PenKey(color, pattern, static_cast<uint32_t>(PenWidthToPixels(pattern, width)));
   if (const TIdPen* found = layer.Styles().pens.FindByKey(key, [&](const TIdPen& p) {
         return p.color == color && p.pattern == pattern && p.width == width;
       }))

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -156,24 +157,27 @@ TEST(SheetPoints, RowsUpToTheFirstEmptyIdBecomeGaussKruegerPoints) {
     QString error;
     const auto sheet = pv::ReadFirstSheet(Sheet(name), error);
     ASSERT_TRUE(sheet) << name;
-    const auto points = pv::SheetPoints(*sheet, {}, error);
-    ASSERT_TRUE(points) << name << ": " << error.toStdString();
+    const auto read = pv::SheetPoints(*sheet, {}, error);
+    ASSERT_TRUE(read) << name << ": " << error.toStdString();
+    const std::vector<pv::TSheetPoint>& points = read->points;
     // The row with X 0 is skipped; the row after the empty ID is never read.
-    ASSERT_EQ(points->size(), 2u) << name;
-    EXPECT_EQ((*points)[0].id, QStringLiteral("17"));
-    EXPECT_EQ((*points)[0].name, QStringLiteral("Мост"));
-    EXPECT_NEAR((*points)[0].easting, 16500000.00, 0.005);
-    EXPECT_NEAR((*points)[0].northing, 6208671.77, 0.005);
-    EXPECT_EQ((*points)[1].id, QStringLiteral("18"));
-    EXPECT_NEAR((*points)[1].easting, 16578993.93, 0.005);
-    EXPECT_NEAR((*points)[1].northing, 6153712.38, 0.005);
+    ASSERT_EQ(points.size(), 2u) << name;
+    EXPECT_EQ(read->noCoordinates, 1) << name;
+    EXPECT_EQ(read->idNotNumber, 0) << name;
+    EXPECT_EQ(points[0].id, QStringLiteral("17"));
+    EXPECT_EQ(points[0].name, QStringLiteral("Мост"));
+    EXPECT_NEAR(points[0].easting, 16500000.00, 0.005);
+    EXPECT_NEAR(points[0].northing, 6208671.77, 0.005);
+    EXPECT_EQ(points[1].id, QStringLiteral("18"));
+    EXPECT_NEAR(points[1].easting, 16578993.93, 0.005);
+    EXPECT_NEAR(points[1].northing, 6153712.38, 0.005);
   }
   QString error;
   const auto empty = pv::ReadFirstSheet(Sheet("empty_id.xlsx"), error);
   ASSERT_TRUE(empty);
   const auto none = pv::SheetPoints(*empty, {}, error);
   ASSERT_TRUE(none);
-  EXPECT_TRUE(none->empty());
+  EXPECT_TRUE(none->points.empty());
 }
 
 TEST(SheetPoints, ACoordinateThatIsNoNumberNamesItsRow) {
@@ -236,6 +240,21 @@ std::vector<std::pair<double, double>> ListedPoints(const QString& listing) {
   return points;
 }
 
+// The two points of the sheets (17 and 18) in the zone, as ogrinfo lists them.
+const std::vector<std::pair<double, double>> kSheetPoints = {{16500000.00, 6208671.77}, {16578993.93, 6153712.38}};
+
+// What ogrinfo lists of every feature of the file, after checking that it
+// holds the two points of the sheets.
+QString ListingOfTheTwoPoints(const QString& path) {
+  QProcess ogr;
+  ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), path});
+  EXPECT_TRUE(ogr.waitForFinished(20000));
+  const QString listing = QString::fromUtf8(ogr.readAllStandardOutput());
+  EXPECT_TRUE(listing.contains(QStringLiteral("Feature Count: 2"))) << listing.toStdString();
+  EXPECT_EQ(ListedPoints(listing), kSheetPoints) << listing.toStdString();
+  return listing;
+}
+
 // The written table and shapefile read back with OGR.
 TEST_F(ConverterDialogTest, WritesTheTableAndTheShapefileThroughTheKernel) {
   pv::TfrmXlsTabConvert dialog(map_);
@@ -246,19 +265,53 @@ TEST_F(ConverterDialogTest, WritesTheTableAndTheShapefileThroughTheKernel) {
     const QString path = dir.filePath(QString::fromLatin1(name));
     ASSERT_TRUE(dialog.SaveTable(path)) << name;
     EXPECT_EQ(GetAmountLays(map_->View()), layers) << name << ": the temporary layer is gone";
-    QProcess ogr;
     // Shapelib names the files it writes with lower-case extensions.
     const QString written = path.endsWith(QStringLiteral(".SHP")) ? path.chopped(4) + QStringLiteral(".shp") : path;
-    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), written});
-    ASSERT_TRUE(ogr.waitForFinished(20000));
-    const QString listing = QString::fromUtf8(ogr.readAllStandardOutput());
-    EXPECT_TRUE(listing.contains(QStringLiteral("Feature Count: 2"))) << listing.toStdString();
-    EXPECT_EQ(ListedPoints(listing), (std::vector<std::pair<double, double>>{{16500000.00, 6208671.77},
-                                                                           {16578993.93, 6153712.38}}))
-        << listing.toStdString();
+    const QString listing = ListingOfTheTwoPoints(written);
     EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("object_ID \\(\\w+\\) = 17"))))
         << listing.toStdString();
   }
+}
+
+// A row whose ID is text is left out of a table and of a shapefile alike,
+// and the closing message counts it with the rows without coordinates.
+TEST_F(ConverterDialogTest, ARowWithATextIdIsLeftOutOfBothFormatsAndCounted) {
+  QTemporaryDir dir;
+  const QString sheetPath = dir.filePath(QStringLiteral("text_id.csv"));
+  QFile sheet(sheetPath);
+  ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+  sheet.write(QStringLiteral("ID;b;c;Name;e;f;g;h;i;Lat;Lon\r\n"
+                             "17;;;Мост;;;;;;56;93\r\n"
+                             "A-6;;;Текст;;;;;;56;94\r\n"
+                             "18;;;Озеро;;;;;;55,5;94,25\r\n"
+                             "19;;;Нет;;;;;;56;0\r\n")
+                  .toUtf8());
+  sheet.close();
+  pv::TfrmXlsTabConvert dialog(map_);
+  ASSERT_TRUE(dialog.OpenSheet(sheetPath));
+  for (const char* name : {"text_id.tab", "text_id.shp"}) {
+    SCOPED_TRACE(name);
+    const pv_test::MessageLog messages;
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(dialog.SaveTable(path));
+    const std::vector<std::string> lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(lines[0]).endsWith(
+        QStringLiteral("Записано точек: 2, пропущено строк: 2 (ID не число: 1, без координат: 1)")))
+        << lines[0];
+    const QString listing = ListingOfTheTwoPoints(path);
+    EXPECT_EQ(listing.count(QRegularExpression(QStringLiteral("object_ID \\(\\w+\\) = 1[78]\\n"))), 2)
+        << listing.toStdString();
+  }
+}
+
+// The dialog tells in which datum the sheet's degrees are taken.
+TEST_F(ConverterDialogTest, SaysTheSheetsDegreesArePulkovo1942) {
+  pv::TfrmXlsTabConvert dialog(map_);
+  bool told = false;
+  for (const QLabel* label : dialog.findChildren<QLabel*>())
+    told |= label->text().contains(QStringLiteral("Пулково 1942"));
+  EXPECT_TRUE(told);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// The text of a table in Windows-1251, whatever the table declares, and how
+// it was read.
+#include <algorithm>
+
+#include "mitab_cdecl.h"
+#include "mitab_state.h"
+#include "platform/cp1251.h"
+
+namespace mitab {
+
+std::string TableText(Table& table, std::string_view text) {
+  TextReadings& readings = table.readings;
+  size_t lacking = 0;
+  if (table.utf8) {
+    std::optional<std::string> direct = platform::WellFormedUtf8ToCp1251(text, &lacking);
+    readings.lackingLetters += static_cast<int>(lacking);
+    return direct ? std::move(*direct) : platform::Utf8ToCp1251(text);
+  }
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(text);
+  if (std::optional<std::string> decoded = platform::WellFormedUtf8ToCp1251(text, &lacking)) {
+    ++readings.utf8Values;
+    readings.lackingLetters += static_cast<int>(lacking);
+    return std::move(*decoded);
+  }
+  ++readings.cp1251Values;
+  return std::string(text);
+}
+
+}  // namespace mitab
+
+extern "C" {
+
+int mitab_c_get_text_readings(mitab_handle dataset, int kind) {
+  const auto* t = static_cast<const mitab::Table*>(dataset);
+  if (!t) return 0;
+  switch (kind) {
+    case MITAB_TEXT_UTF8_VALUES: return t->readings.utf8Values;
+    case MITAB_TEXT_CP1251_VALUES: return t->readings.cp1251Values;
+    case MITAB_TEXT_LACKING_LETTERS: return t->readings.lackingLetters;
+    default: return 0;
+  }
+}
+
+}  // extern "C"
