@@ -3,6 +3,8 @@
 
 #include "platform/library_loader.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 
@@ -25,6 +27,7 @@ void ForEachCall(Calls& c, F f) {
   f(c.write_feature, "mitab_c_write_feature");
   f(c.get_type, "mitab_c_get_type");
   f(c.get_parts, "mitab_c_get_parts");
+  f(c.get_part_type, "mitab_c_get_part_type");
   f(c.get_vertex_count, "mitab_c_get_vertex_count");
   f(c.get_vertex_x, "mitab_c_get_vertex_x");
   f(c.get_vertex_y, "mitab_c_get_vertex_y");
@@ -78,7 +81,8 @@ void ForEachCall(Calls& c, F f) {
 bool MitabCalls::Complete() const {
   bool all = true;
   ForEachCall(*this, [&](auto entry, const char* name) {
-    if (!entry && std::string_view(name) != "mitab_c_getlasterrorno") all = false;
+    const std::string_view optional[] = {"mitab_c_getlasterrorno", "mitab_c_get_part_type"};
+    if (!entry && std::find(std::begin(optional), std::end(optional), name) == std::end(optional)) all = false;
   });
   return all;
 }

@@ -26,6 +26,8 @@ struct MitabCalls {
   int (*write_feature)(Handle table, Feature feature) = nullptr;
   int (*get_type)(Feature feature) = nullptr;
   int (*get_parts)(Feature feature) = nullptr;
+  // Optional: without it a collection's parts cannot be told apart.
+  int (*get_part_type)(Feature feature, int part) = nullptr;
   int (*get_vertex_count)(Feature feature, int part) = nullptr;
   double (*get_vertex_x)(Feature feature, int part, int vertex) = nullptr;
   double (*get_vertex_y)(Feature feature, int part, int vertex) = nullptr;
@@ -75,7 +77,7 @@ struct MitabCalls {
   int (*set_projinfo)(Handle table, void* projInfo) = nullptr;
   const char* (*get_mif_coordsys)(Handle table) = nullptr;
 
-  // Every entry but getlasterrorno bound.
+  // Every entry but the optional ones (getlasterrorno, get_part_type) bound.
   bool Complete() const;
 };
 

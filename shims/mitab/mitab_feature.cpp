@@ -96,6 +96,12 @@ int mitab_c_write_feature(mitab_handle handle, mitab_feature feature) {
   auto* f = static_cast<Feature*>(feature);
   mitab::ClearError();
   if (!t || !f || !t->writing || !mitab::EnsureLayer(*t, nullptr)) return 0;
+  // GDAL's driver writes a multipoint or a collection as one record per point
+  // or member, each with the feature's values: refused rather than copied.
+  if (f->type == 10 || f->type == 11) {
+    mitab::SetError(1, "a multipoint or a collection cannot be written as one feature");
+    return 0;
+  }
   if (f->feature) {
     mitab::OwnParts(*f);
     OGR_F_Destroy(f->feature);
@@ -185,6 +191,12 @@ int mitab_c_get_parts(mitab_feature feature) {
   // Points and texts have one part of one vertex; multipoints list their points in one part.
   if (f->type == 10) return f->parts.empty() ? 0 : 1;
   return static_cast<int>(f->parts.size());
+}
+
+int mitab_c_get_part_type(mitab_feature feature, int part) {
+  auto* f = static_cast<Feature*>(feature);
+  if (!f || part < 0 || part >= mitab_c_get_parts(feature)) return 0;
+  return f->type == 11 ? f->parts[static_cast<size_t>(part)].member : f->type;
 }
 
 namespace {

@@ -78,6 +78,7 @@ struct ParsedStyles {
 struct Ring {
   std::vector<double> x, y;
   bool interior = false;
+  int member = 0;  // in a collection: the type of the member it belongs to (7, 5 or 10)
   const OGRSimpleCurve* borrowed = nullptr;
   size_t borrowedCount = 0;
 
