@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -285,7 +286,8 @@ bool Measure(const QTemporaryDir& dir, const std::string& source, const Format& 
       b = RunChild("ogr2ogr", format.ogrFormat, source, ogrTarget);
       a = RunChild("ours", format.ogrFormat, source, oursTarget);
     }
-    QDir(QString::fromStdString(oursTarget)).removeRecursively();
+    for (const std::string& written : {oursTarget, ogrTarget})
+      QDir(QFileInfo(QString::fromStdString(written)).path()).removeRecursively();
     if (!a || !b) {
       std::printf("%s: a write failed\n", format.name);
       return false;

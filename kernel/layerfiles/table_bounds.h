@@ -7,9 +7,10 @@
 
 namespace polvex {
 
-// The box with room on every side, its edges on multiples of a step fixed by
-// the box's size: a box moved by far less than a step (as coordinates read
-// back from a table are) gives the same bounds. Never empty.
+// Square bounds around the box with room on every side, their width and
+// centre taken from a coarse set fixed by the box's size: a box moved by far
+// less than an eighth of the width (as coordinates read back from a table
+// are) gives the same bounds. Never empty.
 TRectD TableBounds(const TRectD& box);
 
 }  // namespace polvex

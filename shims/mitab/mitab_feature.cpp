@@ -36,6 +36,28 @@ void ReadStyle(Table& t, const char* styleString, Style& style) {
   if (known.size() < ParsedStyles::kMost) known.emplace(text, style);
 }
 
+}  // namespace
+
+// GDAL gives a collection only its point's symbol: its region and line get
+// the pen and the hollow brush GDAL gives a member that has none.
+void GiveMemberDefaults(Style& style) {
+  if (!style.hasPen) {
+    style.hasPen = true;
+    style.penWidth = 1;
+    style.penPattern = 2;
+    style.penColor = 0;
+  }
+  if (!style.hasBrush) {
+    style.hasBrush = true;
+    style.brushFore = 0;
+    style.brushBack = 0xFFFFFF;
+    style.brushPattern = 1;
+    style.brushTransparent = 0;
+  }
+}
+
+namespace {
+
 bool SetFields(Feature& f) {
   OGRFeatureDefnH defn = OGR_L_GetLayerDefn(f.table->layer);
   for (size_t i = 0; i < f.values.size(); ++i) {
@@ -74,6 +96,7 @@ mitab_feature mitab_c_read_feature(mitab_handle handle, int feature_id) {
   mitab::ReadStyle(*t, OGR_F_GetStyleString(source), f->style);
   OGRGeometryH g = OGR_F_GetGeometryRef(source);
   f->type = mitab::FeatureTypeOf(g, f->style);
+  if (f->type == 11) mitab::GiveMemberDefaults(f->style);
   mitab::SplitGeometry(*f, g);
   return f;
 }

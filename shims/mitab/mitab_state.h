@@ -119,6 +119,8 @@ OGRGeometryH BuildGeometry(const Feature& f);
 void OwnParts(Feature& f);
 
 void ParseStyle(const char* styleString, Style& style);
+// A collection's style with the pen and brush its members have by default.
+void GiveMemberDefaults(Style& style);
 std::string BuildStyle(int type, const Style& style);
 
 // The record from the layer's spatial reference and its CoordSys text.

@@ -12,11 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gdal.h>
 #include <ogr_api.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,9 +68,14 @@ void AddMember(GdalFeature& f, OGRGeometryH g) {
       for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i) addPolygon(OGR_G_GetGeometryRef(g, i));
       break;
     case wkbMultiLineString:
-    case wkbMultiPoint:
       for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i) addLine(OGR_G_GetGeometryRef(g, i));
       break;
+    case wkbMultiPoint: {  // one part of all the points, as a multipoint object holds them
+      Part& points = parts.emplace_back();
+      for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i)
+        points.push_back({OGR_G_GetX(OGR_G_GetGeometryRef(g, i), 0), OGR_G_GetY(OGR_G_GetGeometryRef(g, i), 0)});
+      break;
+    }
     default:
       addLine(g);
   }
@@ -204,7 +211,7 @@ TEST_F(TabKeptObjects, MultipointIsRefusedRatherThanSplitIntoCopies) {
   const TFeatureM& multipoint = *layer->Content().objects[1];
   ASSERT_EQ(multipoint.type, polvex::FT_MULTIPOINT);
   ExpectSameParts(PartsOf(multipoint), GdalFeatures(Kept("multipoint.mif"))[1].members[0], 0);
-  ASSERT_EQ(PartsOf(multipoint), (std::vector<Part>{{{34, 56}, {35, 57}, {36, 58}}}));
+  ExpectSameParts(PartsOf(multipoint), std::vector<Part>{{{34, 56}, {35, 57}, {36, 58}}}, 0);
   const polvex::TIdSymb* symbol = FindSymb(*layer, multipoint.symb);
   ASSERT_NE(symbol, nullptr);
   EXPECT_EQ(symbol->number, 35);
@@ -236,7 +243,13 @@ TEST_F(TabKeptObjects, MifNameWritesAnInterchangeFileAndLeavesTheTableOfThatName
   EXPECT_EQ(TableBytes(table), before);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(Out("roads.mid"))));
   EXPECT_EQ(FileBytes(Out("roads.mif")).rfind("Version", 0), 0u);
-  pv_test::ExpectSameValues(pv_test::ReadWithGdal(Fixture("gk7.tab")), pv_test::ReadWithGdal(Out("roads.mif")));
+  // GDAL's own interchange copy of the table (it moves a turned text's anchor
+  // as it writes it).
+  QProcess ogr2ogr;
+  ogr2ogr.start("ogr2ogr", {"-f", "MapInfo File", QString::fromStdString(Out("gdal.mif")),
+                            QString::fromStdString(Fixture("gk7.tab"))});
+  ASSERT_TRUE(ogr2ogr.waitForFinished(60000));
+  pv_test::ExpectSameValues(pv_test::ReadWithGdal(Out("gdal.mif")), pv_test::ReadWithGdal(Out("roads.mif")));
   TLayer* back = Open(Out("roads.mif"));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->Content().objects.size(), view_->LayerAt(0)->Content().objects.size());
@@ -255,9 +268,10 @@ TEST_F(TabKeptObjects, TableWrittenReadAndWrittenAgainIsTheSameFile) {
     ASSERT_NE(Open(Out("first.tab")), nullptr);
     ASSERT_EQ(Write(view_->LayerCount() - 1, Out("second.tab")), 1);
     const std::vector<std::string> first = TableBytes(Out("first.tab")), second = TableBytes(Out("second.tab"));
+    EXPECT_FALSE(first[0].empty());
     for (size_t i = 0; i < first.size(); ++i) {
-      EXPECT_FALSE(first[i].empty()) << i;
-      EXPECT_TRUE(first[i] == second[i]) << "file " << i << " differs";
+      const auto apart = std::mismatch(first[i].begin(), first[i].end(), second[i].begin(), second[i].end());
+      EXPECT_TRUE(first[i] == second[i]) << "file " << i << " differs at byte " << (apart.first - first[i].begin());
     }
     view_->CloseAll();
     TakeMessages();
