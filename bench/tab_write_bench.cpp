@@ -40,6 +40,7 @@
 
 #include "bench/agreement.h"
 #include "bench/first_run.h"
+#include "bench/parcel_layer.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/layers/layer_writing.h"
@@ -60,21 +61,8 @@ bool WriteSourceTable(const std::string& path) {
   if (!driver) return false;
   GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
   if (!ds) return false;
-  char** options = CSLSetNameValue(nullptr, "BOUNDS", "0,0,1000000,1000000");
-  options = CSLSetNameValue(options, "ENCODING", "CP1251");
-  OGRLayerH layer = GDALDatasetCreateLayer(ds, "parcels", nullptr, wkbPolygon, options);
-  CSLDestroy(options);
+  OGRLayerH layer = bench::CreateParcelLayer(ds, "0,0,1000000,1000000", wkbPolygon);
   bool written = layer != nullptr;
-  const auto addField = [&](const char* name, OGRFieldType type, int width, int precision) {
-    OGRFieldDefnH field = OGR_Fld_Create(name, type);
-    OGR_Fld_SetWidth(field, width);
-    OGR_Fld_SetPrecision(field, precision);
-    written = written && OGR_L_CreateField(layer, field, FALSE) == OGRERR_NONE;
-    OGR_Fld_Destroy(field);
-  };
-  addField("NAME", OFTString, 30, 0);
-  addField("N", OFTInteger, 0, 0);
-  addField("AREA", OFTReal, 12, 2);
   double x[kVerticesPerRing], y[kVerticesPerRing];
   for (int i = 0; written && i < kRegions; ++i) {
     const double cx = (i % 500) * 2000.0 + 1000, cy = (i / 500) * 2000.0 + 1000, r = 400 + (i % 37) * 10;
@@ -144,12 +132,15 @@ int OursInChild(int argc, char** argv, const std::string& source, const std::str
 }
 
 // ogr2ogr's side in a child: the whole ogr2ogr process, and its peak memory.
-// A table gets the bounds of the source's coordinates, as ours does: GDAL's
-// own bounds for a table without a coordinate system are far wider, and its
-// grid would be coarser than the source's.
+// A table gets the bounds of the source's coordinates, as ours gets bounds
+// around them: GDAL's own bounds for a table without a coordinate system are
+// far wider, and its grid would be coarser than the source's.
 int OgrInChild(const std::string& format, const std::string& source, const std::string& target) {
   std::vector<std::string> args = {"ogr2ogr", "-f", format, target, source};
   if (format == "MapInfo File") args.insert(args.begin() + 3, {"-lco", "BOUNDS=0,0,1000000,1000000"});
+  // A shapefile's text in Windows-1251, as ours (GDAL's own choice, Latin-1,
+  // would turn the Cyrillic names into question marks).
+  if (format == "ESRI Shapefile") args.insert(args.begin() + 3, {"-lco", "ENCODING=CP1251"});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

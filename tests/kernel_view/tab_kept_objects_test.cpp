@@ -82,19 +82,12 @@ void AddMember(GdalFeature& f, OGRGeometryH g) {
 }
 
 std::vector<GdalFeature> GdalFeatures(const std::string& path) {
-  GDALAllRegister();
   std::vector<GdalFeature> features;
-  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-  EXPECT_NE(ds, nullptr) << path;
-  if (!ds) return features;
-  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
-  while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+  pv_test::ForEachGdalFeature(path, [&](OGRFeatureH f) {
     GdalFeature& feature = features.emplace_back();
     if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) AddMember(feature, g);
     for (int i = 0; i < OGR_F_GetFieldCount(f); ++i) feature.values.emplace_back(OGR_F_GetFieldAsString(f, i));
-    OGR_F_Destroy(f);
-  }
-  GDALClose(ds);
+  });
   return features;
 }
 
@@ -288,16 +281,11 @@ TEST_F(TabKeptObjects, FillPatternsNineToElevenAreReadAsTheirNeighboursWithAMess
                                                      Kept("patterns.tab")});
   ASSERT_EQ(Write(0, Out("patterns.tab")), 1);
   std::vector<std::string> patterns;
-  GDALAllRegister();
-  GDALDatasetH ds = GDALOpenEx(Out("patterns.tab").c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
-  ASSERT_NE(ds, nullptr);
-  while (OGRFeatureH f = OGR_L_GetNextFeature(GDALDatasetGetLayer(ds, 0))) {
+  pv_test::ForEachGdalFeature(Out("patterns.tab"), [&](OGRFeatureH f) {
     const std::string style = OGR_F_GetStyleString(f) ? OGR_F_GetStyleString(f) : "";
     const size_t at = style.find("mapinfo-brush-");
     patterns.push_back(at == std::string::npos ? "" : style.substr(at + 14, style.find(',', at) - at - 14));
-    OGR_F_Destroy(f);
-  }
-  GDALClose(ds);
+  });
   EXPECT_EQ(patterns, (std::vector<std::string>{"2", "5", "7", "8", "12"}));
 }
 
