@@ -35,6 +35,7 @@
 
 #include "bench/agreement.h"
 #include "bench/first_run.h"
+#include "bench/parcel_layer.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/layers/layer_opening.h"
@@ -87,22 +88,8 @@ bool WriteTable(const std::string& path, bool mif) {
   GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, options);
   CSLDestroy(options);
   if (!ds) return false;
-  char** layerOptions = nullptr;
-  layerOptions = CSLSetNameValue(layerOptions, "BOUNDS", "0,0,100000,100000");
-  layerOptions = CSLSetNameValue(layerOptions, "ENCODING", "CP1251");
-  OGRLayerH layer = GDALDatasetCreateLayer(ds, "parcels", nullptr, wkbMultiPolygon, layerOptions);
-  CSLDestroy(layerOptions);
+  OGRLayerH layer = bench::CreateParcelLayer(ds, "0,0,100000,100000", wkbMultiPolygon);
   bool written = layer != nullptr;
-  const auto addField = [&](const char* name, OGRFieldType type, int width, int precision) {
-    OGRFieldDefnH field = OGR_Fld_Create(name, type);
-    OGR_Fld_SetWidth(field, width);
-    OGR_Fld_SetPrecision(field, precision);
-    written = written && OGR_L_CreateField(layer, field, FALSE) == OGRERR_NONE;
-    OGR_Fld_Destroy(field);
-  };
-  addField("NAME", OFTString, 30, 0);
-  addField("N", OFTInteger, 0, 0);
-  addField("AREA", OFTReal, 12, 2);
   std::mt19937 random(11);
   for (int i = 0; written && i < kFeatures; ++i) {
     OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));

@@ -99,7 +99,7 @@ pv_bool GetLayExtent(PvMapView* view, int32_t index, double* xmin, double* ymin,
                      double* ymax) noexcept {
   if (!xmin || !ymin || !xmax || !ymax) return 0;
   return WithLayer<pv_bool>(view, index, 0, [&](TMapView&, TLayer& layer) {
-    const polvex::TRectD e = layer.Bounds().extentEmpty ? polvex::TRectD{0, 0, 0, 0} : layer.Bounds().extent;
+    const polvex::TRectD e = layer.GetExtentRect();
     *xmin = e.xmin;
     *ymin = e.ymin;
     *xmax = e.xmax;

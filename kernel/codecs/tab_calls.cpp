@@ -27,6 +27,7 @@ void ForEachCall(Calls& c, F f) {
   f(c.write_feature, "mitab_c_write_feature");
   f(c.get_type, "mitab_c_get_type");
   f(c.get_parts, "mitab_c_get_parts");
+  f(c.get_part_type, "mitab_c_get_part_type");
   f(c.get_vertex_count, "mitab_c_get_vertex_count");
   f(c.get_vertex_x, "mitab_c_get_vertex_x");
   f(c.get_vertex_y, "mitab_c_get_vertex_y");
@@ -81,7 +82,8 @@ void ForEachCall(Calls& c, F f) {
 bool MitabCalls::Complete() const {
   bool all = true;
   ForEachCall(*this, [&](auto entry, const char* name) {
-    const std::string_view optional[] = {"mitab_c_getlasterrorno", "mitab_c_get_text_readings"};
+    const std::string_view optional[] = {"mitab_c_getlasterrorno", "mitab_c_get_text_readings",
+                                         "mitab_c_get_part_type"};
     if (!entry && std::find(std::begin(optional), std::end(optional), name) == std::end(optional)) all = false;
   });
   return all;

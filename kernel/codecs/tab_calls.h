@@ -26,6 +26,8 @@ struct MitabCalls {
   int (*write_feature)(Handle table, Feature feature) = nullptr;
   int (*get_type)(Feature feature) = nullptr;
   int (*get_parts)(Feature feature) = nullptr;
+  // Optional: without it a collection's parts cannot be told apart.
+  int (*get_part_type)(Feature feature, int part) = nullptr;
   int (*get_vertex_count)(Feature feature, int part) = nullptr;
   double (*get_vertex_x)(Feature feature, int part, int vertex) = nullptr;
   double (*get_vertex_y)(Feature feature, int part, int vertex) = nullptr;
@@ -79,7 +81,8 @@ struct MitabCalls {
   // library has it, others may not.
   int (*get_text_readings)(Handle table, int kind) = nullptr;
 
-  // Every entry but getlasterrorno and get_text_readings bound.
+  // Every entry but the optional ones (getlasterrorno, get_text_readings,
+  // get_part_type) bound.
   bool Complete() const;
 };
 

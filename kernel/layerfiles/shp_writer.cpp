@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ class ShpWriter {
 
   // Writes the set and moves it into place; false once a failure ended it.
   // Reports one failure, or what the write had to leave out.
-  bool Write(const TWrittenCoordinates& written) {
+  bool Write(TWrittenCoordinates& written) {
     const bool done = Create() && AddFields() && WriteObjects(written) && Finish();
     if (!done) {
       layer_.ShowError(failure_, "Error", platform::MB_OK);
@@ -100,14 +101,14 @@ class ShpWriter {
     return true;
   }
 
-  bool WriteObjects(const TWrittenCoordinates& written) {
+  bool WriteObjects(TWrittenCoordinates& written) {
     const auto& objects = layer_.Content().objects;
     for (size_t i = 0; i < objects.size(); ++i)
-      if (!WriteObject(static_cast<int>(i), *objects[i], written.parts[i])) return false;
+      if (!WriteObject(static_cast<int>(i), *objects[i], written.PartsOf(*objects[i]))) return false;
     return true;
   }
 
-  bool WriteObject(int record, const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
+  bool WriteObject(int record, const TFeatureM& object, const std::vector<std::span<const TPointD>>& parts) {
     if (!WriteShape(object, parts)) return false;
     if (idField_ && !calls_.DBFWriteIntegerAttribute(dbf_, record, 0, object.id)) return WriteFailed();
     for (size_t j = 0; j < fields_.size(); ++j) {
@@ -117,9 +118,16 @@ class ShpWriter {
     return true;
   }
 
-  bool WriteShape(const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
-    std::vector<int> starts, partTypes;
-    std::vector<double> x, y;
+  bool WriteShape(const TFeatureM& object, const std::vector<std::span<const TPointD>>& parts) {
+    // The buffers of the last shape, used again.
+    std::vector<int>& starts = starts_;
+    std::vector<int>& partTypes = partTypes_;
+    std::vector<double>& x = x_;
+    std::vector<double>& y = y_;
+    starts.clear();
+    partTypes.clear();
+    x.clear();
+    y.clear();
     int type = ShapeTypeOf(object.type);
     // An object without geometry (a record read from a null shape or a
     // table row) is a null shape of any file.
@@ -134,7 +142,7 @@ class ShpWriter {
         y.push_back(parts.front().front().y);
       }
     } else {
-      for (const std::vector<TPointD>& part : parts) {
+      for (const std::span<const TPointD> part : parts) {
         starts.push_back(static_cast<int>(x.size()));
         partTypes.push_back(SHPP_RING);
         for (const TPointD& pt : part) {
@@ -246,6 +254,8 @@ class ShpWriter {
   std::vector<DbfField> fields_;
   bool idField_ = false;  // the objects' ids stand for the fields the layer lacks
   bool mixed_ = false;
+  std::vector<int> starts_, partTypes_;  // a shape's parts as the library takes them
+  std::vector<double> x_, y_;
   UnwrittenValues unwritten_;
   std::string failure_;
 };
@@ -264,7 +274,7 @@ int WriteToShpFile(TLayer& layer, std::string_view fileName) {
                     platform::MB_OK);
     return 0;
   }
-  const TWrittenCoordinates written = WrittenCoordinates(layer);
+  TWrittenCoordinates written(layer);
   ShpWriter writer(layer, *calls, name, shapeType);
   return writer.Write(written) ? 1 : 0;
 }

@@ -27,10 +27,38 @@ namespace polvex {
 namespace {
 
 constexpr int32_t kMaxTabFields = 256;
+// The library's type of a feature made of several kinds of objects.
+constexpr int32_t kCollectionType = 11;
 
 uint32_t WinColor(int mapInfoColor) { return SwapRedBlue(static_cast<uint32_t>(mapInfoColor)); }
 
 std::string TextOf(const char* text) { return text ? text : ""; }
+
+// What a table's reading had to read otherwise than the table holds it, said
+// once for the table.
+struct TReadNotes {
+  int collections = 0;     // read as an object per kind of member
+  int mappedPatterns = 0;  // brushes of fill patterns 9 to 11
+
+  // The message for the table (Windows-1251, like its name); empty when
+  // everything was read as it stands.
+  std::string Text(const std::string& fileName) const {
+    std::string text;
+    if (collections > 0)
+      text += platform::Utf8ToCp1251("Коллекции прочитаны как отдельные объекты по видам (области, линии, точки) "
+                                     "с одними и теми же значениями: ") +
+              std::to_string(collections);
+    if (mappedPatterns > 0)
+      text += (text.empty() ? "" : "\n") +
+              platform::Utf8ToCp1251("Штриховки 9, 10 и 11 прочитаны как похожие на них 5, 7 и 8: ") +
+              std::to_string(mappedPatterns);
+    return text.empty() ? text : text + platform::Utf8ToCp1251(" в ") + fileName;
+  }
+};
+
+// MapInfo's fill patterns that the kernel's brushes draw, and write back, as
+// the hatches of patterns 5, 7 and 8.
+bool IsMappedPattern(int pattern) { return pattern >= 9 && pattern <= 11; }
 
 std::vector<field_DB_struct> TableFields(const MitabCalls& mitab, MitabCalls::Handle table) {
   std::vector<field_DB_struct> fields(static_cast<size_t>(std::max(0, mitab.get_field_count(table))));
@@ -45,12 +73,15 @@ std::vector<field_DB_struct> TableFields(const MitabCalls& mitab, MitabCalls::Ha
   return fields;
 }
 
-// The parts of a feature with their boxes; area rings closed.
-void ReadParts(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object) {
-  const int parts = mitab.get_parts(feature);
+// The given parts of a feature (all of them when none are given) with their
+// boxes; area rings closed.
+void ReadParts(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object,
+               const std::vector<int>* chosen = nullptr) {
+  const int parts = chosen ? static_cast<int>(chosen->size()) : mitab.get_parts(feature);
   object.parts.resize(static_cast<size_t>(std::max(0, parts)));
-  for (int p = 0; p < parts; ++p) {
-    TPartM& part = object.parts[p];
+  for (int i = 0; i < parts; ++i) {
+    const int p = chosen ? (*chosen)[static_cast<size_t>(i)] : i;
+    TPartM& part = object.parts[static_cast<size_t>(i)];
     const int count = std::max(0, mitab.get_vertex_count(feature, p));
     part.hole = mitab.is_interior_ring(feature, p) ? 1 : 0;
     part.points.resize(static_cast<size_t>(count));
@@ -106,14 +137,17 @@ void ReadSymbol(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feat
   if (!object.parts.empty()) object.box = object.parts.front().box;
 }
 
-void ReadStyles(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object) {
+void ReadStyles(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object,
+                TReadNotes& notes) {
   object.pen = AddPen(layer, WinColor(mitab.get_pen_color(feature)),
                             static_cast<uint32_t>(mitab.get_pen_pattern(feature)), mitab.get_pen_width(feature));
   SetDrawRecord(layer, object, TStyleKind::Pen, GetPenBmpId(layer, object.pen));
   if (IsAreaType(object.type)) {
+    const int pattern = mitab.get_brush_pattern(feature);
+    notes.mappedPatterns += IsMappedPattern(pattern) ? 1 : 0;
     object.brush = AddBrush(layer, WinColor(mitab.get_brush_fgcolor(feature)),
                                   WinColor(mitab.get_brush_bgcolor(feature)),
-                                  BrushPatternToStyle(mitab.get_brush_pattern(feature)),
+                                  BrushPatternToStyle(pattern),
                                   mitab.get_brush_transparent(feature));
     SetDrawRecord(layer, object, TStyleKind::Brush, GetBrushBmpId(layer, object.brush));
     SetSelectionPen(layer, object, layer.Styles().areaSelPen);
@@ -122,12 +156,10 @@ void ReadStyles(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feat
   if (IsPointType(object.type) || object.type == FT_MULTIPOINT) ReadSymbol(layer, mitab, feature, object);
 }
 
-void ReadObject(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature,
-                const std::vector<int32_t>& fieldIndices) {
-  auto object = std::make_unique<TFeatureM>();
-  layer.InitNewFeature(*object);
-  object->type = mitab.get_type(feature);
-  if (object->type > 0) ReadParts(layer, mitab, feature, *object);
+// An object whose parts are read: its box, the layer's extent and counts, its
+// styles and values; appended to the layer.
+void FinishObject(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature,
+                  const std::vector<int32_t>& fieldIndices, std::unique_ptr<TFeatureM> object, TReadNotes& notes) {
   UpdateMaxParts(layer, object->partCount());
   TRectD box = EmptyRectD();
   for (const TPartM& part : object->parts) WidenRectD(box, part.box);
@@ -138,10 +170,55 @@ void ReadObject(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feat
     UpdateMaxVertices(layer, 5);
   }
   if (!object->parts.empty()) WidenRectD(layer.Bounds().extent, box);
-  ReadStyles(layer, mitab, feature, *object);
+  ReadStyles(layer, mitab, feature, *object, notes);
   object->values.reserve(fieldIndices.size());
   for (const int32_t index : fieldIndices) object->values.push_back(TextOf(mitab.get_field_as_string(feature, index)));
   layer.AppendObject(std::move(object));
+}
+
+// A collection's members, each kind an object of its own with the
+// collection's values: its regions, its lines, and its points (a point
+// object for one point, a multipoint for more).
+void ReadCollection(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature,
+                    const std::vector<int32_t>& fieldIndices, TReadNotes& notes) {
+  std::vector<int> regions, lines, points;
+  size_t pointCount = 0;
+  for (int p = 0; p < mitab.get_parts(feature); ++p) {
+    const int member = mitab.get_part_type(feature, p);
+    if (IsAreaType(member)) regions.push_back(p);
+    if (member == FT_POLYLINE) lines.push_back(p);
+    const int count = mitab.get_vertex_count(feature, p);
+    if (member == FT_MULTIPOINT && count > 0) {
+      points.push_back(p);
+      pointCount += static_cast<size_t>(count);
+    }
+  }
+  const std::pair<int32_t, const std::vector<int>*> members[] = {
+      {FT_REGION, &regions}, {FT_POLYLINE, &lines}, {pointCount == 1 ? FT_SYMBOL : FT_MULTIPOINT, &points}};
+  for (const auto& [type, parts] : members) {
+    if (parts->empty()) continue;
+    auto object = std::make_unique<TFeatureM>();
+    layer.InitNewFeature(*object);
+    object->type = type;
+    ReadParts(layer, mitab, feature, *object, parts);
+    FinishObject(layer, mitab, feature, fieldIndices, std::move(object), notes);
+  }
+  ++notes.collections;
+}
+
+// Reads one feature into objects.
+void ReadObject(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature,
+                const std::vector<int32_t>& fieldIndices, TReadNotes& notes) {
+  const int32_t type = mitab.get_type(feature);
+  if (type == kCollectionType && mitab.get_part_type) {
+    ReadCollection(layer, mitab, feature, fieldIndices, notes);
+    return;
+  }
+  auto object = std::make_unique<TFeatureM>();
+  layer.InitNewFeature(*object);
+  object->type = type == kCollectionType ? FT_NONE : type;
+  if (object->type > 0) ReadParts(layer, mitab, feature, *object);
+  FinishObject(layer, mitab, feature, fieldIndices, std::move(object), notes);
 }
 
 // Closes the table when the reading ends, however it ends.
@@ -171,26 +248,29 @@ int32_t ReadTabObjects(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handl
   // opened (a .MAP or .DAT cut short) and ends the features there: the table
   // is damaged.
   bool damaged = false;
+  TReadNotes notes;
   for (int id = mitab.next_feature_id(table, -1); id != -1; id = mitab.next_feature_id(table, id)) {
     MitabCalls::Feature feature = mitab.read_feature(table, id);
     if (!feature) {
       damaged = true;
       continue;
     }
-    ReadObject(layer, mitab, feature, fieldIndices);
+    ReadObject(layer, mitab, feature, fieldIndices, notes);
     mitab.destroy_feature(feature);
   }
   if (mitab.getlasterrorno && mitab.getlasterrorno() != 0) damaged = true;
   CalcLabelSizes(layer);
   ReadLabelPos(layer);
   if (damaged) layer.ShowError(DamagedFileText(layer.Source().name), "Error", platform::MB_OK);
+  if (const std::string text = notes.Text(layer.Source().name); !text.empty())
+    layer.ShowError(text, "Error", platform::MB_OK);
   return static_cast<int32_t>(layer.Content().objects.size());
 }
 
 bool ReadTabLayer(TLayer& layer) {
   const MitabCalls* mitab = ViewMitabCalls(layer.View());
   if (!mitab || !mitab->Complete()) return false;
-  SettleLeftSave(layer, platform::Cp1251ToUtf8(layer.Source().name), MapInfoSetExtensions());  // a write killed in its commit
+  SettleLeftSave(layer, platform::Cp1251ToUtf8(layer.Source().name), MapInfoSetOf(layer.Source().name));  // a write killed in its commit
   OpenTable table{*mitab, mitab->open(layer.Source().name)};
   if (!table.handle) return false;
   ReadTabProjInfo(layer, *mitab, table.handle);

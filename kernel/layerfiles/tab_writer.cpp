@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "kernel/layerfiles/tab_projection.h"
 #include "kernel/layerfiles/tab_style_limits.h"
 #include "kernel/codecs/tab_text_escape.h"
+#include "kernel/layerfiles/table_bounds.h"
 #include "kernel/layerfiles/written_coordinates.h"
 #include "kernel/layerfiles/written_logicals.h"
 #include "kernel/layerfiles/written_numbers.h"
@@ -59,26 +61,34 @@ int32_t DeclaredWidth(const field_DB_struct& f) {
 // The box of every written coordinate and of every text's box (from its
 // anchor, the first vertex, up by its height and right by its width): a table
 // keeps its coordinates inside its bounds.
-TRectD WrittenBox(const TLayer& layer, const TWrittenCoordinates& written) {
-  TRectD box = written.bounds;
-  const auto& objects = layer.Content().objects;
-  for (size_t i = 0; i < objects.size() && i < written.parts.size(); ++i) {
-    const TFeatureM& object = *objects[i];
-    if (object.type != FT_TEXT || !object.Extras().text || written.parts[i].empty() || written.parts[i][0].empty())
-      continue;
-    const TPointD anchor = written.parts[i][0][0];
-    const TTextM& text = *object.Extras().text;
+TRectD WrittenBox(const TLayer& layer, TWrittenCoordinates& written) {
+  TRectD box = written.Bounds();
+  for (const auto& object : layer.Content().objects) {
+    if (object->type != FT_TEXT || !object->Extras().text) continue;
+    const auto& parts = written.PartsOf(*object);
+    if (parts.empty() || parts[0].empty()) continue;
+    const TPointD anchor = parts[0][0];
+    const TTextM& text = *object->Extras().text;
     WidenRectD(box, anchor.x + text.width, anchor.y + text.height);
   }
   return box;
 }
 
-// The table's bounds: around every written coordinate with room on each side,
-// never empty.
-TRectD PaddedBounds(const TRectD& box) {
-  if (box.xmin > box.xmax || box.ymin > box.ymax) return {0, 0, 1, 1};
-  const double pad = std::max({box.xmax - box.xmin, box.ymax - box.ymin, 1.0}) * 0.01;
-  return {box.xmin - pad, box.ymin - pad, box.xmax + pad, box.ymax + pad};
+// The multipoints a table cannot take as one object each (the library would
+// write one record per point, each with the object's values), named by their
+// ids; empty when there are none.
+std::string UnwritableObjectsText(const TLayer& layer) {
+  constexpr size_t kNamed = 10;
+  std::vector<int32_t> ids;
+  size_t count = 0;
+  for (const auto& object : layer.Content().objects)
+    if (object->type == FT_MULTIPOINT && ++count <= kNamed) ids.push_back(object->id);
+  if (count == 0) return {};
+  std::string text = platform::Utf8ToCp1251("Мультиточку нельзя записать в таблицу MapInfo одним объектом, файл не "
+                                            "записан (мультиточки: ");
+  for (size_t i = 0; i < ids.size(); ++i) text += (i ? ", " : "") + std::to_string(ids[i]);
+  if (count > ids.size()) text += platform::Utf8ToCp1251(" и ещё ") + std::to_string(count - ids.size());
+  return text + "): ";
 }
 
 class TabWriter {
@@ -104,10 +114,9 @@ class TabWriter {
     return true;
   }
 
-  bool WriteObjects(const TWrittenCoordinates& written) {
-    const auto& objects = layer_.Content().objects;
-    for (size_t i = 0; i < objects.size(); ++i)
-      if (!WriteObject(*objects[i], written.parts[i])) return false;
+  bool WriteObjects(TWrittenCoordinates& written) {
+    for (const auto& object : layer_.Content().objects)
+      if (!WriteObject(*object, written.PartsOf(*object))) return false;
     return true;
   }
 
@@ -125,7 +134,7 @@ class TabWriter {
   }
 
  private:
-  bool WriteObject(const TFeatureM& object, const std::vector<std::vector<TPointD>>& parts) {
+  bool WriteObject(const TFeatureM& object, const std::vector<std::span<const TPointD>>& parts) {
     const int32_t type = TableType(object.type);
     MitabCalls::Feature feature = mitab_.create_feature(table_, type);
     if (!feature) return Fail(platform::Utf8ToCp1251("Ошибка записи объекта ") + std::to_string(object.id));
@@ -138,18 +147,17 @@ class TabWriter {
   }
 
   void SetPoints(MitabCalls::Feature feature, const TFeatureM& object, int32_t type,
-                 const std::vector<std::vector<TPointD>>& parts) {
+                 const std::vector<std::span<const TPointD>>& parts) {
     for (size_t p = 0; p < parts.size(); ++p) {
-      std::vector<double> x, y;
-      x.reserve(parts[p].size());
-      y.reserve(parts[p].size());
-      for (const TPointD& pt : parts[p]) {
-        x.push_back(pt.x);
-        y.push_back(pt.y);
+      x_.resize(parts[p].size());
+      y_.resize(parts[p].size());
+      for (size_t v = 0; v < parts[p].size(); ++v) {
+        x_[v] = parts[p][v].x;
+        y_[v] = parts[p][v].y;
       }
       int part = static_cast<int>(p);
       if (type == FT_REGION && !object.parts[p].hole) part = -part;
-      mitab_.set_points(feature, part, static_cast<int>(x.size()), x.data(), y.data());
+      mitab_.set_points(feature, part, static_cast<int>(x_.size()), x_.data(), y_.data());
     }
   }
 
@@ -255,6 +263,7 @@ class TabWriter {
   const MitabCalls& mitab_;
   MitabCalls::Handle table_;
   std::vector<TNumberLayout> layouts_;  // declared, by field
+  std::vector<double> x_, y_;            // a part's vertices as the library takes them
   UnwrittenValues unwritten_;
   std::string failure_;
 };
@@ -269,28 +278,34 @@ int WriteToTabFile(TLayer& layer, std::string_view fileName) {
 
 int WriteToTabFile(TLayer& layer, const MitabCalls& mitab, std::string_view fileName) {
   const std::string name = fileName.empty() ? std::string(layer.Source().name) : std::string(fileName);
+  if (const std::string refused = UnwritableObjectsText(layer); !refused.empty()) {
+    layer.ShowError(refused + name, "Error", platform::MB_OK);
+    return 0;
+  }
   if (const std::string tooMany = TabStyleLimitText(layer, name); !tooMany.empty()) {
     layer.ShowError(tooMany, "Error", platform::MB_OK);
     return 0;
   }
   // Geometry held copy-on-write is written as the layer holds it, with the
   // edits made since it was mapped; mapping it again first would lose them.
-  const TWrittenCoordinates written = WrittenCoordinates(layer);
-  const TRectD bounds = PaddedBounds(WrittenBox(layer, written));
+  TWrittenCoordinates written(layer);
+  const TRectD bounds = TableBounds(WrittenBox(layer, written));
   // The table is written under a temporary name and replaces one already
-  // there only once it is complete.
-  platform::StagedFileSet files(platform::Cp1251ToUtf8(name), MapInfoSetExtensions());
+  // there only once it is complete. A name ending in .mif is written as an
+  // interchange file, which leaves a table of the same name alone.
+  const bool mif = IsInterchangeName(name);
+  platform::StagedFileSet files(platform::Cp1251ToUtf8(name), MapInfoSetOf(name));
   MitabCalls::Handle table = nullptr;
   if (files.Reserve() == 0)
-    table = mitab.create(platform::Utf8ToCp1251(files.TemporaryPath()).c_str(), "tab", "", bounds.ymax, bounds.ymin,
-                         bounds.xmax, bounds.xmin);
+    table = mitab.create(platform::Utf8ToCp1251(files.TemporaryPath()).c_str(), mif ? "mif" : "tab", "", bounds.ymax,
+                         bounds.ymin, bounds.xmax, bounds.xmin);
   if (!table) {
     layer.ShowError(platform::Utf8ToCp1251("Не могу сохранить файл. Возможно файл с таким именем существует и кем-то "
                                            "открыт."),
                     "Error", platform::MB_OK);
     return 0;
   }
-  ProjInfoToTabProj(layer, written.proj);
+  ProjInfoToTabProj(layer, written.Proj());
   if (mitab.set_projinfo(table, &layer.Source().tabProj) != 0) layer.ShowError("Error on Writing Proj", "Error", platform::MB_OK);
   if (layer.Param().labelOffsetsChanged) WriteLabelPos(layer);
   TabWriter writer(layer, mitab, table);

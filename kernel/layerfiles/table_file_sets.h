@@ -3,6 +3,8 @@
 // what their writers stage and move into place, and what goes of an old set
 // that the new one does not bring. Nothing else of the table's name is ever
 // moved or removed by a commit.
+#include <string_view>
+
 #include "platform/staged_commit.h"
 
 namespace polvex {
@@ -15,6 +17,28 @@ inline const platform::SetExtensions& ShapefileSetExtensions() {
 inline const platform::SetExtensions& MapInfoSetExtensions() {
   static const platform::SetExtensions extensions{".tab", ".dat", ".map", ".id", ".ind"};
   return extensions;
+}
+
+// A MapInfo interchange file: its .mif and .mid only, so that writing one
+// leaves a table of the same name alone.
+inline const platform::SetExtensions& MifSetExtensions() {
+  static const platform::SetExtensions extensions{".mif", ".mid"};
+  return extensions;
+}
+
+// Whether a file name (any case of its extension) names an interchange file.
+inline bool IsInterchangeName(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view extension = name.substr(name.size() - 4);
+  const char lower[] = ".mif";
+  for (size_t i = 0; i < 4; ++i)
+    if ((extension[i] | 0x20) != lower[i]) return false;
+  return true;
+}
+
+// The extensions of the set a MapInfo file name belongs to.
+inline const platform::SetExtensions& MapInfoSetOf(std::string_view name) {
+  return IsInterchangeName(name) ? MifSetExtensions() : MapInfoSetExtensions();
 }
 
 }  // namespace polvex

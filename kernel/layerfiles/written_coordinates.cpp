@@ -18,30 +18,36 @@ int ModeBetween(const TProjInfo& from, const TProjInfo& to) {
 
 }  // namespace
 
-TWrittenCoordinates WrittenCoordinates(const TLayer& layer) {
-  TWrittenCoordinates written;
-  written.proj = layer.Source().workProj ? layer.Source().workProj.get() : layer.Source().srcProj.get();
-  TProjInfo from, to;
-  int mode = 3;
-  if (layer.Source().srcProj && layer.Source().workProj && layer.Source().srcProj->type != PROJ_PLAIN && layer.Source().workProj->type != PROJ_PLAIN &&
-      !SameProj(*layer.Source().srcProj, *layer.Source().workProj)) {
-    from = CloneProjInfo(*layer.Source().srcProj);
-    to = CloneProjInfo(*layer.Source().workProj);
-    mode = ModeBetween(from, to);
+TWrittenCoordinates::TWrittenCoordinates(const TLayer& layer) {
+  const auto& source = layer.Source();
+  proj_ = source.workProj ? source.workProj.get() : source.srcProj.get();
+  if (source.srcProj && source.workProj && source.srcProj->type != PROJ_PLAIN &&
+      source.workProj->type != PROJ_PLAIN && !SameProj(*source.srcProj, *source.workProj)) {
+    from_ = CloneProjInfo(*source.srcProj);
+    to_ = CloneProjInfo(*source.workProj);
+    mode_ = ModeBetween(from_, to_);
   }
-  written.parts.reserve(layer.Content().objects.size());
-  for (const auto& object : layer.Content().objects) {
-    std::vector<std::vector<TPointD>>& parts = written.parts.emplace_back();
-    parts.reserve(object->parts.size());
-    for (const TPartM& part : object->parts) {
-      std::vector<TPointD>& points = parts.emplace_back(part.points);
-      for (TPointD& pt : points) {
-        if (mode != 3) ConvertPoint(pt.x, pt.y, from.handle.get(), to.handle.get(), mode);
-        WidenRectD(written.bounds, pt.x, pt.y);
-      }
-    }
+  // The bounds come first, for the file's header; the vertices are converted
+  // again as each object is written.
+  for (const auto& object : layer.Content().objects)
+    for (const std::span<const TPointD> part : PartsOf(*object))
+      for (const TPointD& pt : part) WidenRectD(bounds_, pt.x, pt.y);
+}
+
+const std::vector<std::span<const TPointD>>& TWrittenCoordinates::PartsOf(const TFeatureM& object) {
+  parts_.clear();
+  if (!Converts()) {
+    for (const TPartM& part : object.parts) parts_.emplace_back(part.points.data(), part.points.size());
+    return parts_;
   }
-  return written;
+  if (converted_.size() < object.parts.size()) converted_.resize(object.parts.size());
+  for (size_t p = 0; p < object.parts.size(); ++p) {
+    std::vector<TPointD>& points = converted_[p];
+    points.assign(object.parts[p].points.begin(), object.parts[p].points.end());
+    for (TPointD& pt : points) ConvertPoint(pt.x, pt.y, from_.handle.get(), to_.handle.get(), mode_);
+    parts_.emplace_back(points.data(), points.size());
+  }
+  return parts_;
 }
 
 }  // namespace polvex

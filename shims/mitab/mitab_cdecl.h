@@ -40,6 +40,10 @@ MITAB_API void mitab_c_set_field(mitab_feature feature, int field_index, const c
 
 MITAB_API int mitab_c_get_type(mitab_feature feature);
 MITAB_API int mitab_c_get_parts(mitab_feature feature);
+/* The type of the object a part belongs to: in a collection (type 11) that of
+   its member (7 region, 5 polyline, 10 multipoint, whose points are the part's
+   vertices); otherwise the feature's own. */
+MITAB_API int mitab_c_get_part_type(mitab_feature feature, int part);
 MITAB_API int mitab_c_get_vertex_count(mitab_feature feature, int part);
 MITAB_API double mitab_c_get_vertex_x(mitab_feature feature, int part, int vertex);
 MITAB_API double mitab_c_get_vertex_y(mitab_feature feature, int part, int vertex);

@@ -36,6 +36,28 @@ void ReadStyle(Table& t, const char* styleString, Style& style) {
   if (known.size() < ParsedStyles::kMost) known.emplace(text, style);
 }
 
+}  // namespace
+
+// GDAL gives a collection only its point's symbol: its region and line get
+// the pen and the hollow brush GDAL gives a member that has none.
+void GiveMemberDefaults(Style& style) {
+  if (!style.hasPen) {
+    style.hasPen = true;
+    style.penWidth = 1;
+    style.penPattern = 2;
+    style.penColor = 0;
+  }
+  if (!style.hasBrush) {
+    style.hasBrush = true;
+    style.brushFore = 0;
+    style.brushBack = 0xFFFFFF;
+    style.brushPattern = 1;
+    style.brushTransparent = 0;
+  }
+}
+
+namespace {
+
 bool SetFields(Feature& f) {
   OGRFeatureDefnH defn = OGR_L_GetLayerDefn(f.table->layer);
   for (size_t i = 0; i < f.values.size(); ++i) {
@@ -74,6 +96,7 @@ mitab_feature mitab_c_read_feature(mitab_handle handle, int feature_id) {
   mitab::ReadStyle(*t, OGR_F_GetStyleString(source), f->style);
   OGRGeometryH g = OGR_F_GetGeometryRef(source);
   f->type = mitab::FeatureTypeOf(g, f->style);
+  if (f->type == 11) mitab::GiveMemberDefaults(f->style);
   mitab::SplitGeometry(*f, g);
   return f;
 }
@@ -96,6 +119,12 @@ int mitab_c_write_feature(mitab_handle handle, mitab_feature feature) {
   auto* f = static_cast<Feature*>(feature);
   mitab::ClearError();
   if (!t || !f || !t->writing || !mitab::EnsureLayer(*t, nullptr)) return 0;
+  // GDAL's driver writes a multipoint or a collection as one record per point
+  // or member, each with the feature's values: refused rather than copied.
+  if (f->type == 10 || f->type == 11) {
+    mitab::SetError(1, "a multipoint or a collection cannot be written as one feature");
+    return 0;
+  }
   if (f->feature) {
     mitab::OwnParts(*f);
     OGR_F_Destroy(f->feature);
@@ -185,6 +214,12 @@ int mitab_c_get_parts(mitab_feature feature) {
   // Points and texts have one part of one vertex; multipoints list their points in one part.
   if (f->type == 10) return f->parts.empty() ? 0 : 1;
   return static_cast<int>(f->parts.size());
+}
+
+int mitab_c_get_part_type(mitab_feature feature, int part) {
+  auto* f = static_cast<Feature*>(feature);
+  if (!f || part < 0 || part >= mitab_c_get_parts(feature)) return 0;
+  return f->type == 11 ? f->parts[static_cast<size_t>(part)].member : f->type;
 }
 
 namespace {

@@ -1,5 +1,6 @@
-// Feature geometry taken apart into parts (rings flagged interior) and built
-// again from the parts the calls give.
+// Feature geometry taken apart into parts (rings flagged interior, a
+// collection's parts marked with their member's type) and built again from the
+// parts the calls give.
 #include <algorithm>
 
 #include "mitab_state.h"
@@ -8,9 +9,10 @@ namespace mitab {
 
 namespace {
 
-void AddLine(Feature& f, OGRGeometryH line, bool interior) {
+void AddLine(Feature& f, OGRGeometryH line, bool interior, int member = 0) {
   Ring ring;
   ring.interior = interior;
+  ring.member = member;
   if (wkbFlatten(OGR_G_GetGeometryType(line)) == wkbLineString) {
     // Lines and rings keep their points in GDAL's feature.
     ring.borrowed = OGRGeometry::FromHandle(line)->toSimpleCurve();
@@ -24,9 +26,53 @@ void AddLine(Feature& f, OGRGeometryH line, bool interior) {
   f.parts.push_back(std::move(ring));
 }
 
-void AddPolygon(Feature& f, OGRGeometryH polygon) {
+void AddPolygon(Feature& f, OGRGeometryH polygon, int member = 0) {
   const int rings = OGR_G_GetGeometryCount(polygon);
-  for (int r = 0; r < rings; ++r) AddLine(f, OGR_G_GetGeometryRef(polygon, r), r > 0);
+  for (int r = 0; r < rings; ++r) AddLine(f, OGR_G_GetGeometryRef(polygon, r), r > 0, member);
+}
+
+// The points of a point or multipoint member in one part of their own.
+void AddPoints(Feature& f, OGRGeometryH points) {
+  Ring ring;
+  ring.member = 10;
+  const auto add = [&](OGRGeometryH point) {
+    if (OGR_G_IsEmpty(point)) return;
+    ring.x.push_back(OGR_G_GetX(point, 0));
+    ring.y.push_back(OGR_G_GetY(point, 0));
+  };
+  if (wkbFlatten(OGR_G_GetGeometryType(points)) == wkbPoint)
+    add(points);
+  else
+    for (int i = 0; i < OGR_G_GetGeometryCount(points); ++i) add(OGR_G_GetGeometryRef(points, i));
+  f.parts.push_back(std::move(ring));
+}
+
+// A collection's members: regions, lines and points (MapInfo keeps at most one
+// of each), every part marked with the type of its member.
+void AddMembers(Feature& f, OGRGeometryH collection) {
+  for (int i = 0; i < OGR_G_GetGeometryCount(collection); ++i) {
+    OGRGeometryH member = OGR_G_GetGeometryRef(collection, i);
+    switch (wkbFlatten(OGR_G_GetGeometryType(member))) {
+      case wkbPolygon:
+        AddPolygon(f, member, 7);
+        break;
+      case wkbMultiPolygon:
+        for (int p = 0; p < OGR_G_GetGeometryCount(member); ++p) AddPolygon(f, OGR_G_GetGeometryRef(member, p), 7);
+        break;
+      case wkbLineString:
+        AddLine(f, member, false, 5);
+        break;
+      case wkbMultiLineString:
+        for (int l = 0; l < OGR_G_GetGeometryCount(member); ++l) AddLine(f, OGR_G_GetGeometryRef(member, l), false, 5);
+        break;
+      case wkbPoint:
+      case wkbMultiPoint:
+        AddPoints(f, member);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -58,10 +104,12 @@ void SplitGeometry(Feature& f, OGRGeometryH g) {
     case wkbPolygon:
       AddPolygon(f, g);
       break;
+    case wkbGeometryCollection:
+      AddMembers(f, g);
+      break;
     case wkbMultiPoint:
     case wkbMultiLineString:
     case wkbMultiPolygon:
-    case wkbGeometryCollection:
       for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i) {
         OGRGeometryH member = OGR_G_GetGeometryRef(g, i);
         if (wkbFlatten(OGR_G_GetGeometryType(member)) == wkbPolygon)
@@ -89,6 +137,8 @@ int FeatureTypeOf(OGRGeometryH g, const Style& style) {
       return 7;
     case wkbMultiPoint:
       return 10;
+    case wkbGeometryCollection:
+      return 11;
     default:
       return 0;
   }
@@ -98,7 +148,10 @@ namespace {
 
 OGRGeometryH LineOf(const Ring& ring, OGRwkbGeometryType kind) {
   OGRGeometryH line = OGR_G_CreateGeometry(kind);
-  for (size_t i = 0; i < ring.x.size(); ++i) OGR_G_AddPoint_2D(line, ring.x[i], ring.y[i]);
+  // All vertices in one call: GDAL takes them into its own arrays at once.
+  const int count = static_cast<int>(ring.x.size());
+  if (count > 0)
+    OGR_G_SetPoints(line, count, ring.x.data(), sizeof(double), ring.y.data(), sizeof(double), nullptr, 0);
   if (kind == wkbLinearRing) OGR_G_CloseRings(line);
   return line;
 }
@@ -138,16 +191,6 @@ OGRGeometryH BuildGeometry(const Feature& f) {
     }
     case 7:
       return Regions(f.parts);
-    case 10: {
-      OGRGeometryH multi = OGR_G_CreateGeometry(wkbMultiPoint);
-      for (const Ring& r : f.parts)
-        for (size_t i = 0; i < r.x.size(); ++i) {
-          OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint);
-          OGR_G_SetPoint_2D(point, 0, r.x[i], r.y[i]);
-          OGR_G_AddGeometryDirectly(multi, point);
-        }
-      return multi;
-    }
     default:
       return nullptr;
   }

@@ -86,6 +86,7 @@ struct ParsedStyles {
 struct Ring {
   std::vector<double> x, y;
   bool interior = false;
+  int member = 0;  // in a collection: the type of the member it belongs to (7, 5 or 10)
   const OGRSimpleCurve* borrowed = nullptr;
   size_t borrowedCount = 0;
 
@@ -131,6 +132,8 @@ OGRGeometryH BuildGeometry(const Feature& f);
 void OwnParts(Feature& f);
 
 void ParseStyle(const char* styleString, Style& style);
+// A collection's style with the pen and brush its members have by default.
+void GiveMemberDefaults(Style& style);
 std::string BuildStyle(int type, const Style& style);
 
 // The record from the layer's spatial reference and its CoordSys text.

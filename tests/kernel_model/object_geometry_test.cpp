@@ -237,18 +237,27 @@ TEST_F(ObjectGeometry, LayerExtentFollowsItsObjects) {
   layer->SetLayExtentAdv(10, 10, 20, 20, 0);
   layer->GetLayExtent(x1, y1, x2, y2);
   EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{10, 10, 20, 20}));
-  // A zero-height extent counts as empty and reads as four zeros.
+  // A zero-height extent counts as empty but reads as where it is, and so
+  // does the extent of one point; one that holds nothing reads as four zeros.
+  const struct {
+    TRectD set;
+    std::vector<double> read;
+  } degenerate[] = {{{0, 5, 9, 5}, {0, 5, 9, 5}}, {{37.5, 55.25, 37.5, 55.25}, {37.5, 55.25, 37.5, 55.25}},
+                    {EmptyRectD(), {0, 0, 0, 0}}};
+  for (const auto& c : degenerate) {
+    layer->SetLayExtentAdv(c.set.xmin, c.set.ymin, c.set.xmax, c.set.ymax, 0);
+    EXPECT_EQ(layer->HasExtent(), 0);
+    layer->GetLayExtent(x1, y1, x2, y2);
+    EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), c.read);
+  }
   layer->SetLayExtentAdv(0, 5, 9, 5, 0);
-  EXPECT_EQ(layer->HasExtent(), 0);
-  layer->GetLayExtent(x1, y1, x2, y2);
-  EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{0, 0, 0, 0}));
   // An empty extent is replaced by SetLayExtent rather than widened.
   layer->SetLayExtent(1, 1, 2, 2);
   layer->GetLayExtent(x1, y1, x2, y2);
   EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{1, 1, 2, 2}));
 }
 
-TEST_F(ObjectGeometry, ObjectsOnOneHorizontalLineGiveAnEmptyExtent) {
+TEST_F(ObjectGeometry, ObjectsOnOneHorizontalLineGiveAnEmptyExtentThatReadsAsTheirBox) {
   NewObject(FT_POLYLINE, {{{0, 3}, {5, 3}}});
   NewObject(FT_POLYLINE, {{{7, 3}, {9, 3}}});
   NewObject(FT_REGION);  // no geometry: its empty box adds nothing
@@ -256,7 +265,7 @@ TEST_F(ObjectGeometry, ObjectsOnOneHorizontalLineGiveAnEmptyExtent) {
   EXPECT_EQ(layer->HasExtent(), 0);
   double x1 = 1, y1 = 1, x2 = 1, y2 = 1;
   layer->GetLayExtent(x1, y1, x2, y2);
-  EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{0, 3, 9, 3}));
 }
 
 // Vertex setters refuse coordinates that are not finite numbers and leave the

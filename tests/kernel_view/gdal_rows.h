@@ -24,15 +24,25 @@ struct GdalRow {
   std::map<std::string, OGRFieldType> type;
 };
 
-inline std::vector<GdalRow> ReadWithGdal(const std::string& path) {
+// Calls `use` with every feature of the file's first layer, in order.
+template <class Use>
+void ForEachGdalFeature(const std::string& path, Use use) {
   GDALAllRegister();
-  std::vector<GdalRow> rows;
   GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
   EXPECT_NE(ds, nullptr) << path;
-  if (!ds) return rows;
+  if (!ds) return;
   OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
   OGR_L_ResetReading(layer);
   while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+    use(f);
+    OGR_F_Destroy(f);
+  }
+  GDALClose(ds);
+}
+
+inline std::vector<GdalRow> ReadWithGdal(const std::string& path) {
+  std::vector<GdalRow> rows;
+  ForEachGdalFeature(path, [&](OGRFeatureH f) {
     GdalRow row;
     if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) {
       row.geometry = true;
@@ -49,9 +59,7 @@ inline std::vector<GdalRow> ReadWithGdal(const std::string& path) {
       row.text[name] = OGR_F_IsFieldSetAndNotNull(f, i) ? OGR_F_GetFieldAsString(f, i) : "";
     }
     rows.push_back(std::move(row));
-    OGR_F_Destroy(f);
-  }
-  GDALClose(ds);
+  });
   return rows;
 }
 

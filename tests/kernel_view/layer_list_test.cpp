@@ -356,7 +356,7 @@ TEST(LayerWriteTarget, ExtensionChoosesTheWriterAndTheName) {
     bool shapefile;
     const char* path;
   } cases[] = {
-      {"x.mif", false, "x.tab"},     {"x.TAB", false, "x.TAB"},
+      {"x.mif", false, "x.mif"},     {"x.TAB", false, "x.TAB"},
       {"x.shp", true, "x.shp"},      {"x", false, "x"},
       {"dir.v/x", false, "dir.v/x"}, {"a/b.dbf", false, "a/b.tab"},
   };

@@ -12,7 +12,13 @@ void TLayer::AfterExtentChange() {
   RecalcViewMapExtent(view);
 }
 
-TRectD TLayer::GetExtentRect() const { return extentEmpty ? TRectD{0, 0, 0, 0} : extent; }
+// An extent of no width or no height (one point, or points on one line) is
+// still where the layer's objects are: only an extent that holds nothing reads
+// as four zeros.
+TRectD TLayer::GetExtentRect() const {
+  const bool holdsAPoint = extent.xmin <= extent.xmax && extent.ymin <= extent.ymax;
+  return extentEmpty && !holdsAPoint ? TRectD{0, 0, 0, 0} : extent;
+}
 
 void TLayer::GetLayExtent(double& xmin, double& ymin, double& xmax, double& ymax) const {
   const TRectD box = GetExtentRect();

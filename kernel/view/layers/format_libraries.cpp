@@ -115,7 +115,7 @@ LayerWriteTarget ResolveLayerWriteTarget(std::string_view fileName) {
   if (!hasExtension) return {false, std::string(fileName)};
   const std::string extension = UpperAscii(fileName.substr(dot));
   if (extension == ".SHP") return {true, std::string(fileName)};
-  if (extension == ".TAB") return {false, std::string(fileName)};
+  if (extension == ".TAB" || extension == ".MIF") return {false, std::string(fileName)};
   return {false, std::string(fileName.substr(0, dot)) + ".tab"};
 }
 

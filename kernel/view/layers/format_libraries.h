@@ -50,8 +50,9 @@ class FormatLibraries {
 int32_t DicomFrameCount(TMapView& view, std::string_view fileName);
 
 // Which library writes a layer file and under which name: an empty extension
-// counts as a MapInfo table, ".SHP" goes to shapefiles, and every other
-// extension is written as a MapInfo table with ".tab" in its place.
+// counts as a MapInfo table, ".SHP" goes to shapefiles, ".MIF" to a MapInfo
+// interchange file under that name, and every other extension is written as a
+// MapInfo table with ".tab" in its place.
 struct LayerWriteTarget {
   bool shapefile;
   std::string path;
