@@ -19,13 +19,17 @@ class TConnectionState {
  public:
   virtual ~TConnectionState() = default;
   // The thread waits for a request's header: the connection's first one, or
-  // (keptAlive) the next one after an answer.
-  virtual void Waiting(bool keptAlive) = 0;
+  // the next one after an answer. False when the owner has taken the
+  // connection's place meanwhile: it is then to be closed.
+  virtual bool Waiting() = 0;
   // A whole header has come; false when the owner has closed the connection
   // meanwhile, which then gets no answer.
   virtual bool Working() = 0;
-  // The answer about to be sent is the connection's last.
-  virtual void Closing() = 0;
+  // An answer is about to be sent: the connection's last (it stops counting
+  // towards its client at once), or one after which the connection waits for
+  // the next request (the owner may take its place meanwhile, and the
+  // connection then closes once the answer has gone).
+  virtual void Answering(bool last) = 0;
 };
 
 // Returns when the connection is to be closed; the socket stays the caller's.
