@@ -67,6 +67,25 @@ class TConnectionHub::TStateOf final : public TConnectionState {
     return true;
   }
 
+  bool Taking() override {
+    const std::lock_guard guard(hub_.mutex_);
+    TOpen& connection = hub_.open_.at(socket_);
+    // A client that has closed its side with nothing unread sent its end, not
+    // bytes: the connection stays one that may give way until its thread ends it.
+    if (connection.phase == TPhase::Cut || IsQuiet(socket_, TQuiet::HungUp)) return false;
+    connection.phase = TPhase::Receiving;
+    return true;
+  }
+
+  void Taken(bool wholeHead) override {
+    const std::lock_guard guard(hub_.mutex_);
+    TOpen& connection = hub_.open_.at(socket_);
+    if (connection.phase != TPhase::Receiving) return;
+    // Without a whole header it waits for request bytes again, from now on.
+    connection.phase = wholeHead ? TPhase::Working : TPhase::Waiting;
+    connection.since = ++hub_.events_;
+  }
+
   bool Working() override {
     const std::lock_guard guard(hub_.mutex_);
     TOpen& connection = hub_.open_.at(socket_);
@@ -100,7 +119,8 @@ class TConnectionHub::TStateOf final : public TConnectionState {
 };
 
 bool TConnectionHub::CountsTowardsPeer(TPhase phase) {
-  return phase == TPhase::Waiting || phase == TPhase::Working || phase == TPhase::Answering;
+  return phase == TPhase::Waiting || phase == TPhase::Receiving || phase == TPhase::Working ||
+         phase == TPhase::Answering;
 }
 
 TConnectionHub::TConnectionHub(THandler handler) : handler_(std::move(handler)) {}

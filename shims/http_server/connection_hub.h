@@ -44,6 +44,7 @@ class TConnectionHub {
   class TStateOf;
   enum class TPhase {
     Waiting,     // for a request's header
+    Receiving,   // taking bytes of a request's header that have come
     Working,     // reading a request's fields, answering it
     Answering,   // sending an answer after which it waits again
     LastAnswer,  // sending its last answer; no longer its address's, never cut
@@ -79,7 +80,7 @@ class TConnectionHub {
   const THandler handler_;
   std::mutex mutex_;
   std::map<int, TOpen> open_;
-  std::map<std::string, std::size_t> perPeer_;  // connections waiting, working or answering
+  std::map<std::string, std::size_t> perPeer_;  // connections waiting, receiving, working or answering
   std::size_t counted_ = 0;                     // connections not cut
   std::uint64_t events_ = 0;
   bool closing_ = false;

@@ -35,8 +35,9 @@ TResponse AnswerOf(const TRequestHead& head, const TPeer& peer, const THandler& 
 void ServeConnection(int socket, const TPeer& peer, const THandler& handler, TConnectionState& state) {
   TRequestReader reader(socket);
   for (int served = 1; served <= kKeepAliveMaxRequests; ++served) {
-    if (!state.Waiting()) return;
-    switch (reader.ReadHead(TClock::now() + std::chrono::seconds(kRequestHeadSeconds))) {
+    // A header sent right after the last one is not waited for.
+    if (!reader.HasWholeHead() && !state.Waiting()) return;
+    switch (reader.ReadHead(TClock::now() + std::chrono::seconds(kRequestHeadSeconds), state)) {
       case THeadRead::Complete:
         break;
       case THeadRead::TooLarge:

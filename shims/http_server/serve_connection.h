@@ -4,6 +4,7 @@
 // kRequestHeadSeconds, each GET or HEAD answered by the handler. The thread
 // tells the owner of the connection what it is doing, so that the owner may
 // close a connection that only waits when a newcomer needs its place.
+#include "shims/http_server/connection_io.h"
 #include "shims/http_server/http_server.h"
 #include "shims/http_server/request_exchange.h"
 
@@ -14,10 +15,10 @@ inline constexpr int kKeepAliveMaxRequests = 100;
 // How long an answer may wait for the client to take it.
 inline constexpr int kWriteTimeoutSeconds = 5;
 
-// What the connection's thread reports to the connection's owner.
-class TConnectionState {
+// What the connection's thread reports to the connection's owner, besides
+// each taking of the client's bytes.
+class TConnectionState : public TTakingObserver {
  public:
-  virtual ~TConnectionState() = default;
   // The thread waits for a request's header: the connection's first one, or
   // the next one after an answer. False when the owner has taken the
   // connection's place meanwhile: it is then to be closed.
