@@ -4,6 +4,7 @@
 #include "platform/cp1251.h"
 #include "platform/number_format.h"
 #include "platform/unique_fd.h"
+#include "platform/write_and_flush.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,17 +45,6 @@ std::string OneLine(std::string_view value) {
 
 std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw IniFileError(ErrnoText("cannot write", path));
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
 }
 
 }  // namespace
@@ -269,9 +259,11 @@ void IniFile::Save() const {
   UniqueFd file(::mkstemp(temporary.data()));
   if (file.Get() < 0) throw IniFileError(ErrnoText("cannot create a file beside", target));
   try {
-    WriteAll(file.Get(), Text(), target);
-    if (::fchmod(file.Get(), mode) != 0 || ::fsync(file.Get()) != 0)
+    if (::fchmod(file.Get(), mode) != 0) throw IniFileError(ErrnoText("cannot write", target));
+    if (const int error = WriteAndFlush(file.Get(), Text()); error != 0) {
+      errno = error;
       throw IniFileError(ErrnoText("cannot write", target));
+    }
     if (::close(file.Release()) != 0) throw IniFileError(ErrnoText("cannot write", target));
     if (::rename(temporary.c_str(), target.c_str()) != 0)
       throw IniFileError(ErrnoText("cannot replace", target));

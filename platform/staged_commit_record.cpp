@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/unique_fd.h"
+#include "platform/write_and_flush.h"
 
 namespace platform {
 
@@ -57,16 +58,6 @@ bool ParseIdentity(std::string_view text, FileIdentity& identity) {
   return true;
 }
 
-int WriteAll(int fd, const std::string& text) {
-  for (size_t written = 0; written < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : EIO;
-    written += static_cast<size_t>(n);
-  }
-  return ::fsync(fd) == 0 ? 0 : errno;
-}
-
 }  // namespace
 
 std::string PartialRecordPath(const std::string& recordPath) { return recordPath + ".part"; }
@@ -101,7 +92,7 @@ int WriteStagedCommitRecord(const StagedCommit& commit, const std::string& recor
   {
     const UniqueFd file(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!file.IsOpen()) return errno;
-    error = WriteAll(file.Get(), text);
+    error = WriteAndFlush(file.Get(), text);
   }
   if (error == 0 && ::rename(partial.c_str(), recordPath.c_str()) != 0) error = errno;
   if (error != 0) {

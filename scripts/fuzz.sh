@@ -37,8 +37,10 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="$top/$build_dir/xdg-runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Leaks that LeakSanitizer reports by mistake (see the file's notes).
-export LSAN_OPTIONS=suppressions="$top/tests/fuzz/leak_suppressions.txt"
+# Leaks that LeakSanitizer reports by mistake (see the file's notes), with
+# whole allocation stacks: libraries built without frame pointers would
+# otherwise end a stack at their first frame, before the frame a suppression names.
+export LSAN_OPTIONS=suppressions="$top/tests/fuzz/leak_suppressions.txt":fast_unwind_on_malloc=0
 
 found=()
 for name in "${targets[@]}"; do

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/unique_fd.h"
+#include "platform/write_and_flush.h"
 
 namespace polvex {
 
@@ -44,17 +45,10 @@ class TemporaryFile {
     return EEXIST;
   }
 
+  // Writes the bytes and flushes them to disk, so that the file is whole
+  // before it is moved into place.
   int WriteAll(std::span<const uint8_t> bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      done += static_cast<size_t>(n);
-    }
-    return 0;
+    return platform::WriteAndFlush(fd_, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
 
   // Gives the file the permissions of an existing target.

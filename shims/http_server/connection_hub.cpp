@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <utility>
+#include <vector>
 
 namespace pv::httpd {
 namespace {
@@ -40,17 +43,46 @@ void Refuse(int socket) {
 
 }  // namespace
 
+bool TConnectionHub::IsQuiet(int socket, TQuiet quiet) {
+  if (quiet == TQuiet::Any) return true;
+  char next = 0;
+  const ssize_t unread = ::recv(socket, &next, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (unread > 0) return false;
+  // 0: the client has closed its side; a failure other than "nothing yet" ends the connection too.
+  const bool hungUp = unread == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+  return hungUp || quiet == TQuiet::NothingUnread;
+}
+
 // The reports of one connection's thread, kept in the hub's table.
 class TConnectionHub::TStateOf final : public TConnectionState {
  public:
   TStateOf(TConnectionHub& hub, int socket) : hub_(hub), socket_(socket) {}
 
-  void Waiting(bool keptAlive) override {
+  bool Waiting() override {
     const std::lock_guard guard(hub_.mutex_);
     TOpen& connection = hub_.open_.at(socket_);
-    if (connection.phase == TPhase::Cut) return;
+    if (connection.phase == TPhase::Cut) return false;
     connection.phase = TPhase::Waiting;
-    connection.keptAlive = keptAlive;
+    connection.since = ++hub_.events_;
+    return true;
+  }
+
+  bool Taking() override {
+    const std::lock_guard guard(hub_.mutex_);
+    TOpen& connection = hub_.open_.at(socket_);
+    // A client that has closed its side with nothing unread sent its end, not
+    // bytes: the connection stays one that may give way until its thread ends it.
+    if (connection.phase == TPhase::Cut || IsQuiet(socket_, TQuiet::HungUp)) return false;
+    connection.phase = TPhase::Receiving;
+    return true;
+  }
+
+  void Taken(bool wholeHead) override {
+    const std::lock_guard guard(hub_.mutex_);
+    TOpen& connection = hub_.open_.at(socket_);
+    if (connection.phase != TPhase::Receiving) return;
+    // Without a whole header it waits for request bytes again, from now on.
+    connection.phase = wholeHead ? TPhase::Working : TPhase::Waiting;
     connection.since = ++hub_.events_;
   }
 
@@ -62,10 +94,15 @@ class TConnectionHub::TStateOf final : public TConnectionState {
     return true;
   }
 
-  void Closing() override {
+  void Answering(bool last) override {
     const std::lock_guard guard(hub_.mutex_);
     TOpen& connection = hub_.open_.at(socket_);
-    if (TConnectionHub::CountsTowardsPeer(connection.phase)) hub_.Leave(connection, TPhase::Answering);
+    if (last) {
+      if (TConnectionHub::CountsTowardsPeer(connection.phase)) hub_.Leave(connection, TPhase::LastAnswer);
+    } else if (connection.phase == TPhase::Working) {
+      connection.phase = TPhase::Answering;
+      connection.since = ++hub_.events_;
+    }
   }
 
   // The last answer is sent (or the connection ended without one).
@@ -81,7 +118,10 @@ class TConnectionHub::TStateOf final : public TConnectionState {
   const int socket_;
 };
 
-bool TConnectionHub::CountsTowardsPeer(TPhase phase) { return phase == TPhase::Waiting || phase == TPhase::Working; }
+bool TConnectionHub::CountsTowardsPeer(TPhase phase) {
+  return phase == TPhase::Waiting || phase == TPhase::Receiving || phase == TPhase::Working ||
+         phase == TPhase::Answering;
+}
 
 TConnectionHub::TConnectionHub(THandler handler) : handler_(std::move(handler)) {}
 
@@ -99,7 +139,7 @@ void TConnectionHub::Take(int socket, const sockaddr_in& address) {
     if (!closing_ && MakeRoom(peer.address)) {
       ++perPeer_[peer.address];
       ++counted_;
-      open_[socket] = TOpen{peer.address, TPhase::Waiting, false, ++events_};
+      open_[socket] = TOpen{peer.address, TPhase::Waiting, ++events_};
       // Under the lock, so that CloseAll, once it holds it, sees no job come after it.
       threads_.Run([this, socket, peer = std::move(peer)] { Serve(socket, peer); });
       return;
@@ -110,23 +150,30 @@ void TConnectionHub::Take(int socket, const sockaddr_in& address) {
 
 bool TConnectionHub::MakeRoom(const std::string& peer) {
   const auto fromPeer = perPeer_.find(peer);
-  if (fromPeer != perPeer_.end() && fromPeer->second >= kMaxConnectionsPerPeer && !CutLongest(TPhase::Waiting, peer))
+  if (fromPeer != perPeer_.end() && fromPeer->second >= kMaxConnectionsPerPeer &&
+      !CutLongest(TPhase::Waiting, peer, TQuiet::HungUp) && !CutLongest(TPhase::Answering, peer, TQuiet::HungUp) &&
+      !CutLongest(TPhase::Waiting, peer, TQuiet::NothingUnread) &&
+      !CutLongest(TPhase::Answering, peer, TQuiet::NothingUnread))
     return false;
-  return counted_ < kMaxConnections || CutLongest(TPhase::Waiting, {}) || CutLongest(TPhase::Lingering, {});
+  return counted_ < kMaxConnections || CutLongest(TPhase::Waiting, {}, TQuiet::NothingUnread) ||
+         CutLongest(TPhase::Lingering, {}, TQuiet::Any);
 }
 
-bool TConnectionHub::CutLongest(TPhase phase, const std::string& peer) {
-  std::pair<const int, TOpen>* longest = nullptr;
-  for (auto& entry : open_) {
-    const TOpen& connection = entry.second;
-    if (connection.phase != phase || (!peer.empty() && (connection.peer != peer || !connection.keptAlive))) continue;
-    if (!longest || connection.since < longest->second.since) longest = &entry;
+bool TConnectionHub::CutLongest(TPhase phase, const std::string& peer, TQuiet quiet) {
+  std::vector<std::pair<std::uint64_t, int>> candidates;  // since, socket
+  for (const auto& [socket, connection] : open_)
+    if (connection.phase == phase && (peer.empty() || connection.peer == peer))
+      candidates.emplace_back(connection.since, socket);
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& [since, socket] : candidates) {
+    if (!IsQuiet(socket, quiet)) continue;
+    Leave(open_.at(socket), TPhase::Cut);
+    // Its thread sees the connection end, whether it waits for a header or
+    // lingers; one whose answer is on its way closes once the answer has gone.
+    if (phase != TPhase::Answering) ::shutdown(socket, SHUT_RDWR);
+    return true;
   }
-  if (!longest) return false;
-  Leave(longest->second, TPhase::Cut);
-  // Its thread sees the connection end, whether it waits for a header or lingers.
-  ::shutdown(longest->first, SHUT_RDWR);
-  return true;
+  return false;
 }
 
 void TConnectionHub::Leave(TOpen& connection, TPhase phase) {

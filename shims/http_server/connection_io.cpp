@@ -30,7 +30,7 @@ bool WaitFor(int socket, short events, TClock::time_point deadline) {
 
 }  // namespace
 
-THeadRead TRequestReader::ReadHead(TClock::time_point deadline) {
+THeadRead TRequestReader::ReadHead(TClock::time_point deadline, TTakingObserver& observer) {
   headEnd_ = 0;
   for (;;) {
     const std::size_t end = RequestHeadEnd(buffer_, scanFrom_);
@@ -40,13 +40,20 @@ THeadRead TRequestReader::ReadHead(TClock::time_point deadline) {
     }
     if (buffer_.size() > kMaxRequestHeadBytes) return THeadRead::TooLarge;
     if (!WaitFor(socket_, POLLIN, deadline)) return THeadRead::TimedOut;
+    if (!observer.Taking()) return THeadRead::Closed;
     const std::size_t had = buffer_.size();
     buffer_.resize(had + kReadChunk);
     const ssize_t got = ::recv(socket_, buffer_.data() + had, kReadChunk, MSG_DONTWAIT);
     buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    observer.Taken(HasWholeHead());
     if (got == 0) return THeadRead::Closed;
     if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return THeadRead::Closed;
   }
+}
+
+bool TRequestReader::HasWholeHead() const {
+  std::size_t scanFrom = scanFrom_;
+  return RequestHeadEnd(buffer_, scanFrom) != std::string::npos;
 }
 
 void TRequestReader::DropHead() {

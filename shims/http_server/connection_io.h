@@ -13,14 +13,29 @@ using TClock = std::chrono::steady_clock;
 
 enum class THeadRead { Complete, Closed, TimedOut, TooLarge };
 
+// Told around each taking of a client's bytes, so that the connection's owner
+// never counts a connection whose bytes are being taken as waiting for them.
+class TTakingObserver {
+ public:
+  virtual ~TTakingObserver() = default;
+  // Bytes have come and are about to be taken; false when the owner has
+  // closed the connection meanwhile.
+  virtual bool Taking() = 0;
+  // They are taken: a whole header is buffered now, or more bytes are awaited.
+  virtual void Taken(bool wholeHead) = 0;
+};
+
 // The bytes a connection has sent; the socket stays the caller's.
 class TRequestReader {
  public:
   explicit TRequestReader(int socket) : socket_(socket) {}
 
   // Reads until a whole request header is buffered, the client closes or
-  // fails, the deadline passes or the header grows too long.
-  THeadRead ReadHead(TClock::time_point deadline);
+  // fails (or the observer says the connection is closed), the deadline
+  // passes or the header grows too long.
+  THeadRead ReadHead(TClock::time_point deadline, TTakingObserver& observer);
+  // Whether a whole header is buffered already (sent right after the last one).
+  bool HasWholeHead() const;
   // The header of the last Complete read, its empty line included.
   std::string_view Head() const { return std::string_view(buffer_).substr(0, headEnd_); }
   // Drops that header; bytes the client sent after it stay for the next read.

@@ -26,9 +26,10 @@ inline constexpr char kFactoryName[] = "local_http_server_create_v1";
 inline constexpr std::size_t kMaxConnections = 512;
 // Open connections from one client address, so that one client cannot take
 // the threads of the others. A further one takes the place of that client's
-// kept-alive connection that has waited longest for its next request, or is
-// answered 503 and closed when none waits. A connection stops counting as
-// soon as its last answer is on its way.
+// connection that has waited longest for request bytes (its first request's
+// or its next one's), and is answered 503 and closed only when all of them
+// are busy with a request. A connection stops counting as soon as its last
+// answer is on its way.
 inline constexpr std::size_t kMaxConnectionsPerPeer = 32;
 // How long a connection thread stays without a connection to serve before it
 // retires, taking what it keeps per thread (its upstream connections) along.

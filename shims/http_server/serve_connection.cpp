@@ -35,12 +35,13 @@ TResponse AnswerOf(const TRequestHead& head, const TPeer& peer, const THandler& 
 void ServeConnection(int socket, const TPeer& peer, const THandler& handler, TConnectionState& state) {
   TRequestReader reader(socket);
   for (int served = 1; served <= kKeepAliveMaxRequests; ++served) {
-    state.Waiting(served > 1);
-    switch (reader.ReadHead(TClock::now() + std::chrono::seconds(kRequestHeadSeconds))) {
+    // A header sent right after the last one is not waited for.
+    if (!reader.HasWholeHead() && !state.Waiting()) return;
+    switch (reader.ReadHead(TClock::now() + std::chrono::seconds(kRequestHeadSeconds), state)) {
       case THeadRead::Complete:
         break;
       case THeadRead::TooLarge:
-        state.Closing();
+        state.Answering(true);
         Send(socket, RefusalBytes(431));
         return;
       case THeadRead::Closed:
@@ -51,7 +52,7 @@ void ServeConnection(int socket, const TPeer& peer, const THandler& handler, TCo
     const auto head = ParseRequestHead(reader.Head());
     if (!head) {
       // Where this request ends is in doubt, so nothing after it is read.
-      state.Closing();
+      state.Answering(true);
       Send(socket, RefusalBytes(400));
       return;
     }
@@ -59,8 +60,9 @@ void ServeConnection(int socket, const TPeer& peer, const THandler& handler, TCo
     // A body is never read, so what follows it could not be told from a request.
     const bool keepAlive = WantsKeepAlive(*head) && !AnnouncesBody(*head) && !answer.closeConnection &&
                            served < kKeepAliveMaxRequests;
-    // Told before the answer goes, so that a client that reconnects on reading it finds its place free.
-    if (!keepAlive) state.Closing();
+    // Told before the answer goes, so that a client that reconnects on reading
+    // it finds its place free, or one that the newcomer may take.
+    state.Answering(!keepAlive);
     if (!Send(socket, AnswerBytes(answer, keepAlive, head->http10, head->method == "HEAD")) || !keepAlive) return;
     reader.DropHead();
   }

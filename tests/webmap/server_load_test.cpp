@@ -114,6 +114,56 @@ class ServerUnderLoad : public testing::Test {
     return answered;
   }
 
+  // Every place of the server is held by sixteen addresses of 127.0.0.0/8,
+  // 32 connections each, that open a new one whenever the server closes one:
+  // first connections idle after an answer, then connections sending their
+  // header slowly. Pings over connections of their own from `from` to `to`
+  // are answered all the same, at least 95 of 100.
+  void ExpectPingsAnsweredWhileEveryPlaceWaits(const char* from, const char* to) const {
+    constexpr int kAddresses = 16;
+    constexpr int kPerAddress = static_cast<int>(pv::httpd::kMaxConnectionsPerPeer);
+    static_assert(kAddresses * kPerAddress == pv::httpd::kMaxConnections);
+    constexpr int kPings = 100;
+    const struct {
+      const char* what;
+      std::string opening;
+    } cases[] = {
+        {"idle after an answer", "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+        {"header sent slowly", "GET /?q=ping HTTP/1.1\r\nHost: 127"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::vector<std::string> addresses;
+      std::vector<std::unique_ptr<pv::test::RawConnection>> holding;
+      auto open = [&](int i) {
+        holding[i] = std::make_unique<pv::test::RawConnection>(params_->Port, addresses[i / kPerAddress].c_str());
+        holding[i]->Send(c.opening);
+      };
+      for (int a = 0; a < kAddresses; ++a) addresses.push_back("127.0.0." + std::to_string(101 + a));
+      holding.resize(kAddresses * kPerAddress);
+      for (int i = 0; i < kAddresses * kPerAddress; ++i) open(i);
+      for (const auto& connection : holding) {
+        ASSERT_TRUE(connection->Connected());
+        if (c.opening.ends_with("\r\n\r\n")) {
+          ASSERT_TRUE(connection->Answered(kHangGuard));
+        }
+        EXPECT_FALSE(connection->Gone()) << "every connection taken";
+      }
+      std::atomic<bool> done{false};
+      std::thread holder([&] {
+        while (!done.load()) {
+          for (int i = 0; i < kAddresses * kPerAddress; ++i)
+            if (holding[i]->Gone()) open(i);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      });
+      const int answered = PingsAnswered(kPings, from, to);
+      done.store(true);
+      holder.join();
+      EXPECT_GE(answered, kPings * 95 / 100) << "from " << from;
+    }
+  }
+
   // Asks in the background; the status lands in `status` (-1: no answer).
   std::thread AskInBackground(const std::string& target, std::atomic<int>& status) const {
     return std::thread([this, target, &status] {
@@ -330,9 +380,11 @@ TEST_F(ServerUnderLoad, StopReturnsPromptlyWhileAScriptOrADownloadRuns) {
   }
 }
 
-// 200 connections from one address that never finish their request: 32 are
-// taken and closed once their header is 5 s late, the rest refused at once;
-// another address is answered meanwhile.
+// 200 connections from one address that never finish their request: each
+// beyond 32 takes the place of the one that has waited longest (or is refused
+// at once when the places are all reading bytes that came), 32 stay taken and
+// are closed once their header is 5 s late; another address is answered
+// meanwhile.
 TEST_F(ServerUnderLoad, SlowClientsOfOneAddressLeaveTheOthersAnswered) {
   Start(std::chrono::seconds(2));
   constexpr int kSlow = 200;
@@ -342,9 +394,9 @@ TEST_F(ServerUnderLoad, SlowClientsOfOneAddressLeaveTheOthersAnswered) {
     ASSERT_TRUE(slow.back()->Connected());
     slow.back()->Send("GET /?q=pi");
   }
-  // The accepting thread refuses a connection before it takes the next, so
-  // once the ping (connected after them all) is answered, every refusal has
-  // come; the connections taken are still waiting then.
+  // The accepting thread settles a connection's place before it takes the
+  // next, so once the ping (connected after them all) is answered, every cut
+  // and refusal has come; the connections taken are still waiting then.
   ExpectPingAndListBefore({});
   std::vector<pv::test::RawConnection*> taken;
   for (const auto& connection : slow) {
@@ -352,7 +404,10 @@ TEST_F(ServerUnderLoad, SlowClientsOfOneAddressLeaveTheOthersAnswered) {
       taken.push_back(connection.get());
       continue;
     }
-    EXPECT_EQ(connection->ReadHead().substr(0, 12), "HTTP/1.1 503");
+    const std::string head = connection->ReadHead();
+    if (!head.empty()) {
+      EXPECT_EQ(head.substr(0, 12), "HTTP/1.1 503");
+    }
   }
   EXPECT_EQ(taken.size(), pv::httpd::kMaxConnectionsPerPeer);
 
@@ -371,63 +426,73 @@ TEST_F(ServerUnderLoad, SlowClientsOfOneAddressLeaveTheOthersAnswered) {
   EXPECT_TRUE(answered);
 }
 
+// 96 connections from 127.0.0.1 send their header a byte every two seconds
+// and are opened again whenever the server closes one, as one local process
+// may. New connections from 127.0.0.1 that ask at once take the places of
+// those, and are answered.
+TEST_F(ServerUnderLoad, ConnectionsTricklingTheirHeaderGiveWayToThoseThatAsk) {
+  Start(std::chrono::seconds(2));
+  constexpr int kTricklers = 96;
+  constexpr auto kByteEvery = std::chrono::seconds(2);
+  constexpr int kPings = 200;
+  const std::string header = "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  struct Trickler {
+    std::unique_ptr<pv::test::RawConnection> connection;
+    std::size_t sent = 0;
+    Clock::time_point next{};
+  };
+  std::vector<Trickler> tricklers(kTricklers);
+  std::atomic<bool> done{false};
+  std::atomic<int> reopened{0};
+  std::thread trickling([&] {
+    while (!done.load()) {
+      for (Trickler& t : tricklers) {
+        if (t.connection && !t.connection->Gone()) {
+          if (Clock::now() < t.next) continue;
+        } else {
+          if (t.connection) ++reopened;
+          t.connection = std::make_unique<pv::test::RawConnection>(params_->Port);
+          t.sent = 0;
+        }
+        // Never the header's last byte: a trickler only holds its place.
+        t.connection->Send(header.substr(t.sent % (header.size() - 1), 1));
+        ++t.sent;
+        t.next = Clock::now() + kByteEvery;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  int answered = 0;
+  for (int i = 0; i < kPings; ++i) {
+    pv::test::RawConnection ping(params_->Port);
+    ping.Send("GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    answered += ping.ReadHead().substr(0, 12) == "HTTP/1.1 200";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  done.store(true);
+  trickling.join();
+  EXPECT_GE(answered, kPings * 95 / 100) << "of " << kPings;
+  EXPECT_GT(reopened.load(), 0) << "no trickling connection was closed for a ping";
+}
+
 // Sixteen addresses hold 32 connections each, all the server has, either
 // idle after an answer or sending their header slowly, and open a new one
-// whenever the server closes one. Pings from a seventeenth address and from
-// the machine's own network address are answered all the same: connections
-// that only wait make room for them.
+// whenever the server closes one. Pings from another address are answered all
+// the same: connections that only wait make room for them.
 TEST_F(ServerUnderLoad, ConnectionsThatOnlyWaitMakeRoomForOtherClients) {
+  Start(std::chrono::seconds(2));
+  ExpectPingsAnsweredWhileEveryPlaceWaits("127.0.0.117", "127.0.0.1");
+}
+
+// The same with the pings sent from and to the machine's own network address.
+TEST_F(ServerUnderLoad, ConnectionsThatOnlyWaitMakeRoomForTheNetwork) {
   std::string network;
   for (const pv::TLocalAddress& address : pv::GetLocalIPList())
     if (pv::IsReachableAddress(address)) network = address.address;
-  if (!network.empty()) bindAddresses_.push_back(network);
+  if (network.empty()) GTEST_SKIP() << "no network address on this machine";
+  bindAddresses_.push_back(network);
   Start(std::chrono::seconds(2));
-  constexpr int kAddresses = 16;
-  constexpr int kPerAddress = static_cast<int>(pv::httpd::kMaxConnectionsPerPeer);
-  static_assert(kAddresses * kPerAddress == pv::httpd::kMaxConnections);
-  constexpr int kPings = 100;
-
-  const struct {
-    const char* what;
-    std::string opening;
-  } cases[] = {
-      {"idle after an answer", "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
-      {"header sent slowly", "GET /?q=ping HTTP/1.1\r\nHost: 127"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<std::string> addresses;
-    std::vector<std::unique_ptr<pv::test::RawConnection>> holding;
-    auto open = [&](int i) {
-      holding[i] = std::make_unique<pv::test::RawConnection>(params_->Port, addresses[i / kPerAddress].c_str());
-      holding[i]->Send(c.opening);
-    };
-    for (int a = 0; a < kAddresses; ++a) addresses.push_back("127.0.0." + std::to_string(101 + a));
-    holding.resize(kAddresses * kPerAddress);
-    for (int i = 0; i < kAddresses * kPerAddress; ++i) open(i);
-    for (const auto& connection : holding) {
-      ASSERT_TRUE(connection->Connected());
-      if (c.opening.ends_with("\r\n\r\n")) {
-        ASSERT_TRUE(connection->Answered(kHangGuard));
-      }
-      EXPECT_FALSE(connection->Gone()) << "every connection taken";
-    }
-    std::atomic<bool> done{false};
-    std::thread holder([&] {
-      while (!done.load()) {
-        for (int i = 0; i < kAddresses * kPerAddress; ++i)
-          if (holding[i]->Gone()) open(i);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-    const int fromLoopback = PingsAnswered(kPings, "127.0.0.117", "127.0.0.1");
-    const int fromNetwork = network.empty() ? kPings : PingsAnswered(kPings, network.c_str(), network.c_str());
-    done.store(true);
-    holder.join();
-    EXPECT_GE(fromLoopback, kPings * 95 / 100);
-    EXPECT_GE(fromNetwork, kPings * 95 / 100) << "from " << network;
-  }
-  if (network.empty()) GTEST_SKIP() << "no network address on this machine: pinged from the loopback only";
+  ExpectPingsAnsweredWhileEveryPlaceWaits(network.c_str(), network.c_str());
 }
 
 // A client whose 32 connections all idle after an answer opens one more: it
@@ -450,29 +515,48 @@ TEST_F(ServerUnderLoad, AClientsNewConnectionTakesThePlaceOfItsLongestIdleOne) {
 }
 
 // One client asks over all its 32 connections back to back, each connection
-// closed after its answer and opened again at once, for kBackToBack: a
-// connection answered for the last time no longer counts towards the client,
-// so it is never told to come back later. (Long enough for many thousand
-// reconnections, the way a client of the network works for a while.)
+// closed after its last answer and opened again at once: a connection
+// answered for the last time, or closed by the client after a kept-alive
+// answer, no longer holds the client's place, so the client is never told
+// to come back later, and none of its open connections is closed for its
+// own newcomer. (Long enough for many thousand reconnections, the way a
+// client of the network works for a while.)
 TEST_F(ServerUnderLoad, AClientReconnectingOverAllItsConnectionsIsNeverRefused) {
-  constexpr auto kBackToBack = std::chrono::seconds(20);
+  const struct {
+    const char* what;
+    std::chrono::seconds backToBack;
+    int requestsPerConnection;
+    const char* request;
+  } cases[] = {
+      {"closed after each answer", std::chrono::seconds(20), 1,
+       "GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"},
+      // HEAD: no body, so each answer ends where its header does.
+      {"closed by the client after four kept-alive answers", std::chrono::seconds(10), 4,
+       "HEAD /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+  };
   Start(std::chrono::seconds(2));
-  std::atomic<int> answered{0}, refused{0}, failed{0};
-  std::vector<std::thread> connections;
-  const auto end = Clock::now() + kBackToBack;
-  for (std::size_t c = 0; c < pv::httpd::kMaxConnectionsPerPeer; ++c)
-    connections.emplace_back([&] {
-      while (Clock::now() < end) {
-        pv::test::RawConnection connection(params_->Port, "127.0.0.30");
-        connection.Send("GET /?q=ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-        const std::string status = connection.ReadHead().substr(0, 12);
-        ++(status == "HTTP/1.1 200" ? answered : status == "HTTP/1.1 503" ? refused : failed);
-      }
-    });
-  for (std::thread& connection : connections) connection.join();
-  EXPECT_EQ(refused.load(), 0) << "of " << answered.load() + refused.load() + failed.load();
-  EXPECT_EQ(failed.load(), 0);
-  EXPECT_GT(answered.load(), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> answered{0}, refused{0}, failed{0};
+    std::vector<std::thread> connections;
+    const auto end = Clock::now() + c.backToBack;
+    for (std::size_t i = 0; i < pv::httpd::kMaxConnectionsPerPeer; ++i)
+      connections.emplace_back([&] {
+        while (Clock::now() < end) {
+          pv::test::RawConnection connection(params_->Port, "127.0.0.30");
+          for (int r = 0; r < c.requestsPerConnection; ++r) {
+            connection.Send(c.request);
+            const std::string status = connection.ReadHead().substr(0, 12);
+            ++(status == "HTTP/1.1 200" ? answered : status == "HTTP/1.1 503" ? refused : failed);
+            if (status != "HTTP/1.1 200") break;
+          }
+        }
+      });
+    for (std::thread& connection : connections) connection.join();
+    EXPECT_EQ(refused.load(), 0) << "of " << answered.load() + refused.load() + failed.load();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_GT(answered.load(), 0);
+  }
 }
 
 TEST_F(ServerUnderLoad, MalformedRequestsAreRefusedAndFreeTheirWorker) {
