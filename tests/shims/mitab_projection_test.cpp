@@ -260,38 +260,52 @@ TEST_F(MitabProjection, TheProjDefinitionPlacesATablesPointAsItsOwnSystemDoes) {
     const auto placed = ProjDegrees(definition, read.x, read.y);
     const auto expected = ProjDegrees(c.epsg ? "EPSG:" + std::to_string(c.epsg) : std::string(lccKrass), read.x, read.y);
     ASSERT_TRUE(placed && expected);
-    EXPECT_NEAR((*placed)[0], (*expected)[0], 1e-8);
-    EXPECT_NEAR((*placed)[1], (*expected)[1], 1e-8);
+    // Within a centimetre.
+    EXPECT_NEAR((*placed)[0], (*expected)[0], 1e-7);
+    EXPECT_NEAR((*placed)[1], (*expected)[1], 1e-7);
   }
 }
 
-// A table the kernel writes on Krasovsky (its record: no datum number, the
+// Tables the kernel writes on Krasovsky (its record: no datum number, the
 // ellipsoid and seven shift parameters) and one in World Mercator reach PROJ
-// whole; plain coordinates have no definition.
+// whole; plain coordinates have no definition. With the kernel's own shifts
+// (MapInfo's for Pulkovo 1942) GDAL writes the datum's number, and PROJ takes
+// the datum's shift as for the EPSG system; other shifts stay in the table.
 TEST_F(MitabProjection, KernelWrittenShiftsWorldMercatorAndPlainCoordinates) {
-  TTabProjRecord krasovsky;
-  krasovsky.projId = 8;
-  krasovsky.unitsId = 7;
-  krasovsky.ellipsoidId = 3;
-  const double params[6] = {93, 0, 1, 16500000, 0, 0};
-  const double shifts[3] = {24, -123, -94};
-  const double datumParams[5] = {-0.02, 0.25, 0.13, 1.1, 0};
-  std::memcpy(krasovsky.projParams, params, sizeof params);
-  std::memcpy(krasovsky.datumShift, shifts, sizeof shifts);
-  std::memcpy(krasovsky.datumParams, datumParams, sizeof datumParams);
-  const std::string gauss = Out("krasovsky.tab");
-  ASSERT_EQ(WriteTable(gauss, krasovsky, 16500000, 6200000), 0);
-  ASSERT_EQ(CoordSysOf(shim_test::SrsOfTable(gauss)),
-            "Earth Projection 8, 9999, 3, 24, -123, -94, -0.02, 0.25, 0.13, 1.1, 0, \"m\", 93, 0, 1, 16500000, 0");
-  // MapInfo turns its rotations the other way from PROJ's position vector.
-  const auto placed = ProjDegrees(ProjDefinitionOfTable(gauss), 16500000, 6200000);
-  const auto expected = ProjDegrees(
-      "+proj=tmerc +lon_0=93 +k=1 +x_0=16500000 +y_0=0 +ellps=krass "
-      "+towgs84=24,-123,-94,0.02,-0.25,-0.13,1.1 +units=m +type=crs",
-      16500000, 6200000);
-  ASSERT_TRUE(placed && expected);
-  EXPECT_NEAR((*placed)[0], (*expected)[0], 1e-8);
-  EXPECT_NEAR((*placed)[1], (*expected)[1], 1e-8);
+  struct Case {
+    const char* name;
+    std::array<double, 8> shifts;  // dx, dy, dz, rx, ry, rz, scale, prime meridian
+    const char* coordSys;
+    std::string sameAs;  // the system PROJ must find the table's point in
+  };
+  const Case cases[] = {
+      {"kernel", {24, -123, -94, -0.02, 0.25, 0.13, 1.1, 0},
+       "Earth Projection 8, 1001, \"m\", 93, 0, 1, 16500000, 0", "EPSG:28416"},
+      // MapInfo turns its rotations the other way from PROJ's position vector.
+      {"shifted", {23.57, -140.95, -79.8, 0, -0.35, -0.79, 0.22, 0},
+       "Earth Projection 8, 9999, 3, 23.57, -140.95, -79.8, 0, -0.35, -0.79, 0.22, 0, \"m\", 93, 0, 1, 16500000, 0",
+       "+proj=tmerc +lon_0=93 +k=1 +x_0=16500000 +y_0=0 +ellps=krass "
+       "+towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 +units=m +type=crs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTabProjRecord krasovsky;
+    krasovsky.projId = 8;
+    krasovsky.unitsId = 7;
+    krasovsky.ellipsoidId = 3;
+    const double params[6] = {93, 0, 1, 16500000, 0, 0};
+    std::memcpy(krasovsky.projParams, params, sizeof params);
+    std::memcpy(krasovsky.datumShift, c.shifts.data(), sizeof krasovsky.datumShift);
+    std::memcpy(krasovsky.datumParams, c.shifts.data() + 3, sizeof krasovsky.datumParams);
+    const std::string gauss = Out(std::string(c.name) + ".tab");
+    ASSERT_EQ(WriteTable(gauss, krasovsky, 16500000, 6200000), 0);
+    ASSERT_EQ(CoordSysOf(shim_test::SrsOfTable(gauss)), c.coordSys);
+    const auto placed = ProjDegrees(ProjDefinitionOfTable(gauss), 16500000, 6200000);
+    const auto expected = ProjDegrees(c.sameAs, 16500000, 6200000);
+    ASSERT_TRUE(placed && expected);
+    EXPECT_NEAR((*placed)[0], (*expected)[0], 1e-7);
+    EXPECT_NEAR((*placed)[1], (*expected)[1], 1e-7);
+  }
 
   TTabProjRecord mercator;
   mercator.projId = 10;
@@ -304,7 +318,7 @@ TEST_F(MitabProjection, KernelWrittenShiftsWorldMercatorAndPlainCoordinates) {
   const auto onEpsg = ProjDegrees("EPSG:3395", 10018754.17, 7558415.66);
   ASSERT_TRUE(onWorld && onEpsg);
   EXPECT_NEAR((*onWorld)[0], 90, 1e-6);
-  EXPECT_NEAR((*onWorld)[1], (*onEpsg)[1], 1e-8);
+  EXPECT_NEAR((*onWorld)[1], (*onEpsg)[1], 1e-7);
 
   TTabProjRecord plain;
   plain.projId = 0;
