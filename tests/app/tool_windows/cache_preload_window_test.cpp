@@ -226,7 +226,8 @@ std::vector<std::set<std::string>> TilesLevelByLevel(const std::vector<Rectangle
 
 // A table the kernel itself writes: the two rectangles drawn in degrees, the
 // view turned to the Gauss-Krueger zone 16 on Krasovsky, the layer written as
-// a table (its system: the ellipsoid with the kernel's seven shift parameters).
+// a table (its system: the ellipsoid with the kernel's seven shift parameters,
+// MapInfo's own for Pulkovo 1942, which the table stores by the datum's number).
 std::string KernelWrittenGaussKruegerTable(const QTemporaryDir& dir, const std::vector<Rectangle>& rectangles) {
   PvMapView* view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
   const int32_t id = CreateLay(view, "krasovsky", 80, 45, 100, 60, 5, 0, 13, nullptr, 0);
@@ -254,8 +255,7 @@ TEST_F(CachePreLoadTest, ATablesObjectsLoadTheTilesUnderTheirBoxesWhateverTheTab
   const std::string krasovsky = KernelWrittenGaussKruegerTable(dir_, two);
   const std::optional<pv::TTableObjectBoxes> written = pv::ReadTableObjectBoxes(krasovsky);
   ASSERT_TRUE(written);
-  EXPECT_EQ(written->coordSys.rfind("Earth Projection 8, 9999, 3, 24, -123, -94, -0.02, 0.25, 0.13, 1.1, 0, ", 0), 0u)
-      << written->coordSys;
+  EXPECT_EQ(written->coordSys, "Earth Projection 8, 1001, \"m\", 93, 0, 1, 16500000, 0");
   const std::string fixtures = FIXTURES_DIR "/preload/";
   struct Table {
     std::string path;
