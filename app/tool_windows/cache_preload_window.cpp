@@ -2,6 +2,7 @@
 
 #include "app/widgets/file_dialogs.h"
 #include "app/map_window/map_window.h"
+#include "platform/cp1251.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "webmap/catalog/map_params.h"
@@ -283,7 +284,8 @@ TfrmCachePreLoad::TRunOutcome TfrmCachePreLoad::RunPreLoad(int fromLevel, int to
   const TMapParams* current = layer ? layer->CurrentMap() : nullptr;
   if (!current) return {};
   // Levels the current map does not have are refused before anything is planned.
-  const std::string missing = MissingLevelsText(fromLevel, toLevel, current->LevelsCount, current->Title);
+  const std::string missing =
+      MissingLevelsText(fromLevel, toLevel, current->LevelsCount, platform::Cp1251ToUtf8(current->Title));
   if (!missing.empty()) return {std::nullopt, QString::fromStdString(missing)};
   const bool skipExisting = cbSkipExisted->isChecked();
   if (rbFile->isChecked()) {

@@ -13,6 +13,9 @@
 #include "webmap/catalog/map_params.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/settings/globals.h"
+#include "platform/cp1251.h"
+#include "webmap/projection/proj4.h"
+#include "webmap/projection/proj_definitions.h"
 #include "webmap/tiles/table_object_boxes.h"
 #include "webmap/tiles/wms_layer.h"
 
@@ -82,7 +85,7 @@ TEST_F(CachePreLoadTest, RefusedRunsReportAndStayIdle) {
   };
   const std::string failed = "Произошла ошибка при загрузке.";
   const int levels = map_->WebMap()->CurrentMap()->LevelsCount;
-  const std::string title = map_->WebMap()->CurrentMap()->Title;
+  const std::string title = platform::Cp1251ToUtf8(map_->WebMap()->CurrentMap()->Title);
   const std::string mapLevels = " нет у карты «" + title + "»: её уровни — от 0 до " + std::to_string(levels - 1) + ".";
   const QString fixtures = QStringLiteral(FIXTURES_DIR "/preload/");
   const std::string offMap = "Объекты таблицы лежат вне карты: загружать нечего.";
@@ -224,20 +227,26 @@ std::vector<std::set<std::string>> TilesLevelByLevel(const std::vector<Rectangle
   return levels;
 }
 
-// A table the kernel itself writes: the two rectangles drawn in degrees, the
-// view turned to the Gauss-Krueger zone 16 on Krasovsky, the layer written as
-// a table (its system: the ellipsoid with the kernel's seven shift parameters,
-// MapInfo's own for Pulkovo 1942, which the table stores by the datum's number).
+// A table the kernel itself writes: a layer in the Gauss-Krueger zone 16 on
+// Krasovsky holding the two rectangles (their corners taken there by PROJ),
+// written as a table (its system: the ellipsoid with the kernel's seven shift
+// parameters, MapInfo's own for Pulkovo 1942, which the table stores by the
+// datum's number).
 std::string KernelWrittenGaussKruegerTable(const QTemporaryDir& dir, const std::vector<Rectangle>& rectangles) {
+  pv::TProj4 zone(pv::kGaussKruegerDefinition, true);
+  zone.SetDestination(pv::kGeographicDefinition, true);
   PvMapView* view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
-  const int32_t id = CreateLay(view, "krasovsky", 80, 45, 100, 60, 5, 0, 13, nullptr, 0);
+  const int32_t id = CreateLay(view, "krasovsky", 16000000, 5000000, 17000000, 7000000, 3, 16, 7, nullptr, 0);
   const int32_t index = GetLayIndexById(view, id);
   for (const Rectangle& r : rectangles) {
-    const TPointD outline[5] = {{r.west, r.south}, {r.west, r.north}, {r.east, r.north}, {r.east, r.south},
-                                {r.west, r.south}};
+    const auto corner = [&](double lon, double lat) {
+      const pv::TPlanePoint p = zone.Transform(true, true, lon, lat);
+      return TPointD{p.x, p.y};
+    };
+    const TPointD outline[5] = {corner(r.west, r.south), corner(r.west, r.north), corner(r.east, r.north),
+                                corner(r.east, r.south), corner(r.west, r.south)};
     EXPECT_GE(CreateObj(view, index, outline, 5, 1 << 8), 0);
   }
-  EXPECT_TRUE(SetProj(view, 3, 16, 7));
   const std::string path = dir.filePath(QStringLiteral("krasovsky.tab")).toStdString();
   EXPECT_TRUE(WriteToFile(view, index, path.c_str()));
   MapFree(view);
