@@ -2,11 +2,13 @@
 
 #include "app/widgets/file_dialogs.h"
 #include "app/map_window/map_window.h"
+#include "platform/cp1251.h"
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "webmap/catalog/map_params.h"
 #include "webmap/settings/globals.h"
 #include "webmap/util/program_identity.h"
+#include "webmap/tiles/plan_refusal_text.h"
 #include "webmap/tiles/table_preload.h"
 #include "webmap/tiles/wms_layer.h"
 
@@ -280,8 +282,11 @@ void TfrmCachePreLoad::bOKClick() {
 TfrmCachePreLoad::TRunOutcome TfrmCachePreLoad::RunPreLoad(int fromLevel, int toLevel) {
   TpvWMS* layer = map_->WebMap();
   const TMapParams* current = layer ? layer->CurrentMap() : nullptr;
+  if (!current) return {};
   // Levels the current map does not have are refused before anything is planned.
-  if (!current || fromLevel < 0 || toLevel > current->LevelsCount - 1) return {};
+  const std::string missing =
+      MissingLevelsText(fromLevel, toLevel, current->LevelsCount, platform::Cp1251ToUtf8(current->Title));
+  if (!missing.empty()) return {std::nullopt, QString::fromStdString(missing)};
   const bool skipExisting = cbSkipExisted->isChecked();
   if (rbFile->isChecked()) {
     // The objects' boxes in the map's own coordinates; a table that gives the

@@ -88,6 +88,11 @@ MITAB_API void mitab_c_set_symbol_angle(mitab_feature feature, double symbol_ang
 MITAB_API mitab_projinfo mitab_c_get_projinfo(mitab_handle dataset);
 MITAB_API int mitab_c_set_projinfo(mitab_handle dataset, mitab_projinfo projinfo);
 MITAB_API const char* mitab_c_get_mif_coordsys(mitab_handle dataset);
+/* The table's coordinate system as PROJ takes it (WKT2), made from the
+   system the library holds: datum shifts included, as GDAL reads them from
+   the table. Empty for plain (NonEarth) coordinates and for a null handle.
+   The text lasts until the next call for the same table or its closing. */
+MITAB_API const char* mitab_c_get_proj_definition(mitab_handle dataset);
 
 /* How the text read so far from a table was taken, by kind: 0 values of
    undeclared text read as UTF-8, 1 values of undeclared text taken as

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "mitab_cdecl.h"
 #include "mitab_state.h"
 
 namespace mitab {
@@ -199,6 +200,19 @@ std::optional<std::string> NonEarthCoordSys(OGRSpatialReferenceH srs) {
   return std::nullopt;
 }
 
+// The system in WKT2, which PROJ reads as it stands: unlike a "+proj" string
+// it keeps the datum's name, so PROJ finds the datum's own shifts to other
+// datums where GDAL gives none. Empty for plain coordinates.
+std::string ProjDefinitionOf(OGRSpatialReferenceH srs) {
+  if (!srs || OSRIsLocal(srs)) return {};
+  const char* options[] = {"FORMAT=WKT2_2019", "MULTILINE=NO", nullptr};
+  char* text = nullptr;
+  std::string definition;
+  if (OSRExportToWktEx(srs, &text, options) == OGRERR_NONE && text) definition = text;
+  CPLFree(text);
+  return definition;
+}
+
 }  // namespace
 
 void FillProjRecord(Table& table, OGRSpatialReferenceH srs) {
@@ -244,3 +258,14 @@ OGRSpatialReferenceH SpatialRefOf(const ProjRecord& r) {
 }
 
 }  // namespace mitab
+
+extern "C" {
+
+const char* mitab_c_get_proj_definition(mitab_handle dataset) {
+  auto* t = static_cast<mitab::Table*>(dataset);
+  if (!t) return "";
+  t->projDefinition = mitab::ProjDefinitionOf(t->layer ? OGR_L_GetSpatialRef(t->layer) : nullptr);
+  return t->projDefinition.c_str();
+}
+
+}  // extern "C"

@@ -53,6 +53,7 @@ struct Table {
   std::unique_ptr<ParsedStyles> parsedStyles;  // made at the first feature read
   ProjRecord proj;
   std::string coordSys;
+  std::string projDefinition;  // the last one handed out
   std::string text;  // the last name handed out
 };
 

@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!table) return 0;
   mitab_c_get_feature_count(table);
   mitab_c_get_mif_coordsys(table);
+  mitab_c_get_proj_definition(table);
   unsigned char record[184];
   std::memcpy(record, mitab_c_get_projinfo(table), sizeof record);
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cmath>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -122,6 +124,35 @@ int BestEpsgMatch(const Srs& srs) {
   return code;
 }
 
+// A point of a system taken by PROJ to degrees on WGS 84 (longitude,
+// latitude); nothing when PROJ takes neither the system nor the point.
+std::optional<std::array<double, 2>> ProjDegrees(const std::string& definition, double x, double y) {
+  PJ_CONTEXT* context = proj_context_create();
+  proj_log_level(context, PJ_LOG_NONE);
+  PJ* source = proj_create(context, definition.c_str());
+  PJ* wgs84 = proj_create(context, "EPSG:4326");
+  PJ* raw = source && wgs84 ? proj_create_crs_to_crs_from_pj(context, source, wgs84, nullptr, nullptr) : nullptr;
+  PJ* transform = raw ? proj_normalize_for_visualization(context, raw) : nullptr;
+  std::optional<std::array<double, 2>> degrees;
+  if (transform) {
+    PJ_COORD point = proj_coord(x, y, 0, 0);
+    point = proj_trans(transform, PJ_FWD, point);
+    if (std::isfinite(point.xy.x) && std::isfinite(point.xy.y)) degrees = std::array<double, 2>{point.xy.x, point.xy.y};
+  }
+  for (PJ* object : {transform, raw, wgs84, source}) proj_destroy(object);
+  proj_context_destroy(context);
+  return degrees;
+}
+
+std::string ProjDefinitionOfTable(const std::string& path) {
+  mitab_handle table = mitab_c_open(path.c_str());
+  EXPECT_NE(table, nullptr) << path;
+  if (!table) return {};
+  std::string definition = mitab_c_get_proj_definition(table);
+  mitab_c_close(table);
+  return definition;
+}
+
 class MitabProjection : public ::testing::Test {
  protected:
   std::string Out(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
@@ -211,6 +242,91 @@ TEST_F(MitabProjection, RecordsWithoutADatumNumberAreWrittenFromTheirEllipsoid) 
     EXPECT_EQ(CoordSysOf(shim_test::SrsOfTable(copy)), c.coordSys);
     EXPECT_EQ(ReadTable(copy).record.ellipsoidId, c.ellipsoidId);
   }
+}
+
+// The system the library hands to PROJ places each table's point where PROJ
+// places it from the system the table was made in: the EPSG code, or the
+// PROJ string with its shifts. Pulkovo 1942 (which GDAL reads with no shift)
+// goes through the datum's own shift to WGS 84, not through a guess.
+TEST_F(MitabProjection, TheProjDefinitionPlacesATablesPointAsItsOwnSystemDoes) {
+  const char* const lccKrass =
+      "+proj=lcc +lat_0=50 +lat_1=45 +lat_2=60 +lon_0=40 +x_0=1000000 +y_0=200000 +ellps=krass "
+      "+towgs84=23.92,-141.27,-80.9,0,0.35,0.82,-0.12 +units=m +type=crs";
+  for (const SystemCase& c : kSystems) {
+    SCOPED_TRACE(c.name);
+    const Read read = ReadTable(TablePath(c));
+    const std::string definition = ProjDefinitionOfTable(TablePath(c));
+    ASSERT_FALSE(definition.empty());
+    const auto placed = ProjDegrees(definition, read.x, read.y);
+    const auto expected = ProjDegrees(c.epsg ? "EPSG:" + std::to_string(c.epsg) : std::string(lccKrass), read.x, read.y);
+    ASSERT_TRUE(placed && expected);
+    // Within a centimetre.
+    EXPECT_NEAR((*placed)[0], (*expected)[0], 1e-7);
+    EXPECT_NEAR((*placed)[1], (*expected)[1], 1e-7);
+  }
+}
+
+// Tables the kernel writes on Krasovsky (its record: no datum number, the
+// ellipsoid and seven shift parameters) and one in World Mercator reach PROJ
+// whole; plain coordinates have no definition. With the kernel's own shifts
+// (MapInfo's for Pulkovo 1942) GDAL writes the datum's number, and PROJ takes
+// the datum's shift as for the EPSG system; other shifts stay in the table.
+TEST_F(MitabProjection, KernelWrittenShiftsWorldMercatorAndPlainCoordinates) {
+  struct Case {
+    const char* name;
+    std::array<double, 8> shifts;  // dx, dy, dz, rx, ry, rz, scale, prime meridian
+    const char* coordSys;
+    std::string sameAs;  // the system PROJ must find the table's point in
+  };
+  const Case cases[] = {
+      {"kernel", {24, -123, -94, -0.02, 0.25, 0.13, 1.1, 0},
+       "Earth Projection 8, 1001, \"m\", 93, 0, 1, 16500000, 0", "EPSG:28416"},
+      // MapInfo turns its rotations the other way from PROJ's position vector.
+      {"shifted", {23.57, -140.95, -79.8, 0, -0.35, -0.79, 0.22, 0},
+       "Earth Projection 8, 9999, 3, 23.57, -140.95, -79.8, 0, -0.35, -0.79, 0.22, 0, \"m\", 93, 0, 1, 16500000, 0",
+       "+proj=tmerc +lon_0=93 +k=1 +x_0=16500000 +y_0=0 +ellps=krass "
+       "+towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22 +units=m +type=crs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTabProjRecord krasovsky;
+    krasovsky.projId = 8;
+    krasovsky.unitsId = 7;
+    krasovsky.ellipsoidId = 3;
+    const double params[6] = {93, 0, 1, 16500000, 0, 0};
+    std::memcpy(krasovsky.projParams, params, sizeof params);
+    std::memcpy(krasovsky.datumShift, c.shifts.data(), sizeof krasovsky.datumShift);
+    std::memcpy(krasovsky.datumParams, c.shifts.data() + 3, sizeof krasovsky.datumParams);
+    const std::string gauss = Out(std::string(c.name) + ".tab");
+    ASSERT_EQ(WriteTable(gauss, krasovsky, 16500000, 6200000), 0);
+    ASSERT_EQ(CoordSysOf(shim_test::SrsOfTable(gauss)), c.coordSys);
+    const auto placed = ProjDegrees(ProjDefinitionOfTable(gauss), 16500000, 6200000);
+    const auto expected = ProjDegrees(c.sameAs, 16500000, 6200000);
+    ASSERT_TRUE(placed && expected);
+    EXPECT_NEAR((*placed)[0], (*expected)[0], 1e-7);
+    EXPECT_NEAR((*placed)[1], (*expected)[1], 1e-7);
+  }
+
+  TTabProjRecord mercator;
+  mercator.projId = 10;
+  mercator.datumId = 104;
+  mercator.unitsId = 7;
+  mercator.ellipsoidId = 28;
+  const std::string world = Out("world_mercator.tab");
+  ASSERT_EQ(WriteTable(world, mercator, 10018754.17, 7558415.66), 0);
+  const auto onWorld = ProjDegrees(ProjDefinitionOfTable(world), 10018754.17, 7558415.66);
+  const auto onEpsg = ProjDegrees("EPSG:3395", 10018754.17, 7558415.66);
+  ASSERT_TRUE(onWorld && onEpsg);
+  EXPECT_NEAR((*onWorld)[0], 90, 1e-6);
+  EXPECT_NEAR((*onWorld)[1], (*onEpsg)[1], 1e-7);
+
+  TTabProjRecord plain;
+  plain.projId = 0;
+  plain.unitsId = 7;
+  const std::string flat = Out("plain.tab");
+  ASSERT_EQ(WriteTable(flat, plain, 10, 10), 0);
+  EXPECT_EQ(ProjDefinitionOfTable(flat), "");
+  EXPECT_STREQ(mitab_c_get_proj_definition(nullptr), "");
 }
 
 // Every unit of plain coordinates reads back as itself, with the clause GDAL

@@ -263,7 +263,8 @@ TEST_F(TileDownloads, APreLoadReportsEachLevelAndTheRequestsLeftAndStopsWhenAbor
   EXPECT_EQ(progress.messages.front(), (Message{1, 0}));
   EXPECT_EQ(server.RequestCount(), 5u);
 
-  // Over the boxes of a layer's objects: the objects still to do, then each level as above.
+  // Over the boxes of a layer's objects, both on the one tile of level 0: the
+  // level, the objects after the one being fetched, the tile (fetched once).
   pv::TMapLayer objects(view, true, "", "boxes");
   for (const double left : {0.1, 0.6}) {
     const TPointD outline[5] = {{left, 0.1}, {left, 0.3}, {left + 0.2, 0.3}, {left + 0.2, 0.1}, {left, 0.1}};
@@ -272,8 +273,11 @@ TEST_F(TileDownloads, APreLoadReportsEachLevelAndTheRequestsLeftAndStopsWhenAbor
   progress.messages.clear();
   layer->PreLoadLayerObjects(0, 0, false, objects.Index());
   PumpFor(std::chrono::milliseconds(50));
-  EXPECT_EQ(progress.Sorted(), (std::vector<Message>{{1, 0}, {1, 0}, {2, 0}, {2, 0}, {3, 0}, {3, 1}}));
-  EXPECT_EQ(progress.messages.front(), (Message{3, 1}));
+  EXPECT_EQ(progress.Sorted(), (std::vector<Message>{{1, 0}, {2, 0}, {3, 0}, {3, 1}}));
+  EXPECT_EQ(progress.messages.front(), (Message{1, 0}));
+  EXPECT_LT(std::find(progress.messages.begin(), progress.messages.end(), Message{3, 1}),
+            std::find(progress.messages.begin(), progress.messages.end(), Message{3, 0}));
+  EXPECT_EQ(server.RequestCount(), 6u);
 
   progress.messages.clear();
   server.Hang();

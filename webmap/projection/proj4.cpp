@@ -11,9 +11,12 @@ namespace {
 constexpr const char* kNotLoadedText = "functions from proj.dll could not be loaded";
 constexpr const char* kNotValidText = "Projection system is not valid.";
 
+// A "+proj" string names a system only with "+type=crs"; WKT (brackets) and
+// PROJJSON (braces) say what they are themselves.
 std::string CrsDefinition(std::string_view definition) {
   std::string text(definition);
-  if (text.find("+type=") == std::string::npos) text += " +type=crs";
+  const bool selfDescribing = text.find_first_of("[{") != std::string::npos;
+  if (!selfDescribing && text.find("+type=") == std::string::npos) text += " +type=crs";
   return text;
 }
 

@@ -21,7 +21,8 @@ struct TProjApi;
 
 class TProj4 {
  public:
-  // Sets up the source system from a PROJ definition ("+proj=... +no_defs").
+  // Sets up the source system from a PROJ definition ("+proj=... +no_defs",
+  // or WKT).
   // With raiseOnError, a definition PROJ refuses (or PROJ missing) raises
   // EProj4Error with PROJ's error text.
   TProj4(std::string_view definition, bool raiseOnError);

@@ -23,7 +23,7 @@ struct TMitabReader {
   using Parts = int (*)(void*);
   using VertexCount = int (*)(void*, int);
   using Vertex = double (*)(void*, int, int);
-  using CoordSys = const char* (*)(void*);
+  using Text = const char* (*)(void*);
 
   std::unique_ptr<platform::LoadedLibrary> library;
   Open open = nullptr;
@@ -35,7 +35,8 @@ struct TMitabReader {
   VertexCount vertexCount = nullptr;
   Vertex vertexX = nullptr;
   Vertex vertexY = nullptr;
-  CoordSys coordSys = nullptr;
+  Text coordSys = nullptr;
+  Text projDefinition = nullptr;
 
   bool Bind() {
     library = platform::LoadedLibrary::Load(kMitabLibrary);
@@ -49,8 +50,10 @@ struct TMitabReader {
     vertexCount = library->Function<VertexCount>("mitab_c_get_vertex_count");
     vertexX = library->Function<Vertex>("mitab_c_get_vertex_x");
     vertexY = library->Function<Vertex>("mitab_c_get_vertex_y");
-    coordSys = library->Function<CoordSys>("mitab_c_get_mif_coordsys");
-    return open && close && nextId && read && destroy && parts && vertexCount && vertexX && vertexY && coordSys;
+    coordSys = library->Function<Text>("mitab_c_get_mif_coordsys");
+    projDefinition = library->Function<Text>("mitab_c_get_proj_definition");
+    return open && close && nextId && read && destroy && parts && vertexCount && vertexX && vertexY && coordSys &&
+           projDefinition;
   }
 };
 
@@ -81,6 +84,7 @@ std::optional<TTableObjectBoxes> ReadTableObjectBoxes(const std::string& fileNam
   if (!table) return std::nullopt;
   TTableObjectBoxes result;
   if (const char* clause = mitab.coordSys(table.get())) result.coordSys = clause;
+  if (const char* definition = mitab.projDefinition(table.get())) result.projDefinition = definition;
   const auto destroyFeature = [&](void* feature) { mitab.destroy(feature); };
   for (int id = mitab.nextId(table.get(), -1); id != -1; id = mitab.nextId(table.get(), id)) {
     const std::unique_ptr<void, decltype(destroyFeature)> feature(mitab.read(table.get(), id), destroyFeature);

@@ -1,7 +1,7 @@
 #pragma once
 // The objects of a MapInfo table as the cache pre-load needs them: the
-// table's coordinate system and the bounding box of each object, in the
-// table's own units, read through the MapInfo table library.
+// table's coordinate system, as the MapInfo table library hands it over, and
+// the bounding box of each object, in the table's own units.
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +11,8 @@
 namespace pv {
 
 struct TTableObjectBoxes {
-  std::string coordSys;  // the table's CoordSys clause, without the word CoordSys
+  std::string coordSys;        // the table's CoordSys clause, without the word CoordSys, as users know it
+  std::string projDefinition;  // the same system as PROJ takes it; empty for plain coordinates
   std::vector<TMapBox> boxes;  // one per object that has a vertex
 };
 

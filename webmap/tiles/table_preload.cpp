@@ -1,8 +1,8 @@
 #include "webmap/tiles/table_preload.h"
 
 #include <optional>
+#include <utility>
 
-#include "webmap/projection/table_coord_system.h"
 #include "webmap/tiles/table_object_boxes.h"
 
 namespace pv {
@@ -21,13 +21,10 @@ TTablePreLoad TablePreLoadBoxes(const std::string& fileNameUtf8, int mapKind, co
   const std::optional<TTableObjectBoxes> table = ReadTableObjectBoxes(fileNameUtf8);
   if (!table) return Refused("Не удалось открыть таблицу " + fileNameUtf8 + ".");
   if (table->boxes.empty()) return Refused("В таблице " + fileNameUtf8 + " нет объектов.");
-  const std::string unsupported = "Система координат таблицы не поддерживается: " + table->coordSys +
-                                  ". Поддерживаются только географические координаты, проекции Гаусса-Крюгера, "
-                                  "UTM и Web Mercator.";
-  const std::optional<std::string> definition = Proj4DefinitionOfCoordSys(table->coordSys);
-  if (!definition) return Refused(unsupported);
-  const TTableToMap toMap(*definition, mapKind);
-  if (!toMap.Valid()) return Refused(unsupported);
+  const std::string unsupported = "Система координат таблицы не поддерживается: " + table->coordSys + ". ";
+  if (table->projDefinition.empty()) return Refused(unsupported + "Координаты таблицы не привязаны к Земле.");
+  const TTableToMap toMap(table->projDefinition, mapKind);
+  if (!toMap.Valid()) return Refused(unsupported + "Её не удалось перевести в географические координаты.");
   TTablePreLoad result;
   for (const TMapBox& box : table->boxes) {
     const std::optional<TMapBox> onMap = toMap.Convert(box);

@@ -60,6 +60,9 @@ struct TPlanResult {
   TPlanOutcome outcome = TPlanOutcome::kNoArea;
   // The tiles planned, or with kTooManyTiles the tiles the rectangle covers.
   std::int64_t tiles = 0;
+  // kTooManyTiles for several boxes together, each within the limit: tiles
+  // counts those planned until the limit was passed (the least there are).
+  bool underSeveralBoxes = false;
   bool Planned() const { return outcome == TPlanOutcome::kPlanned; }
 };
 

@@ -14,6 +14,7 @@
 #include "webmap/catalog/map_source_kind.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/settings/globals.h"
+#include "webmap/tiles/boxes_plan.h"
 #include "webmap/tiles/loading_thread.h"
 #include "webmap/tiles/loading_threads_manager.h"
 #include "webmap/tiles/plan_refusal_text.h"
@@ -352,11 +353,17 @@ void TpvWMS::RunPreLoadLevels(int fromLevel, int toLevel, double left, double bo
       ReportUnplannedLevel(z, plan, report);
       continue;
     }
-    pool_->ResumeThreads();
-    pool_->Wake();
-    pool_->SetActive(true);
-    while ((pool_->AnyActive() || !queue_.Empty()) && !abortPreLoad_)
-      PumpMessagesFor(std::chrono::milliseconds(10));
+    FetchQueuedLevel({});
+  }
+}
+
+void TpvWMS::FetchQueuedLevel(const std::function<void()>& whileWaiting) {
+  pool_->ResumeThreads();
+  pool_->Wake();
+  pool_->SetActive(true);
+  while ((pool_->AnyActive() || !queue_.Empty()) && !abortPreLoad_) {
+    PumpMessagesFor(std::chrono::milliseconds(10));
+    if (whileWaiting) whileWaiting();
   }
 }
 
@@ -398,11 +405,32 @@ TPreLoadReport TpvWMS::PreLoadBoxes(int fromLevel, int toLevel, bool skipExistin
   const TPreLoadScope scope(preLoad_, abortPreLoad_, preLoadFailures_, *pool_, queue_);
   skipExisting_ = skipExisting;
   TPreLoadReport report;
-  const auto count = static_cast<std::intptr_t>(boxes.size());
-  for (std::intptr_t i = 0; i < count && !abortPreLoad_; ++i) {
-    SendProgress(3, count - i - 1);
-    const TMapBox& box = boxes[static_cast<std::size_t>(i)];
-    RunPreLoadLevels(fromLevel, toLevel, box.left, box.bottom, box.right, box.top, report);
+  if (boxes.empty()) return report;
+  // Level by level, the tiles under all the boxes together, each fetched once;
+  // the progress names the box whose tiles are being fetched.
+  for (int z = fromLevel; z <= toLevel && !abortPreLoad_; ++z) {
+    SendProgress(1, z);
+    TBoxesPlan plan;
+    std::size_t planned = 0;
+    {
+      const std::lock_guard queueGuard(queue_.Lock());
+      queue_.ClearLocked();
+      const TMapParams* map = map_.load();
+      plan = PlanLevelOverBoxes(grid_, {mapId_, map->InvertedY, map->Ext}, z, boxes, queue_.ItemsLocked());
+      planned = queue_.ItemsLocked().size();
+    }
+    for (const TPlanResult& refusal : plan.refusals) ReportUnplannedLevel(z, refusal, report);
+    if (planned == 0) continue;
+    std::size_t shown = BoxesAfterCurrent(plan.boxEnds, 0);
+    SendProgress(3, static_cast<std::intptr_t>(shown));
+    const auto followBoxes = [&] {
+      const std::size_t now = BoxesAfterCurrent(plan.boxEnds, planned - std::min(planned, queue_.Size()));
+      if (now == shown) return;
+      shown = now;
+      SendProgress(3, static_cast<std::intptr_t>(shown));
+    };
+    FetchQueuedLevel(followBoxes);
+    followBoxes();
   }
   report.failedTiles = preLoadFailures_;
   return report;

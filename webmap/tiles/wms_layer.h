@@ -97,7 +97,8 @@ class TpvWMS {
   TPreLoadReport PreLoadArea(int fromLevel, int toLevel, bool skipExisting, int area);
   // The same over the bounding box of every object of the kernel layer.
   TPreLoadReport PreLoadLayerObjects(int fromLevel, int toLevel, bool skipExisting, int32_t layerIndex);
-  // The same over each box (map units), one after another.
+  // The same over the boxes (map units): each level's tiles under all of
+  // them, each tile fetched once.
   TPreLoadReport PreLoadBoxes(int fromLevel, int toLevel, bool skipExisting, const std::vector<TMapBox>& boxes);
   void AbortPreLoad();
 
@@ -166,6 +167,10 @@ class TpvWMS {
   void DrawPlaceholdersLocked();
   void RunPreLoadLevels(int fromLevel, int toLevel, double left, double bottom, double right, double top,
                         TPreLoadReport& report);
+  // Runs the download threads over the queued tiles until they are done or
+  // the pre-load is aborted, pumping window messages and calling whileWaiting
+  // (when set) between rounds.
+  void FetchQueuedLevel(const std::function<void()>& whileWaiting);
   // Reports a level the pre-load leaves out, once per level and reason.
   void ReportUnplannedLevel(int level, const TPlanResult& result, TPreLoadReport& report);
 

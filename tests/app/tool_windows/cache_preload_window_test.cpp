@@ -13,6 +13,10 @@
 #include "webmap/catalog/map_params.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/settings/globals.h"
+#include "platform/cp1251.h"
+#include "webmap/projection/proj4.h"
+#include "webmap/projection/proj_definitions.h"
+#include "webmap/tiles/table_object_boxes.h"
 #include "webmap/tiles/wms_layer.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +35,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,19 +84,21 @@ TEST_F(CachePreLoadTest, RefusedRunsReportAndStayIdle) {
     std::string message;
   };
   const std::string failed = "Произошла ошибка при загрузке.";
-  const QString beyondLast = QString::number(map_->WebMap()->CurrentMap()->LevelsCount);
+  const int levels = map_->WebMap()->CurrentMap()->LevelsCount;
+  const std::string title = platform::Cp1251ToUtf8(map_->WebMap()->CurrentMap()->Title);
+  const std::string mapLevels = " нет у карты «" + title + "»: её уровни — от 0 до " + std::to_string(levels - 1) + ".";
   const QString fixtures = QStringLiteral(FIXTURES_DIR "/preload/");
-  const std::string unsupported = "Система координат таблицы не поддерживается: ";
   const std::string offMap = "Объекты таблицы лежат вне карты: загружать нечего.";
   const Case cases[] = {
       {"from above to", "5", "3", {}, "Начальный уровень д.б. не больше конечного."},
       {"not a number", "abc", "3", {}, failed},
-      {"above the map's last level", "0", beyondLast, {}, failed},
-      {"below level 0", "-1", "2", {}, failed},
+      {"above the map's last level", "0", QString::number(levels), {},
+       "Уровней 0–" + std::to_string(levels) + mapLevels},
+      {"below level 0", "-1", "2", {}, "Уровней -1–2" + mapLevels},
       {"a table that cannot be opened", "0", "1", "/nonexistent/objects.tab",
        "Не удалось открыть таблицу /nonexistent/objects.tab."},
-      {"a table in plain coordinates", "0", "1", fixtures + "boxes.tab", unsupported + "NonEarth Units"},
-      {"a table in Albers equal-area", "0", "1", fixtures + "albers.tab", unsupported + "Earth Projection 9,"},
+      {"a table in plain coordinates", "0", "1", fixtures + "boxes.tab",
+       "Система координат таблицы не поддерживается: NonEarth Units \"m\". Координаты таблицы не привязаны к Земле."},
       {"a table beyond the map's northern edge", "0", "1", fixtures + "offmap.tab", offMap},
   };
   for (const Case& c : cases) {
@@ -200,32 +209,86 @@ std::set<std::string> TilesUnder(double west, double south, double east, double 
   return tiles;
 }
 
-// The same two rectangles, written by ogr2ogr in degrees, in Web Mercator, in
-// a Gauss-Krueger zone and in a UTM zone: each run asks for exactly the tiles
-// under the first object's box, level by level, then those under the
-// second's, and leaves no layer behind.
-TEST_F(CachePreLoadTest, ATablesObjectsLoadTheTilesUnderTheirBoxesWhateverTheTablesSystem) {
-  struct Rectangle {
-    double west, south, east, north;
-  };
-  const Rectangle objects[] = {{91, 55, 95, 57}, {87.5, 51.2, 89.2, 52.4}};
-  const int fromLevel = 3, toLevel = 5;
-  std::vector<std::set<std::string>> expected;  // per object, per level
-  for (const Rectangle& r : objects)
-    for (int z = fromLevel; z <= toLevel; ++z) expected.push_back(TilesUnder(r.west, r.south, r.east, r.north, z));
-  ASSERT_EQ(expected[1].size(), 2u) << "level 4 of the first object spans two rows";
+struct Rectangle {
+  double west, south, east, north;
+};
 
-  for (const char* table : {"degrees", "webmercator", "gauss_kruger", "utm"}) {
+// The tiles a run over the rectangles' boxes asks for, level by level: at
+// each level those under the first rectangle, then those under the next that
+// were not asked for yet, and so on.
+std::vector<std::set<std::string>> TilesLevelByLevel(const std::vector<Rectangle>& rectangles, int fromLevel,
+                                                     int toLevel) {
+  std::vector<std::set<std::string>> levels;
+  for (int z = fromLevel; z <= toLevel; ++z) {
+    std::set<std::string> level;
+    for (const Rectangle& r : rectangles) level.merge(TilesUnder(r.west, r.south, r.east, r.north, z));
+    levels.push_back(level);
+  }
+  return levels;
+}
+
+// A table the kernel itself writes: a layer in the Gauss-Krueger zone 16 on
+// Krasovsky holding the two rectangles (their corners taken there by PROJ),
+// written as a table (its system: the ellipsoid with the kernel's seven shift
+// parameters, MapInfo's own for Pulkovo 1942, which the table stores by the
+// datum's number).
+std::string KernelWrittenGaussKruegerTable(const QTemporaryDir& dir, const std::vector<Rectangle>& rectangles) {
+  pv::TProj4 zone(pv::kGaussKruegerDefinition, true);
+  zone.SetDestination(pv::kGeographicDefinition, true);
+  PvMapView* view = CreateMapByDC(reinterpret_cast<void*>(intptr_t{-1}));
+  const int32_t id = CreateLay(view, "krasovsky", 16000000, 5000000, 17000000, 7000000, 3, 16, 7, nullptr, 0);
+  const int32_t index = GetLayIndexById(view, id);
+  for (const Rectangle& r : rectangles) {
+    const auto corner = [&](double lon, double lat) {
+      const pv::TPlanePoint p = zone.Transform(true, true, lon, lat);
+      return TPointD{p.x, p.y};
+    };
+    const TPointD outline[5] = {corner(r.west, r.south), corner(r.west, r.north), corner(r.east, r.north),
+                                corner(r.east, r.south), corner(r.west, r.south)};
+    EXPECT_GE(CreateObj(view, index, outline, 5, 1 << 8), 0);
+  }
+  const std::string path = dir.filePath(QStringLiteral("krasovsky.tab")).toStdString();
+  EXPECT_TRUE(WriteToFile(view, index, path.c_str()));
+  MapFree(view);
+  return path;
+}
+
+// The same two rectangles, written by ogr2ogr in degrees, in Web Mercator, in
+// World Mercator, in a Gauss-Krueger zone and in a UTM zone, and written by the
+// kernel in a Gauss-Krueger zone with its own datum shift; one rectangle in
+// Albers equal-area: each run asks, level by level, for exactly the tiles under
+// the objects' boxes, and leaves no layer behind.
+TEST_F(CachePreLoadTest, ATablesObjectsLoadTheTilesUnderTheirBoxesWhateverTheTablesSystem) {
+  const std::vector<Rectangle> two = {{91, 55, 95, 57}, {87.5, 51.2, 89.2, 52.4}};
+  const int fromLevel = 3, toLevel = 5;
+  const std::string krasovsky = KernelWrittenGaussKruegerTable(dir_, two);
+  const std::optional<pv::TTableObjectBoxes> written = pv::ReadTableObjectBoxes(krasovsky);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->coordSys, "Earth Projection 8, 1001, \"m\", 93, 0, 1, 16500000, 0");
+  const std::string fixtures = FIXTURES_DIR "/preload/";
+  struct Table {
+    std::string path;
+    std::vector<Rectangle> rectangles;
+  };
+  const Table tables[] = {
+      {fixtures + "degrees.tab", two},       {fixtures + "webmercator.tab", two}, {fixtures + "worldmercator.tab", two},
+      {fixtures + "gauss_kruger.tab", two},  {fixtures + "utm.tab", two},         {krasovsky, two},
+      {fixtures + "albers.tab", {{-96, 40, -90.5, 41.2}}},
+  };
+
+  for (const Table& table : tables) {
+    const std::string& label = table.path;
+    const auto expected = TilesLevelByLevel(table.rectangles, fromLevel, toLevel);
     const size_t before = upstream_.Seen().size();
     pv::TfrmCachePreLoad dialog(map_);
     dialog.show();
     dialog.eLevelFrom->setText(QString::number(fromLevel));
     dialog.eLevelTo->setText(QString::number(toLevel));
     dialog.rbFile->setChecked(true);
-    dialog.eFile->setText(QStringLiteral(FIXTURES_DIR "/preload/") + table + ".tab");
+    dialog.eFile->setText(QString::fromStdString(table.path));
     dialog.cbSkipExisted->setChecked(false);
     const int layers = GetAmountLays(map_->View());
-    // The objects still to do, as the label shows them while the run goes on.
+    // The objects after the one being loaded, as the label shows them while the run goes on.
     QStringList objectsLeft;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -237,24 +300,61 @@ TEST_F(CachePreLoadTest, ATablesObjectsLoadTheTilesUnderTheirBoxesWhateverTheTab
     dialog.bOKClick();
     watch.stop();
     const auto lines = messages.NewLines();
-    ASSERT_EQ(lines.size(), 1u) << table;
-    EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << table << ": " << lines[0];
-    EXPECT_EQ(objectsLeft, (QStringList{QStringLiteral("1"), QStringLiteral("0")})) << table;
+    ASSERT_EQ(lines.size(), 1u) << label;
+    EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << label << ": " << lines[0];
+    ASSERT_FALSE(objectsLeft.isEmpty()) << label;
+    EXPECT_EQ(objectsLeft.back(), QStringLiteral("0")) << label;
+    for (const QString& left : objectsLeft)
+      EXPECT_LT(left.toInt(), static_cast<int>(table.rectangles.size())) << label;
     // Levels run one after another, so each one's requests come together.
     std::vector<std::string> seen;
     const auto requests = upstream_.Seen();
     for (size_t i = before; i < requests.size(); ++i) seen.push_back(requests[i].path);
     size_t at = 0;
-    for (size_t step = 0; step < expected.size(); ++step) {
-      const size_t count = std::min(expected[step].size(), seen.size() - at);
-      const std::set<std::string> level(seen.begin() + static_cast<std::ptrdiff_t>(at),
+    for (size_t level = 0; level < expected.size(); ++level) {
+      const size_t count = std::min(expected[level].size(), seen.size() - at);
+      const std::set<std::string> asked(seen.begin() + static_cast<std::ptrdiff_t>(at),
                                         seen.begin() + static_cast<std::ptrdiff_t>(at + count));
-      EXPECT_EQ(level, expected[step]) << table << ": object " << step / 3 << ", level " << fromLevel + step % 3;
+      EXPECT_EQ(asked, expected[level]) << label << ": level " << fromLevel + static_cast<int>(level);
       at += count;
     }
-    EXPECT_EQ(at, seen.size()) << table << ": no other tiles";
-    EXPECT_EQ(GetAmountLays(map_->View()), layers) << table;
-    ExpectIdle(dialog, table);
+    EXPECT_EQ(at, seen.size()) << label << ": no other tiles";
+    EXPECT_EQ(GetAmountLays(map_->View()), layers) << label;
+    ExpectIdle(dialog, label);
+  }
+}
+
+// Objects nested in one another and across one another's edges: with skipping
+// off, the upstream is asked for each tile under them once; a second run,
+// skipping what is cached, asks for nothing.
+TEST_F(CachePreLoadTest, OverlappingAndNestedObjectsFetchEachTileOnce) {
+  const std::vector<Rectangle> nested = {{80, 50, 100, 60}, {85, 52, 90, 55}, {86, 53, 86.5, 53.5}, {95, 45, 110, 58}};
+  const int fromLevel = 2, toLevel = 6;
+  std::set<std::string> expected;
+  for (const auto& level : TilesLevelByLevel(nested, fromLevel, toLevel)) expected.insert(level.begin(), level.end());
+  for (const bool skipExisting : {false, true}) {
+    const std::string label = skipExisting ? "everything cached, skipping on" : "skipping off";
+    pv::TfrmCachePreLoad dialog(map_);
+    dialog.show();
+    dialog.eLevelFrom->setText(QString::number(fromLevel));
+    dialog.eLevelTo->setText(QString::number(toLevel));
+    dialog.rbFile->setChecked(true);
+    dialog.eFile->setText(QStringLiteral(FIXTURES_DIR "/preload/nested.tab"));
+    dialog.cbSkipExisted->setChecked(skipExisting);
+    const pv_test::MessageLog messages;
+    dialog.bOKClick();
+    const auto lines = messages.NewLines();
+    ASSERT_EQ(lines.size(), 1u) << label;
+    EXPECT_EQ(lines[0].substr(lines[0].find("Загрузка")), "Загрузка завершена.") << label;
+    std::map<std::string, int> asked;
+    for (const auto& request : upstream_.Seen()) ++asked[request.path];
+    std::set<std::string> tiles;
+    for (const auto& [path, times] : asked) {
+      tiles.insert(path);
+      EXPECT_EQ(times, 1) << label << ": " << path;
+    }
+    EXPECT_EQ(tiles, expected) << label;
+    ExpectIdle(dialog, label);
   }
 }
 
