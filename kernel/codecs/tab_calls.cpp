@@ -3,6 +3,8 @@
 
 #include "platform/library_loader.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 
@@ -28,6 +30,7 @@ void ForEachCall(Calls& c, F f) {
   f(c.get_vertex_count, "mitab_c_get_vertex_count");
   f(c.get_vertex_x, "mitab_c_get_vertex_x");
   f(c.get_vertex_y, "mitab_c_get_vertex_y");
+  f(c.get_vertices, "mitab_c_get_vertices");
   f(c.is_interior_ring, "mitab_c_is_interior_ring");
   f(c.set_points, "mitab_c_set_points");
   f(c.get_pen_color, "mitab_c_get_pen_color");
@@ -78,7 +81,8 @@ void ForEachCall(Calls& c, F f) {
 bool MitabCalls::Complete() const {
   bool all = true;
   ForEachCall(*this, [&](auto entry, const char* name) {
-    if (!entry && std::string_view(name) != "mitab_c_getlasterrorno") all = false;
+    const std::string_view optional[] = {"mitab_c_getlasterrorno", "mitab_c_get_vertices"};
+    if (!entry && std::find(std::begin(optional), std::end(optional), name) == std::end(optional)) all = false;
   });
   return all;
 }

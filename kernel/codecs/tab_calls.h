@@ -29,6 +29,7 @@ struct MitabCalls {
   int (*get_vertex_count)(Feature feature, int part) = nullptr;
   double (*get_vertex_x)(Feature feature, int part, int vertex) = nullptr;
   double (*get_vertex_y)(Feature feature, int part, int vertex) = nullptr;
+  int (*get_vertices)(Feature feature, int part, double* xy, int maxCount) = nullptr;  // optional
   int (*is_interior_ring)(Feature feature, int ring) = nullptr;
   void (*set_points)(Feature feature, int part, int count, double* x, double* y) = nullptr;
   int (*get_pen_color)(Feature feature) = nullptr;
@@ -75,7 +76,7 @@ struct MitabCalls {
   int (*set_projinfo)(Handle table, void* projInfo) = nullptr;
   const char* (*get_mif_coordsys)(Handle table) = nullptr;
 
-  // Every entry but getlasterrorno bound.
+  // Every entry but the optional ones (getlasterrorno, get_vertices) bound.
   bool Complete() const;
 };
 
