@@ -20,6 +20,9 @@
 //   before it loaded and released.
 // Beside them: the same against GDAL without a file cache, the first read in
 // pairs of children, the repeated one from nine interleaved rounds per side.
+// Last, what stays resident after the last read, from opening to closing, of
+// a .TAB, a .MIF and a shapefile of the same objects, ours against GDAL alone,
+// each in a fresh child.
 #include <cpl_conv.h>
 #include <cpl_string.h>
 #include <gdal.h>
@@ -338,7 +341,8 @@ constexpr Baseline kNoCache{"gdal", "GDAL alone without a file cache"};
 // added and the view freed), and prints the process's resident bytes before
 // the first read, after the first, after the last, and after the last once
 // the C library's heap gave its free pages back (malloc_trim), then the bytes
-// in huge pages after the last.
+// in huge pages after the last and the growth of memory not backed by files
+// (the rest is the code and data pages of the libraries loaded).
 constexpr char kMemoryCase[] = "memory-";
 constexpr int kRounds = 20;
 
@@ -353,8 +357,8 @@ int AnswerMemoryGivenBack(const std::string& side, const std::string& path) {
   const bench::ResidentMemory last = resident();
   malloc_trim(0);
   const bench::ResidentMemory trimmed = resident();
-  std::printf("resident %lld %lld %lld %lld %lld\n", before.bytes, first.bytes, last.bytes, trimmed.bytes,
-              last.hugeBytes);
+  std::printf("resident %lld %lld %lld %lld %lld %lld\n", before.bytes, first.bytes, last.bytes, trimmed.bytes,
+              last.hugeBytes, trimmed.anonymousBytes - before.anonymousBytes);
   return before.bytes > 0 ? 0 : 1;
 }
 
@@ -378,18 +382,18 @@ void PrintMemoryGivenBack() {
   for (const auto& file : kFiles)
     for (const char* side : {"ours", "gdal-cached"}) {
       const std::optional<QByteArray> out = bench::RunInChild(kMemoryCase + std::string(side), {FilePath(file.format)});
-      long long before = 0, first = 0, last = 0, trimmed = 0, huge = 0;
-      if (!out || std::sscanf(out->constData(), "resident %lld %lld %lld %lld %lld", &before, &first, &last, &trimmed,
-                              &huge) != 5) {
+      long long before = 0, first = 0, last = 0, trimmed = 0, huge = 0, anonymous = 0;
+      if (!out || std::sscanf(out->constData(), "resident %lld %lld %lld %lld %lld %lld", &before, &first, &last,
+                              &trimmed, &huge, &anonymous) != 6) {
         std::printf("memory given back, %s, %s: the child failed\n", file.name, side);
         continue;
       }
       const auto mib = [&](long long bytes) { return (bytes - before) / double(1 << 20); };
       std::printf("memory given back, %s, %s: resident beyond what the process held before the first read: "
                   "%+.1f MiB after the first read, %+.1f MiB after %d, %+.1f MiB once the C library's heap gave back "
-                  "its free pages (%.1f MiB of huge pages)\n",
+                  "its free pages, of which %+.1f MiB not backed by files (%.1f MiB of huge pages)\n",
                   file.name, std::string(side) == "ours" ? "AddLayer, view freed" : kSameCache.name, mib(first),
-                  mib(last), kRounds, mib(trimmed), huge / double(1 << 20));
+                  mib(last), kRounds, mib(trimmed), anonymous / double(1 << 20), huge / double(1 << 20));
     }
 }
 
