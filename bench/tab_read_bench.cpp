@@ -404,15 +404,16 @@ void PrintPaired(const std::string& what, const std::optional<bench::PairedFigur
     std::printf("%s: a read failed\n", what.c_str());
     return;
   }
-  std::printf("%s: %.2f (median of %d %s' ratios; %.1f ms against %.1f ms)\n", what.c_str(), figures->ratio,
+  std::printf("%s: %.2f (median of %d pairs' ratios, %s; %.1f ms against %.1f ms)\n", what.c_str(), figures->ratio,
               figures->pairs, pairs, figures->ours * 1e3, figures->baseline * 1e3);
+  std::fflush(stdout);
 }
 
 // The first read in a fresh process against `baseline`, in pairs of children.
 void PrintFirstRead(bool mif, const Baseline& baseline, int pairs, const char* lead) {
   const std::string& path = TablePath(mif);
   PrintPaired(std::string(lead) + FormatName(mif) + " first read in a fresh process, AddLayer / " + baseline.name,
-              bench::PairFirstRuns({"ours", {path}}, {baseline.side, {path}}, pairs), "pairs of children");
+              bench::PairFirstRuns({"ours", {path}}, {baseline.side, {path}}, pairs), "fresh children back to back");
 }
 
 // The repeated read in this process against `baseline`, in pairs of reads.
@@ -421,7 +422,7 @@ void PrintRepeatedRead(bool mif, const Baseline& baseline, int pairs, const char
   PrintPaired(std::string(lead) + FormatName(mif) + " repeated read, AddLayer / " + baseline.name,
               bench::TimeInPairs([&] { return TimedRead("ours", path, false); },
                                  [&] { return TimedRead(baseline.side, path, false); }, pairs),
-              "pairs of reads");
+              "reads back to back");
 }
 
 // Like for like: both sides read through the same cache of file blocks.
