@@ -348,9 +348,11 @@ PV_API void FileMapping(PvMapView *view, int32_t index, pv_bool on) PV_NOEXCEPT;
  * and data pages of the libraries loaded for the first table (GDAL, PROJ,
  * the table library), GDAL's driver tables, registered once per process, and
  * freed blocks the C library's heap keeps for reuse (malloc_trim gives them
- * back). Measured by bench_tab_read after 20 reads of a 4,600-object table,
- * against GDAL reading the same table alone: see its "memory given back"
- * lines. */
+ * back). Measured by bench_tab_read after 20 reads of a 4,600-object .TAB,
+ * each from opening to the view freed: 16.3 MiB more resident than before the
+ * first, 4.7 MiB of it the heap's free blocks and all but 0.7 MiB of the rest
+ * pages of the libraries' files; GDAL reading the same table alone keeps
+ * 12.7 MiB (a shapefile, read without GDAL: 2.5 MiB). */
 /* The kernel's layer-properties dialog for the view's layers, application-modal;
  * returns when it is closed. host: the QWidget* that parents it, or null.
  * Nothing for a view without layers. */
