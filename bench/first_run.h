@@ -3,20 +3,21 @@
 // page, library or cache of an earlier round to reuse. A benchmark program
 // runs itself again as a child with "--first-run=<case>" and the case's
 // arguments; the child runs the case once, prints its seconds and ends. The
-// parent runs each case in several children, the cases taking turns, and
-// keeps the median of each.
+// parent runs ours and a baseline in pairs of children, back to back, and
+// keeps the median of the pairs' ratios.
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "bench/paired_timing.h"
 
 namespace bench {
 
@@ -52,9 +53,9 @@ int AnswerFirstRunWithGui(int argc, char** argv, Run run) {
   return AnswerFirstRun(run());
 }
 
-// Runs the case in a fresh child of this same program; its seconds, or
-// nothing when the child failed.
-inline std::optional<double> RunFirstInChild(const std::string& name, const std::vector<std::string>& args) {
+// Runs the case in a fresh child of this same program; its standard output,
+// or nothing when the child failed.
+inline std::optional<QByteArray> RunInChild(const std::string& name, const std::vector<std::string>& args) {
   QStringList arguments{QString::fromStdString(kFirstRunFlag + name)};
   for (const std::string& arg : args) arguments << QString::fromStdString(arg);
   QProcess child;
@@ -62,39 +63,31 @@ inline std::optional<double> RunFirstInChild(const std::string& name, const std:
   child.start(QCoreApplication::applicationFilePath(), arguments);
   if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return std::nullopt;
+  return child.readAllStandardOutput();
+}
+
+// The case's seconds in a fresh child, or nothing when the child failed.
+inline std::optional<double> RunFirstInChild(const std::string& name, const std::vector<std::string>& args) {
+  const std::optional<QByteArray> out = RunInChild(name, args);
+  if (!out) return std::nullopt;
   double seconds = 0;
-  const QByteArray out = child.readAllStandardOutput();
-  const int at = out.lastIndexOf("first-run-seconds ");
-  if (at < 0 || std::sscanf(out.constData() + at, "first-run-seconds %lf", &seconds) != 1) return std::nullopt;
+  const int at = out->lastIndexOf("first-run-seconds ");
+  if (at < 0 || std::sscanf(out->constData() + at, "first-run-seconds %lf", &seconds) != 1) return std::nullopt;
   return seconds;
 }
 
-// Each case in `rounds` fresh children, the cases taking turns; the median
-// seconds of each case that never failed.
+// A case run in fresh children: its name and arguments.
 struct FirstRunCase {
   std::string name;
   std::vector<std::string> args;
 };
 
-inline std::map<std::string, double> MedianFirstRuns(const std::vector<FirstRunCase>& cases, int rounds) {
-  std::map<std::string, std::vector<double>> samples;
-  std::map<std::string, bool> failed;
-  for (int round = 0; round < rounds; ++round)
-    for (const FirstRunCase& c : cases) {
-      if (failed[c.name]) continue;
-      if (const std::optional<double> seconds = RunFirstInChild(c.name, c.args))
-        samples[c.name].push_back(*seconds);
-      else
-        failed[c.name] = true;
-    }
-  std::map<std::string, double> medians;
-  for (auto& [name, values] : samples) {
-    if (failed[name] || values.empty()) continue;
-    std::sort(values.begin(), values.end());
-    const size_t half = values.size() / 2;
-    medians[name] = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-  }
-  return medians;
+// `pairs` pairs of fresh children, one running `ours` and one running
+// `baseline`, back to back, which goes first alternating; nothing when a
+// child failed.
+inline std::optional<PairedFigures> PairFirstRuns(const FirstRunCase& ours, const FirstRunCase& baseline, int pairs) {
+  return TimeInPairs([&] { return RunFirstInChild(ours.name, ours.args); },
+                     [&] { return RunFirstInChild(baseline.name, baseline.args); }, pairs);
 }
 
 }  // namespace bench

@@ -12,7 +12,8 @@
 // time also counts the waits for a processor. Prints the ratio mapped / read
 // for each reader twice: for the first pass in a fresh process (the program
 // runs itself again as a child for one pass of one case, the store in the
-// page cache; medians of nine children per case), and for the repeated
+// page cache; the median of the ratios of nine pairs of children, the mapped
+// case's and the reader's back to back), and for the repeated
 // passes (medians of interleaved rounds); then the resident memory after each
 // walk (whole process, and what the walk's data added to it), and what the
 // mapped case's pass spends mapping, walking and closing.
@@ -361,24 +362,21 @@ int RunFirstPass(int argc, char** argv, const bench::FirstRunRequest& request) {
   return bench::AnswerFirstRunWithGui(argc, argv, [&] { return FirstPass(request.name, request.args[0]); });
 }
 
-// The first pass of the mapped case and of every reader, each in fresh
-// children taking turns, the store in the page cache.
+// The first pass of the mapped case against each reader's, in pairs of
+// fresh children back to back, the store in the page cache.
 void PrintFirstPasses() {
-  constexpr int kChildren = 9;
+  constexpr int kPairs = 9;
   Scene& scene = SharedScene();
   const std::string folder = scene.folder.path().toStdString();
-  std::vector<bench::FirstRunCase> cases{{"mapped", {folder}}};
-  for (const auto& reader : kReaders) cases.push_back({reader.name, {folder}});
-  const auto found = bench::MedianFirstRuns(cases, kChildren);
-  const auto mapped = found.find("mapped");
   for (const auto& reader : kReaders) {
-    const auto read = found.find(reader.name);
-    if (mapped == found.end() || read == found.end() || !(read->second > 0)) {
+    const auto paired = bench::PairFirstRuns({"mapped", {folder}}, {reader.name, {folder}}, kPairs);
+    if (!paired) {
       std::printf("first pass in a fresh process, mapped / read into %s arrays: a child failed\n", reader.name);
       continue;
     }
-    std::printf("first pass in a fresh process, mapped / read into %s arrays, processor time: %.2f (%.1f ms against %.1f ms)\n",
-                reader.name, mapped->second / read->second, mapped->second * 1e3, read->second * 1e3);
+    std::printf("first pass in a fresh process, mapped / read into %s arrays, processor time: %.2f "
+                "(median of %d pairs of children's ratios; %.1f ms against %.1f ms)\n",
+                reader.name, paired->ratio, paired->pairs, paired->ours * 1e3, paired->baseline * 1e3);
   }
 }
 

@@ -15,12 +15,11 @@
 // and writing each label as text is shown beside them. The pictures are
 // compared pixel for pixel before anything is timed.
 //
-// The like-for-like figures come from drawings in pairs, ours and the loop's
-// one right after the other (which goes first alternating), so that both
-// sides of a pair meet the machine in the same state: the median of the
-// pairs' ratios. The machine this runs on speeds up and slows down by a
-// fifth from one second to the next, which moves a ratio of medians timed
-// apart as much as the difference it is there to show.
+// The like-for-like figures come first, from drawings in pairs, ours and the
+// loop's one right after the other (which goes first alternating): the
+// median of the pairs' ratios (see paired_timing.h). Before a first drawing
+// each side lets go of what the drawing before left, the layer its label
+// cache and the loop its shapes, untimed on both sides alike.
 #include <benchmark/benchmark.h>
 
 #include <QFontMetrics>
@@ -35,12 +34,13 @@
 #include <functional>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/agreement.h"
-#include "bench/paired_timing.h"
 #include "bench/draw_scene.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/objects/field_values.h"
 #include "kernel/model/drawing/labels.h"
@@ -231,16 +231,16 @@ struct PlainSide {
 // The plain loop with each distinct text shaped once and its glyph runs
 // written, as the layer writes them: the layer's own overhead. Shapes kept
 // from before, or (firstDrawing) shaped in the drawing as each text is met
-// first.
+// first, after Forget() let go of those of the drawing before.
 struct ShapedOnceSide : PlainSide {
   ShapedOnceSide(const std::vector<Label>& labels, bool firstDrawing) : PlainSide(labels), firstDrawing(firstDrawing) {
     if (!firstDrawing) ShapeAll();
   }
+  // Lets go of the shapes of an earlier drawing, as the layer's cache is
+  // cleared before its first drawing: outside the timed drawing on both sides.
+  void Forget() { shaped.clear(); }
   void Draw() {
-    if (firstDrawing) {
-      shaped.clear();
-      ShapeAll();
-    }
+    if (firstDrawing) ShapeAll();
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setPen(Qt::black);
@@ -312,6 +312,7 @@ bool SidesAgree() {
     ShapedOnceSide shapedOnce(labels, false), shapingOnce(labels, true);
     plain.Draw();
     shapedOnce.Draw();
+    shapingOnce.Forget();
     shapingOnce.Draw();
     const std::string what = scene.Name() + ", " + std::to_string(plain.kept.size()) + " labels kept";
     const size_t keptWanted = static_cast<size_t>(scene.colliding ? scene.Count() / 2 : scene.Count());
@@ -330,27 +331,41 @@ bool SidesAgree() {
   return agreed;
 }
 
-// A side's drawing, timed, after an untimed step that readies it.
-using TimedDrawing = bench::TimedRun;
-using bench::PairedRatio;
+// A side's drawing, timed, after an untimed step that readies it (and lets
+// go of what an earlier drawing left).
+struct TimedDrawing {
+  std::function<void()> ready, draw;
+  std::optional<double> operator()() const {
+    ready();
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+};
 
-// The like-for-like figures of every scene, redraw and first drawing.
+// The like-for-like figures of every scene, redraw and first drawing, from
+// drawings in pairs.
 void PrintPairedRatios() {
   constexpr int kPairs = 61;
+  const auto print = [](const char* what, const Scene& scene, const std::optional<bench::PairedFigures>& figures) {
+    if (figures)
+      std::printf("like for like, %s, %s: %.3f (median of %d pairs' ratios; %.2f ms against %.2f ms)\n", what,
+                  scene.Name().c_str(), figures->ratio, figures->pairs, figures->ours * 1e3, figures->baseline * 1e3);
+  };
   for (const Scene& scene : kScenes) {
     const std::vector<Label> labels = MakeLabels(scene);
     LayerSide ours(labels);
     ShapedOnceSide shapedOnce(labels, false), shapingOnce(labels, true);
     const auto none = [] {};
-    const TimedDrawing ourRedraw{none, [&] { ours.Draw(); }};
-    const TimedDrawing ourFirstDrawing{[] { polvex::ThreadLabelCache().Clear(); }, [&] { ours.Draw(); }};
     // Kept measured by a first drawing, shaped by a second.
     ours.Draw();
     ours.Draw();
-    std::printf("like for like, redraw: ours / plain loop with shapes kept, %s: %.3f\n", scene.Name().c_str(),
-                PairedRatio(ourRedraw, {none, [&] { shapedOnce.Draw(); }}, kPairs));
-    std::printf("like for like, first drawing: ours / plain loop shaping in the drawing, %s: %.3f\n",
-                scene.Name().c_str(), PairedRatio(ourFirstDrawing, {none, [&] { shapingOnce.Draw(); }}, kPairs));
+    print("redraw: ours / plain loop with shapes kept", scene,
+          bench::TimeInPairs(TimedDrawing{none, [&] { ours.Draw(); }}, TimedDrawing{none, [&] { shapedOnce.Draw(); }},
+                             kPairs));
+    print("first drawing: ours / plain loop shaping in the drawing", scene,
+          bench::TimeInPairs(TimedDrawing{[] { polvex::ThreadLabelCache().Clear(); }, [&] { ours.Draw(); }},
+                             TimedDrawing{[&] { shapingOnce.Forget(); }, [&] { shapingOnce.Draw(); }}, kPairs));
   }
 }
 
@@ -363,12 +378,12 @@ BENCHMARK(PlainQPainter)->DenseRange(0, std::size(kScenes) - 1)->Unit(benchmark:
 int main(int argc, char** argv) {
   // The figures beside compare the medians of 9 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 9);
-  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
+  return bench::RunBenchmarksLikeForLikeFirst(args.Count(), args.Values(), SidesAgree, PrintPairedRatios,
+                                              [](const bench::RatioReporter& reporter) {
     const auto ratio = [&](const char* what, const std::string& ours, const std::string& baseline, const Scene& scene) {
       const auto o = reporter.Time(ours), b = reporter.Time(baseline);
       if (o && b && *b > 0) std::printf("%s, %s: %.3f\n", what, scene.Name().c_str(), *o / *b);
     };
-    PrintPairedRatios();
     for (size_t i = 0; i < std::size(kScenes); ++i) {
       const std::string arg = "/" + std::to_string(i);
       ratio("beside: redraw, ours / plain loop writing texts", "LayerLabels" + arg, "PlainQPainter" + arg, kScenes[i]);

@@ -2,16 +2,17 @@
 // coordinates and against a plain baseline that holds the same vertices as one
 // array each (std::vector<std::vector<TPointD>>), for three layers: polygons,
 // points and lines of two vertices. Both are built from the same generated
-// shapes at 20 000, 200 000 and 2 000 000 objects; the
-// bytes are what the allocators hand out while each is built: the C library's
-// heap (mallinfo2: its blocks in use plus the blocks it mapped apart) and the
-// object memory's pages touched so far, so the figures count every header,
-// every unused capacity and every slot carved but not used. Before any figure is printed the
-// layer's objects are checked to hold exactly the baseline's coordinates.
-// The layer's bytes are then split by where they go: the object records, the
-// vertex blocks, the blocks of parts beyond the first, the object list's room
-// (capacity, not count) and the rest (the layer's own tables and the slack
-// of partly used pages).
+// shapes at 20 000, 200 000 and 2 000 000 objects; the bytes are the
+// process's resident memory that each adds while it is built, as the system
+// counts it (/proc/self/smaps_rollup, after the C library's heap gave back
+// its free pages), so the figures count every header, every unused capacity,
+// every slot carved but not used and every page made resident around them,
+// a huge page as its 2 MiB. Before any figure is printed the layer's objects
+// are checked to hold exactly the baseline's coordinates. The layer's bytes
+// are then split by where they go: the object records, the vertex blocks,
+// the blocks of parts beyond the first, the object list's room (capacity,
+// not count) and the rest (the layer's own tables and the slack of partly
+// used pages). Last, what stays resident once the layers are gone.
 // Options: the object counts to measure (default 20000 200000 2000000).
 #include <malloc.h>
 
@@ -22,9 +23,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <numbers>
 #include <vector>
 
+#include "bench/resident_memory.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/objects/object_memory.h"
 #include "kernel/model/objects/object_creation.h"
@@ -34,11 +37,11 @@ namespace {
 using polvex::TLayer;
 using Vertices = std::vector<TPointD>;
 
-// Bytes the allocators have handed out and not yet taken back.
-size_t HeapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  const polvex::TObjectMemoryFigures objects = polvex::ObjectMemoryFigures();
-  return info.uordblks + info.hblkhd + objects.resident;
+// The process's resident bytes, once the C library's heap gave its free pages back.
+size_t ResidentBytes() {
+  malloc_trim(0);
+  const std::optional<bench::ResidentMemory> resident = bench::ResidentNow();
+  return resident ? static_cast<size_t>(resident->bytes) : 0;
 }
 
 // The centre of shape i: a grid of 1 000 columns, 10 map units apart.
@@ -169,13 +172,13 @@ void LoadSharedResources() {
 
 bool Measure(const ShapeKind& kind, int count) {
   int32_t layerCounter = 0;
-  const size_t start = HeapInUse();
+  const size_t start = ResidentBytes();
   const std::vector<Vertices> shapes = BuildBaseline(kind, count);
-  const size_t baselineBytes = HeapInUse() - start;
+  const size_t baselineBytes = ResidentBytes() - start;
 
-  const size_t beforeLayer = HeapInUse();
+  const size_t beforeLayer = ResidentBytes();
   const std::unique_ptr<TLayer> layer = BuildLayer(kind, count, layerCounter);
-  const size_t layerBytes = HeapInUse() - beforeLayer;
+  const size_t layerBytes = ResidentBytes() - beforeLayer;
   if (!layer || !SameCoordinates(*layer, kind, shapes)) {
     std::printf("%9d %s: the layer does not hold the baseline's coordinates; nothing measured\n", count, kind.name);
     return false;
@@ -200,10 +203,20 @@ int main(int argc, char** argv) {
   std::vector<int> counts;
   for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {20000, 200000, 2000000};
+  if (!bench::ResidentNow()) {
+    std::printf("no /proc/self/smaps_rollup: resident memory cannot be counted here\n");
+    return 1;
+  }
   LoadSharedResources();
+  const size_t start = ResidentBytes();
   bool agreed = true;
   for (const ShapeKind& kind : kKinds)
     for (const int count : counts)
       if (count > 0) agreed = Measure(kind, count) && agreed;
+  const size_t endBytes = ResidentBytes();
+  const bench::ResidentMemory end = bench::ResidentNow().value_or(bench::ResidentMemory{});
+  std::printf("every layer gone: %.1f MiB resident beyond what the process held before the first, "
+              "%.1f MiB of the process in huge pages\n",
+              (static_cast<double>(endBytes) - static_cast<double>(start)) / (1 << 20), end.hugeBytes / double(1 << 20));
   return agreed ? 0 : 1;
 }

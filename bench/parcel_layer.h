@@ -1,6 +1,6 @@
 #pragma once
 // The layer of parcels the MapInfo benchmarks write with GDAL: Windows-1251
-// text, the given bounds, and the fields NAME (30 characters), N (integer)
+// text, the given bounds (none for a shapefile), and the fields NAME (30 characters), N (integer)
 // and AREA (decimal, 12 digits of which 2 decimals).
 #include <cpl_string.h>
 #include <gdal.h>
@@ -10,7 +10,7 @@ namespace bench {
 
 // The layer made in the dataset; null when GDAL refuses it or a field.
 inline OGRLayerH CreateParcelLayer(GDALDatasetH ds, const char* bounds, OGRwkbGeometryType type) {
-  char** options = CSLSetNameValue(nullptr, "BOUNDS", bounds);
+  char** options = bounds ? CSLSetNameValue(nullptr, "BOUNDS", bounds) : nullptr;
   options = CSLSetNameValue(options, "ENCODING", "CP1251");
   OGRLayerH layer = GDALDatasetCreateLayer(ds, "parcels", nullptr, type, options);
   CSLDestroy(options);

@@ -75,23 +75,35 @@ class InterleavedArguments {
   int count_ = 0;
 };
 
-// Runs the program's benchmarks offscreen (unless a platform is set), then
-// hands the kept times to `printRatios`. `sidesAgree` runs first and checks
-// that each benchmark and its baseline give the same result (printing what
-// it found); when it answers false nothing is timed and the program fails.
-// App is the Qt application the benchmarks need.
-template <typename App = QGuiApplication, typename SidesAgree, typename PrintRatios>
-int RunBenchmarks(int argc, char** argv, SidesAgree&& sidesAgree, PrintRatios&& printRatios) {
+// Runs the program's benchmarks offscreen (unless a platform is set). In
+// order: `sidesAgree` checks that each benchmark and its baseline give the
+// same result (printing what it found; when it answers false nothing is
+// timed and the program fails); `likeForLike` prints the like-for-like
+// figures, timed in pairs (see paired_timing.h); the benchmarks run; and
+// `printBeside` prints, from the kept times, the figures against other
+// baselines. App is the Qt application the benchmarks need.
+template <typename App = QGuiApplication, typename SidesAgree, typename LikeForLike, typename PrintBeside>
+int RunBenchmarksLikeForLikeFirst(int argc, char** argv, SidesAgree&& sidesAgree, LikeForLike&& likeForLike,
+                                  PrintBeside&& printBeside) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   App app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (!sidesAgree()) return 1;
+  likeForLike();
+  std::fflush(stdout);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  printRatios(reporter);
+  printBeside(reporter);
   std::fflush(stdout);
   benchmark::Shutdown();
   return 0;
+}
+
+// The same for a program whose ratios all come from the kept times.
+template <typename App = QGuiApplication, typename SidesAgree, typename PrintRatios>
+int RunBenchmarks(int argc, char** argv, SidesAgree&& sidesAgree, PrintRatios&& printRatios) {
+  return RunBenchmarksLikeForLikeFirst<App>(argc, argv, std::forward<SidesAgree>(sidesAgree), [] {},
+                                            std::forward<PrintRatios>(printRatios));
 }
 
 // The same for a program that checks its sides itself (or has not yet).

@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,17 +227,23 @@ void PrintPairedFigures() {
   std::map<int, bench::PairedFigures> figures;
   for (const int size : kSizes) {
     const std::string& path = TablePath(size);
-    const auto none = [] {};
-    figures[size] = bench::TimeInPairs({none, [&] { AddLayerOnce(path, size); }},
-                                       {none, [&] { OgrPass(path, nullptr); }}, kPairs);
+    const auto timed = [](auto run) {
+      const auto start = std::chrono::steady_clock::now();
+      run();
+      return std::optional<double>(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+    const std::optional<bench::PairedFigures> paired =
+        bench::TimeInPairs([&] { return timed([&] { AddLayerOnce(path, size); }); },
+                           [&] { return timed([&] { OgrPass(path, nullptr); }); }, kPairs);
+    if (!paired) return;
+    figures[size] = *paired;
     std::printf("like for like, %d regions with their own styles: AddLayer / OGR alone: %.3f (%.1f ms against %.1f ms, "
                 "medians of %d pairs)\n",
-                size, figures[size].ratio, figures[size].oursSeconds * 1e3, figures[size].baselineSeconds * 1e3,
-                kPairs);
+                size, paired->ratio, paired->ours * 1e3, paired->baseline * 1e3, kPairs);
   }
   const bench::PairedFigures &least = figures[kSizes[0]], &most = figures[kSizes[2]];
   std::printf("growth from %d to %d regions (4.00 is linear): AddLayer %.2f, OGR alone %.2f; ratio to OGR %.3f -> %.3f\n",
-              kSizes[0], kSizes[2], most.oursSeconds / least.oursSeconds, most.baselineSeconds / least.baselineSeconds,
+              kSizes[0], kSizes[2], most.ours / least.ours, most.baseline / least.baseline,
               least.ratio, most.ratio);
 }
 

@@ -1,32 +1,44 @@
 // Reading a MapInfo table of 4 600 styled multipolygons (about 410 000
 // vertices, three fields) into a layer with AddLayer, as .TAB and as .MIF,
 // against GDAL reading the same file alone through OGR's C API (every feature,
-// every ring's points and every field as text). The table library reads
-// through GDAL's cache of file blocks, so a .TAB is also timed against GDAL
-// alone given that cache, which leaves between the two AddLayer's own work. GDAL writes both files once
+// every ring's points and every field as text). GDAL writes both files once
 // per run from WKT. Before timing, both readings are compared feature by
 // feature (parts, vertex count, coordinate sums and the three values). Each
 // side's time runs from opening to closing: GDAL closes its dataset, the
-// layer's view is released with its objects. Two figures per format:
+// layer's view is released with its objects.
+//
+// The table library reads through GDAL's cache of file blocks, so the
+// like-for-like baseline is GDAL alone given that same cache, which leaves
+// between the two AddLayer's own work; these figures come first, timed in
+// pairs, ours and GDAL's back to back, which goes first alternating (the
+// median of the pairs' ratios):
 // - the first read in a fresh process, as a user meets it: the program runs
 //   itself again as a child for one read of one side, which must load and
 //   register what it reads with (the table library, GDAL's drivers) and take
-//   its memory fresh from the system; medians of nine children per side;
-// - the repeated read, nine interleaved rounds per side in this process,
-//   each round finding what the rounds before it loaded and released.
+//   its memory fresh from the system;
+// - the repeated read in this process, each read finding what the reads
+//   before it loaded and released.
+// Beside them: the same against GDAL without a file cache, the first read in
+// pairs of children, the repeated one from nine interleaved rounds per side.
+// Last, what stays resident after the last read, from opening to closing, of
+// a .TAB, a .MIF and a shapefile of the same objects, ours against GDAL alone,
+// each in a fresh child.
 #include <cpl_conv.h>
 #include <cpl_string.h>
 #include <gdal.h>
 #include <ogr_api.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <QByteArray>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
 #include <optional>
 #include <cmath>
 #include <random>
@@ -35,7 +47,9 @@
 
 #include "bench/agreement.h"
 #include "bench/first_run.h"
+#include "bench/paired_timing.h"
 #include "bench/parcel_layer.h"
+#include "bench/resident_memory.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/layers/layer_opening.h"
@@ -79,16 +93,19 @@ std::string StyleOf(int index) {
          ",ogr-brush-0\");PEN(w:1px,c:#000000,id:\"mapinfo-pen-2,ogr-pen-0\")";
 }
 
-// Writes the table with GDAL's MapInfo driver; false when GDAL refuses.
-bool WriteTable(const std::string& path, bool mif) {
-  GDALDriverH driver = GDALGetDriverByName("MapInfo File");
+enum class Format { kTab, kMif, kShp };
+
+// Writes the table with GDAL's MapInfo driver (or the shapefile with its
+// shapefile driver); false when GDAL refuses.
+bool WriteTable(const std::string& path, Format format) {
+  GDALDriverH driver = GDALGetDriverByName(format == Format::kShp ? "ESRI Shapefile" : "MapInfo File");
   if (!driver) return false;
   char** options = nullptr;
-  options = CSLSetNameValue(options, "FORMAT", mif ? "MIF" : "TAB");
+  if (format != Format::kShp) options = CSLSetNameValue(options, "FORMAT", format == Format::kMif ? "MIF" : "TAB");
   GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, options);
   CSLDestroy(options);
   if (!ds) return false;
-  OGRLayerH layer = bench::CreateParcelLayer(ds, "0,0,100000,100000", wkbMultiPolygon);
+  OGRLayerH layer = bench::CreateParcelLayer(ds, format != Format::kShp ? "0,0,100000,100000" : nullptr, wkbMultiPolygon);
   bool written = layer != nullptr;
   std::mt19937 random(11);
   for (int i = 0; written && i < kFeatures; ++i) {
@@ -109,18 +126,22 @@ bool WriteTable(const std::string& path, bool mif) {
   return written;
 }
 
-const std::string& TablePath(bool mif) {
+// The file of `format`, written once per run; empty when GDAL refused.
+const std::string& FilePath(Format format) {
   static QTemporaryDir dir;
-  static const std::string tab = dir.filePath("parcels.tab").toStdString();
-  static const std::string mifPath = dir.filePath("parcels_text.mif").toStdString();
+  static const std::string paths[] = {dir.filePath("parcels.tab").toStdString(),
+                                      dir.filePath("parcels_text.mif").toStdString(),
+                                      dir.filePath("parcels_shape.shp").toStdString()};
   static const bool made = [] {
     GDALAllRegister();
-    return WriteTable(tab, false) && WriteTable(mifPath, true);
+    return WriteTable(paths[0], Format::kTab) && WriteTable(paths[1], Format::kMif) && WriteTable(paths[2], Format::kShp);
   }();
   static const std::string none;
   if (!made) return none;
-  return mif ? mifPath : tab;
+  return paths[static_cast<int>(format)];
 }
+
+const std::string& TablePath(bool mif) { return FilePath(mif ? Format::kMif : Format::kTab); }
 
 // What either side reads of one feature.
 struct Record {
@@ -163,7 +184,7 @@ struct FileBlockCache {
 [[gnu::noinline]] long long GdalPass(const std::string& path, std::vector<Record>* records, bool cached = false) {
   std::optional<FileBlockCache> cache;
   if (cached) cache.emplace();
-  const char* drivers[] = {"MapInfo File", nullptr};
+  const char* drivers[] = {"MapInfo File", "ESRI Shapefile", nullptr};
   GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
   if (!ds) return -1;
   OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
@@ -267,21 +288,24 @@ void BM_TabGdalAlone(benchmark::State& state) { GdalAlone(state, false); }
 void BM_TabGdalCached(benchmark::State& state) { GdalAlone(state, false, true); }
 void BM_TabAddLayer(benchmark::State& state) { OurAddLayer(state, false); }
 void BM_MifGdalAlone(benchmark::State& state) { GdalAlone(state, true); }
+void BM_MifGdalCached(benchmark::State& state) { GdalAlone(state, true, true); }
 void BM_MifAddLayer(benchmark::State& state) { OurAddLayer(state, true); }
 BENCHMARK(BM_TabGdalAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_TabGdalCached)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_TabAddLayer)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_MifGdalAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_MifGdalCached)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_MifAddLayer)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-
-// What one read costs in a fresh process, in seconds: GDAL registering its
-// drivers and reading (through its cache of file blocks for "gdal-cached"), or a view made and the table added as a layer (which
-// loads the table library) and released. Nothing when the table is not read.
-std::optional<double> FirstRead(const std::string& side, const std::string& path) {
+// One read of one side, in seconds: GDAL reading (through its cache of file
+// blocks for "gdal-cached"), or a view made, the table added as a layer and
+// the view released with its objects. In a fresh process GDAL first
+// registers its drivers, and the view loads the table library. Nothing when
+// the table is not read.
+std::optional<double> TimedRead(const std::string& side, const std::string& path, bool fresh) {
   const auto start = std::chrono::steady_clock::now();
   if (side == "gdal" || side == "gdal-cached") {
-    GDALAllRegister();
+    if (fresh) GDALAllRegister();
     if (GdalPass(path, nullptr, side == "gdal-cached") < kLeastVertices) return std::nullopt;
   } else {
     auto view = polvex::TMapView::CreateOnImage(nullptr, false);
@@ -291,36 +315,108 @@ std::optional<double> FirstRead(const std::string& side, const std::string& path
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int RunFirstRead(int argc, char** argv, const bench::FirstRunRequest& request) {
-  if (request.args.size() != 1) return 1;
-  return bench::AnswerFirstRunWithGui(argc, argv, [&] { return FirstRead(request.name, request.args[0]); });
+// A baseline GDAL side: how a child is asked for it and how a line names it.
+struct Baseline {
+  const char* side;
+  const char* name;
+};
+constexpr Baseline kSameCache{"gdal-cached", "GDAL alone through the same file cache"};
+constexpr Baseline kNoCache{"gdal", "GDAL alone without a file cache"};
+
+// The memory-given-back child: "memory-<side>" reads the file `kRounds`
+// times, each read from opening to closing (ours: a view made, the layer
+// added and the view freed), and prints the process's resident bytes before
+// the first read, after the first, after the last, and after the last once
+// the C library's heap gave its free pages back (malloc_trim), then the bytes
+// in huge pages after the last and the growth of memory not backed by files
+// (the rest is the code and data pages of the libraries loaded).
+constexpr char kMemoryCase[] = "memory-";
+constexpr int kRounds = 20;
+
+int AnswerMemoryGivenBack(const std::string& side, const std::string& path) {
+  const auto resident = [] { return bench::ResidentNow().value_or(bench::ResidentMemory{}); };
+  const bench::ResidentMemory before = resident();
+  bench::ResidentMemory first;
+  for (int round = 0; round < kRounds; ++round) {
+    if (!TimedRead(side, path, round == 0)) return 1;
+    if (round == 0) first = resident();
+  }
+  const bench::ResidentMemory last = resident();
+  malloc_trim(0);
+  const bench::ResidentMemory trimmed = resident();
+  std::printf("resident %lld %lld %lld %lld %lld %lld\n", before.bytes, first.bytes, last.bytes, trimmed.bytes,
+              last.hugeBytes, trimmed.anonymousBytes - before.anonymousBytes);
+  return before.bytes > 0 ? 0 : 1;
 }
 
-// Median first reads of each side and format, in fresh children taking
-// turns; a .TAB also against GDAL given the table library's file cache.
-void PrintFirstReads() {
-  constexpr int kChildren = 9;
-  struct Baseline {
-    const char* side;
+int RunFirstRead(int argc, char** argv, const bench::FirstRunRequest& request) {
+  if (request.args.size() != 1) return 1;
+  if (request.name.rfind(kMemoryCase, 0) == 0) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return AnswerMemoryGivenBack(request.name.substr(std::strlen(kMemoryCase)), request.args[0]);
+  }
+  return bench::AnswerFirstRunWithGui(argc, argv, [&] { return TimedRead(request.name, request.args[0], true); });
+}
+
+// What stays resident after the last read, for ours and for GDAL alone
+// through the same file cache, each in a fresh child.
+void PrintMemoryGivenBack() {
+  constexpr struct {
+    Format format;
     const char* name;
-  };
-  const Baseline plain{"gdal", "GDAL alone"}, cached{"gdal-cached", "GDAL alone through the same file cache"};
-  for (const bool mif : {false, true}) {
-    const std::vector<Baseline> baselines = mif ? std::vector{plain} : std::vector{plain, cached};
-    std::vector<bench::FirstRunCase> cases = {{"ours", {TablePath(mif)}}};
-    for (const Baseline& b : baselines) cases.push_back({b.side, {TablePath(mif)}});
-    const auto found = bench::MedianFirstRuns(cases, kChildren);
-    const char* name = mif ? ".MIF" : ".TAB";
-    const auto ours = found.find("ours");
-    for (const Baseline& b : baselines) {
-      const auto gdal = found.find(b.side);
-      if (gdal == found.end() || ours == found.end()) {
-        std::printf("%s first read in a fresh process: a child failed\n", name);
+  } kFiles[] = {{Format::kTab, ".TAB"}, {Format::kMif, ".MIF"}, {Format::kShp, ".SHP"}};
+  for (const auto& file : kFiles)
+    for (const char* side : {"ours", "gdal-cached"}) {
+      const std::optional<QByteArray> out = bench::RunInChild(kMemoryCase + std::string(side), {FilePath(file.format)});
+      long long before = 0, first = 0, last = 0, trimmed = 0, huge = 0, anonymous = 0;
+      if (!out || std::sscanf(out->constData(), "resident %lld %lld %lld %lld %lld %lld", &before, &first, &last,
+                              &trimmed, &huge, &anonymous) != 6) {
+        std::printf("memory given back, %s, %s: the child failed\n", file.name, side);
         continue;
       }
-      std::printf("%s first read in a fresh process, AddLayer / %s: %.2f (%.1f ms against %.1f ms, medians of %d children each)\n",
-                  name, b.name, ours->second / gdal->second, ours->second * 1e3, gdal->second * 1e3, kChildren);
+      const auto mib = [&](long long bytes) { return (bytes - before) / double(1 << 20); };
+      std::printf("memory given back, %s, %s: resident beyond what the process held before the first read: "
+                  "%+.1f MiB after the first read, %+.1f MiB after %d, %+.1f MiB once the C library's heap gave back "
+                  "its free pages, of which %+.1f MiB not backed by files (%.1f MiB of huge pages)\n",
+                  file.name, std::string(side) == "ours" ? "AddLayer, view freed" : kSameCache.name, mib(first),
+                  mib(last), kRounds, mib(trimmed), anonymous / double(1 << 20), huge / double(1 << 20));
     }
+}
+
+const char* FormatName(bool mif) { return mif ? ".MIF" : ".TAB"; }
+
+void PrintPaired(const std::string& what, const std::optional<bench::PairedFigures>& figures, const char* pairs) {
+  if (!figures) {
+    std::printf("%s: a read failed\n", what.c_str());
+    return;
+  }
+  std::printf("%s: %.2f (median of %d pairs' ratios, %s; %.1f ms against %.1f ms)\n", what.c_str(), figures->ratio,
+              figures->pairs, pairs, figures->ours * 1e3, figures->baseline * 1e3);
+  std::fflush(stdout);
+}
+
+// The first read in a fresh process against `baseline`, in pairs of children.
+void PrintFirstRead(bool mif, const Baseline& baseline, int pairs, const char* lead) {
+  const std::string& path = TablePath(mif);
+  PrintPaired(std::string(lead) + FormatName(mif) + " first read in a fresh process, AddLayer / " + baseline.name,
+              bench::PairFirstRuns({"ours", {path}}, {baseline.side, {path}}, pairs), "fresh children back to back");
+}
+
+// The repeated read in this process against `baseline`, in pairs of reads.
+void PrintRepeatedRead(bool mif, const Baseline& baseline, int pairs, const char* lead) {
+  const std::string& path = TablePath(mif);
+  PrintPaired(std::string(lead) + FormatName(mif) + " repeated read, AddLayer / " + baseline.name,
+              bench::TimeInPairs([&] { return TimedRead("ours", path, false); },
+                                 [&] { return TimedRead(baseline.side, path, false); }, pairs),
+              "reads back to back");
+}
+
+// Like for like: both sides read through the same cache of file blocks.
+void PrintLikeForLike() {
+  for (const bool mif : {false, true}) {
+    PrintFirstRead(mif, kSameCache, 15, "like for like: ");
+    PrintRepeatedRead(mif, kSameCache, 31, "like for like: ");
   }
 }
 
@@ -328,23 +424,21 @@ void PrintFirstReads() {
 
 int main(int argc, char** argv) {
   if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstRead(argc, argv, *request);
-  // The ratios compare the medians of 9 interleaved rounds of half a second.
+  // The figures beside compare the medians of 9 interleaved rounds of half a second.
   bench::InterleavedArguments args(argc, argv, 9);
-  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& r) {
-    PrintFirstReads();
-    for (const char* kind : {"Tab", "Mif"}) {
-      const auto ours = r.Time(std::string("BM_") + kind + "AddLayer");
-      const auto gdal = r.Time(std::string("BM_") + kind + "GdalAlone");
-      if (ours && gdal)
-        std::printf("%s repeated read, AddLayer / GDAL alone: %.2f (%.1f ms against %.1f ms, medians of 9 rounds)\n",
-                    kind == std::string("Tab") ? ".TAB" : ".MIF", *ours / *gdal, *ours, *gdal);
-    }
-    const auto ours = r.Time("BM_TabAddLayer"), cached = r.Time("BM_TabGdalCached");
-    if (ours && cached)
-      std::printf(".TAB repeated read, AddLayer / GDAL alone through the same file cache: %.2f (%.1f ms against %.1f ms, medians of 9 rounds)\n",
-                  *ours / *cached, *ours, *cached);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
-  });
+  return bench::RunBenchmarksLikeForLikeFirst(
+      args.Count(), args.Values(), SidesAgree, PrintLikeForLike, [](const bench::RatioReporter& r) {
+        for (const bool mif : {false, true}) {
+          PrintFirstRead(mif, kNoCache, 9, "beside: ");
+          const std::string kind = mif ? "Mif" : "Tab";
+          const auto ours = r.Time("BM_" + kind + "AddLayer"), gdal = r.Time("BM_" + kind + "GdalAlone");
+          if (ours && gdal)
+            std::printf("beside: %s repeated read, AddLayer / %s: %.2f (%.1f ms against %.1f ms, medians of 9 rounds)\n",
+                        FormatName(mif), kNoCache.name, *ours / *gdal, *ours, *gdal);
+        }
+        PrintMemoryGivenBack();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+      });
 }

@@ -31,6 +31,7 @@ void ForEachCall(Calls& c, F f) {
   f(c.get_vertex_count, "mitab_c_get_vertex_count");
   f(c.get_vertex_x, "mitab_c_get_vertex_x");
   f(c.get_vertex_y, "mitab_c_get_vertex_y");
+  f(c.get_vertices, "mitab_c_get_vertices");
   f(c.is_interior_ring, "mitab_c_is_interior_ring");
   f(c.set_points, "mitab_c_set_points");
   f(c.get_pen_color, "mitab_c_get_pen_color");
@@ -83,7 +84,7 @@ bool MitabCalls::Complete() const {
   bool all = true;
   ForEachCall(*this, [&](auto entry, const char* name) {
     const std::string_view optional[] = {"mitab_c_getlasterrorno", "mitab_c_get_text_readings",
-                                         "mitab_c_get_part_type"};
+                                         "mitab_c_get_part_type", "mitab_c_get_vertices"};
     if (!entry && std::find(std::begin(optional), std::end(optional), name) == std::end(optional)) all = false;
   });
   return all;

@@ -31,6 +31,7 @@ struct MitabCalls {
   int (*get_vertex_count)(Feature feature, int part) = nullptr;
   double (*get_vertex_x)(Feature feature, int part, int vertex) = nullptr;
   double (*get_vertex_y)(Feature feature, int part, int vertex) = nullptr;
+  int (*get_vertices)(Feature feature, int part, double* xy, int maxCount) = nullptr;  // optional
   int (*is_interior_ring)(Feature feature, int ring) = nullptr;
   void (*set_points)(Feature feature, int part, int count, double* x, double* y) = nullptr;
   int (*get_pen_color)(Feature feature) = nullptr;
@@ -82,7 +83,7 @@ struct MitabCalls {
   int (*get_text_readings)(Handle table, int kind) = nullptr;
 
   // Every entry but the optional ones (getlasterrorno, get_text_readings,
-  // get_part_type) bound.
+  // get_part_type, get_vertices) bound.
   bool Complete() const;
 };
 

@@ -326,6 +326,33 @@ PV_API pv_bool CasheUI(PvMapView *view, int32_t index, pv_bool on) PV_NOEXCEPT;
  * the layer stays unmapped) until another store is unmapped. */
 PV_API void WriteCopy(PvMapView *view, int32_t index, int32_t mode) PV_NOEXCEPT;
 PV_API void FileMapping(PvMapView *view, int32_t index, pv_bool on) PV_NOEXCEPT;
+/* Memory of map objects. Objects and their vertices are carved from one range
+ * of addresses reserved when the first object is made, backed by nothing until
+ * used. The library asks the system for huge pages over it
+ * (madvise(MADV_HUGEPAGE)): where transparent huge pages are on ("madvise" or
+ * "always"), each 2 MiB a layer fills is made usable by one page fault instead
+ * of 512, which takes a first .TAB read in a fresh process from about 1.9 to
+ * about 1.3 times GDAL's reading alone (measured by bench_tab_read; asking
+ * for no huge pages, or making small pages usable in advance, did not come
+ * near). Pages go back to the system a whole 2 MiB stretch at a time, once no
+ * object is left in it, so the system's collapsing of small pages into huge
+ * ones never makes pages the library gave back resident again; emptied pages
+ * of a stretch still in use stay with the library for the next objects.
+ * Where the system compacts memory to find a huge page at a fault (its
+ * "defrag" setting "always" or "madvise"), the thread making objects (the one
+ * that reads a layer) may wait for it; a host that cannot afford such a wait
+ * sets "defer" or "defer+madvise", and gets small pages where none is free.
+ *
+ * After the last layer is closed and the view freed, every object's pages
+ * are back with the system. What stays resident is not the objects: the code
+ * and data pages of the libraries loaded for the first table (GDAL, PROJ,
+ * the table library), GDAL's driver tables, registered once per process, and
+ * freed blocks the C library's heap keeps for reuse (malloc_trim gives them
+ * back). Measured by bench_tab_read after 20 reads of a 4,600-object .TAB,
+ * each from opening to the view freed: 16.3 MiB more resident than before the
+ * first, 4.7 MiB of it the heap's free blocks and all but 0.7 MiB of the rest
+ * pages of the libraries' files; GDAL reading the same table alone keeps
+ * 12.7 MiB (a shapefile, read without GDAL: 2.5 MiB). */
 /* The kernel's layer-properties dialog for the view's layers, application-modal;
  * returns when it is closed. host: the QWidget* that parents it, or null.
  * Nothing for a view without layers. */

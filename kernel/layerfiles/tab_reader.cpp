@@ -73,6 +73,20 @@ std::vector<field_DB_struct> TableFields(const MitabCalls& mitab, MitabCalls::Ha
   return fields;
 }
 
+// A part's `count` vertices into `points`, in one call where the library
+// has it; their box.
+TRectD ReadVertices(const MitabCalls& mitab, MitabCalls::Feature feature, int p, TPointD* points, int count) {
+  static_assert(sizeof(TPointD) == 2 * sizeof(double));
+  const bool bulk =
+      count > 0 && mitab.get_vertices && mitab.get_vertices(feature, p, reinterpret_cast<double*>(points), count) == count;
+  TRectD box = EmptyRectD();
+  for (int v = 0; v < count; ++v) {
+    if (!bulk) points[v] = {mitab.get_vertex_x(feature, p, v), mitab.get_vertex_y(feature, p, v)};
+    WidenRectD(box, points[v].x, points[v].y);
+  }
+  return box;
+}
+
 // The given parts of a feature (all of them when none are given) with their
 // boxes; area rings closed.
 void ReadParts(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature feature, TFeatureM& object,
@@ -85,15 +99,7 @@ void ReadParts(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature featu
     const int count = std::max(0, mitab.get_vertex_count(feature, p));
     part.hole = mitab.is_interior_ring(feature, p) ? 1 : 0;
     part.points.resize(static_cast<size_t>(count));
-    // The running box stays local while the library is called for every vertex.
-    TRectD box = EmptyRectD();
-    TPointD* points = part.points.data();
-    for (int v = 0; v < count; ++v) {
-      const TPointD pt{mitab.get_vertex_x(feature, p, v), mitab.get_vertex_y(feature, p, v)};
-      points[v] = pt;
-      WidenRectD(box, pt.x, pt.y);
-    }
-    layer.Bounds().partBox = box;
+    layer.Bounds().partBox = ReadVertices(mitab, feature, p, part.points.data(), count);
     if (IsAreaType(object.type) && count > 0 &&
         (part.points.back().x != part.points.front().x || part.points.back().y != part.points.front().y))
       part.points.push_back(part.points.front());

@@ -47,6 +47,9 @@ MITAB_API int mitab_c_get_part_type(mitab_feature feature, int part);
 MITAB_API int mitab_c_get_vertex_count(mitab_feature feature, int part);
 MITAB_API double mitab_c_get_vertex_x(mitab_feature feature, int part, int vertex);
 MITAB_API double mitab_c_get_vertex_y(mitab_feature feature, int part, int vertex);
+/* The part's vertices, at most max_count of them, into xy as x, y pairs; gives
+ * how many were written. One call for a part instead of two for each vertex. */
+MITAB_API int mitab_c_get_vertices(mitab_feature feature, int part, double* xy, int max_count);
 MITAB_API int mitab_c_is_interior_ring(mitab_feature feature, int requestedringindex);
 MITAB_API void mitab_c_set_points(mitab_feature feature, int part, int vertex_count, double* x, double* y);
 

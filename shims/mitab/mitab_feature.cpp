@@ -272,6 +272,12 @@ double mitab_c_get_vertex_y(mitab_feature feature, int part, int vertex) {
   return HasVertex(r, vertex) ? r->Y(static_cast<size_t>(vertex)) : 0.0;
 }
 
+int mitab_c_get_vertices(mitab_feature feature, int part, double* xy, int max_count) {
+  const mitab::Ring* r = VerticesOf(feature, part);
+  if (!r || !xy || max_count <= 0) return 0;
+  return static_cast<int>(r->CopyPairs(xy, static_cast<size_t>(max_count)));
+}
+
 int mitab_c_is_interior_ring(mitab_feature feature, int requestedringindex) {
   const mitab::Ring* r = PartOf(feature, requestedringindex);
   return r && r->interior ? 1 : 0;

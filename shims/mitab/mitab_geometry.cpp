@@ -89,6 +89,21 @@ void Ring::Own() {
   borrowedCount = 0;
 }
 
+size_t Ring::CopyPairs(double* xy, size_t most) const {
+  const size_t count = std::min(Count(), most);
+  if (borrowed && count == borrowedCount) {
+    // GDAL keeps a line's points as x, y pairs: one copy.
+    static_assert(sizeof(OGRRawPoint) == 2 * sizeof(double));
+    borrowed->getPoints(reinterpret_cast<OGRRawPoint*>(xy), nullptr);
+    return count;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    xy[2 * i] = X(i);
+    xy[2 * i + 1] = Y(i);
+  }
+  return count;
+}
+
 void OwnParts(Feature& f) {
   for (Ring& ring : f.parts) ring.Own();
 }

@@ -96,6 +96,8 @@ struct Ring {
   double Y(size_t i) const { return borrowed ? borrowed->getY(static_cast<int>(i)) : y[i]; }
   // Copies borrowed vertices into the part's own.
   void Own();
+  // The first `most` vertices (or all, when fewer) as x, y pairs into `xy`; how many.
+  size_t CopyPairs(double* xy, size_t most) const;
 };
 
 struct Feature {

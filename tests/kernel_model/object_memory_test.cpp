@@ -87,7 +87,8 @@ void ReleaseAll(const std::vector<void*>& blocks) {
 
 // Emptied runs are used again rather than grown, and give their pages back to
 // the system, a small layer's as well as a large one's: only the last run of
-// each size with room keeps its pages.
+// each size with room keeps its pages, and with them the pages of the 2 MiB
+// stretch it lies in, which go back only whole.
 TEST(ObjectMemory, EmptiedRunsAreReusedRatherThanGrown) {
   std::vector<void*> large(200000);
   Fill(large);
@@ -100,10 +101,11 @@ TEST(ObjectMemory, EmptiedRunsAreReusedRatherThanGrown) {
   ReleaseAll(large);
 
   const std::size_t residentBefore = ObjectMemoryFigures().resident;
-  std::vector<void*> small(20000);  // about 4.5 MB
+  std::vector<void*> small(60000);  // about 13 MB
   Fill(small);
   ReleaseAll(small);
-  EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + 7 * (std::size_t{64} << 10));
+  // The sizes' last runs were carved last, side by side: two stretches at most.
+  EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + 2 * (std::size_t{2} << 20));
 }
 
 // A batch keeps the pages of runs emptied within it: blocks taken meanwhile
@@ -125,9 +127,12 @@ TEST(ObjectMemory, ABatchGivesBackOnlyThePagesStillUnusedWhenItEnds) {
   }
   for (const TBlock& block : second) ASSERT_TRUE(Intact(block));
   const std::size_t secondBytes = 20000 * 248;
-  EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + secondBytes + 8 * (std::size_t{64} << 10));
+  // Pages go back a whole 2 MiB stretch at a time: the stretch shared with
+  // blocks still in use (the runs kept for their sizes) keeps its pages.
+  const std::size_t sharedStretch = std::size_t{2} << 20;
+  EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + secondBytes + 8 * (std::size_t{64} << 10) + sharedStretch);
   for (const TBlock& block : second) ObjectMemoryRelease(block.memory);
-  EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + 8 * (std::size_t{64} << 10));
+  EXPECT_LE(ObjectMemoryFigures().resident, residentBefore + 8 * (std::size_t{64} << 10) + sharedStretch);
 
   // Blocks made and then all dropped within a batch leave no page behind,
   // not even in the run kept for their size (one no other test uses).

@@ -143,3 +143,41 @@ TEST(MitabReading, AFeatureReadAndWrittenAsItIsKeepsItsPoints) {
 }
 
 }  // namespace
+
+// A part's vertices in one call are those the calls per vertex give, in
+// order (every part of every feature of both kinds of table); a short buffer
+// takes the first ones only, and a part that is not there gives none.
+TEST(MitabReading, APartsVerticesInOneCallAreThoseOfTheCallsPerVertex) {
+  for (const char* name : {"gk7.tab", "gk7.mif"}) {
+    SCOPED_TRACE(name);
+    mitab_handle table = mitab_c_open(Fixture(name).c_str());
+    ASSERT_NE(table, nullptr);
+    int vertices = 0;
+    for (int id = mitab_c_next_feature_id(table, -1); id != -1; id = mitab_c_next_feature_id(table, id)) {
+      mitab_feature f = mitab_c_read_feature(table, id);
+      ASSERT_NE(f, nullptr);
+      for (int part = 0; part < mitab_c_get_parts(f); ++part) {
+        const int count = mitab_c_get_vertex_count(f, part);
+        std::vector<double> xy(static_cast<size_t>(2 * count) + 2, -1.0);
+        ASSERT_EQ(mitab_c_get_vertices(f, part, xy.data(), count), count);
+        for (int v = 0; v < count; ++v) {
+          EXPECT_EQ(xy[2 * v], mitab_c_get_vertex_x(f, part, v));
+          EXPECT_EQ(xy[2 * v + 1], mitab_c_get_vertex_y(f, part, v));
+        }
+        EXPECT_EQ(xy[2 * count], -1.0);  // nothing past the part's end
+        if (count > 1) {
+          std::vector<double> first(2, -1.0);
+          EXPECT_EQ(mitab_c_get_vertices(f, part, first.data(), 1), 1);
+          EXPECT_EQ(first[0], mitab_c_get_vertex_x(f, part, 0));
+        }
+        vertices += count;
+      }
+      double unused[2];
+      EXPECT_EQ(mitab_c_get_vertices(f, mitab_c_get_parts(f), unused, 1), 0);
+      EXPECT_EQ(mitab_c_get_vertices(f, 0, nullptr, 1), 0);
+      mitab_c_destroy_feature(f);
+    }
+    EXPECT_GT(vertices, 0);
+    mitab_c_close(table);
+  }
+}

@@ -26,6 +26,8 @@ constexpr std::size_t kRunBytes = std::size_t{64} << 10;
 constexpr std::size_t kPage = 4096;
 // The arena's pages are made usable this many bytes at a time.
 constexpr std::size_t kCommitBytes = std::size_t{2} << 20;
+// A commit step's runs: the pool gives pages back a whole step at a time.
+constexpr uint32_t kStepRuns = static_cast<uint32_t>(kCommitBytes / kRunBytes);
 constexpr uint32_t kNone = UINT32_MAX;
 
 std::size_t ClassOf(std::size_t bytes) { return bytes == 0 ? 1 : (bytes + kStep - 1) / kStep; }
@@ -192,12 +194,16 @@ class TObjectPool {
     return index;
   }
 
-  // Gives an emptied run's pages back to the system and keeps the run for
-  // reuse; during a batch the pages wait for its end. Its pages are not kept
-  // for a layer read after another was closed: that would spare only the
-  // faults of the new layer's pages, a small share of reading it, no reserve
-  // of a fixed size matches the next layer, and pages kept stay resident in
-  // the host for as long as it runs.
+  // Keeps an emptied run for reuse, its pages with it, and gives its commit
+  // step's pages back to the system once every run of the step is unused;
+  // during a batch the pages wait for its end. Pages go back only a whole
+  // step at a time: a step is one huge page where the system gives them,
+  // and a step partly given back would be split, and could be made whole
+  // and resident again by the system's collapsing of huge pages. Pages are
+  // not kept for a layer read after another was closed: that would spare
+  // only the faults of the new layer's pages, no reserve of a fixed size
+  // matches the next layer, and pages kept stay resident in the host for as
+  // long as it runs.
   void FreeRun(uint32_t index) {
     TRun& run = runs_[index];
     Unlink(index);
@@ -206,11 +212,31 @@ class TObjectPool {
     unused_.push_back(index);
     if (touched == 0) return;
     run.touched = touched;
-    if (batches_ > 0) {
-      keptRuns_.push_back(index);
-      return;
+    keptRuns_.push_back(index);
+    if (batches_ > 0) return;
+    if (StepUnused(index)) {
+      const uint32_t first = index / kStepRuns * kStepRuns;
+      GiveBackPages(first, std::min(runCount_, first + kStepRuns));
     }
-    GiveBackPages(index, index + 1);
+    // Runs given back or used again meanwhile leave the list now and then.
+    if (keptRuns_.size() > 2 * keptAfterSweep_ + kStepRuns) SweepKeptRuns();
+  }
+
+  // Drops from the kept runs those used again or whose pages went back.
+  void SweepKeptRuns() {
+    std::sort(keptRuns_.begin(), keptRuns_.end());
+    keptRuns_.erase(std::unique(keptRuns_.begin(), keptRuns_.end()), keptRuns_.end());
+    std::erase_if(keptRuns_, [this](uint32_t index) { return runs_[index].sizeClass != 0 || runs_[index].touched == 0; });
+    keptAfterSweep_ = keptRuns_.size();
+  }
+
+  // Whether every run of the step that holds `index` is unused (or was
+  // never carved).
+  bool StepUnused(uint32_t index) const {
+    const uint32_t first = index / kStepRuns * kStepRuns;
+    for (uint32_t i = first; i < first + kStepRuns && i < runCount_; ++i)
+      if (runs_[i].sizeClass != 0) return false;
+    return true;
   }
 
   // The pages of runs [first, last), all unused, in one call.
@@ -239,24 +265,25 @@ class TObjectPool {
     }
   }
 
-  // The pages the batches kept, of runs still unused, a call for each
-  // stretch of neighbouring runs: a layer's runs lie mostly side by side, and
-  // each call costs a flush of the address translations.
+  // The pages of the steps whose runs are all unused now, among those of the
+  // runs kept, a call for each stretch of neighbouring steps: a layer's runs
+  // lie mostly side by side, and each call costs a flush of the address
+  // translations. Kept runs of steps still in use stay kept, resident, for
+  // the next blocks of any size.
   void GiveBackKeptPages() {
-    std::sort(keptRuns_.begin(), keptRuns_.end());
-    keptRuns_.erase(std::unique(keptRuns_.begin(), keptRuns_.end()), keptRuns_.end());
-    const auto stillKept = [this](uint32_t index) { return runs_[index].sizeClass == 0 && runs_[index].touched > 0; };
-    for (std::size_t i = 0; i < keptRuns_.size();) {
-      if (!stillKept(keptRuns_[i])) {
-        ++i;
-        continue;
-      }
+    std::vector<uint32_t> steps;
+    for (const uint32_t index : keptRuns_)
+      if (runs_[index].sizeClass == 0 && runs_[index].touched > 0) steps.push_back(index / kStepRuns);
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    std::erase_if(steps, [this](uint32_t step) { return !StepUnused(step * kStepRuns); });
+    for (std::size_t i = 0; i < steps.size();) {
       std::size_t end = i + 1;
-      while (end < keptRuns_.size() && keptRuns_[end] == keptRuns_[end - 1] + 1 && stillKept(keptRuns_[end])) ++end;
-      GiveBackPages(keptRuns_[i], keptRuns_[end - 1] + 1);
+      while (end < steps.size() && steps[end] == steps[end - 1] + 1) ++end;
+      GiveBackPages(steps[i] * kStepRuns, std::min(runCount_, (steps[end - 1] + 1) * kStepRuns));
       i = end;
     }
-    keptRuns_.clear();
+    SweepKeptRuns();
   }
 
   void Link(uint32_t index) {
@@ -289,7 +316,8 @@ class TObjectPool {
   std::size_t committed_ = 0;
   std::vector<uint32_t> unused_;  // emptied runs, ready for any size
   int batches_ = 0;               // batches begun and not yet ended
-  std::vector<uint32_t> keptRuns_;  // runs emptied during the batches, their pages kept until they end
+  std::vector<uint32_t> keptRuns_;  // emptied runs whose pages are kept: during batches, or in steps still in use
+  std::size_t keptAfterSweep_ = 0;  // kept runs left by the last sweep
   uint32_t roomy_[kClasses];      // per size: the first run with room
   std::size_t handedOut_ = 0;
   std::size_t resident_ = 0;
