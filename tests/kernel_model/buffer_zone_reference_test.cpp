@@ -1,8 +1,11 @@
 // Buffer zones of spiky outlines, every vertex a spike of random height far
 // closer to its neighbours than the distance, against GEOS's buffer (through
-// python3-shapely) with as many points a circle: the two zones lie within the
-// arcs' tolerance of each other (Hausdorff distance), and the area between
-// them is no more than a band of that tolerance along the zone's outline.
+// python3-shapely) with as many points a circle: the two zones lie within
+// twice the arcs' tolerance of each other (Hausdorff distance; ours takes the
+// outline simplified within that tolerance, and both zones' arcs fall short of
+// their circles by as much), and the area between them is no more than a band
+// of that tolerance along the zone's outline. (GEOS itself takes seconds for a
+// few hundred such vertices, hence the small cases.)
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -52,21 +55,18 @@ std::string Ring(const std::vector<TPointD>& points) {
 
 std::string ZoneWkt(const TFeatureM& zone) {
   // Each outer ring followed by its holes, as the region lists them.
-  std::string text = "MULTIPOLYGON(";
-  bool firstPolygon = true;
+  std::vector<std::string> polygons;
   for (const TPartM& part : zone.parts) {
     std::vector<TPointD> ring(part.points.begin(), part.points.end());
     if (ring.front().x != ring.back().x || ring.front().y != ring.back().y) ring.push_back(ring.front());
-    if (!part.hole) {
-      text += firstPolygon ? "((" : ")),((";
-      firstPolygon = false;
-    } else {
-      text += ",";
-    }
-    text += Ring(ring).substr(1, std::string::npos);
-    text.pop_back();
+    if (!part.hole || polygons.empty())
+      polygons.push_back(Ring(ring));
+    else
+      polygons.back() += "," + Ring(ring);
   }
-  return text + "))";
+  std::string text = "MULTIPOLYGON(";
+  for (size_t i = 0; i < polygons.size(); ++i) text += (i ? ",(" : "(") + polygons[i] + ")";
+  return text + ")";
 }
 
 // A ring of n vertices round (0, 0), each at a random radius between
@@ -99,15 +99,15 @@ struct Case {
 std::vector<Case> Cases() {
   std::mt19937 random(7);
   std::vector<Case> cases;
-  cases.push_back({"spiky ring", {SpikyRing(4000, 200, random)}, FT_REGION});
-  cases.push_back({"spiky road", {SpikyRoad(4000, random)}, FT_POLYLINE});
-  std::vector<TPointD> hole = SpikyRing(3000, 150, random);
+  cases.push_back({"spiky ring", {SpikyRing(1000, 200, random)}, FT_REGION});
+  cases.push_back({"spiky road", {SpikyRoad(400, random)}, FT_POLYLINE});
+  std::vector<TPointD> hole = SpikyRing(800, 150, random);
   std::reverse(hole.begin(), hole.end());
-  cases.push_back({"spiky ring with a spiky hole", {SpikyRing(6000, 320, random), hole}, FT_REGION});
+  cases.push_back({"spiky ring with a spiky hole", {SpikyRing(1500, 320, random), hole}, FT_REGION});
   return cases;
 }
 
-TEST(BufferZoneReference, SpikyOutlinesAgreeWithGeosWithinTheArcTolerance) {
+TEST(BufferZoneReference, SpikyOutlinesAgreeWithGeosWithinTwiceTheArcTolerance) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     int32_t counter = 0;
@@ -125,8 +125,9 @@ TEST(BufferZoneReference, SpikyOutlinesAgreeWithGeosWithinTheArcTolerance) {
     const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, object, kDistance, true, kArcPoints));
     ASSERT_NE(zone, nullptr);
 
+    // The system's interpreter, which python3-shapely serves.
     QProcess python;
-    python.start("python3", {"-c", kReference});
+    python.start("/usr/bin/python3", {"-c", kReference});
     if (!python.waitForStarted(30000)) GTEST_SKIP() << "python3 is not installed";
     const std::string input = std::to_string(kDistance) + " " + std::to_string(kArcPoints / 4) + "\n" + shape + "\n" +
                               ZoneWkt(*zone) + "\n";
@@ -138,7 +139,7 @@ TEST(BufferZoneReference, SpikyOutlinesAgreeWithGeosWithinTheArcTolerance) {
     double hausdorff = -1, between = -1, outline = -1;
     std::istringstream(python.readAllStandardOutput().toStdString()) >> hausdorff >> between >> outline;
     ASSERT_GE(hausdorff, 0);
-    EXPECT_LE(hausdorff, kArcTolerance);
+    EXPECT_LE(hausdorff, 2 * kArcTolerance);
     EXPECT_LE(between, kArcTolerance * outline);
   }
 }
