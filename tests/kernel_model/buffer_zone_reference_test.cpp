@@ -29,7 +29,8 @@ constexpr double kDistance = 50;
 constexpr int32_t kArcPoints = 300;
 const double kArcTolerance = kDistance * (1 - std::cos(std::numbers::pi / kArcPoints));
 
-// Reads a distance, the shape and our zone as WKT, one a line, and prints the
+// Reads a distance and the points a quarter circle, the shape and our zone
+// as WKT, one a line, and prints the
 // Hausdorff distance between our zone and GEOS's, the area between them and
 // the length of GEOS's zone's outline; exits 3 without shapely.
 constexpr const char* kReference = R"(
@@ -142,6 +143,31 @@ TEST(BufferZoneReference, SpikyOutlinesAgreeWithGeosWithinTwiceTheArcTolerance) 
     EXPECT_LE(hausdorff, 2 * kArcTolerance);
     EXPECT_LE(between, kArcTolerance * outline);
   }
+}
+
+// A dense line (a vertex every 0.3, every other one 0.01 off its axis, its
+// end segments along it) with flat ends: the discs of the vertices near an
+// end reach past it by nearly the distance, and cells they cover must not
+// make the zone do so. (The round joins next to an end, turning by 0.033,
+// reach past it by 50 sin 0.033, 1.7, at most.)
+TEST(BufferZoneReference, FlatEndsOfDenseLinesStayFlat) {
+  std::vector<TPointD> road;
+  for (int i = 0; i <= 2000; ++i) road.push_back({0.3 * i, i % 2 && i > 1 && i < 1999 ? 0.01 : 0.0});
+  int32_t counter = 0;
+  auto layer = testing::NewEmptyLayer(counter);
+  TFeatureM object;
+  object.type = FT_POLYLINE;
+  object.parts.emplace_back().points = TVertexArray(road);
+  const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, object, kDistance, false, kArcPoints));
+  ASSERT_NE(zone, nullptr);
+  double left = 1e308, right = -1e308;
+  for (const TPartM& part : zone->parts)
+    for (const TPointD& p : part.points) {
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+    }
+  EXPECT_GT(left, -2);
+  EXPECT_LT(right, 602);
 }
 
 }  // namespace

@@ -16,11 +16,11 @@ namespace polvex {
 namespace {
 
 // Lines are widened a stretch of this many segments at a time (at least 2):
-// the widened stretches are united at the end. Fewer segments to a stretch
-// spare the widening of spikes closer together than the distance, whose
-// every arc crosses those of all the others of its stretch. A long line widened whole makes one
-// outline whose every bend loops back over its neighbours, and uniting that
-// with itself costs time that grows with the square of its length.
+// the widened stretches are united at the end. A long line widened whole
+// makes one outline whose every bend loops back over its neighbours, and
+// uniting that with itself costs time that grows with the square of its
+// length; and where the vertices are spikes closer together than the
+// distance, every arc crosses those of all the others of its stretch.
 constexpr size_t kStretchSegments = 32;
 // Neighbouring stretches are united this many at a time before the last
 // union: where a line's vertices are spikes closer together than the
@@ -38,6 +38,10 @@ TRectD PointsBox(const TFeatureM& object) {
   for (const TPartM& part : object.parts)
     for (const TPointD& p : part.points) WidenRectD(box, p.x, p.y);
   return box;
+}
+
+bool Farther(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, double distance) {
+  return std::hypot(double(a.X) - double(b.X), double(a.Y) - double(b.Y)) > distance;
 }
 
 ClipperLib::Path ToPath(const TVertexArray& points, const TClipperGrid& grid) {
@@ -163,9 +167,10 @@ class TZonePieces {
     bool roundEnds;
   };
 
-  // The discs of every vertex whose disc the swept lines cover: all but the
-  // flat ends of a line. Their radius falls short of the distance by the
-  // arcs' tolerance and a grid step, so that the cells lie inside the arcs.
+  // The discs of every vertex whose disc the swept lines cover: all but those
+  // within twice the distance of a flat end, whose disc may reach past it.
+  // Their radius falls short of the distance by the arcs' tolerance and two
+  // grid units, so that the cells lie inside the arcs.
   TZoneCover Cover() const {
     ClipperLib::IntRect box{0, 0, 0, 0};
     size_t vertices = 0;
@@ -176,10 +181,10 @@ class TZonePieces {
       }
     TZoneCover cover(box, vertices, delta_, delta_ - arcTolerance_ - 2);
     if (!cover.Active()) return cover;
-    for (const TLine& line : lines_) {
-      const size_t skip = line.roundEnds ? 0 : 1;
-      for (size_t i = skip; i + skip < line.points.size(); ++i) cover.AddDisc(line.points[i]);
-    }
+    for (const TLine& line : lines_)
+      for (const ClipperLib::IntPoint& p : line.points)
+        if (line.roundEnds || (Farther(p, line.points.front(), 2 * delta_) && Farther(p, line.points.back(), 2 * delta_)))
+          cover.AddDisc(p);
     cover.Finish();
     return cover;
   }
