@@ -5,7 +5,8 @@
 // outline simplified within that tolerance, and both zones' arcs fall short of
 // their circles by as much), and the area between them is no more than a band
 // of that tolerance along the zone's outline. (GEOS itself takes seconds for a
-// few hundred such vertices, hence the small cases.)
+// few hundred such vertices, hence the small cases; the rings have enough for
+// the cells known covered to take part.)
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -100,7 +101,7 @@ struct Case {
 std::vector<Case> Cases() {
   std::mt19937 random(7);
   std::vector<Case> cases;
-  cases.push_back({"spiky ring", {SpikyRing(1000, 200, random)}, FT_REGION});
+  cases.push_back({"spiky ring", {SpikyRing(2000, 200, random)}, FT_REGION});
   cases.push_back({"spiky road", {SpikyRoad(400, random)}, FT_POLYLINE});
   std::vector<TPointD> hole = SpikyRing(800, 150, random);
   std::reverse(hole.begin(), hole.end());
@@ -152,7 +153,7 @@ TEST(BufferZoneReference, SpikyOutlinesAgreeWithGeosWithinTwiceTheArcTolerance) 
 // reach past it by 50 sin 0.033, 1.7, at most.)
 TEST(BufferZoneReference, FlatEndsOfDenseLinesStayFlat) {
   std::vector<TPointD> road;
-  for (int i = 0; i <= 2000; ++i) road.push_back({0.3 * i, i % 2 && i > 1 && i < 1999 ? 0.01 : 0.0});
+  for (int i = 0; i <= 2400; ++i) road.push_back({0.3 * i, i % 2 && i > 1 && i < 2399 ? 0.01 : 0.0});
   int32_t counter = 0;
   auto layer = testing::NewEmptyLayer(counter);
   TFeatureM object;
@@ -167,7 +168,7 @@ TEST(BufferZoneReference, FlatEndsOfDenseLinesStayFlat) {
       right = std::max(right, p.x);
     }
   EXPECT_GT(left, -2);
-  EXPECT_LT(right, 602);
+  EXPECT_LT(right, 722);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace polvex {
 
 namespace {
 
+// Fewer vertices are widened in less time than the cells take to mark.
+constexpr size_t kFewestVertices = 2000;
 // Cells for each vertex: fine enough to tell a spike's tip from its
 // neighbours', few enough to mark in about the time of widening the vertices.
 constexpr double kCellsPerVertex = 64;
@@ -63,7 +65,7 @@ void DistanceAlong(float* values, size_t count, size_t stride, std::vector<doubl
 
 TZoneCover::TZoneCover(const ClipperLib::IntRect& box, size_t vertices, double delta, double radius)
     : delta_(delta), radius_(radius) {
-  if (vertices == 0 || !(radius > 0)) return;
+  if (vertices < kFewestVertices || !(radius > 0)) return;
   // A margin of two cells beyond the zone keeps the border uncovered.
   const double width = double(box.right - box.left) + 2 * delta, height = double(box.bottom - box.top) + 2 * delta;
   step_ = std::max({std::sqrt(width * height / (kCellsPerVertex * double(vertices))), std::sqrt(width * height / kMostCells),

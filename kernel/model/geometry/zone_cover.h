@@ -24,9 +24,9 @@ class TZoneCover {
  public:
   // Cells over `box` (grid units) widened by `delta`, up to 64 for each of
   // `vertices` and 2^23 in all, for bands of half-width `delta` and discs of
-  // `radius` (below delta). No cells when they would come out coarser than a
-  // quarter of the distance: the vertices are not dense enough for discs to
-  // hide segments.
+  // `radius` (below delta). No cells for a few thousand vertices, nor when
+  // they would come out coarser than a quarter of the distance: the vertices
+  // are not dense enough for discs to hide segments.
   TZoneCover(const ClipperLib::IntRect& box, size_t vertices, double delta, double radius);
 
   bool Active() const { return columns_ > 0; }
