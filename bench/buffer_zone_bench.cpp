@@ -5,18 +5,28 @@
 //   winding line 20,000 long), the more vertices the finer they are drawn:
 //   a vertex every 63 units of the ring at 1,000, every 0.06 at 1,000,000;
 // - long: a wavy ring and a winding road that grow with their vertices, a
-//   vertex every 6.3 and every 10 units whatever their count.
+//   vertex every 6.3 and every 10 units whatever their count;
+// - spiky: a ring of radius 1,000 whose every vertex lies at a random radius
+//   up to 20 farther out, as fine jagged detail or a hostile file gives: its
+//   zone keeps only the spikes that reach the zone's edge, a few thousand
+//   vertices whatever the count.
 // The baseline is the zone of the same shape at 1,000 vertices, and the
 // program prints how the time grew from it: a long shape's zone built in
 // near-linear time grows about 32, 128 and 1,000 times; a detailed one's
 // should grow less, its finest detail being lost within the arcs' own
-// tolerance. Before timing, every zone is checked against the area the
-// swept disc covers, worked out in closed form.
+// tolerance; a spiky one's zone is no bigger than a detailed one's. Before
+// timing, every zone is checked against the area the swept disc covers,
+// worked out in closed form; a spiky one's, whose area has no closed form,
+// by the distance from each of its vertices to the outline, which is the
+// distance within the arcs' tolerance, and by its area, which lies between
+// those of the zones of the rings through the lowest and the highest spikes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,8 +67,24 @@ std::vector<TPointD> WindingRoad(int n, double step) {
   return road;
 }
 
-enum class Kind { LongRing, LongRoad, DetailedRing, DetailedRoad };
-constexpr Kind kKinds[] = {Kind::DetailedRing, Kind::DetailedRoad, Kind::LongRing, Kind::LongRoad};
+constexpr double kSpikyRadius = 1000, kSpikeHeight = 20;
+
+// A ring of n vertices, each at a random radius between kSpikyRadius and
+// kSpikeHeight more (the same draw every run), closed.
+std::vector<TPointD> SpikyRing(int n) {
+  std::mt19937 random(n);
+  std::vector<TPointD> ring;
+  for (int i = 0; i < n; ++i) {
+    const double angle = 2 * std::numbers::pi * i / n;
+    const double r = kSpikyRadius + kSpikeHeight * static_cast<double>(random() >> 8) / (1 << 24);
+    ring.push_back({r * std::cos(angle), r * std::sin(angle)});
+  }
+  ring.push_back(ring.front());
+  return ring;
+}
+
+enum class Kind { LongRing, LongRoad, DetailedRing, DetailedRoad, SpikyRing };
+constexpr Kind kKinds[] = {Kind::SpikyRing, Kind::DetailedRing, Kind::DetailedRoad, Kind::LongRing, Kind::LongRoad};
 
 const char* NameOf(Kind kind) {
   switch (kind) {
@@ -66,11 +92,12 @@ const char* NameOf(Kind kind) {
     case Kind::LongRoad: return "BM_LongRoadZone";
     case Kind::DetailedRing: return "BM_DetailedRingZone";
     case Kind::DetailedRoad: return "BM_DetailedRoadZone";
+    case Kind::SpikyRing: return "BM_SpikyRingZone";
   }
   return "";
 }
 
-bool IsRing(Kind kind) { return kind == Kind::LongRing || kind == Kind::DetailedRing; }
+bool IsRing(Kind kind) { return kind != Kind::LongRoad && kind != Kind::DetailedRoad; }
 
 std::vector<TPointD> ShapeOf(Kind kind, int n) {
   switch (kind) {
@@ -78,6 +105,7 @@ std::vector<TPointD> ShapeOf(Kind kind, int n) {
     case Kind::LongRoad: return WindingRoad(n, 10);
     case Kind::DetailedRing: return WavyRing(n, 10000);
     case Kind::DetailedRoad: return WindingRoad(n, 20000.0 / n);
+    case Kind::SpikyRing: return SpikyRing(n);
   }
   return {};
 }
@@ -117,10 +145,11 @@ struct Shape {
   polvex::TLayer layer{nullptr, "zones.tab", counter};
   int32_t id = -1;
   double sweptArea = 0;
+  std::vector<TPointD> points;
 
   Shape(Kind kind, int n) {
     layer.OpenLay(true);
-    const std::vector<TPointD> points = ShapeOf(kind, n);
+    points = ShapeOf(kind, n);
     id = polvex::CreateObjFromPoints(layer, points.data(), static_cast<int32_t>(points.size()),
                                      IsRing(kind) ? polvex::FT_REGION : polvex::FT_POLYLINE, kArcPoints);
     sweptArea = SweptArea(points, IsRing(kind));
@@ -143,16 +172,72 @@ void BM_DetailedRingZone(benchmark::State& state) { Zone(state, Kind::DetailedRi
 void BM_DetailedRoadZone(benchmark::State& state) { Zone(state, Kind::DetailedRoad); }
 void BM_LongRingZone(benchmark::State& state) { Zone(state, Kind::LongRing); }
 void BM_LongRoadZone(benchmark::State& state) { Zone(state, Kind::LongRoad); }
+void BM_SpikyRingZone(benchmark::State& state) { Zone(state, Kind::SpikyRing); }
 BENCHMARK(BM_DetailedRingZone)->Arg(1000)->Arg(32000)->Arg(128000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailedRoadZone)->Arg(1000)->Arg(32000)->Arg(128000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongRingZone)->Arg(1000)->Arg(32000)->Arg(128000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongRoadZone)->Arg(1000)->Arg(32000)->Arg(128000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpikyRingZone)->Arg(1000)->Arg(32000)->Arg(128000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The distance from each vertex of the zone's outline to the ring, the
+// farthest from kDistance it is; segments found through buckets a distance
+// wide.
+double FarthestFromDistance(const polvex::TFeatureM& zone, const std::vector<TPointD>& ring) {
+  const double bucket = kDistance, reach = kSpikyRadius + kSpikeHeight + 2 * kDistance;
+  const int side = static_cast<int>(std::ceil(2 * reach / bucket));
+  const auto at = [&](double v) { return std::clamp(static_cast<int>((v + reach) / bucket), 0, side - 1); };
+  std::vector<std::vector<size_t>> segments(static_cast<size_t>(side) * side);
+  for (size_t i = 0; i + 1 < ring.size(); ++i)
+    for (int y = at(std::min(ring[i].y, ring[i + 1].y)); y <= at(std::max(ring[i].y, ring[i + 1].y)); ++y)
+      for (int x = at(std::min(ring[i].x, ring[i + 1].x)); x <= at(std::max(ring[i].x, ring[i + 1].x)); ++x)
+        segments[static_cast<size_t>(y) * side + x].push_back(i);
+  double farthest = 0;
+  for (const polvex::TPartM& part : zone.parts)
+    for (const TPointD& p : part.points) {
+      double nearest = 1e308;
+      for (int y = std::max(at(p.y) - 2, 0); y <= std::min(at(p.y) + 2, side - 1); ++y)
+        for (int x = std::max(at(p.x) - 2, 0); x <= std::min(at(p.x) + 2, side - 1); ++x)
+          for (const size_t i : segments[static_cast<size_t>(y) * side + x]) {
+            const TPointD& a = ring[i];
+            const double dx = ring[i + 1].x - a.x, dy = ring[i + 1].y - a.y, length2 = dx * dx + dy * dy;
+            const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+            nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+          }
+      farthest = std::max(farthest, std::abs(nearest - kDistance));
+    }
+  return farthest;
+}
+
+// A spiky ring's zone: its vertices at the distance within twice the arcs'
+// tolerance (the outline is simplified within it, and the arcs fall short
+// of their circles by as much), its area between those of the zones of the
+// rings through the lowest and the highest spikes.
+bool SpikyZoneAgrees(int n) {
+  Shape shape(Kind::SpikyRing, n);
+  const polvex::TFeatureM* zone = shape.layer.GetObjById(shape.Zone());
+  const double tolerance = kDistance * (1 - std::cos(std::numbers::pi / kArcPoints));
+  const double stray = zone ? FarthestFromDistance(*zone, shape.points) : 1e308, area = zone ? RegionArea(*zone) : 0;
+  const double smallest = std::numbers::pi * std::pow(kSpikyRadius + kDistance - 2 * tolerance, 2);
+  const double largest = std::numbers::pi * std::pow(kSpikyRadius + kSpikeHeight + kDistance, 2);
+  size_t vertices = 0;
+  if (zone)
+    for (const polvex::TPartM& part : zone->parts) vertices += part.points.size();
+  char what[200];
+  std::snprintf(what, sizeof what, "SpikyRingZone of %d vertices: %zu zone vertices, farthest %.5f from the distance, area %.6g",
+                n, vertices, stray, area);
+  return bench::Agree(what, stray <= 2 * tolerance * 1.01 && area > smallest && area < largest,
+                      "off the distance or outside the rings' zones");
+}
 
 // Each zone once: its area within 0.1 % of the swept area.
 bool ZonesAgree() {
   bool all = true;
   for (const Kind kind : kKinds)
     for (const int n : kSizes) {
+      if (kind == Kind::SpikyRing) {
+        all = SpikyZoneAgrees(n) && all;
+        continue;
+      }
       Shape shape(kind, n);
       const polvex::TFeatureM* zone = shape.layer.GetObjById(shape.Zone());
       const double found = zone ? RegionArea(*zone) : 0;

@@ -19,7 +19,7 @@ packages=(
   cmake g++ pkgconf ninja-build ccache git
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev xvfb xauth libxtst-dev libxfixes-dev locales
   openbox x11-utils
-  fonts-dejavu-core fonts-liberation2 gdal-bin dcmtk zbar-tools python3-xlwt python3-openpyxl
+  fonts-dejavu-core fonts-liberation2 gdal-bin dcmtk zbar-tools python3-xlwt python3-openpyxl python3-shapely
 )
 read -r -a extra_packages <<<"${SETUP_EXTRA_PACKAGES:-}"
 packages+=("${extra_packages[@]}")

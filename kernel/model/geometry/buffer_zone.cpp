@@ -9,16 +9,27 @@
 
 #include "kernel/model/geometry/clipper_grid.h"
 #include "kernel/model/geometry/gpc_regions.h"
+#include "kernel/model/geometry/zone_cover.h"
 
 namespace polvex {
 
 namespace {
 
 // Lines are widened a stretch of this many segments at a time (at least 2):
-// the widened stretches are united at the end. A long line widened whole makes one
-// outline whose every bend loops back over its neighbours, and uniting that
-// with itself costs time that grows with the square of its length.
-constexpr size_t kStretchSegments = 128;
+// the widened stretches are united at the end. A long line widened whole
+// makes one outline whose every bend loops back over its neighbours, and
+// uniting that with itself costs time that grows with the square of its
+// length; and where the vertices are spikes closer together than the
+// distance, every arc crosses those of all the others of its stretch.
+constexpr size_t kStretchSegments = 32;
+// Neighbouring stretches are united this many at a time before the last
+// union: where a line's vertices are spikes closer together than the
+// distance, every stretch's outline is as jagged as its spikes' arcs, and a
+// scan line of one sweep over them all meets those of every stretch it
+// crosses; a group's union keeps only the arcs on its edge. (Uniting the
+// groups in turn, level by level, costs more than it spares: each level
+// sweeps the whole outline again.)
+constexpr size_t kUnitedAtOnce = 16;
 // Lines are simplified this many vertices at a time.
 constexpr size_t kSimplifiedWindow = 4096;
 
@@ -29,21 +40,15 @@ TRectD PointsBox(const TFeatureM& object) {
   return box;
 }
 
+bool Farther(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, double distance) {
+  return std::hypot(double(a.X) - double(b.X), double(a.Y) - double(b.Y)) > distance;
+}
+
 ClipperLib::Path ToPath(const TVertexArray& points, const TClipperGrid& grid) {
   ClipperLib::Path path;
   path.reserve(points.size());
   for (const TPointD& p : points) path.push_back(grid.ToGrid(p.x, p.y));
   return path;
-}
-
-// The parts of an area as one region, filled even-odd as the area is drawn:
-// outer rings turning one way, holes the other.
-ClipperLib::Paths AreaRings(const TFeatureM& object, const TClipperGrid& grid) {
-  ClipperLib::Clipper clipper;
-  for (const TPartM& part : object.parts) clipper.AddPath(ToPath(part.points, grid), ClipperLib::ptSubject, true);
-  ClipperLib::Paths rings;
-  clipper.Execute(ClipperLib::ctUnion, rings, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-  return rings;
 }
 
 // A line with the vertices that stray less than `tolerance` from the line
@@ -112,56 +117,125 @@ class TZonePieces {
 
   // The area's own region. Only its outline's neighbourhood can tell it from
   // an outline within half the distance of it, which the swept outline
-  // covers; so it is taken simplified that far, which spares the union the
-  // outline's every small wave.
-  void AddFill(const ClipperLib::Paths& rings) {
+  // covers; so it is made of its rings simplified that far, which spares the
+  // union the outline's every small wave (and the sweep of a ring whose every
+  // vertex is a spike a scan line crossing all of them at once). A point
+  // whose side of the rings the simplification changes lies between a ring
+  // and its simplified line, within half the distance of the ring.
+  void AddFill(const TFeatureM& object, const TClipperGrid& grid) {
     ClipperLib::Paths simplified;
-    for (const ClipperLib::Path& ring : rings) simplified.push_back(SimplifiedInWindows(ring, delta_ / 2));
+    for (const TPartM& part : object.parts)
+      simplified.push_back(SimplifiedInWindows(ToPath(part.points, grid), delta_ / 2));
     ClipperLib::Paths region;
     ClipperLib::SimplifyPolygons(simplified, region, ClipperLib::pftEvenOdd);
     fill_ = std::move(region);
   }
 
-  // The line widened with round joins, stretch by stretch, each stretch
-  // taking the last segment of the one before so that their joint is a
-  // round join of the later one; discs at its ends when they are round. The
-  // line is first simplified within the arc tolerance: the zone moves no
+  // The line, first simplified within the arc tolerance: the zone moves no
   // farther than the line, and a vertex that strays less from its neighbours
   // than the arcs stray from their circles changes nothing the zone can
   // show, while every vertex more costs the widening the crossings of its
   // offset with those of its neighbours within the distance.
   void AddLine(const ClipperLib::Path& detailed, bool roundEnds) {
     if (detailed.empty()) return;
-    const ClipperLib::Path line = SimplifiedInWindows(detailed, arcTolerance_);
-    if (line.size() == 1) {
-      stretches_.push_back(Disc(line.front()));
-      return;
-    }
-    for (size_t first = 0;;) {
-      const size_t last = std::min(first + kStretchSegments, line.size() - 1);
-      ClipperLib::ClipperOffset offset(2, arcTolerance_);
-      offset.AddPath(ClipperLib::Path(line.begin() + static_cast<std::ptrdiff_t>(first),
-                                      line.begin() + static_cast<std::ptrdiff_t>(last) + 1),
-                     ClipperLib::jtRound, ClipperLib::etOpenButt);
-      offset.Execute(stretches_.emplace_back(), delta_);
-      if (last + 1 == line.size()) break;
-      first = last - 1;
-    }
-    if (roundEnds) {
-      stretches_.push_back(Disc(line.front()));
-      stretches_.push_back(Disc(line.back()));
-    }
+    lines_.push_back({SimplifiedInWindows(detailed, arcTolerance_), roundEnds});
   }
 
-  // Everything added, united in one sweep.
+  // Everything added, united in one sweep: the lines widened, less the
+  // segments whose band lies inside what the cover knows to be covered, and
+  // the cover itself.
   void Unite(ClipperLib::PolyTree& zone) {
+    TZoneCover cover = Cover();
+    for (const TLine& line : lines_) Sweep(line, cover);
     ClipperLib::Clipper clipper;
-    for (const ClipperLib::Paths& stretch : stretches_) clipper.AddPaths(stretch, ClipperLib::ptSubject, true);
+    for (size_t first = 0; first < stretches_.size(); first += kUnitedAtOnce) {
+      ClipperLib::Clipper group;
+      for (size_t i = first; i < std::min(first + kUnitedAtOnce, stretches_.size()); ++i)
+        group.AddPaths(stretches_[i], ClipperLib::ptSubject, true);
+      ClipperLib::Paths united;
+      group.Execute(ClipperLib::ctUnion, united, ClipperLib::pftPositive, ClipperLib::pftPositive);
+      clipper.AddPaths(united, ClipperLib::ptSubject, true);
+    }
     clipper.AddPaths(fill_, ClipperLib::ptSubject, true);
+    clipper.AddPaths(cover.Region(), ClipperLib::ptSubject, true);
     clipper.Execute(ClipperLib::ctUnion, zone, ClipperLib::pftPositive, ClipperLib::pftPositive);
   }
 
  private:
+  struct TLine {
+    ClipperLib::Path points;
+    bool roundEnds;
+  };
+
+  // The discs of every vertex whose disc the swept lines cover: all but those
+  // within twice the distance of a flat end, whose disc may reach past it.
+  // Their radius falls short of the distance by the arcs' tolerance and two
+  // grid units, so that the cells lie inside the arcs.
+  TZoneCover Cover() const {
+    ClipperLib::IntRect box{0, 0, 0, 0};
+    size_t vertices = 0;
+    for (const TLine& line : lines_)
+      for (const ClipperLib::IntPoint& p : line.points) {
+        if (vertices++ == 0) box = {p.X, p.Y, p.X, p.Y};
+        box = {std::min(box.left, p.X), std::min(box.top, p.Y), std::max(box.right, p.X), std::max(box.bottom, p.Y)};
+      }
+    TZoneCover cover(box, vertices, delta_, delta_ - arcTolerance_ - 2);
+    if (!cover.Active()) return cover;
+    for (const TLine& line : lines_)
+      for (const ClipperLib::IntPoint& p : line.points)
+        if (line.roundEnds || (Farther(p, line.points.front(), 2 * delta_) && Farther(p, line.points.back(), 2 * delta_)))
+          cover.AddDisc(p);
+    cover.Finish();
+    return cover;
+  }
+
+  // The line widened with round joins, run by run of the segments whose band
+  // the cover does not hold, kStretchSegments segments at a time (short runs
+  // widened together, so that what they share goes before the last union), a
+  // long run's stretches each taking the last segment of the one before so
+  // that their joint is a round join of the later one; discs at its ends when
+  // they are round. A run ends flat where a left-out band takes over, which
+  // holds all that end leaves out.
+  void Sweep(const TLine& line, const TZoneCover& cover) {
+    const ClipperLib::Path& points = line.points;
+    if (points.size() == 1) {
+      stretches_.push_back(Disc(points.front()));
+      return;
+    }
+    ClipperLib::ClipperOffset offset(2, arcTolerance_);
+    size_t segments = 0;
+    const auto widen = [&](size_t first, size_t last) {
+      offset.AddPath(ClipperLib::Path(points.begin() + static_cast<std::ptrdiff_t>(first),
+                                      points.begin() + static_cast<std::ptrdiff_t>(last) + 1),
+                     ClipperLib::jtRound, ClipperLib::etOpenButt);
+      segments += last - first;
+      if (segments < kStretchSegments) return;
+      offset.Execute(stretches_.emplace_back(), delta_);
+      offset.Clear();
+      segments = 0;
+    };
+    for (size_t first = 0; first + 1 < points.size();) {
+      if (cover.BandCovered(points[first], points[first + 1])) {
+        ++first;
+        continue;
+      }
+      size_t end = first + 1;  // the run's last vertex
+      while (end + 1 < points.size() && !cover.BandCovered(points[end], points[end + 1])) ++end;
+      for (;;) {
+        const size_t last = std::min(first + kStretchSegments, end);
+        widen(first, last);
+        if (last == end) break;
+        first = last - 1;
+      }
+      first = end;
+    }
+    if (segments > 0) offset.Execute(stretches_.emplace_back(), delta_);
+    if (line.roundEnds) {
+      stretches_.push_back(Disc(points.front()));
+      stretches_.push_back(Disc(points.back()));
+    }
+  }
+
   ClipperLib::Paths Disc(const ClipperLib::IntPoint& centre) const {
     ClipperLib::ClipperOffset offset(2, arcTolerance_);
     offset.AddPath(ClipperLib::Path{centre}, ClipperLib::jtRound, ClipperLib::etOpenRound);
@@ -171,6 +245,7 @@ class TZonePieces {
   }
 
   double delta_, arcTolerance_;
+  std::vector<TLine> lines_;
   std::vector<ClipperLib::Paths> stretches_;
   ClipperLib::Paths fill_;
 };
@@ -194,7 +269,7 @@ int32_t CreateBufferZone(TLayer& layer, const TFeatureM& object, double d, bool 
     const TClipperGrid grid(box, 30, box.xmax - box.xmin > box.ymax - box.ymin);
     const double delta = grid.Scaled(d);
     TZonePieces pieces(delta, delta * (1 - std::cos(std::numbers::pi / std::max(arcPoints, 8))));
-    if (area) pieces.AddFill(AreaRings(object, grid));
+    if (area) pieces.AddFill(object, grid);
     for (const TPartM& part : object.parts) {
       ClipperLib::Path line = ToPath(part.points, grid);
       // An area's outline is swept whole, round to its first point.
