@@ -1,6 +1,5 @@
 #include "platform/staged_file_set.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -46,9 +45,7 @@ int StagedFileSet::Reserved() {
   // A target that may not be written stays as it is, as if written in place.
   const std::string target = table_.folder + table_.stem + extension_;
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return errno;
-  size_t longest = 0;
-  for (const std::string& extension : extensions_) longest = std::max(longest, extension.size());
-  if (table_.stem.size() + longest > kMaxFileName) return ENAMETOOLONG;
+  if (table_.stem.size() + LongestExtension(extensions_) > kMaxFileName) return ENAMETOOLONG;
   // What a writer killed in its commit or before it left of this target is
   // cleared, and the name reserved, under the table's lock, so that no other
   // writer takes the new reservation for an abandoned one.

@@ -14,10 +14,8 @@ namespace {
 // ("." + stem + main extension + ".commit~.part") or a staged file
 // ("." + stem + ".01234567~" + extension).
 size_t HiddenNameExtra(const SetExtensions& extensions) {
-  size_t longest = 0;
-  for (const std::string& extension : extensions) longest = std::max(longest, extension.size());
   const size_t record = 1 + (extensions.empty() ? 0 : extensions.front().size()) + 8 + 5;
-  const size_t staged = 1 + 10 + longest;
+  const size_t staged = 1 + 10 + LongestExtension(extensions);
   return std::max(record, staged);
 }
 
@@ -52,6 +50,12 @@ TableFiles TableFilesOf(const std::string& target, const SetExtensions& extensio
     files.hidden = hash;
   }
   return files;
+}
+
+size_t LongestExtension(const SetExtensions& extensions) {
+  size_t longest = 0;
+  for (const std::string& extension : extensions) longest = std::max(longest, extension.size());
+  return longest;
 }
 
 bool OfTheSet(const std::string& extension, const SetExtensions& extensions) {

@@ -37,6 +37,9 @@ struct TableFiles {
 
 TableFiles TableFilesOf(const std::string& target, const SetExtensions& extensions);
 
+// The length of the longest of `extensions`.
+size_t LongestExtension(const SetExtensions& extensions);
+
 // Whether `extension` is one of `extensions`, in any case.
 bool OfTheSet(const std::string& extension, const SetExtensions& extensions);
 
