@@ -240,6 +240,9 @@ class TableCommitAttacks : public TableCommitView {
     return left.isEmpty() ? "nothing hidden left" : "left " + left.join(' ').toStdString();
   }
 
+  // `done` (what was done first), then whether the folder holds hidden files.
+  std::string ThenHiddenLeft(const std::string& done) const { return done + "; " + HiddenLeft(); }
+
   QTemporaryDir dir_, outside_;
   std::unique_ptr<platform::TableLock> held_;  // the table's lock as another writer holds it
   int32_t oldLayer_ = -1, newLayer_ = -1, aLayer_ = -1, bLayer_ = -1;
@@ -296,7 +299,7 @@ TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOuts
        [&](Path table) { return Read(table); }, "read new"},
       {"a write under the upper-case name killed in its commit, then a read under the lower-case one",
        [&](Path table, Path) { KilledWrite(newLayer_, Upper(table)); },
-       [&](Path table) { return Read(table) + "; " + HiddenLeft(); }, "read new; nothing hidden left"},
+       [&](Path table) { return ThenHiddenLeft(Read(table)); }, "read new; nothing hidden left"},
       {"two writers at once with slow renames", [](Path, Path) {}, [&](Path table) { return TwoWriters(table, table); },
        "every round whole"},
       {"two writers at once under the lower-case and the upper-case name, with slow renames", [](Path, Path) {},
@@ -311,20 +314,21 @@ TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOuts
          const std::string notice = "Error | Файловая система папки " + Folder() +
                                     " не поддерживает блокировки: сохранения на этом диске не защищены от "
                                     "одновременной записи другой программой";
-         return std::string(wrote ? "wrote" : "failed") + (said == std::vector<std::string>{notice} ? "; said so" : "; did not say so") +
-                "; " + Read(table) + "; " + HiddenLeft();
+         const std::string done = std::string(wrote ? "wrote" : "failed") +
+                                  (said == std::vector<std::string>{notice} ? "; said so" : "; did not say so") + "; ";
+         return ThenHiddenLeft(done + Read(table));
        },
        "wrote; said so; read new; nothing hidden left"},
       {"a killed write's record on a file system that keeps no locks", [&](Path table, Path) { KilledWrite(newLayer_, table); },
        [&](Path table) {
          pv_test::noLocks = true;
-         return Read(table) + "; " + HiddenLeft();
+         return ThenHiddenLeft(Read(table));
        },
        "read new; nothing hidden left"},
       {"a table name of 240 bytes", [&](Path table, Path) {
          ASSERT_EQ(polvex::WriteLayerToFile(*view_, oldLayer_, LongName(table, 240).c_str()), 1);
        },
-       [&](Path table) { return Write(newLayer_, LongName(table, 240)) + "; " + HiddenLeft(); },
+       [&](Path table) { return ThenHiddenLeft(Write(newLayer_, LongName(table, 240))); },
        "wrote; read new; nothing hidden left"},
       {"a commit a move failed in, then a write that cannot finish it either and is killed before its own",
        [&](Path table, Path) {
@@ -381,7 +385,11 @@ TEST_F(TableCommitAttacks, ASecondUserOfASharedFolderReadsAndSavesWhatAKilledWri
     });
     ASSERT_EQ(asFirst, "wrote");
     KilledWrite(newLayer_, table, kFirst);
-    EXPECT_EQ(Bounded([&] { return ::setuid(kSecond) == 0 ? Read(table) + "; then " + Write(aLayer_, table) : "no user"; }),
+    EXPECT_EQ(Bounded([&] {
+                if (::setuid(kSecond) != 0) return std::string("no user");
+                const std::string read = Read(table);
+                return read + "; then " + Write(aLayer_, table);
+              }),
               "read new; then wrote; read a");
   }
   ::umask(mask);
