@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -243,19 +244,42 @@ class TableCommitAttacks : public TableCommitView {
   // `done` (what was done first), then whether the folder holds hidden files.
   std::string ThenHiddenLeft(const std::string& done) const { return done + "; " + HiddenLeft(); }
 
+  using Path = const std::string&;
+  struct Case {
+    const char* name;
+    std::function<void(Path table, Path extension)> arrange;
+    std::function<std::string(Path table)> act;
+    const char* expected;
+  };
+
+  // Each case on each kind of table, in a fresh folder: the table as first
+  // written, and the outside files.
+  void Run(const std::vector<Case>& cases) {
+    for (const std::string extension : {".shp", ".tab"}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" on ") + extension);
+        for (const QString& name : QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+          QFile::remove(dir_.filePath(name));
+        const std::string table = Folder() + "t" + extension;
+        ASSERT_EQ(polvex::WriteLayerToFile(*view_, oldLayer_, table.c_str()), 1);
+        PutOutsideFiles();
+        const auto outside = OutsideFiles();
+        c.arrange(table, extension);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Bounded([&] { return c.act(table); }), c.expected);
+        EXPECT_EQ(OutsideFiles(), outside);
+        held_.reset();
+      }
+    }
+  }
+
   QTemporaryDir dir_, outside_;
   std::unique_ptr<platform::TableLock> held_;  // the table's lock as another writer holds it
   int32_t oldLayer_ = -1, newLayer_ = -1, aLayer_ = -1, bLayer_ = -1;
 };
 
 TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOutsideItsSet) {
-  using Path = const std::string&;
-  const struct {
-    const char* name;
-    std::function<void(Path table, Path extension)> arrange;
-    std::function<std::string(Path table)> act;
-    const char* expected;
-  } cases[] = {
+  Run({
       {"a crafted record that names the table's files and a neighbour as outdated",
        [&](Path table, Path) {
          std::string record;  // fields ended by NULs, as a record of an earlier version held them
@@ -300,10 +324,6 @@ TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOuts
       {"a write under the upper-case name killed in its commit, then a read under the lower-case one",
        [&](Path table, Path) { KilledWrite(newLayer_, Upper(table)); },
        [&](Path table) { return ThenHiddenLeft(Read(table)); }, "read new; nothing hidden left"},
-      {"two writers at once with slow renames", [](Path, Path) {}, [&](Path table) { return TwoWriters(table, table); },
-       "every round whole"},
-      {"two writers at once under the lower-case and the upper-case name, with slow renames", [](Path, Path) {},
-       [&](Path table) { return TwoWriters(table, Upper(table)); }, "every round whole"},
       {"a file system that keeps no locks",
        [](Path, Path) {},
        [&](Path table) {
@@ -349,24 +369,18 @@ TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOuts
                 (recorded ? "; its record kept" : "; its record gone");
        },
        "failed with a message; its record kept"},
-  };
-  for (const std::string extension : {".shp", ".tab"}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name + std::string(" on ") + extension);
-      // A fresh folder: the table as first written, and the outside files.
-      for (const QString& name : QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        QFile::remove(dir_.filePath(name));
-      const std::string table = Folder() + "t" + extension;
-      ASSERT_EQ(polvex::WriteLayerToFile(*view_, oldLayer_, table.c_str()), 1);
-      PutOutsideFiles();
-      const auto outside = OutsideFiles();
-      c.arrange(table, extension);
-      if (HasFatalFailure()) return;
-      EXPECT_EQ(Bounded([&] { return c.act(table); }), c.expected);
-      EXPECT_EQ(OutsideFiles(), outside);
-      held_.reset();
-    }
-  }
+  });
+}
+
+// Two writers of one table at once, round after round, under one spelling
+// of its name and under two.
+TEST_F(TableCommitAttacks, TwoWritersAtOnceLeaveOneWholeTable) {
+  Run({
+      {"two writers at once with slow renames", [](Path, Path) {}, [&](Path table) { return TwoWriters(table, table); },
+       "every round whole"},
+      {"two writers at once under the lower-case and the upper-case name, with slow renames", [](Path, Path) {},
+       [&](Path table) { return TwoWriters(table, Upper(table)); }, "every round whole"},
+  });
 }
 
 // A folder shared by two users, whose files all may write: the first user's
