@@ -10,10 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/ascii_text.h"
 #include "platform/staged_commit_record.h"
-#include "platform/table_lock.h"
-#include "platform/table_name.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -32,12 +29,6 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   return names;
 }
 
-bool OfTheSet(const std::string& extension, const SetExtensions& extensions) {
-  for (const std::string& own : extensions)
-    if (EqualsNoCase(extension, own)) return true;
-  return false;
-}
-
 // Whether an old file of `extension` goes with the commit of the staged
 // extensions `moved`: one of the set's that the new set does not bring in
 // this case.
@@ -45,6 +36,19 @@ bool IsStale(const std::string& extension, const std::vector<std::string>& moved
   for (const std::string& m : moved)
     if (m == extension) return false;
   return OfTheSet(extension, extensions);
+}
+
+// Whether the record and every staged file it names, where it now lies,
+// belong to this user: another's cannot have been written by a commit of
+// this user's files.
+bool IsOwn(const StagedCommit& commit, const std::string& recordPath) {
+  if (IdentityAt(recordPath).owner != ::geteuid()) return false;
+  for (const StagedMove& move : commit.moves) {
+    const FileIdentity staged = IdentityAt(commit.folder + commit.temporaryStem + move.extension);
+    const FileIdentity placed = IdentityAt(commit.folder + commit.stem + move.extension);
+    if ((staged.present ? staged : placed).owner != ::geteuid()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -58,21 +62,21 @@ std::vector<std::string> ExtensionsOf(const std::string& folder, const std::stri
   return extensions;
 }
 
-std::string StagedCommitRecordPath(const std::string& folder, const std::string& stem, const std::string& extension) {
-  return folder + "." + stem + extension + ".commit~";
-}
+std::string StagedCommitRecordPath(const TableFiles& table) { return table.folder + table.hidden + table.main + ".commit~"; }
 
-int PrepareStagedCommit(const std::string& folder, const std::string& stem, const std::string& temporaryStem,
-                        const SetExtensions& extensions, StagedCommit& commit) {
-  commit = StagedCommit{folder, stem, temporaryStem, {}, {}};
+int PrepareStagedCommit(const TableFiles& table, const std::string& temporaryStem, const SetExtensions& extensions,
+                        StagedCommit& commit) {
+  const std::string& folder = table.folder;
+  commit = StagedCommit{folder, table.stem, temporaryStem, {}, {}};
   const std::vector<std::string> moved = ExtensionsOf(folder, temporaryStem);
   for (const std::string& extension : moved) {
     if (!OfTheSet(extension, extensions)) return EINVAL;
-    StagedMove move{extension, {}, IdentityAt(folder + stem + extension)};
+    const std::string target = folder + table.stem + extension;
+    StagedMove move{extension, {}, IdentityAt(target)};
     const UniqueFd staged = OpenRegularFile(folder + temporaryStem + extension, O_RDONLY);
     if (!staged.IsOpen()) return errno;
     struct stat replaced {};
-    if (move.replaced.type == S_IFREG && ::lstat((folder + stem + extension).c_str(), &replaced) == 0 &&
+    if (move.replaced.type == S_IFREG && ::lstat(target.c_str(), &replaced) == 0 &&
         ::fchmod(staged.Get(), replaced.st_mode & 07777) != 0)
       return errno;
     if (::fsync(staged.Get()) != 0) return errno;
@@ -80,8 +84,9 @@ int PrepareStagedCommit(const std::string& folder, const std::string& stem, cons
     commit.moves.push_back(move);
   }
   if (commit.moves.empty()) return ENOENT;
-  for (const std::string& extension : ExtensionsOf(folder, stem))
-    if (IsStale(extension, moved, extensions)) commit.removals.push_back({extension, IdentityAt(folder + stem + extension)});
+  for (const std::string& extension : ExtensionsOf(folder, table.stem))
+    if (IsStale(extension, moved, extensions))
+      commit.removals.push_back({extension, IdentityAt(folder + table.stem + extension)});
   return SyncFolder(folder);
 }
 
@@ -95,7 +100,7 @@ bool StagedCommitHolds(const StagedCommit& commit, const SetExtensions& extensio
     // (a move changes the inode's change time, not the rest).
     const bool holds = staged.present ? SameFile(staged, move.staged, false) && SameFile(target, move.replaced, true)
                                       : SameFile(target, move.staged, false);
-    if (!holds || (staged.present ? staged : target).owner != ::geteuid()) return false;
+    if (!holds) return false;
   }
   for (const StagedRemoval& removal : commit.removals) {
     if (!OfTheSet(removal.extension, extensions)) return false;
@@ -113,6 +118,10 @@ int CarryOutStagedCommit(const StagedCommit& commit, const SetExtensions& extens
     if (!IdentityAt(from).present) continue;  // moved already
     if (::rename(from.c_str(), (folder + commit.stem + move.extension).c_str()) != 0) return errno;
   }
+  // What another program put under a staged name since the last look was
+  // moved with the rest: the commit failed, and its record says what it meant.
+  for (const StagedMove& move : commit.moves)
+    if (!SameFile(IdentityAt(folder + commit.stem + move.extension), move.staged, false)) return ESTALE;
   for (const StagedRemoval& removal : commit.removals) {
     const std::string path = folder + commit.stem + removal.extension;
     if (SameFile(IdentityAt(path), removal.identity, true)) ::unlink(path.c_str());
@@ -124,42 +133,25 @@ int CarryOutStagedCommit(const StagedCommit& commit, const SetExtensions& extens
   return 0;
 }
 
-LeftCommit FinishRecordedCommit(const std::string& folder, const std::string& stem, const std::string& extension,
-                                const SetExtensions& extensions) {
-  const std::string recordPath = StagedCommitRecordPath(folder, stem, extension);
+LeftCommit FinishRecordedCommit(const TableFiles& table, const SetExtensions& extensions) {
+  const std::string recordPath = StagedCommitRecordPath(table);
   if (!IdentityAt(recordPath).present) return LeftCommit::kNone;
   StagedCommit commit;
-  if (!ReadStagedCommitRecord(recordPath, folder, stem, commit)) return LeftCommit::kUnfinished;
+  if (!ReadStagedCommitRecord(table, commit) || !IsOwn(commit, recordPath)) return LeftCommit::kUnfinished;
   return CarryOutStagedCommit(commit, extensions, recordPath) == 0 ? LeftCommit::kFinished : LeftCommit::kUnfinished;
 }
 
-LeftCommit FinishStagedCommit(const std::string& target, const SetExtensions& extensions) {
-  const TableName name = SplitTableName(target);
-  const std::string recordPath = StagedCommitRecordPath(name.folder, name.stem, name.extension);
-  if (!IdentityAt(recordPath).present) return LeftCommit::kNone;
-  // Looked at without the lock first, so that a record that names nothing
-  // finishable costs the folder no lock file. A record that does not hold
-  // while the lock file is there may belong to a commit under way: its end
-  // is waited for.
-  const std::string lockPath = TableLockPath(name.folder, name.stem, name.extension);
-  StagedCommit commit;
-  const bool holds = ReadStagedCommitRecord(recordPath, name.folder, name.stem, commit) && StagedCommitHolds(commit, extensions);
-  if (!holds && !IdentityAt(lockPath).present) return LeftCommit::kUnfinished;
-  TableLock lock;
-  if (lock.Take(lockPath) != 0) return LeftCommit::kUnfinished;
-  return FinishRecordedCommit(name.folder, name.stem, name.extension, extensions);
-}
-
-void RemoveAbandonedStagedSets(const std::string& folder, const std::string& stem, const std::string& extension,
-                               const SetExtensions& extensions) {
-  ::unlink(PartialRecordPath(StagedCommitRecordPath(folder, stem, extension)).c_str());
+void RemoveAbandonedStagedSets(const TableFiles& table, const SetExtensions& extensions) {
+  ::unlink(PartialRecordPath(StagedCommitRecordPath(table)).c_str());
+  StagedCommit recorded;
+  if (!ReadStagedCommitRecord(table, recorded)) recorded.temporaryStem.clear();
   struct Set {
     std::vector<std::string> files;
-    bool ours = true;  // no file of another format's set: a table of that format may still need it
+    bool ours = true;  // no file of another kind's set: a table of that kind may still need it
   };
   std::map<std::string, Set> sets;  // temporary name -> its files
-  for (const std::string& name : NamesIn(folder)) {
-    const size_t length = TemporaryStemLength(name, stem);
+  for (const std::string& name : NamesIn(table.folder)) {
+    const size_t length = TemporaryStemLength(name, table.hidden);
     if (length == 0) continue;
     const std::string_view staged = std::string_view(name).substr(length);
     if (!staged.empty() && !IsExtension(staged)) continue;
@@ -168,13 +160,13 @@ void RemoveAbandonedStagedSets(const std::string& folder, const std::string& ste
     if (!staged.empty() && !OfTheSet(std::string(staged), extensions)) set.ours = false;
   }
   for (const auto& [temporaryStem, set] : sets) {
-    if (!set.ours) continue;
+    if (!set.ours || temporaryStem == recorded.temporaryStem) continue;
     // A live writer holds a lock on its reservation for as long as it stages.
-    const std::string reservationPath = folder + temporaryStem;
+    const std::string reservationPath = table.folder + temporaryStem;
     const UniqueFd reservation = OpenRegularFile(reservationPath, O_RDONLY);
     if (!reservation.IsOpen() && IdentityAt(reservationPath).present) continue;  // not a reservation
     if (reservation.IsOpen() && ::flock(reservation.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-    for (const std::string& file : set.files) ::unlink((folder + file).c_str());
+    for (const std::string& file : set.files) ::unlink((table.folder + file).c_str());
   }
 }
 

@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kRecordVersion = "staged-commit 2";
+constexpr std::string_view kRecordVersion = "staged-commit 3";
 constexpr size_t kMaxRecordBytes = 64 * 1024;
 
 // A name that stays inside its folder.
@@ -62,12 +62,12 @@ bool ParseIdentity(std::string_view text, FileIdentity& identity) {
 
 std::string PartialRecordPath(const std::string& recordPath) { return recordPath + ".part"; }
 
-size_t TemporaryStemLength(std::string_view name, std::string_view stem) {
-  const size_t length = 1 + stem.size() + 1 + 8 + 1;
-  if (name.size() < length || name[0] != '.' || name.substr(1, stem.size()) != stem || name[1 + stem.size()] != '.' ||
+size_t TemporaryStemLength(std::string_view name, std::string_view hidden) {
+  const size_t length = hidden.size() + 1 + 8 + 1;
+  if (name.size() < length || name.substr(0, hidden.size()) != hidden || name[hidden.size()] != '.' ||
       name[length - 1] != '~')
     return 0;
-  for (const char c : name.substr(2 + stem.size(), 8))
+  for (const char c : name.substr(hidden.size() + 1, 8))
     if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
   return length;
 }
@@ -81,16 +81,19 @@ int WriteStagedCommitRecord(const StagedCommit& commit, const std::string& recor
   // Fields end with a NUL, which no file name holds.
   std::string text(kRecordVersion);
   text += '\0';
+  text += commit.stem + '\0';
   text += commit.temporaryStem + '\0';
   for (const StagedMove& move : commit.moves)
     text += "M" + move.extension + '\0' + IdentityText(move.staged) + '\0' + IdentityText(move.replaced) + '\0';
   for (const StagedRemoval& removal : commit.removals)
     text += "R" + removal.extension + '\0' + IdentityText(removal.identity) + '\0';
   const std::string partial = PartialRecordPath(recordPath);
+  // Readable by all who read the table, so that another user's reader finds
+  // the set it names.
   ::unlink(partial.c_str());  // what a writer killed while it wrote its record left
   int error = 0;
   {
-    const UniqueFd file(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    const UniqueFd file(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     if (!file.IsOpen()) return errno;
     error = WriteAndFlush(file.Get(), text);
   }
@@ -105,12 +108,9 @@ int WriteStagedCommitRecord(const StagedCommit& commit, const std::string& recor
   return error;
 }
 
-bool ReadStagedCommitRecord(const std::string& recordPath, const std::string& folder, const std::string& stem,
-                            StagedCommit& commit) {
-  // A record of this user's alone: another's cannot have been written by a
-  // commit of this user's files.
-  const UniqueFd file = OpenRegularFile(recordPath, O_RDONLY);
-  if (!file.IsOpen() || IdentityOf(file.Get()).owner != ::geteuid()) return false;
+bool ReadStagedCommitRecord(const TableFiles& table, StagedCommit& commit) {
+  const UniqueFd file = OpenRegularFile(StagedCommitRecordPath(table), O_RDONLY);
+  if (!file.IsOpen()) return false;
   std::string text(kMaxRecordBytes + 1, '\0');
   size_t size = 0;
   for (ssize_t n; size < text.size() && (n = ::read(file.Get(), text.data() + size, text.size() - size)) != 0;) {
@@ -125,11 +125,12 @@ bool ReadStagedCommitRecord(const std::string& recordPath, const std::string& fo
     fields.emplace_back(text.data() + at, end - at);
     at = end + 1;
   }
-  if (fields.size() < 2 || fields[0] != kRecordVersion) return false;
-  commit = StagedCommit{folder, stem, std::string(fields[1]), {}, {}};
-  if (!IsPlainName(commit.temporaryStem) || TemporaryStemLength(commit.temporaryStem, stem) != commit.temporaryStem.size())
+  if (fields.size() < 3 || fields[0] != kRecordVersion || fields[1] != table.stem) return false;
+  commit = StagedCommit{table.folder, table.stem, std::string(fields[2]), {}, {}};
+  if (!IsPlainName(commit.temporaryStem) ||
+      TemporaryStemLength(commit.temporaryStem, table.hidden) != commit.temporaryStem.size())
     return false;
-  for (size_t i = 2; i < fields.size();) {
+  for (size_t i = 3; i < fields.size();) {
     const std::string_view field = fields[i];
     if (field.empty() || !IsExtension(field.substr(1))) return false;
     const std::string extension(field.substr(1));

@@ -8,41 +8,61 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/staged_commit.h"
 #include "platform/staged_commit_record.h"
-#include "platform/table_lock.h"
-#include "platform/table_name.h"
 
 namespace platform {
 
-StagedFileSet::StagedFileSet(const std::string& target, SetExtensions extensions) : extensions_(std::move(extensions)) {
-  TableName name = SplitTableName(target);
-  folder_ = std::move(name.folder);
-  stem_ = std::move(name.stem);
-  extension_ = std::move(name.extension);
-}
+StagedFileSet::StagedFileSet(const std::string& target, SetExtensions extensions, std::chrono::milliseconds lockWait)
+    : table_(TableFilesOf(target, extensions)),
+      extension_(SplitTableName(target).extension),
+      extensions_(std::move(extensions)),
+      lockWait_(lockWait) {}
 
 StagedFileSet::~StagedFileSet() { RemoveTemporaryFiles(); }
 
+int StagedFileSet::Lock(TableLock& lock) {
+  const int error = lock.Take(table_.folder, TableLock::Mode::kExclusive, lockWait_);
+  if (error == ENOLCK) {
+    unserialised_ = true;
+    return 0;
+  }
+  // A folder that is not there is no fault of the lock's.
+  lockFailed_ = error != 0 && error != ENOENT && error != ENOTDIR;
+  return error;
+}
+
 int StagedFileSet::Reserve() {
+  lockFailed_ = false;
+  return failure_ = Reserved();
+}
+
+int StagedFileSet::Commit() {
+  lockFailed_ = false;
+  return failure_ = Committed();
+}
+
+int StagedFileSet::Reserved() {
   // A target that may not be written stays as it is, as if written in place.
-  const std::string target = folder_ + stem_ + extension_;
+  const std::string target = table_.folder + table_.stem + extension_;
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return errno;
+  if (table_.stem.size() + LongestExtension(extensions_) > kMaxFileName) return ENAMETOOLONG;
   // What a writer killed in its commit or before it left of this target is
   // cleared, and the name reserved, under the table's lock, so that no other
   // writer takes the new reservation for an abandoned one.
   TableLock lock;
-  if (const int error = lock.Take(TableLockPath(folder_, stem_, extension_))) return error;
-  FinishRecordedCommit(folder_, stem_, extension_, extensions_);
-  RemoveAbandonedStagedSets(folder_, stem_, extension_, extensions_);
+  if (const int error = Lock(lock)) return error;
+  FinishRecordedCommit(table_, extensions_);
+  // Without locks no writer can tell an abandoned set from a live one.
+  if (lock.Held()) RemoveAbandonedStagedSets(table_, extensions_);
   std::random_device seed;
   std::mt19937 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%08x~", static_cast<unsigned>(random()));
-    const std::string candidate = "." + stem_ + suffix;
+    const std::string candidate = table_.hidden + suffix;
     // The bare name holds the reservation; the set's files add their extensions to it.
-    UniqueFd file(::open((folder_ + candidate).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    UniqueFd file(::open((table_.folder + candidate).c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (file.IsOpen()) {
       // Held while the set is staged, so that no other writer takes it for abandoned.
       ::flock(file.Get(), LOCK_EX);
@@ -55,23 +75,27 @@ int StagedFileSet::Reserve() {
   return EEXIST;
 }
 
-std::string StagedFileSet::TemporaryPath() const { return folder_ + temporaryStem_ + extension_; }
+std::string StagedFileSet::TemporaryPath() const { return table_.folder + temporaryStem_ + extension_; }
 
-int StagedFileSet::Commit() {
+int StagedFileSet::Committed() {
   if (temporaryStem_.empty()) return ENOENT;
-  for (const std::string& extension : ExtensionsOf(folder_, temporaryStem_)) {
-    const std::string to = folder_ + stem_ + extension;
+  const std::vector<std::string> staged = ExtensionsOf(table_.folder, temporaryStem_);
+  for (const std::string& extension : staged) {
+    const std::string to = table_.folder + table_.stem + extension;
     if (::access(to.c_str(), F_OK) == 0 && ::access(to.c_str(), W_OK) != 0) return errno;
+    // Flushed before the lock is taken, so that the lock is held for the
+    // moves alone and not for the disk's writing of the data.
+    const UniqueFd file = OpenRegularFile(table_.folder + temporaryStem_ + extension, O_RDONLY);
+    if (file.IsOpen()) ::fdatasync(file.Get());
   }
   // Held until the record is gone; the reservation's lock stays held too,
   // so that the staged files are never taken for abandoned ones.
   TableLock lock;
-  if (const int error = lock.Take(TableLockPath(folder_, stem_, extension_))) return error;
+  if (const int error = Lock(lock)) return error;
   StagedCommit commit;
-  if (const int error = PrepareStagedCommit(folder_, stem_, temporaryStem_, extensions_, commit))
-    return error;
+  if (const int error = PrepareStagedCommit(table_, temporaryStem_, extensions_, commit)) return error;
   // From the record on, the commit is finished even if this process is not.
-  const std::string record = StagedCommitRecordPath(folder_, stem_, extension_);
+  const std::string record = StagedCommitRecordPath(table_);
   if (const int error = WriteStagedCommitRecord(commit, record)) return error;
   if (!StagedCommitHolds(commit, extensions_)) {
     // Another program replaced a file of the table meanwhile: nothing is
@@ -80,9 +104,9 @@ int StagedFileSet::Commit() {
     return ESTALE;
   }
   // Any failure from here on (a rename's too, whatever its error) may come
-  // after some files moved: the record stays for the next access to finish.
+  // after some files moved: the record stays for the next access to finish,
+  // and with it the staged files it names.
   const int error = CarryOutStagedCommit(commit, extensions_, record);
-  // Done, or left with its record for the table's next access to finish.
   temporaryStem_.clear();
   reservation_ = UniqueFd();
   return error;
@@ -90,9 +114,9 @@ int StagedFileSet::Commit() {
 
 void StagedFileSet::RemoveTemporaryFiles() {
   if (temporaryStem_.empty()) return;
-  for (const std::string& extension : ExtensionsOf(folder_, temporaryStem_))
-    ::unlink((folder_ + temporaryStem_ + extension).c_str());
-  ::unlink((folder_ + temporaryStem_).c_str());
+  for (const std::string& extension : ExtensionsOf(table_.folder, temporaryStem_))
+    ::unlink((table_.folder + temporaryStem_ + extension).c_str());
+  ::unlink((table_.folder + temporaryStem_).c_str());
   reservation_ = UniqueFd();
   temporaryStem_.clear();
 }

@@ -1,55 +1,49 @@
 #include "platform/table_lock.h"
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
-#include "platform/file_identity.h"
-
 namespace platform {
 
-namespace {
-
-std::atomic<long long> patienceMs{10'000};
-
-}  // namespace
-
-std::string TableLockPath(const std::string& folder, const std::string& stem, const std::string& extension) {
-  return folder + "." + stem + extension + ".lock~";
-}
-
-std::chrono::milliseconds TableLockPatience() { return std::chrono::milliseconds(patienceMs.load()); }
-
-void SetTableLockPatience(std::chrono::milliseconds patience) { patienceMs = patience.count(); }
-
-TableLock::~TableLock() {
-  if (!file_.IsOpen()) return;
-  // Removed only while it is still the file this lock holds.
-  if (SameFile(IdentityAt(path_), IdentityOf(file_.Get()), true)) ::unlink(path_.c_str());
-}
-
-int TableLock::Take(const std::string& path) {
-  const auto deadline = std::chrono::steady_clock::now() + TableLockPatience();
+int TableLock::Take(const std::string& folder, Mode mode, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  if (!folder_.IsOpen()) {
+    folder_ = UniqueFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (!folder_.IsOpen()) return errno;
+  }
+  const int operation = (mode == Mode::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   for (;;) {
-    UniqueFd file = OpenRegularFile(path, O_RDONLY | O_CREAT);
-    if (!file.IsOpen()) return errno;
-    if (::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) {
-      // The holder before may have removed the file as it gave the lock up.
-      if (SameFile(IdentityAt(path), IdentityOf(file.Get()), true)) {
-        path_ = path;
-        file_ = std::move(file);
-        return 0;
-      }
-    } else if (errno != EWOULDBLOCK && errno != EINTR) {
-      return errno;
+    if (::flock(folder_.Get(), operation) == 0) {
+      held_ = true;
+      return 0;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int error = errno;
+    // A network file system without locks says ENOLCK; one that locks only
+    // files open for writing, as no folder is, says EBADF.
+    if (error == ENOLCK || error == EOPNOTSUPP || error == EBADF) {
+      Release();
+      return ENOLCK;
+    }
+    if (error != EWOULDBLOCK && error != EINTR) {
+      Release();
+      return error;
+    }
+    // A lock changing its mode may have been given up meanwhile.
+    held_ = false;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Release();
+      return EWOULDBLOCK;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
-}  // namespace platform
+void TableLock::Release() {
+  folder_ = UniqueFd();
+  held_ = false;
+}
 
+}  // namespace platform

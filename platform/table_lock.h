@@ -1,9 +1,12 @@
 #pragma once
-// The exclusive lock that serialises the commits of one table: a hidden lock
-// file beside the table, locked (flock) by a writer before it records its
-// commit and held until the record is gone, and by anyone who finishes a
-// commit another left. The file is removed when the lock is given up; a
-// taker that locked a file removed meanwhile takes the new one instead.
+// The lock that serialises the commits of a table: an flock on the folder
+// that holds the table. Nothing is written for it, so a holder that dies
+// leaves nothing behind (the system drops its lock with its last
+// descriptor), and whoever may list the folder may take it; the commits of
+// every table in one folder wait for one another, and each holds it only
+// while it moves its files. Writers take it exclusive; readers take it
+// shared while they open a table's files, so that no commit moves a file
+// between their openings.
 #include <chrono>
 #include <string>
 
@@ -11,31 +14,29 @@
 
 namespace platform {
 
-// The lock file's path for a table: its folder, "." + its name + ".lock~".
-std::string TableLockPath(const std::string& folder, const std::string& stem, const std::string& extension);
-
-// How long a taker waits for a lock another holds (10 seconds unless set).
-std::chrono::milliseconds TableLockPatience();
-void SetTableLockPatience(std::chrono::milliseconds patience);
-
 class TableLock {
  public:
+  enum class Mode { kShared, kExclusive };
+
   TableLock() = default;
   // Gives the lock up.
-  ~TableLock();
+  ~TableLock() = default;
   TableLock(const TableLock&) = delete;
   TableLock& operator=(const TableLock&) = delete;
 
-  // Takes the lock, waiting at most TableLockPatience(); 0, EWOULDBLOCK when
-  // another kept it all that time, or the errno of the failure (a lock path
-  // that is a symbolic link, a FIFO or anything but a regular file is not
-  // taken).
-  int Take(const std::string& path);
-  bool Held() const { return file_.IsOpen(); }
+  // Takes the lock of `folder` (with its trailing slash, or empty for the
+  // current folder) in `mode`, waiting at most `wait` for others to give it
+  // up; a lock already held here changes its mode. 0; EWOULDBLOCK when
+  // others kept it all that time; ENOLCK when the folder's file system
+  // keeps no locks (a network mount without a lock service), its callers
+  // then going on without; or the errno of the folder's opening.
+  int Take(const std::string& folder, Mode mode, std::chrono::milliseconds wait);
+  bool Held() const { return held_; }
+  void Release();
 
  private:
-  std::string path_;
-  UniqueFd file_;
+  UniqueFd folder_;
+  bool held_ = false;
 };
 
 }  // namespace platform

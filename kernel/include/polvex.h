@@ -240,6 +240,10 @@ typedef struct PvFieldSpec {
 
 /* The layer list. Index 0 is drawn first; ids are never reused within a view.
  * A bad index gives the function's failure value (0, -1, null, or nothing). */
+/* Opening a shapefile or a MapInfo table waits at most 1 s for a save of it
+ * under way in another thread or process; after that the table is read as
+ * that save recorded it. A save waits at most 3 s for the saves of other
+ * tables in its folder, then fails. */
 PV_API pv_bool AddLayer(PvMapView *view, const char *fileName) PV_NOEXCEPT;
 PV_API int32_t AddLayerA(PvMapView *view, const char *fileName) PV_NOEXCEPT;
 /* The new layer's fields come from the table fields with the given indices. */

@@ -54,11 +54,9 @@ bool TLayer::ReadVectorSource() {
       return ReadTabLayer(*this);
     case LK_SHAPEFILE:
       ReadProj(*this);
-      ReadDbfFieldDefs(*this);
       return ReadShpObjects(*this, EmptyRectD(), false) != 0;
     case LK_DBF:
       ReadProj(*this);
-      ReadDbfFieldDefs(*this);
       return ReadDbfAttributes(*this) != 0;
     default:
       return false;

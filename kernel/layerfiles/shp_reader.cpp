@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/codecs/dbf_text_code_page.h"
@@ -100,6 +101,19 @@ std::vector<FieldSource> FieldSources(const TLayer& layer, const ShapelibCalls& 
   return sources;
 }
 
+// The field definitions of an open .dbf.
+std::vector<field_DB_struct> DbfFieldDefs(const ShapelibCalls& calls, const DbfTable& table) {
+  std::vector<field_DB_struct> fields;
+  const int count = table.handle ? calls.DBFGetFieldCount(table.handle) : 0;
+  for (int i = 0; i < count; ++i) {
+    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+    int width = 0, decimals = 0;
+    const DBFFieldType type = calls.DBFGetFieldInfo(table.handle, i, name, &width, &decimals);
+    fields.push_back(DbfFieldDef(table.text.ToCp1251(name), type, width, decimals));
+  }
+  return fields;
+}
+
 std::vector<std::string> RecordValues(const ShapelibCalls& calls, const DbfTable& table, int record,
                                       const std::vector<FieldSource>& sources, size_t fieldCount) {
   std::vector<std::string> values(fieldCount);
@@ -157,6 +171,18 @@ int32_t ObjectTypeOfShape(int shapeType) {
 // MultiPoint; the Z and M types, MultiPatch and unknown types are left out.
 bool IsReadShapeType(int type) {
   return type == SHPT_NULL || ObjectTypeOfShape(type) != FT_NONE;
+}
+
+// The types of the shapefile format, read or not.
+bool IsShapefileType(int type) {
+  switch (type) {
+    case SHPT_NULL: case SHPT_POINT: case SHPT_ARC: case SHPT_POLYGON: case SHPT_MULTIPOINT:
+    case SHPT_POINTZ: case SHPT_ARCZ: case SHPT_POLYGONZ: case SHPT_MULTIPOINTZ:
+    case SHPT_POINTM: case SHPT_ARCM: case SHPT_POLYGONM: case SHPT_MULTIPOINTM: case SHPT_MULTIPATCH:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool Meets(const SHPObject& shape, const TRectD& r) {
@@ -254,12 +280,15 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  const std::string name = platform::Cp1251ToUtf8(layer.Source().name);
-  // A new layer settled a write killed in its commit when it took the fields.
-  if (reuse) SettleLeftSave(layer, name, ShapefileSetExtensions());
+  SettledTable settled(layer, layer.Source().name, ShapefileSetExtensions());
+  const std::string& name = settled.Path();
   files.shp = OpenShpForReading(*calls, name);
   if (!files.shp) return 0;
   const DbfTable table(*calls, files, name);
+  const bool indexCutShort = ShxCutShort(name);
+  settled.Opened();
+  // A new layer takes its fields from the .dbf its values come from.
+  if (!reuse) AdoptFileFieldDefs(layer, DbfFieldDefs(*calls, table), ViewFieldSelection(layer.View()));
   const bool filtered = filter.xmin < filter.xmax && filter.ymin < filter.ymax;
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   int count = 0;
@@ -271,10 +300,12 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
   }
   // The count is that of the index, which the library has read whole.
   layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(std::max(0, count)));
-  const bool indexCutShort = ShxCutShort(name);
   TShpReadReport report;
   for (int i = 0; i < count; ++i) {
     ShapeGuard shape{*calls, calls->SHPReadObject(files.shp, i)};
+    // A shape of a type no shapefile holds (what a torn file gives) is one
+    // the library could not read, not a type left out.
+    if (shape.shape && !IsShapefileType(shape.shape->nSHPType)) calls->SHPDestroyObject(std::exchange(shape.shape, nullptr));
     const int type = shape.shape ? shape.shape->nSHPType : SHPT_NULL;
     // A shape outside the rectangle that limits the reading is passed by
     // without a look at its record.
@@ -310,8 +341,11 @@ int ReadDbfAttributes(TLayer& layer) {
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (!calls || !calls->CanRead()) return 0;
   ShpFiles files{*calls};
-  const DbfTable table(*calls, files, platform::Cp1251ToUtf8(layer.Source().name));
+  SettledTable settled(layer, layer.Source().name, ShapefileSetExtensions());
+  const DbfTable table(*calls, files, settled.Path());
+  settled.Opened();
   if (!files.dbf) return 0;
+  AdoptFileFieldDefs(layer, DbfFieldDefs(*calls, table), ViewFieldSelection(layer.View()));
   const std::vector<FieldSource> sources = FieldSources(layer, *calls, files.dbf);
   layer.Content().objects.reserve(layer.Content().objects.size() + static_cast<size_t>(table.records));
   for (int i = 0; i < table.records; ++i)
@@ -326,19 +360,10 @@ void ReadDbfFieldDefs(TLayer& layer) {
   std::vector<field_DB_struct> fields;
   const ShapelibCalls* calls = ViewShapelibCalls(layer.View());
   if (calls && calls->CanRead()) {
-    const std::string name = platform::Cp1251ToUtf8(layer.Source().name);
-    // A write killed in its commit is settled before the fields are taken,
-    // so that fields and records come from one set.
-    SettleLeftSave(layer, name, ShapefileSetExtensions());
+    // A write killed in its commit is settled before the fields are taken.
+    SettledTable settled(layer, layer.Source().name, ShapefileSetExtensions());
     ShpFiles files{*calls};
-    const DbfTable table(*calls, files, name);
-    const int count = files.dbf ? calls->DBFGetFieldCount(files.dbf) : 0;
-    for (int i = 0; i < count; ++i) {
-      char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-      int width = 0, decimals = 0;
-      const DBFFieldType type = calls->DBFGetFieldInfo(files.dbf, i, name, &width, &decimals);
-      fields.push_back(DbfFieldDef(table.text.ToCp1251(name), type, width, decimals));
-    }
+    fields = DbfFieldDefs(*calls, DbfTable(*calls, files, settled.Path()));
   }
   AdoptFileFieldDefs(layer, fields, ViewFieldSelection(layer.View()));
 }

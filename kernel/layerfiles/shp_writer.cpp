@@ -26,6 +26,7 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/staged_file_set.h"
+#include "kernel/layerfiles/staged_save_report.h"
 #include "kernel/layerfiles/table_file_sets.h"
 
 namespace polvex {
@@ -54,7 +55,7 @@ int FirstShapeType(const TLayer& layer) {
 class ShpWriter {
  public:
   ShpWriter(TLayer& layer, const ShapelibCalls& calls, std::string name, int shapeType)
-      : layer_(layer), calls_(calls), name_(std::move(name)), shapeType_(shapeType), files_(platform::Cp1251ToUtf8(name_), ShapefileSetExtensions()) {}
+      : layer_(layer), calls_(calls), name_(std::move(name)), shapeType_(shapeType), files_(platform::Cp1251ToUtf8(name_), ShapefileSetExtensions(), kSaveLockWait) {}
 
   ~ShpWriter() { Close(); }
 
@@ -66,6 +67,7 @@ class ShpWriter {
       layer_.ShowError(failure_, "Error", platform::MB_OK);
       return false;
     }
+    ReportUnserialisedSave(layer_, files_);
     if (mixed_)
       layer_.ShowError(platform::Utf8ToCp1251("Объекты разного типа недопустимы в одном SHP слое"), "Error",
                        platform::MB_OK);
@@ -82,7 +84,7 @@ class ShpWriter {
       const std::string dbf = WithExtension(path, ".dbf");
       if (shp_) dbf_ = calls_.DBFCreateEx ? calls_.DBFCreateEx(dbf.c_str(), kCodePage) : calls_.DBFCreate(dbf.c_str());
     }
-    return (shp_ && dbf_) || Fail(platform::Utf8ToCp1251("Не могу создать файл ") + name_);
+    return (shp_ && dbf_) || Fail(platform::Utf8ToCp1251("Не могу создать файл ") + name_ + StagedSaveFailureText(files_));
   }
 
   bool AddFields() {
@@ -229,7 +231,7 @@ class ShpWriter {
     return true;
   }
 
-  bool WriteFailed() { return Fail(platform::Utf8ToCp1251("Ошибка записи файла ") + name_); }
+  bool WriteFailed() { return Fail(platform::Utf8ToCp1251("Ошибка записи файла ") + name_ + StagedSaveFailureText(files_)); }
 
   // Records the one failure the write reports; always false.
   bool Fail(const std::string& text) {

@@ -276,8 +276,9 @@ int32_t ReadTabObjects(TLayer& layer, const MitabCalls& mitab, MitabCalls::Handl
 bool ReadTabLayer(TLayer& layer) {
   const MitabCalls* mitab = ViewMitabCalls(layer.View());
   if (!mitab || !mitab->Complete()) return false;
-  SettleLeftSave(layer, platform::Cp1251ToUtf8(layer.Source().name), MapInfoSetOf(layer.Source().name));  // a write killed in its commit
-  OpenTable table{*mitab, mitab->open(layer.Source().name)};
+  SettledTable settled(layer, layer.Source().name, MapInfoSetOf(layer.Source().name));  // a save under way or left
+  OpenTable table{*mitab, mitab->open(settled.Name().c_str())};
+  settled.Opened();
   if (!table.handle) return false;
   ReadTabProjInfo(layer, *mitab, table.handle);
   TabProjToProjInfo(layer);

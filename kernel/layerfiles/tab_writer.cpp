@@ -28,6 +28,7 @@
 #include "platform/message_box.h"
 #include "platform/number_format.h"
 #include "platform/staged_file_set.h"
+#include "kernel/layerfiles/staged_save_report.h"
 #include "kernel/layerfiles/table_file_sets.h"
 
 namespace polvex {
@@ -294,14 +295,14 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& mitab, std::string_view file
   // there only once it is complete. A name ending in .mif is written as an
   // interchange file, which leaves a table of the same name alone.
   const bool mif = IsInterchangeName(name);
-  platform::StagedFileSet files(platform::Cp1251ToUtf8(name), MapInfoSetOf(name));
+  platform::StagedFileSet files(platform::Cp1251ToUtf8(name), MapInfoSetOf(name), kSaveLockWait);
   MitabCalls::Handle table = nullptr;
   if (files.Reserve() == 0)
     table = mitab.create(platform::Utf8ToCp1251(files.TemporaryPath()).c_str(), mif ? "mif" : "tab", "", bounds.ymax,
                          bounds.ymin, bounds.xmax, bounds.xmin);
   if (!table) {
     layer.ShowError(platform::Utf8ToCp1251("Не могу сохранить файл. Возможно файл с таким именем существует и кем-то "
-                                           "открыт."),
+                                           "открыт.") + StagedSaveFailureText(files),
                     "Error", platform::MB_OK);
     return 0;
   }
@@ -313,7 +314,8 @@ int WriteToTabFile(TLayer& layer, const MitabCalls& mitab, std::string_view file
   mitab.close(table);
   const bool closedCleanly = !mitab.getlasterrorno || mitab.getlasterrorno() == 0;
   if (done && (!closedCleanly || files.Commit() != 0))
-    done = writer.Fail(platform::Utf8ToCp1251("Ошибка записи файла ") + name);
+    done = writer.Fail(platform::Utf8ToCp1251("Ошибка записи файла ") + name + StagedSaveFailureText(files));
+  if (done) ReportUnserialisedSave(layer, files);
   return writer.Report(done) ? 1 : 0;
 }
 

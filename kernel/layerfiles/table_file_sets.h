@@ -2,10 +2,14 @@
 // The extensions the files of a shapefile and of a MapInfo table may have:
 // what their writers stage and move into place, and what goes of an old set
 // that the new one does not bring. Nothing else of the table's name is ever
-// moved or removed by a commit.
+// moved or removed by a commit. The first is the main file's, as the
+// writers write it. And how long a save or a reader of a table waits for
+// the table's lock.
+#include <chrono>
 #include <string_view>
 
 #include "platform/staged_commit.h"
+#include "platform/table_name.h"
 
 namespace polvex {
 
@@ -40,5 +44,12 @@ inline bool IsInterchangeName(std::string_view name) {
 inline const platform::SetExtensions& MapInfoSetOf(std::string_view name) {
   return IsInterchangeName(name) ? MifSetExtensions() : MapInfoSetExtensions();
 }
+
+// A save waits this long for the saves of other tables of its folder to
+// move their files; then it fails, naming the folder.
+inline constexpr std::chrono::milliseconds kSaveLockWait{3000};
+// A reader waits at most this long for a save of the table under way; then
+// it reads the set that save recorded where its files lie.
+inline constexpr std::chrono::milliseconds kReadLockWait{1000};
 
 }  // namespace polvex

@@ -3,7 +3,7 @@
 // symbolic links or FIFOs: finishing it and clearing abandoned staged sets
 // returns, and leaves every file outside the table's own set as it was.
 #include "platform/staged_commit.h"
-#include "platform/table_lock.h"
+#include "platform/whole_table_read.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -47,7 +47,6 @@ std::string Bytes(const fs::path& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   pv::fuzz::ScratchFolder();
-  platform::SetTableLockPatience(std::chrono::milliseconds(100));
   return 0;
 }
 
@@ -76,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                                   static_cast<std::streamsize>(size));
 
   const platform::SetExtensions extensions = {".shp", ".shx", ".dbf", ".cpg"};
-  platform::FinishStagedCommit((table / "t.shp").string(), extensions);
-  platform::RemoveAbandonedStagedSets(table.string() + "/", "t", ".shp", extensions);
+  platform::WholeTableRead((table / "t.shp").string(), extensions, std::chrono::milliseconds(100)).Opened();
+  platform::RemoveAbandonedStagedSets(platform::TableFilesOf((table / "t.shp").string(), extensions), extensions);
 
   for (const OutsideFile& file : outside) {
     struct stat status {};

@@ -6,7 +6,7 @@
 // their bytes and modes, the table reads whole, and a writer whose data is
 // not what the table holds said it failed.
 #include "kernel/view/layers/layer_writing.h"
-#include "kernel_view/rename_hook.h"
+#include "kernel_view/file_call_hooks.h"
 #include "kernel_view/table_commit_fixture.h"
 #include "platform/table_lock.h"
 
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -121,27 +122,38 @@ class TableCommitAttacks : public TableCommitView {
     return found;
   }
 
-  // Whether the write reports success, and what the table then reads as.
+  // Whether the write reports success (and, when it failed, whether it
+  // named the table's lock, the folder), and what the table then reads as.
   std::string Write(int32_t layer, const std::string& path) {
     TakeMessages();
     const bool wrote = polvex::WriteLayerToFile(*view_, layer, path.c_str()) == 1;
-    const bool said = !TakeMessages().empty();
-    return std::string(wrote ? "wrote" : said ? "failed with a message" : "failed silently") + "; " + Read(path);
+    const std::vector<std::string> said = TakeMessages();
+    const bool namedLock = said.size() == 1 && said[0].find("папку " + Folder() + " дольше") != std::string::npos;
+    return std::string(wrote ? "wrote" : namedLock ? "failed naming the lock" : !said.empty() ? "failed with a message" : "failed silently") +
+           "; " + Read(path);
+  }
+
+  // Writes the layer in a child whose rename `failAt` fails and which dies
+  // at rename `dieAt` (-1: none), as user `user` when given; how it ended.
+  std::string WriteInChild(int32_t layer, const std::string& path, int failAt, int dieAt, uid_t user = 0) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (user != 0 && ::setuid(user) != 0) ::_exit(3);
+      pv_test::renames = 0;
+      pv_test::failAtRename = failAt;
+      pv_test::dieAtRename = dieAt;
+      ::_exit(polvex::WriteLayerToFile(*view_, layer, path.c_str()) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? "killed" : WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "wrote" : "failed";
   }
 
   // Writes the layer in a child that is killed once its commit record is
   // in place, before it moves a file.
-  void KilledWrite(int32_t layer, const std::string& path) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      pv_test::renames = 0;
-      pv_test::dieAtRename = 1;  // the record's rename is the first
-      ::_exit(polvex::WriteLayerToFile(*view_, layer, path.c_str()));
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+  void KilledWrite(int32_t layer, const std::string& path, uid_t user = 0) {
+    ASSERT_EQ(WriteInChild(layer, path, -1, 1, user), "killed");  // the record's rename is the first
   }
 
   // The staged file of the table's own extension that a killed write left.
@@ -172,10 +184,11 @@ class TableCommitAttacks : public TableCommitView {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
-  // Two writers of the table at once, each rename slowed down, round after
-  // round: what went wrong first, or that every round read whole as a write
-  // whose writer reported success, with nothing staged left.
-  std::string TwoWriters(const std::string& path) {
+  // Two writers of the table at once, under the two spellings of its name,
+  // each rename slowed down, round after round: what went wrong first, or
+  // that every round read whole as a write whose writer reported success,
+  // with nothing staged left.
+  std::string TwoWriters(const std::string& path, const std::string& otherSpelling) {
     for (int round = 0; round < kWriterRounds; ++round) {
       const std::string at = "round " + std::to_string(round) + ": ";
       if (polvex::WriteLayerToFile(*view_, oldLayer_, path.c_str()) != 1) return at + "the old table was not written";
@@ -184,8 +197,9 @@ class TableCommitAttacks : public TableCommitView {
       for (int w = 0; w < 2; ++w) {
         writers[w] = ::fork();
         if (writers[w] == 0) {
-          pv_test::renameDelayUs = 10'000;
-          ::_exit(polvex::WriteLayerToFile(*view_, w == 0 ? aLayer_ : bLayer_, path.c_str()) == 1 ? 0 : 1);
+          pv_test::renameDelayUs = 3'000;
+          const std::string& spelling = w == 0 ? path : otherSpelling;
+          ::_exit(polvex::WriteLayerToFile(*view_, w == 0 ? aLayer_ : bLayer_, spelling.c_str()) == 1 ? 0 : 1);
         }
       }
       bool succeeded[2];
@@ -203,19 +217,69 @@ class TableCommitAttacks : public TableCommitView {
     return "every round whole";
   }
 
+  // The table's name with its extension in upper case.
+  static std::string Upper(const std::string& table) {
+    const size_t dot = table.find_last_of('.');
+    return table.substr(0, dot) + QString::fromStdString(table.substr(dot)).toUpper().toStdString();
+  }
+
+  // The table's lock, held by this process as another writer would hold it.
+  void HoldLock() {
+    held_ = std::make_unique<platform::TableLock>();
+    ASSERT_EQ(held_->Take(Folder(), platform::TableLock::Mode::kExclusive, std::chrono::milliseconds(0)), 0);
+  }
+
+  // A table name of `bytes` bytes with the extension of `table`, in its folder.
+  std::string LongName(const std::string& table, size_t bytes) const {
+    const std::string extension = table.substr(table.find_last_of('.'));
+    return Folder() + std::string(bytes - extension.size(), 'n') + extension;
+  }
+
+  // Whether the folder holds hidden files.
+  std::string HiddenLeft() const {
+    const QStringList left = Hidden(dir_.path());
+    return left.isEmpty() ? "nothing hidden left" : "left " + left.join(' ').toStdString();
+  }
+
+  // `done` (what was done first), then whether the folder holds hidden files.
+  std::string ThenHiddenLeft(const std::string& done) const { return done + "; " + HiddenLeft(); }
+
+  using Path = const std::string&;
+  struct Case {
+    const char* name;
+    std::function<void(Path table, Path extension)> arrange;
+    std::function<std::string(Path table)> act;
+    const char* expected;
+  };
+
+  // Each case on each kind of table, in a fresh folder: the table as first
+  // written, and the outside files.
+  void Run(const std::vector<Case>& cases) {
+    for (const std::string extension : {".shp", ".tab"}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" on ") + extension);
+        for (const QString& name : QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+          QFile::remove(dir_.filePath(name));
+        const std::string table = Folder() + "t" + extension;
+        ASSERT_EQ(polvex::WriteLayerToFile(*view_, oldLayer_, table.c_str()), 1);
+        PutOutsideFiles();
+        const auto outside = OutsideFiles();
+        c.arrange(table, extension);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Bounded([&] { return c.act(table); }), c.expected);
+        EXPECT_EQ(OutsideFiles(), outside);
+        held_.reset();
+      }
+    }
+  }
+
   QTemporaryDir dir_, outside_;
   std::unique_ptr<platform::TableLock> held_;  // the table's lock as another writer holds it
   int32_t oldLayer_ = -1, newLayer_ = -1, aLayer_ = -1, bLayer_ = -1;
 };
 
 TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOutsideItsSet) {
-  using Path = const std::string&;
-  const struct {
-    const char* name;
-    std::function<void(Path table, Path extension)> arrange;
-    std::function<std::string(Path table)> act;
-    const char* expected;
-  } cases[] = {
+  Run({
       {"a crafted record that names the table's files and a neighbour as outdated",
        [&](Path table, Path) {
          std::string record;  // fields ended by NULs, as a record of an earlier version held them
@@ -238,45 +302,111 @@ TEST_F(TableCommitAttacks, NoHostileFileOrTimingMixesATableOrTouchesAnythingOuts
       {"a FIFO named like a reservation",
        [&](Path, Path) { ASSERT_EQ(::mkfifo((Folder() + ".t.0badcafe~").c_str(), 0600), 0); },
        [&](Path table) { return Write(newLayer_, table); }, "wrote; read new"},
-      {"a FIFO named like the lock",
+      {"a FIFO under the lock name of an earlier version",
        [&](Path table, Path) { ASSERT_EQ(::mkfifo((Folder() + "." + table.substr(Folder().size()) + ".lock~").c_str(), 0600), 0); },
-       [&](Path table) { return Write(newLayer_, table); }, "failed with a message; read old"},
+       [&](Path table) { return Write(newLayer_, table); }, "wrote; read new"},
+      {"a lock file of an earlier version that a killed writer left with a mode that keeps others out",
+       [&](Path table, Path) { Put(Folder() + "." + table.substr(Folder().size()) + ".lock~", "", 0); },
+       [&](Path table) { return Write(newLayer_, table); }, "wrote; read new"},
       {"a killed write's record, then another program's write",
        [&](Path table, Path) {
          KilledWrite(newLayer_, table);
          WriteWithOgr(table);
        },
        [&](Path table) { return Read(table); }, "read ogr; said unfinished"},
-      {"another writer that keeps the lock longer than a writer waits",
-       [&](Path, Path extension) {
-         held_ = std::make_unique<platform::TableLock>();
-         ASSERT_EQ(held_->Take(platform::TableLockPath(Folder(), "t", extension)), 0);
+      {"another writer that keeps the lock longer than a writer waits", [&](Path, Path) { HoldLock(); },
+       [&](Path table) { return Write(newLayer_, table); }, "failed naming the lock; read old"},
+      {"a killed write's record while another process keeps the lock", [&](Path table, Path) {
+         KilledWrite(newLayer_, table);
+         HoldLock();
        },
+       [&](Path table) { return Read(table); }, "read new"},
+      {"a write under the upper-case name killed in its commit, then a read under the lower-case one",
+       [&](Path table, Path) { KilledWrite(newLayer_, Upper(table)); },
+       [&](Path table) { return ThenHiddenLeft(Read(table)); }, "read new; nothing hidden left"},
+      {"a file system that keeps no locks",
+       [](Path, Path) {},
        [&](Path table) {
-         platform::SetTableLockPatience(std::chrono::milliseconds(200));
-         return Write(newLayer_, table);
+         pv_test::noLocks = true;
+         TakeMessages();
+         const bool wrote = polvex::WriteLayerToFile(*view_, newLayer_, table.c_str()) == 1;
+         const std::vector<std::string> said = TakeMessages();
+         const std::string notice = "Error | Файловая система папки " + Folder() +
+                                    " не поддерживает блокировки: сохранения на этом диске не защищены от "
+                                    "одновременной записи другой программой";
+         const std::string done = std::string(wrote ? "wrote" : "failed") +
+                                  (said == std::vector<std::string>{notice} ? "; said so" : "; did not say so") + "; ";
+         return ThenHiddenLeft(done + Read(table));
        },
-       "failed with a message; read old"},
-      {"two writers at once with slow renames", [](Path, Path) {}, [&](Path table) { return TwoWriters(table); },
+       "wrote; said so; read new; nothing hidden left"},
+      {"a killed write's record on a file system that keeps no locks", [&](Path table, Path) { KilledWrite(newLayer_, table); },
+       [&](Path table) {
+         pv_test::noLocks = true;
+         return ThenHiddenLeft(Read(table));
+       },
+       "read new; nothing hidden left"},
+      {"a table name of 240 bytes", [&](Path table, Path) {
+         ASSERT_EQ(polvex::WriteLayerToFile(*view_, oldLayer_, LongName(table, 240).c_str()), 1);
+       },
+       [&](Path table) { return ThenHiddenLeft(Write(newLayer_, LongName(table, 240))); },
+       "wrote; read new; nothing hidden left"},
+      {"a commit a move failed in, then a write that cannot finish it either and is killed before its own",
+       [&](Path table, Path) {
+         ASSERT_EQ(WriteInChild(newLayer_, table, 2, -1), "failed");  // renames: the record, a file, the next file
+         ASSERT_EQ(WriteInChild(aLayer_, table, 0, 1), "killed");     // the left commit's next move, then its own record
+       },
+       [&](Path table) { return Read(table); }, "read new"},
+      {"a staged file swapped for a link out of the folder after the last look before its move",
+       [](Path, Path) {},
+       [&](Path table) {
+         pv_test::linkStagedExtension = table.substr(table.find_last_of('.'));
+         pv_test::linkTarget = Secret();
+         TakeMessages();
+         const bool wrote = polvex::WriteLayerToFile(*view_, newLayer_, table.c_str()) == 1;
+         const bool said = !TakeMessages().empty();
+         const bool recorded = QFile::exists(QString::fromStdString(Folder() + "." + table.substr(Folder().size()) + ".commit~"));
+         return std::string(wrote ? "wrote" : said ? "failed with a message" : "failed silently") +
+                (recorded ? "; its record kept" : "; its record gone");
+       },
+       "failed with a message; its record kept"},
+  });
+}
+
+// Two writers of one table at once, round after round, under one spelling
+// of its name and under two.
+TEST_F(TableCommitAttacks, TwoWritersAtOnceLeaveOneWholeTable) {
+  Run({
+      {"two writers at once with slow renames", [](Path, Path) {}, [&](Path table) { return TwoWriters(table, table); },
        "every round whole"},
-  };
+      {"two writers at once under the lower-case and the upper-case name, with slow renames", [](Path, Path) {},
+       [&](Path table) { return TwoWriters(table, Upper(table)); }, "every round whole"},
+  });
+}
+
+// A folder shared by two users, whose files all may write: the first user's
+// write is killed in its commit; the second user reads the table whole (the
+// first user's record names the new set where it lies) and saves it.
+TEST_F(TableCommitAttacks, ASecondUserOfASharedFolderReadsAndSavesWhatAKilledWriterLeft) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users are taken only by root";
+  constexpr uid_t kFirst = 65532, kSecond = 65533;
+  const mode_t mask = ::umask(0);  // every file may be written by both
+  ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0777), 0);
   for (const std::string extension : {".shp", ".tab"}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name + std::string(" on ") + extension);
-      // A fresh folder: the table as first written, and the outside files.
-      for (const QString& name : QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        QFile::remove(dir_.filePath(name));
-      const std::string table = Folder() + "t" + extension;
-      ASSERT_EQ(polvex::WriteLayerToFile(*view_, oldLayer_, table.c_str()), 1);
-      PutOutsideFiles();
-      const auto outside = OutsideFiles();
-      c.arrange(table, extension);
-      if (HasFatalFailure()) return;
-      EXPECT_EQ(Bounded([&] { return c.act(table); }), c.expected);
-      EXPECT_EQ(OutsideFiles(), outside);
-      held_.reset();
-    }
+    SCOPED_TRACE(extension);
+    const std::string table = Folder() + "shared" + extension;
+    const std::string asFirst = Bounded([&] {
+      return ::setuid(kFirst) == 0 && polvex::WriteLayerToFile(*view_, oldLayer_, table.c_str()) == 1 ? "wrote" : "failed";
+    });
+    ASSERT_EQ(asFirst, "wrote");
+    KilledWrite(newLayer_, table, kFirst);
+    EXPECT_EQ(Bounded([&] {
+                if (::setuid(kSecond) != 0) return std::string("no user");
+                const std::string read = Read(table);
+                return read + "; then " + Write(aLayer_, table);
+              }),
+              "read new; then wrote; read a");
   }
+  ::umask(mask);
 }
 
 }  // namespace

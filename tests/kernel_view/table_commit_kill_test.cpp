@@ -2,7 +2,7 @@
 // moment, in its commit too: the next reader finds the old table or the new
 // one, whole, and the next write leaves no staged file behind.
 #include "kernel/view/layers/layer_writing.h"
-#include "kernel_view/rename_hook.h"
+#include "kernel_view/file_call_hooks.h"
 #include "kernel_view/table_commit_fixture.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 #include "platform/staged_file_set.h"
 #include "platform/staged_commit.h"
 #include "platform/staged_commit_record.h"
+#include "platform/whole_table_read.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +24,12 @@ namespace {
 // The extensions of the sets written here.
 const platform::SetExtensions kShapefile{".shp", ".shx", ".dbf", ".cpg", ".qix"};
 const platform::SetExtensions kMapInfo{".tab", ".dat", ".map", ".id", ".ind"};
+constexpr std::chrono::milliseconds kWait{1000};
+
+// What a reader finds of a commit left beside the table.
+platform::LeftCommit ReaderFinds(const std::string& target, const platform::SetExtensions& extensions) {
+  return platform::WholeTableRead(target, extensions, kWait).Left();
+}
 
 class StagedFiles : public ::testing::Test {
  protected:
@@ -56,7 +64,7 @@ TEST_F(StagedFiles, ASetNotCommittedLeavesTheFolderAsItWas) {
   Put(Path("t.shp"), "old");
   const auto before = Files();
   {
-    platform::StagedFileSet set(Path("t.shp"), kShapefile);
+    platform::StagedFileSet set(Path("t.shp"), kShapefile, kWait);
     ASSERT_EQ(set.Reserve(), 0);
     EXPECT_EQ(set.TemporaryPath().substr(set.TemporaryPath().size() - 4), ".shp");
     Put(set.TemporaryPath(), "new");
@@ -70,7 +78,7 @@ TEST_F(StagedFiles, CommitReplacesTheSetAndRemovesWhatDescribedTheOldOne) {
     Put(Path(name), "old");
   Put(Path("T.TAB"), "old");  // another set of the same stem, kept
   ASSERT_EQ(chmod(Path("t.dbf").c_str(), 0640), 0);
-  platform::StagedFileSet set(Path("t.shp"), kShapefile);
+  platform::StagedFileSet set(Path("t.shp"), kShapefile, kWait);
   ASSERT_EQ(set.Reserve(), 0);
   for (const char* extension : {".shp", ".shx", ".dbf"}) Put(Beside(set, extension), "new");
   ASSERT_EQ(set.Commit(), 0);
@@ -86,7 +94,7 @@ TEST_F(StagedFiles, CommitReplacesTheSetAndRemovesWhatDescribedTheOldOne) {
 
 TEST_F(StagedFiles, ALibraryThatWritesLowerCaseExtensionsReplacesTheUpperCaseSet) {
   for (const char* name : {"T.TAB", "T.DAT", "T.MAP", "T.ID", "T.IND"}) Put(Path(name), "old");
-  platform::StagedFileSet set(Path("T.TAB"), kMapInfo);
+  platform::StagedFileSet set(Path("T.TAB"), kMapInfo, kWait);
   ASSERT_EQ(set.Reserve(), 0);
   for (const char* extension : {".tab", ".dat", ".map", ".id"}) Put(Beside(set, extension), "new");
   ASSERT_EQ(set.Commit(), 0);
@@ -111,9 +119,9 @@ TEST_F(StagedFiles, AFileThatMayNotBeWrittenIsNotReplaced) {
     if (getuid() == 0 && setuid(65534) != 0) _exit(3);
     // The sets go out of scope, and remove what they wrote, before the child ends.
     const int result = [&] {
-      platform::StagedFileSet readOnly(Path("ro.shp"), kShapefile);
+      platform::StagedFileSet readOnly(Path("ro.shp"), kShapefile, kWait);
       if (readOnly.Reserve() != EACCES) return 4;
-      platform::StagedFileSet partly(Path("rw.shp"), kShapefile);
+      platform::StagedFileSet partly(Path("rw.shp"), kShapefile, kWait);
       if (partly.Reserve() != 0) return 5;
       Put(partly.TemporaryPath(), "new");
       Put(Beside(partly, ".dbf"), "new");
@@ -129,7 +137,7 @@ TEST_F(StagedFiles, AFileThatMayNotBeWrittenIsNotReplaced) {
 }
 
 TEST_F(StagedFiles, NoReservationInAFolderThatIsNotThere) {
-  platform::StagedFileSet set(Path("absent/t.shp"), kShapefile);
+  platform::StagedFileSet set(Path("absent/t.shp"), kShapefile, kWait);
   EXPECT_EQ(set.Reserve(), ENOENT);
   EXPECT_EQ(set.Commit(), ENOENT);
 }
@@ -156,7 +164,7 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
       {"foreign set", {}, [&](std::string r) { return replace(r, ".t.0badcafe~", ".u.0badcafe~"); }, {}, "old"},
       {"a path for an extension", {}, [&](std::string r) { return replace(r, "M.shp", "M/../outside"); }, {}, "old"},
       {"unknown field", {}, [&](std::string r) { return replace(r, "M.shp", "X.shp"); }, {}, "old"},
-      {"an earlier version", {}, [&](std::string r) { return replace(r, "staged-commit 2", "staged-commit 1"); }, {}, "old"},
+      {"an earlier version", {}, [&](std::string r) { return replace(r, "staged-commit 3", "staged-commit 2"); }, {}, "old"},
       {"no end", {}, [](std::string r) { return r.substr(0, r.size() - 1); }, {}, "old"},
       {"staged file rewritten", {}, {}, [](const std::string& f) { Put(f + ".t.0badcafe~.shp", "NEWER"); }, "old"},
       {"table written since", {}, {}, [](const std::string& f) {
@@ -176,9 +184,10 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
     Put(folder + "outside", "keep");
     Put(folder + "t.txt", "keep");
     platform::StagedCommit commit;
-    ASSERT_EQ(platform::PrepareStagedCommit(folder, "t", ".t.0badcafe~", kShapefile, commit), 0);
+    const platform::TableFiles table = platform::TableFilesOf(folder + "t.shp", kShapefile);
+    ASSERT_EQ(platform::PrepareStagedCommit(table, ".t.0badcafe~", kShapefile, commit), 0);
     if (c.commit) c.commit(commit, folder);
-    const std::string recordPath = platform::StagedCommitRecordPath(folder, "t", ".shp");
+    const std::string recordPath = platform::StagedCommitRecordPath(table);
     ASSERT_EQ(platform::WriteStagedCommitRecord(commit, recordPath), 0);
     if (c.record) {
       QFile record(QString::fromStdString(recordPath));
@@ -190,7 +199,7 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
     }
     if (c.after) c.after(folder);
     const bool own = c.shp == std::string("new");
-    EXPECT_EQ(platform::FinishStagedCommit(folder + "t.shp", kShapefile),
+    EXPECT_EQ(ReaderFinds(folder + "t.shp", kShapefile),
               own ? platform::LeftCommit::kFinished : platform::LeftCommit::kUnfinished);
     QFile shp(QString::fromStdString(folder + "t.shp"));
     ASSERT_TRUE(shp.open(QIODevice::ReadOnly));
@@ -215,19 +224,39 @@ TEST_F(StagedFiles, AnotherFormatsLeftCommitOfTheSameNameIsKeptForItsTable) {
   Put(Path(".t.0badcafe~.dat"), "new");
   const std::string folder = dir_.path().toStdString() + "/";
   platform::StagedCommit commit;
-  ASSERT_EQ(platform::PrepareStagedCommit(folder, "t", ".t.0badcafe~", kMapInfo, commit), 0);
-  ASSERT_EQ(platform::WriteStagedCommitRecord(commit, platform::StagedCommitRecordPath(folder, "t", ".tab")), 0);
+  const platform::TableFiles table = platform::TableFilesOf(folder + "t.tab", kMapInfo);
+  ASSERT_EQ(platform::PrepareStagedCommit(table, ".t.0badcafe~", kMapInfo, commit), 0);
+  ASSERT_EQ(platform::WriteStagedCommitRecord(commit, platform::StagedCommitRecordPath(table)), 0);
   {
-    platform::StagedFileSet set(Path("t.shp"), kShapefile);
+    platform::StagedFileSet set(Path("t.shp"), kShapefile, kWait);
     ASSERT_EQ(set.Reserve(), 0);
     Put(set.TemporaryPath(), "shp");
     ASSERT_EQ(set.Commit(), 0);
   }
-  EXPECT_EQ(platform::FinishStagedCommit(Path("t.tab"), kMapInfo), platform::LeftCommit::kFinished);
+  EXPECT_EQ(ReaderFinds(Path("t.tab"), kMapInfo), platform::LeftCommit::kFinished);
   const auto files = Files();
   EXPECT_EQ(files.at("t.tab"), "new");
   EXPECT_EQ(files.at("t.dat"), "new");
   EXPECT_EQ(files.at("t.shp"), "shp");
+}
+
+// A table whose name leaves no room for the hidden names built on it is
+// staged under a hash of its name and replaced whole; one whose own files
+// cannot be named is refused.
+TEST_F(StagedFiles, ALongTableNameIsStagedUnderAHashOrRefused) {
+  const std::string stem(250, 'n');
+  Put(Path(stem + ".shp"), "old");
+  {
+    platform::StagedFileSet set(Path(stem + ".shp"), kShapefile, kWait);
+    ASSERT_EQ(set.Reserve(), 0);
+    EXPECT_EQ(set.TemporaryPath().size(), dir_.path().size() + 1 + 2 + 16 + 10 + 4);
+    for (const char* extension : {".shp", ".dbf"}) Put(Beside(set, extension), "new");
+    ASSERT_EQ(set.Commit(), 0);
+  }
+  const std::map<std::string, std::string> expected = {{stem + ".shp", "new"}, {stem + ".dbf", "new"}};
+  EXPECT_EQ(Files(), expected);
+  platform::StagedFileSet tooLong(Path(stem + "nn.shp"), kShapefile, kWait);
+  EXPECT_EQ(tooLong.Reserve(), ENAMETOOLONG);
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ int32_t OpenShpLay(TMapView& view, std::string_view fileName, TRectD rect, int32
   }
   TLayer* layer = index >= 0 ? view.LayerAt(index) : nullptr;
   if (!layer) return -1;
-  if (!reuse) ReadDbfFieldDefs(*layer);
   if (!ReadShpObjects(*layer, rect, reuse)) {
     ShowError(view, nullptr, platform::Utf8ToCp1251("Ошибка открытия файла ") + std::string(fileName), "Error",
                    platform::MB_OK);
