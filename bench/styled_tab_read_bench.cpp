@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/agreement.h"
+#include "bench/gdal_features.h"
 #include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
@@ -123,12 +124,9 @@ std::string ColourIn(const char* style, const char* key) {
 // field as text; the regions kept only when `regions` is given.
 [[gnu::noinline]] long long OgrPass(const std::string& path, std::vector<Region>* regions) {
   const char* drivers[] = {"MapInfo File", nullptr};
-  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-  if (!ds) return -1;
-  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
   long long read = 0;
   std::vector<double> x, y;
-  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+  const bool opened = bench::ForEachGdalFeature(path, drivers, [&](OGRFeatureH feature) {
     Region region;
     if (OGRGeometryH polygon = OGR_F_GetGeometryRef(feature); polygon && OGR_G_GetGeometryCount(polygon) > 0) {
       OGRGeometryH ring = OGR_G_GetGeometryRef(polygon, 0);
@@ -145,10 +143,8 @@ std::string ColourIn(const char* style, const char* key) {
       regions->push_back(std::move(region));
     }
     ++read;
-    OGR_F_Destroy(feature);
-  }
-  GDALClose(ds);
-  return read;
+  });
+  return opened ? read : -1;
 }
 
 // A layer's colour (0x00BBGGRR) as "#rrggbb".

@@ -47,6 +47,7 @@
 
 #include "bench/agreement.h"
 #include "bench/first_run.h"
+#include "bench/gdal_features.h"
 #include "bench/paired_timing.h"
 #include "bench/parcel_layer.h"
 #include "bench/resident_memory.h"
@@ -185,22 +186,17 @@ struct FileBlockCache {
   std::optional<FileBlockCache> cache;
   if (cached) cache.emplace();
   const char* drivers[] = {"MapInfo File", "ESRI Shapefile", nullptr};
-  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr);
-  if (!ds) return -1;
-  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
   long long vertices = 0;
   std::vector<double> x, y;
-  while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+  const bool opened = bench::ForEachGdalFeature(path, drivers, [&](OGRFeatureH feature) {
     Record record;
     if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) AddPoints(record, geometry, x, y);
     for (int i = 0; i < OGR_F_GetFieldCount(feature); ++i)
       record.values.emplace_back(OGR_F_GetFieldAsString(feature, i));
     vertices += record.vertices;
     if (records) records->push_back(std::move(record));
-    OGR_F_Destroy(feature);
-  }
-  GDALClose(ds);
-  return vertices;
+  });
+  return opened ? vertices : -1;
 }
 
 std::vector<Record> LayerRecords(const std::string& path) {

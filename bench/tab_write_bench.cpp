@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "bench/agreement.h"
+#include "bench/gdal_features.h"
 #include "bench/first_run.h"
 #include "bench/parcel_layer.h"
 #include "kernel/model/layer.h"
@@ -199,10 +200,7 @@ void SumPoints(OGRGeometryH g, int& count, double& x, double& y) {
 
 Written ReadWritten(const std::string& path) {
   Written w;
-  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-  if (!ds) return w;
-  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
-  while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+  bench::ForEachGdalFeature(path, nullptr, [&](OGRFeatureH f) {
     int count = 0;
     double x = 0, y = 0;
     if (OGRGeometryH g = OGR_F_GetGeometryRef(f)) SumPoints(g, count, x, y);
@@ -212,9 +210,7 @@ Written ReadWritten(const std::string& path) {
     std::string values;
     for (int i = 0; i < OGR_F_GetFieldCount(f); ++i) values += std::string(OGR_F_GetFieldAsString(f, i)) + "|";
     w.values.push_back(values);
-    OGR_F_Destroy(f);
-  }
-  GDALClose(ds);
+  });
   return w;
 }
 
