@@ -189,12 +189,14 @@ void ReadCollection(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature 
                     const std::vector<int32_t>& fieldIndices, TReadNotes& notes) {
   std::vector<int> regions, lines, points;
   size_t pointCount = 0;
-  for (int p = 0; p < mitab.get_parts(feature); ++p) {
+  const int parts = mitab.get_parts(feature);
+  for (int p = 0; p < parts; ++p) {
     const int member = mitab.get_part_type(feature, p);
     if (IsAreaType(member)) regions.push_back(p);
     if (member == FT_POLYLINE) lines.push_back(p);
+    if (member != FT_MULTIPOINT) continue;
     const int count = mitab.get_vertex_count(feature, p);
-    if (member == FT_MULTIPOINT && count > 0) {
+    if (count > 0) {
       points.push_back(p);
       pointCount += static_cast<size_t>(count);
     }

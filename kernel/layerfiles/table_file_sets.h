@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "platform/ascii_text.h"
 #include "platform/staged_commit.h"
 #include "platform/table_name.h"
 
@@ -32,12 +33,7 @@ inline const platform::SetExtensions& MifSetExtensions() {
 
 // Whether a file name (any case of its extension) names an interchange file.
 inline bool IsInterchangeName(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view extension = name.substr(name.size() - 4);
-  const char lower[] = ".mif";
-  for (size_t i = 0; i < 4; ++i)
-    if ((extension[i] | 0x20) != lower[i]) return false;
-  return true;
+  return name.size() >= 4 && platform::EqualsNoCase(name.substr(name.size() - 4), ".mif");
 }
 
 // The extensions of the set a MapInfo file name belongs to.

@@ -12,9 +12,13 @@ std::string TableText(Table& table, std::string_view text) {
   TextReadings& readings = table.readings;
   size_t lacking = 0;
   if (table.utf8) {
-    std::optional<std::string> direct = platform::WellFormedUtf8ToCp1251(text, &lacking);
-    readings.lackingLetters += static_cast<int>(lacking);
-    return direct ? std::move(*direct) : platform::Utf8ToCp1251(text);
+    // The count of a text given up on part way holds letters of a reading
+    // that is not the one kept, so only a whole reading is counted.
+    if (std::optional<std::string> direct = platform::WellFormedUtf8ToCp1251(text, &lacking)) {
+      readings.lackingLetters += static_cast<int>(lacking);
+      return std::move(*direct);
+    }
+    return platform::Utf8ToCp1251(text);
   }
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return std::string(text);
