@@ -10,6 +10,7 @@
 #include "kernel_view/table_commit_fixture.h"
 #include "platform/table_lock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -389,6 +390,12 @@ TEST_F(TableCommitAttacks, TwoWritersAtOnceLeaveOneWholeTable) {
 TEST_F(TableCommitAttacks, ASecondUserOfASharedFolderReadsAndSavesWhatAKilledWriterLeft) {
   if (::geteuid() != 0) GTEST_SKIP() << "two users are taken only by root";
   constexpr uid_t kFirst = 65532, kSecond = 65533;
+  // Another user loads the table library from the build's folders, which a
+  // checkout in a private folder keeps from everyone but its owner.
+  const std::string buildFolder = QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath().toStdString();
+  if (Bounded([&] { return ::setuid(kFirst) == 0 && ::access(buildFolder.c_str(), R_OK | X_OK) == 0 ? "yes" : "no"; }) !=
+      "yes")
+    GTEST_SKIP() << "another user cannot reach the build folder " << buildFolder;
   const mode_t mask = ::umask(0);  // every file may be written by both
   ASSERT_EQ(::chmod(dir_.path().toUtf8().constData(), 0777), 0);
   for (const std::string extension : {".shp", ".tab"}) {
