@@ -20,9 +20,6 @@
 namespace pv {
 namespace {
 
-// The highest port the [Server] Port setting may name.
-constexpr int kLastSettablePort = 65534;
-
 // "host" or "host:port" of a "scheme://host:port" source.
 QString SourceHostText(const QString& source) {
   const QUrl url(source);
@@ -58,8 +55,7 @@ void TfrmMain::PlaceStatusWindow() {
 
 void TfrmMain::UpdateServerPanel() {
   const bool running = server_ && server_->Active() && params_;
-  // A server that was started and does not listen could not have the port the settings ask for.
-  const bool portRefused = server_ && !running && params_ && params_->Port >= 1 && params_->Port <= kLastSettablePort;
+  const bool portRefused = server_ && server_->PortRefused() && params_;
   const int port = running || portRefused ? params_->Port : 0;
   const TServerLamp lamp = ServerLampOf(running, running ? params_->LastUrl : QString(), port, FServerRequests);
   sbMain->ServerLed()->setToolTip(lamp.hint);

@@ -14,9 +14,11 @@
 namespace pv::httpd {
 
 // The library's file name and its one entry point, an extern "C" function
-// without arguments that returns a new TServer (the caller owns it).
+// without arguments that returns a new TServer (the caller owns it). The
+// entry point's number changes with TServer's table of functions, so that a
+// library of another build is refused rather than called amiss.
 inline constexpr char kLibraryFileName[] = "liblocal_http_server.so";
-inline constexpr char kFactoryName[] = "local_http_server_create_v1";
+inline constexpr char kFactoryName[] = "local_http_server_create_v2";
 
 // Open connections of one server, each served by a thread of its own: well
 // above what the clients of a local network open together. When they are
@@ -72,6 +74,11 @@ class TServer {
   // connections into their queue at once. Never SO_REUSEPORT: a port another
   // program listens on counts as busy.
   virtual bool Bind(const std::vector<std::string>& addresses, int port) = 0;
+  // Why the last Bind failed: the system's error number of the address that
+  // could not be bound (EADDRINUSE: the port is another program's; EACCES: a
+  // port this user may not take; EINVAL: no address, or one out of form).
+  // 0 when it succeeded.
+  virtual int BindError() const = 0;
   // After Bind: a thread per address accepts connections, and every GET or
   // HEAD goes to the handler on the connection's thread; other methods get
   // 404, a malformed header or URL 400 (431 when too long), with the

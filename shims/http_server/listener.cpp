@@ -17,23 +17,24 @@ namespace pv::httpd {
 
 TListener::~TListener() { Close(); }
 
-bool TListener::Bind(const std::string& address, int port) {
+int TListener::Bind(const std::string& address, int port) {
   Close();
   sockaddr_in where{};
   where.sin_family = AF_INET;
   where.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (port < 1 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) return false;
+  if (port < 1 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) return EINVAL;
   socket_ = platform::UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!socket_.IsOpen()) return false;
+  if (!socket_.IsOpen()) return errno;
   const int yes = 1;
   ::setsockopt(socket_.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   // A long queue: connections of a burst wait in it rather than for the client's SYN retry.
   if (::bind(socket_.Get(), reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0 ||
       ::listen(socket_.Get(), SOMAXCONN) != 0) {
+    const int error = errno;
     Close();
-    return false;
+    return error;
   }
-  return true;
+  return 0;
 }
 
 bool TListener::Start(TConnectionHub& hub) {

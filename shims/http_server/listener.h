@@ -19,7 +19,9 @@ class TListener {
   TListener& operator=(const TListener&) = delete;
 
   // Never SO_REUSEPORT: a port another program listens on counts as busy.
-  bool Bind(const std::string& address, int port);
+  // 0 when bound, else the system's error number (EINVAL for an address or
+  // port out of form).
+  int Bind(const std::string& address, int port);
   // The hub must outlive the accepting, which Close ends.
   bool Start(TConnectionHub& hub);
   // Stops accepting, joins the thread and closes the socket.

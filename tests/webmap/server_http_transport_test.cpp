@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -65,17 +66,24 @@ TEST(HttpTransport, BindsEveryAddressOrNone) {
   const int port = FreePort();
   // The second address is no address of this machine, so the first is let go again.
   EXPECT_FALSE(server->Bind({"127.0.0.1", "192.0.2.10"}, port));
+  EXPECT_EQ(server->BindError(), EADDRNOTAVAIL);
   EXPECT_FALSE(server->IsRunning());
   EXPECT_FALSE(server->Bind({}, port));
+  EXPECT_EQ(server->BindError(), EINVAL);
+  EXPECT_FALSE(server->Bind({"127.0.0.1"}, 0));
+  EXPECT_EQ(server->BindError(), EINVAL);
   ASSERT_TRUE(server->Bind({"127.0.0.1"}, port));
+  EXPECT_EQ(server->BindError(), 0);
   EXPECT_TRUE(server->IsRunning());
 
   // Bound and not yet started, the port is taken for another server.
   const auto other = pv::ProgramHttpTransport()->NewServer();
   EXPECT_FALSE(other->Bind({"127.0.0.1"}, port));
+  EXPECT_EQ(other->BindError(), EADDRINUSE);
   server->Stop();
   EXPECT_FALSE(server->IsRunning());
   EXPECT_TRUE(other->Bind({"127.0.0.1"}, port));
+  EXPECT_EQ(other->BindError(), 0);
 }
 
 // What the handler saw of a request.

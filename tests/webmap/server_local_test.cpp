@@ -141,8 +141,58 @@ TEST_F(LocalServer, BusyConfiguredPortLeavesTheServerOff) {
   pv::TDM server(catalog_, *params_);
   server.StartServer(LoopbackOptions());
   EXPECT_FALSE(server.Active());
+  EXPECT_TRUE(server.PortRefused());
   EXPECT_TRUE(params_->LastUrl.isEmpty());
   EXPECT_EQ(server.TileManager(), nullptr);
+}
+
+// Only a configured port that another program holds, or that this user may
+// not take, counts as refused; a start that fails otherwise does not, and a
+// later start that listens forgets it.
+TEST_F(LocalServer, OnlyATakenOrForbiddenConfiguredPortIsRefused) {
+  auto busy = std::make_unique<BusyPort>();
+  const int busyPort = busy->Port();
+  pv::TLocalServerOptions missingAddress = LoopbackOptions();
+  missingAddress.bindAddresses = {"192.0.2.10"};  // no address of this machine
+  pv::TLocalServerOptions missingAddressNoFreePort = missingAddress;
+  missingAddressNoFreePort.firstPort = 65530;
+  struct Case {
+    const char* what;
+    int port;
+    pv::TLocalServerOptions options;
+    bool active;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the configured port is taken", busyPort, LoopbackOptions(), false, true},
+      {"the configured port on an address the machine lacks", busyPort, missingAddress, false, false},
+      {"no configured port, none of the search bound", 0, missingAddressNoFreePort, false, false},
+  };
+  pv::TDM server(catalog_, *params_);
+  for (const Case& c : cases) {
+    params_->Port = c.port;
+    server.StartServer(c.options);
+    EXPECT_EQ(server.Active(), c.active) << c.what;
+    EXPECT_EQ(server.PortRefused(), c.refused) << c.what;
+  }
+
+  params_->Port = busyPort;
+  server.StartServer(LoopbackOptions());
+  ASSERT_FALSE(server.Active());
+  ASSERT_TRUE(server.PortRefused());
+  busy.reset();
+  server.StartServer(LoopbackOptions());
+  EXPECT_TRUE(server.Active()) << "the port is free again";
+  EXPECT_FALSE(server.PortRefused());
+}
+
+// A port below 1024 is not an ordinary user's to take: refused too.
+TEST_F(LocalServer, APrivilegedConfiguredPortIsRefused) {
+  params_->Port = 1;
+  pv::TDM server(catalog_, *params_);
+  server.StartServer(LoopbackOptions());
+  if (server.Active()) GTEST_SKIP() << "this user may listen on port 1";
+  EXPECT_TRUE(server.PortRefused());
 }
 
 TEST_F(LocalServer, WithoutANetworkItListensOnTheLoopbackAndServesNoTiles) {

@@ -7,6 +7,7 @@
 #include "webmap/server/server_urls.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace pv {
 namespace {
@@ -44,7 +45,12 @@ void TDM::StartServer() {
 bool TDM::Active() const { return server_ && server_->IsRunning(); }
 
 int TDM::BindPort(const std::vector<std::string>& addresses, int firstPort) {
-  if (params_.Port >= 1 && params_.Port < kLastPort) return server_->Bind(addresses, params_.Port) ? params_.Port : 0;
+  if (params_.Port >= 1 && params_.Port < kLastPort) {
+    if (server_->Bind(addresses, params_.Port)) return params_.Port;
+    const int error = server_->BindError();
+    portRefused_ = error == EADDRINUSE || error == EACCES;
+    return 0;
+  }
   for (int candidate = std::max(firstPort, 1); candidate < kLastPort; ++candidate)
     if (server_->Bind(addresses, candidate)) return candidate;
   return 0;
@@ -52,6 +58,7 @@ int TDM::BindPort(const std::vector<std::string>& addresses, int firstPort) {
 
 void TDM::StartServer(const TLocalServerOptions& options) {
   if (Active() || stopping_.load()) return;
+  portRefused_ = false;
   try {
     std::vector<std::string> addresses = options.bindAddresses;
     if (addresses.empty()) {

@@ -72,6 +72,11 @@ class TDM {
   void Stop();
 
   bool Active() const;
+  // The last start could not have the configured port: another program
+  // listens on it, or it is not this user's to take. False while listening,
+  // before a start, and after a start that failed otherwise (no transport, an
+  // address the machine lacks, no free port to search, an error).
+  bool PortRefused() const { return portRefused_; }
   // The tile proxy; null when no address is selected.
   TGetTileManager* TileManager() const { return manager_.get(); }
 
@@ -85,6 +90,7 @@ class TDM {
   const platform::WindowHandle notifyWindow_;
   std::unique_ptr<httpd::TServer> server_;
   std::atomic<bool> stopping_{false};
+  bool portRefused_ = false;
   std::unique_ptr<TGetTileManager> manager_;
 };
 
