@@ -8,7 +8,6 @@
 #include "app/map_window/map_window_manager.h"
 #include "app/main_window/first_window_geometry.h"
 #include "app/main_window/main_window.h"
-#include "app/tool_windows/offered_address.h"
 #include "app/tool_windows/status_window.h"
 #include "app/tool_windows/cache_preload_window.h"
 #include "app/startup/program_info.h"
@@ -223,8 +222,6 @@ void TfrmMain::StartLocalServer() {
   try {
     server_ = std::make_unique<TDM>(*catalog_, *params_, Handle());
     server_->StartServer();
-    // A saved address of an earlier network is offered no more.
-    SettleSavedAddress(params_->ServerUrls, params_->LastUrl);
   } catch (...) {
     // The status panel tells that the server did not start.
   }

@@ -26,7 +26,6 @@ namespace pv {
 namespace {
 
 constexpr int kQRBoxSide = 105;
-constexpr int kUserAddedKind = 2;
 
 // An underlined label with a hand cursor that runs the action when clicked.
 QLabel* MakeLinkLabel(const QString& text, QWidget* parent) {
@@ -147,8 +146,8 @@ void TfrmAbout::bAddClick() {
   if (!platform::InputQuery(windowTitle(), QStringLiteral("Введите адрес сервера"), address, this)) return;
   address = address.trimmed();
   if (address.isEmpty()) return;
-  params_.ServerUrls.insert(params_.ServerUrls.begin(), TServerUrl{address, kUserAddedKind});
-  cbServiceAddress->insertItem(0, address, kUserAddedKind);
+  params_.ServerUrls.insert(params_.ServerUrls.begin(), TServerUrl{address, kAddedServerUrl});
+  cbServiceAddress->insertItem(0, address, kAddedServerUrl);
   cbServiceAddress->setCurrentIndex(0);
   cbServiceAddressChange(0);
 }

@@ -109,15 +109,21 @@ TEST(ServerUrls, OfferedAddressesAndTheSelectedOne) {
     std::vector<QString> expectedUrls;
     std::vector<int> expectedKinds;
   };
+  constexpr int offered = pv::kOfferedServerUrl, added = pv::kAddedServerUrl;
   const Case cases[] = {
-      {QString(), first, {first, second}, {1, 1}},
-      {second, second, {first, second}, {1, 1}},
-      {QStringLiteral("HTTP://198.51.100.7:1025/"), QStringLiteral("HTTP://198.51.100.7:1025/"), {first, second}, {1, 1}},
-      {QStringLiteral("http://mapbox.lan:8080/"), QStringLiteral("http://mapbox.lan:8080/"),
-       {QStringLiteral("http://mapbox.lan:8080/"), first, second}, {2, 1, 1}},
+      {QString(), first, {first, second}, {offered, offered}},
+      {second, second, {first, second}, {offered, offered}},
+      // The saved address as offered, spelt otherwise: selected as offered, listed once.
+      {QStringLiteral("HTTP://198.51.100.7:1025/"), second, {first, second}, {offered, offered}},
+      {QStringLiteral("http://198.51.100.7:1025"), second, {first, second}, {offered, offered}},
+      // An offered host on an old port: the host's address of now takes its place.
+      {QStringLiteral("http://198.51.100.7:1024/"), second, {first, second}, {offered, offered}},
+      // Another host: kept below the offered ones, the first of which is selected.
+      {QStringLiteral("http://mapbox.lan:8080/"), first, {first, second, QStringLiteral("http://mapbox.lan:8080/")},
+       {offered, offered, added}},
   };
   for (const Case& c : cases) {
-    std::vector<pv::TServerUrl> urls = {{QStringLiteral("http://stale/"), 2}};
+    std::vector<pv::TServerUrl> urls = {{QStringLiteral("http://stale/"), pv::kAddedServerUrl}};
     QString last = c.lastUrl;
     pv::OfferServerUrls(interfaces, 1025, urls, last);
     EXPECT_EQ(last, c.expectedLast) << c.lastUrl.toStdString();

@@ -10,11 +10,15 @@
 
 namespace pv {
 
-// One address of the local server: kind 1 found on a network interface,
-// kind 2 added by the user or kept from the settings.
+// Kinds of the local server's addresses: one the server offers on a network
+// interface of this machine, and one the user added or the settings kept.
+inline constexpr int kOfferedServerUrl = 1;
+inline constexpr int kAddedServerUrl = 2;
+
+// One address of the local server.
 struct TServerUrl {
   QString Url;
-  int Kind = 1;
+  int Kind = kOfferedServerUrl;
 };
 
 class TParams : public TDefaultIniValue {

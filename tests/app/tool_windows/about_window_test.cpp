@@ -9,7 +9,6 @@
 #include "support/message_log.h"
 #include "webmap/settings/globals.h"
 #include "webmap/settings/params.h"
-#include "app/tool_windows/offered_address.h"
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/server/local_server.h"
 
@@ -91,7 +90,8 @@ TEST_F(AboutWindowTest, TheServerAddressIsListedSelectedAndEncoded) {
   const auto params = OpenParams();
   params->LastUrl = QStringLiteral("http://192.168.10.20:1024/");
   params->Port = 1024;
-  params->ServerUrls = {{QStringLiteral("http://192.168.10.20:1024/"), 1}, {QStringLiteral("http://127.0.0.1:1024/"), 1}};
+  params->ServerUrls = {{QStringLiteral("http://192.168.10.20:1024/"), pv::kOfferedServerUrl},
+                        {QStringLiteral("http://127.0.0.1:1024/"), pv::kOfferedServerUrl}};
   pv::TfrmAbout about(*params);
   EXPECT_EQ(about.windowTitle(), QStringLiteral("О программе"));
   EXPECT_EQ(about.cbServiceAddress->count(), 2);
@@ -149,7 +149,6 @@ TEST_F(AboutWindowTest, TheAddressSelectedIsOneTheServerOffersNow) {
       options.bindAddresses = {"127.0.0.1"};
       server.StartServer(options);
       ASSERT_TRUE(server.Active()) << c.label;
-      pv::SettleSavedAddress(params->ServerUrls, params->LastUrl);
 
       pv::TfrmAbout about(*params);
       QStringList listed;
@@ -165,7 +164,7 @@ TEST_F(AboutWindowTest, TheAddressSelectedIsOneTheServerOffersNow) {
 
 TEST_F(AboutWindowTest, WithoutAServerAddressTheCodeHoldsTheSiteAndTheLinksOpen) {
   const auto params = OpenParams();
-  params->ServerUrls = {{QStringLiteral("http://127.0.0.1:1024/"), 1}};
+  params->ServerUrls = {{QStringLiteral("http://127.0.0.1:1024/"), pv::kOfferedServerUrl}};
   pv::TfrmAbout about(*params);
   EXPECT_EQ(about.cbServiceAddress->count(), 0);
   EXPECT_EQ(ScannedText(about.pbQRCode), params->SiteUrl);
@@ -181,7 +180,7 @@ TEST_F(AboutWindowTest, AnAddedAddressComesFirstIsEncodedAndSaved) {
   {
     const auto params = OpenParams();
     params->LastUrl = QStringLiteral("http://192.168.10.20:1024/");
-    params->ServerUrls = {{QStringLiteral("http://192.168.10.20:1024/"), 1}};
+    params->ServerUrls = {{QStringLiteral("http://192.168.10.20:1024/"), pv::kOfferedServerUrl}};
     pv::TfrmAbout about(*params);
     const ScopedEnv answer("PV_MESSAGES_ANSWER", "http://10.0.0.5:8080/");
     about.bAdd->click();
@@ -190,7 +189,7 @@ TEST_F(AboutWindowTest, AnAddedAddressComesFirstIsEncodedAndSaved) {
     EXPECT_EQ(about.cbServiceAddress->currentIndex(), 0);
     ASSERT_EQ(params->ServerUrls.size(), 2u);
     EXPECT_EQ(params->ServerUrls[0].Url, QStringLiteral("http://10.0.0.5:8080/"));
-    EXPECT_EQ(params->ServerUrls[0].Kind, 2);
+    EXPECT_EQ(params->ServerUrls[0].Kind, pv::kAddedServerUrl);
     EXPECT_EQ(ScannedText(about.pbQRCode), QStringLiteral("http://10.0.0.5:8080/"));
 
     // A cancelled question changes nothing.
@@ -207,9 +206,9 @@ TEST_F(AboutWindowTest, EveryAddressOfTheOpenedListIsDrawnWhole) {
   const auto params = OpenParams();
   params->LastUrl = QStringLiteral("http://192.168.10.20:1024/");
   params->Port = 1024;
-  params->ServerUrls = {{QStringLiteral("http://192.168.10.20:1024/"), 1},
-                        {QStringLiteral("http://[fd12:3456:789a:1:222:33ff:fe44:5566]:1024/"), 1},
-                        {QStringLiteral("http://127.0.0.1:1024/"), 1}};
+  params->ServerUrls = {{QStringLiteral("http://192.168.10.20:1024/"), pv::kOfferedServerUrl},
+                        {QStringLiteral("http://[fd12:3456:789a:1:222:33ff:fe44:5566]:1024/"), pv::kOfferedServerUrl},
+                        {QStringLiteral("http://127.0.0.1:1024/"), pv::kOfferedServerUrl}};
   QStringList skins{QString()};
   for (const QString& file : QDir(pv::ProgramDir + QStringLiteral("skins")).entryList({QStringLiteral("*.qss")}))
     skins << QFileInfo(file).completeBaseName();
