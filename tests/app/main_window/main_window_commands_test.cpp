@@ -16,6 +16,7 @@
 #include "platform/window_messages.h"
 #include "webmap/cache/tile_cache.h"
 #include "webmap/settings/globals.h"
+#include "webmap/settings/params.h"
 #include "webmap/projection/coord_convert.h"
 #include "webmap/projection/projection_kinds.h"
 #include "webmap/tiles/wms_layer.h"
@@ -134,6 +135,9 @@ TEST_F(MainWindowCommandsTest, ZoomButtonsStopAtTheEndLevelsAndTheLevelIsShown) 
     });
   };
   ASSERT_LT(map->MinLevel(), map->MaxLevel());
+  // From the start: the saved level, in the box as it is and in the status bar counted from 1.
+  EXPECT_EQ(map->Level(), pv::Params->PositionZ);
+  EXPECT_TRUE(shows(map->Level()));
 
   for (int i = 0; i <= map->MaxLevel() + 2; ++i) window.ToolAction(kTagZoomIn)->trigger();
   EXPECT_EQ(map->Level(), map->MaxLevel());
