@@ -3,6 +3,7 @@
 #include "platform/staged_commit.h"
 #include "platform/staged_commit_record.h"
 #include "platform/whole_table_read.h"
+#include "platform/file_close_hook.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -211,6 +213,53 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
       ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
       EXPECT_EQ(outside.readAll().toStdString(), "keep");
     }
+  }
+}
+
+// Whose a left record is, is told by the file the commit was read from: a
+// record swapped under its name once read, for a file of another owner,
+// changes nothing of what is done with the commit read.
+TEST_F(StagedFiles, ARecordIsJudgedByItsOwnerWhenItWasReadNotByWhatItsNameHoldsLater) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user are made only by root";
+  constexpr uid_t kThisUser = 0, kAnother = 65534;
+  const struct {
+    const char* name;
+    uid_t recordOwner;
+    std::optional<uid_t> swappedForOneOf;  // the owner of the file put under the record's name once it is read
+    platform::LeftCommit left;
+    const char* shp;  // t.shp afterwards
+  } cases[] = {
+      {"another user's record", kAnother, std::nullopt, platform::LeftCommit::kUnfinished, "old"},
+      {"another user's record, swapped for one of this user's files once read", kAnother, kThisUser,
+       platform::LeftCommit::kUnfinished, "old"},
+      {"this user's record, swapped for another user's file once read", kThisUser, kAnother,
+       platform::LeftCommit::kFinished, "new"},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = Path(std::to_string(round++)) + "/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    Put(folder + "t.shp", "old");
+    Put(folder + ".t.0badcafe~", "");
+    Put(folder + ".t.0badcafe~.shp", "new");
+    platform::StagedCommit commit;
+    const platform::TableFiles table = platform::TableFilesOf(folder + "t.shp", kShapefile);
+    ASSERT_EQ(platform::PrepareStagedCommit(table, ".t.0badcafe~", kShapefile, commit), 0);
+    const std::string recordPath = platform::StagedCommitRecordPath(table);
+    ASSERT_EQ(platform::WriteStagedCommitRecord(commit, recordPath), 0);
+    ASSERT_EQ(chown(recordPath.c_str(), c.recordOwner, c.recordOwner), 0);
+    const std::string swap = folder + "swap";
+    if (c.swappedForOneOf) {
+      Put(swap, "not a record");
+      ASSERT_EQ(chown(swap.c_str(), *c.swappedForOneOf, *c.swappedForOneOf), 0);
+      pv_test::OnceClosed(".commit~", [swap, recordPath] { ASSERT_EQ(rename(swap.c_str(), recordPath.c_str()), 0); });
+    }
+    EXPECT_EQ(platform::FinishRecordedCommit(table, kShapefile), c.left);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(swap))) << "not swapped: the record was never read";
+    QFile shp(QString::fromStdString(folder + "t.shp"));
+    ASSERT_TRUE(shp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shp.readAll().toStdString(), c.shp);
   }
 }
 
