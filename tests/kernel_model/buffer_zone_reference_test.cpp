@@ -1,5 +1,7 @@
 // Buffer zones of spiky outlines, every vertex a spike of random height far
-// closer to its neighbours than the distance, against GEOS's buffer (through
+// closer to its neighbours than the distance, and of an outline whose every
+// edge crosses many others (filled by the even-odd rule, which GEOS is made
+// to follow), against GEOS's buffer (through
 // python3-shapely) with as many points a circle: the two zones lie within
 // twice the arcs' tolerance of each other (Hausdorff distance; ours takes the
 // outline simplified within that tolerance, and both zones' arcs fall short of
@@ -40,9 +42,38 @@ try:
     from shapely import wkt
 except ImportError:
     sys.exit(3)
+from shapely.geometry import MultiLineString, Point, Polygon
+from shapely.ops import unary_union
+
+def inside(rings, x, y):
+    odd = False
+    for ring in rings:
+        for (ax, ay), (bx, by) in zip(ring, ring[1:]):
+            if (ay > y) != (by > y) and x < ax + (bx - ax) * (y - ay) / (by - ay):
+                odd = not odd
+    return odd
+
+def even_odd_zone(shape, distance, quadrant):
+    # An outline crossing itself: the band along its rings, with the holes
+    # the band leaves filled where they lie inside the rings (even-odd).
+    rings = [list(shape.exterior.coords)] + [list(r.coords) for r in shape.interiors]
+    band = MultiLineString(rings).buffer(distance, quadrant)
+    polygons = []
+    for polygon in getattr(band, "geoms", [band]):
+        holes = []
+        for hole in polygon.interiors:
+            point = Polygon(hole).representative_point()
+            if not inside(rings, point.x, point.y):
+                holes.append(hole)
+        polygons.append(Polygon(polygon.exterior, holes))
+    return unary_union(polygons)
+
 distance, quadrant = sys.stdin.readline().split()
 shape, ours = wkt.loads(sys.stdin.readline()), wkt.loads(sys.stdin.readline())
-geos = shape.buffer(float(distance), int(quadrant))
+if shape.geom_type == "Polygon" and not shape.is_valid:
+    geos = even_odd_zone(shape, float(distance), int(quadrant))
+else:
+    geos = shape.buffer(float(distance), int(quadrant))
 print(ours.hausdorff_distance(geos), ours.symmetric_difference(geos).area, geos.length)
 )";
 
@@ -98,6 +129,17 @@ struct Case {
   int32_t type;
 };
 
+// An outline through n random points of a square of `side`, in random
+// order: its every edge crosses many others, and the band along them leaves
+// holes, some inside the outline by the even-odd rule and some outside.
+std::vector<TPointD> CrossingOutline(int n, double side, std::mt19937& random) {
+  std::uniform_real_distribution<double> at(0, side);
+  std::vector<TPointD> ring;
+  for (int i = 0; i < n; ++i) ring.push_back({at(random), at(random)});
+  ring.push_back(ring.front());
+  return ring;
+}
+
 std::vector<Case> Cases() {
   std::mt19937 random(7);
   std::vector<Case> cases;
@@ -106,6 +148,7 @@ std::vector<Case> Cases() {
   std::vector<TPointD> hole = SpikyRing(800, 150, random);
   std::reverse(hole.begin(), hole.end());
   cases.push_back({"spiky ring with a spiky hole", {SpikyRing(1500, 320, random), hole}, FT_REGION});
+  cases.push_back({"outline crossing itself everywhere", {CrossingOutline(300, 3000, random)}, FT_REGION});
   return cases;
 }
 
