@@ -161,11 +161,18 @@ class TZonePieces {
     const double crossings = swept.Crossings();
     TZoneCover outlines = crossings > kFewCrossings ? OutlineCells() : TZoneCover();
     const TZoneCover discs = DiscCells(outlines);
-    const std::vector<ClipperLib::Path> runs = Runs(outlines, discs);
+    bool discsHide = false;
+    const std::vector<ClipperLib::Path> runs = Runs(outlines, discs, discsHide);
     const bool fillFromRings = !rings_.empty() && !outlines.Active();
-    TPathSegments left;
-    for (const ClipperLib::Path& run : runs) left.Add(run);
-    if (left.Crossings() > kMostCrossings || (fillFromRings && crossings > kMostCrossings)) return false;
+    // Without the outline cells the runs are the lines or fewer of their
+    // segments, and cross one another no more than the lines do.
+    if (outlines.Active()) {
+      TPathSegments left;
+      for (const ClipperLib::Path& run : runs) left.Add(run);
+      if (left.Crossings() > kMostCrossings) return false;
+    } else if (crossings > kMostCrossings) {
+      return false;
+    }
 
     ClipperLib::Clipper clipper;
     const auto uniteInGroups = [&](const std::vector<ClipperLib::Paths>& stretches) {
@@ -185,7 +192,8 @@ class TZonePieces {
       clipper.AddPaths(fill, ClipperLib::ptSubject, true);
     }
     clipper.AddPaths(outlines.Region(), ClipperLib::ptSubject, true);
-    clipper.AddPaths(discs.Region(), ClipperLib::ptSubject, true);
+    // The disc cells lie inside the bands: only those that hide one count.
+    if (discsHide) clipper.AddPaths(discs.Region(), ClipperLib::ptSubject, true);
     clipper.Execute(ClipperLib::ctUnion, zone, ClipperLib::pftPositive, ClipperLib::pftPositive);
     return true;
   }
@@ -261,8 +269,8 @@ class TZonePieces {
   // point as it is. Where the outline cells take part, a segment is taken in
   // pieces two cells long, so that only the pieces near the zone's edge are
   // swept. A run ends flat where a left-out band takes over, which holds all
-  // that end leaves out.
-  std::vector<ClipperLib::Path> Runs(const TZoneCover& outlines, const TZoneCover& discs) const {
+  // that end leaves out. `discsHide` tells whether the disc cells hid a band.
+  std::vector<ClipperLib::Path> Runs(const TZoneCover& outlines, const TZoneCover& discs, bool& discsHide) const {
     std::vector<ClipperLib::Path> runs;
     const double piece = outlines.Active() ? 2 * outlines.Step() : 0;
     ClipperLib::Path run;
@@ -283,7 +291,10 @@ class TZonePieces {
           const double t = double(k) / double(pieces);
           const ClipperLib::IntPoint to = k == pieces ? b : ClipperLib::IntPoint(
               std::llround(double(a.X) + t * (double(b.X) - double(a.X))), std::llround(double(a.Y) + t * (double(b.Y) - double(a.Y))));
-          if (outlines.BandCovered(from, to) || discs.BandCovered(from, to)) {
+          if (outlines.BandCovered(from, to)) {
+            close();
+          } else if (discs.BandCovered(from, to)) {
+            discsHide = true;
             close();
           } else if (run.empty()) {
             run = {from, to};

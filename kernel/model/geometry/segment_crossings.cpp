@@ -7,8 +7,13 @@ namespace polvex {
 
 namespace {
 
-// Pairs counted one by one at most; more pairs are sampled this many times.
-constexpr size_t kPairsTried = size_t{1} << 20;
+// Pairs counted one by one at most; more pairs are sampled this many at a
+// time, until enough of them cross for the estimate to hold within about an
+// eighth, or none crossed, or the most pairs have been tried: most outlines
+// cross themselves nowhere and cost one round.
+constexpr size_t kPairsTried = size_t{1} << 18;
+constexpr size_t kEnoughCrossing = 64;
+constexpr size_t kMostPairsTried = size_t{1} << 22;
 
 // The side of the line through a and b that c lies on: 1, -1, or 0 on it.
 int Side(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& c) {
@@ -48,12 +53,16 @@ double TPathSegments::Crossings() const {
   }
   std::mt19937_64 random(count);
   std::uniform_int_distribution<size_t> any(0, count - 1);
-  for (size_t tried = 0; tried < kPairsTried; ++tried) {
-    const size_t i = any(random), j = any(random);
-    if (i != j) crossings += Cross(i, j);
-  }
+  size_t tried = 0;
+  do {
+    for (size_t round = 0; round < kPairsTried; ++round) {
+      const size_t i = any(random), j = any(random);
+      if (i != j) crossings += Cross(i, j);
+    }
+    tried += kPairsTried;
+  } while (crossings > 0 && crossings < kEnoughCrossing && tried < kMostPairsTried);
   // Ordered pairs drawn from count^2, each crossing pair twice.
-  return double(crossings) / double(kPairsTried) * double(count) * double(count) / 2;
+  return double(crossings) / double(tried) * double(count) * double(count) / 2;
 }
 
 }  // namespace polvex
