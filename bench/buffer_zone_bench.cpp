@@ -219,6 +219,16 @@ BENCHMARK(BM_LongRoadZone)->Arg(1000)->Arg(32000)->Arg(128000)->Arg(1000000)->Un
 BENCHMARK(BM_SpikyRingZone)->Arg(1000)->Arg(32000)->Arg(128000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossingOutlineZone)->Arg(1000)->Arg(32000)->Arg(128000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+const double kArcTolerance = kDistance * (1 - std::cos(std::numbers::pi / kArcPoints));
+
+// The distance from p to the ring's edge from vertex i to the next.
+double DistanceToEdge(const TPointD& p, const std::vector<TPointD>& ring, size_t i) {
+  const TPointD& a = ring[i];
+  const double dx = ring[i + 1].x - a.x, dy = ring[i + 1].y - a.y, length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
 // The distance from each vertex of the zone's outline to the ring, the
 // farthest from kDistance it is; segments found through buckets a distance
 // wide.
@@ -238,10 +248,7 @@ double FarthestFromDistance(const polvex::TFeatureM& zone, const std::vector<TPo
       for (int y = std::max(at(p.y) - 2, 0); y <= std::min(at(p.y) + 2, side - 1); ++y)
         for (int x = std::max(at(p.x) - 2, 0); x <= std::min(at(p.x) + 2, side - 1); ++x)
           for (const size_t i : segments[static_cast<size_t>(y) * side + x]) {
-            const TPointD& a = ring[i];
-            const double dx = ring[i + 1].x - a.x, dy = ring[i + 1].y - a.y, length2 = dx * dx + dy * dy;
-            const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
-            nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+            nearest = std::min(nearest, DistanceToEdge(p, ring, i));
           }
       farthest = std::max(farthest, std::abs(nearest - kDistance));
     }
@@ -255,7 +262,7 @@ double FarthestFromDistance(const polvex::TFeatureM& zone, const std::vector<TPo
 bool SpikyZoneAgrees(int n) {
   Shape shape(Kind::SpikyRing, n);
   const polvex::TFeatureM* zone = shape.layer.GetObjById(shape.Zone());
-  const double tolerance = kDistance * (1 - std::cos(std::numbers::pi / kArcPoints));
+  const double tolerance = kArcTolerance;
   const double stray = zone ? FarthestFromDistance(*zone, shape.points) : 1e308, area = zone ? RegionArea(*zone) : 0;
   const double smallest = std::numbers::pi * std::pow(kSpikyRadius + kDistance - 2 * tolerance, 2);
   const double largest = std::numbers::pi * std::pow(kSpikyRadius + kSpikeHeight + kDistance, 2);
@@ -269,7 +276,6 @@ bool SpikyZoneAgrees(int n) {
                       "off the distance or outside the rings' zones");
 }
 
-const double kArcTolerance = kDistance * (1 - std::cos(std::numbers::pi / kArcPoints));
 constexpr int kGeosSize = 1000;
 
 // The farthest from kDistance that the distance to the outline is, over
@@ -285,10 +291,7 @@ double SampledFarthestFromDistance(const polvex::TFeatureM& zone, const std::vec
       if (at++ % every) continue;
       double nearest = 1e308;
       for (size_t i = 0; i + 1 < ring.size(); ++i) {
-        const TPointD& a = ring[i];
-        const double dx = ring[i + 1].x - a.x, dy = ring[i + 1].y - a.y, length2 = dx * dx + dy * dy;
-        const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
-        nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+        nearest = std::min(nearest, DistanceToEdge(p, ring, i));
       }
       farthest = std::max(farthest, std::abs(nearest - kDistance));
     }

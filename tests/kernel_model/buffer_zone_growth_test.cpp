@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <csignal>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -48,6 +49,21 @@ double Length(const std::vector<TPointD>& line) {
   return length;
 }
 
+// The zone at distance 50 of an object of the points and type, made in a
+// child capped at 10 s of processor time: the child's exit code, which
+// `verdict` gives from the layer and the zone's id.
+int WidenedInBoundedChild(const std::vector<TPointD>& points, int32_t type,
+                          const std::function<int(TLayer&, int32_t)>& verdict) {
+  return pv_test::RunBounded(
+      [&] {
+        int32_t counter = 0;
+        auto layer = testing::NewEmptyLayer(counter);
+        const int32_t id = CreateObjFromPoints(*layer, points.data(), static_cast<int32_t>(points.size()), type, 300);
+        return verdict(*layer, CreateBufferZone(*layer, *layer->GetObjById(id), 50, true, 300));
+      },
+      uint64_t{1} << 30, 10);
+}
+
 TEST(BufferZoneGrowth, ObjectsOfTensOfThousandsOfVerticesAreWidenedInBoundedTime) {
   const struct {
     const char* name;
@@ -63,17 +79,11 @@ TEST(BufferZoneGrowth, ObjectsOfTensOfThousandsOfVerticesAreWidenedInBoundedTime
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int code = pv_test::RunBounded(
-        [&] {
-          int32_t counter = 0;
-          auto layer = testing::NewEmptyLayer(counter);
-          const int32_t id = CreateObjFromPoints(*layer, c.points.data(), static_cast<int32_t>(c.points.size()),
-                                                 c.type, 300);
-          const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, *layer->GetObjById(id), 50, true, 300));
-          if (!zone) return 2;
-          return std::abs(testing::RegionArea(*zone) / c.expectedArea - 1) < c.tolerance ? 0 : 3;
-        },
-        uint64_t{1} << 30, 10);
+    const int code = WidenedInBoundedChild(c.points, c.type, [&](TLayer& layer, int32_t zoneId) {
+      const TFeatureM* zone = layer.GetObjById(zoneId);
+      if (!zone) return 2;
+      return std::abs(testing::RegionArea(*zone) / c.expectedArea - 1) < c.tolerance ? 0 : 3;
+    });
     EXPECT_EQ(code, 0) << (code == 128 + SIGXCPU || code == 128 + SIGKILL ? "out of time" : "wrong zone");
   }
 }
@@ -118,25 +128,18 @@ TEST(BufferZoneGrowth, OutlinesCrossingThemselvesEverywhereAreWidenedOrRefusedIn
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int code = pv_test::RunBounded(
-        [&] {
-          int32_t counter = 0;
-          auto layer = testing::NewEmptyLayer(counter);
-          const int32_t id = CreateObjFromPoints(*layer, c.points.data(), static_cast<int32_t>(c.points.size()),
-                                                 FT_REGION, 300);
-          const int32_t zoneId = CreateBufferZone(*layer, *layer->GetObjById(id), 50, true, 300);
-          if (c.expectedArea == 0)
-            return zoneId == -1 && layer->GetObjList().size() == 1 &&
-                           testing::LastMessage() ==
-                               "Error | Буферная зона не построена: объект пересекает сам себя слишком много раз"
-                       ? 0
-                       : 4;
-          const TFeatureM* zone = layer->GetObjById(zoneId);
-          if (!zone) return 2;
-          const double area = testing::RegionArea(*zone);
-          return area <= c.expectedArea && area > 0.98 * c.expectedArea ? 0 : 3;
-        },
-        uint64_t{1} << 30, 10);
+    const int code = WidenedInBoundedChild(c.points, FT_REGION, [&](TLayer& layer, int32_t zoneId) {
+      if (c.expectedArea == 0)
+        return zoneId == -1 && layer.GetObjList().size() == 1 &&
+                       testing::LastMessage() ==
+                           "Error | Буферная зона не построена: объект пересекает сам себя слишком много раз"
+                   ? 0
+                   : 4;
+      const TFeatureM* zone = layer.GetObjById(zoneId);
+      if (!zone) return 2;
+      const double area = testing::RegionArea(*zone);
+      return area <= c.expectedArea && area > 0.98 * c.expectedArea ? 0 : 3;
+    });
     EXPECT_EQ(code, 0) << (code == 128 + SIGXCPU || code == 128 + SIGKILL ? "out of time"
                            : code == 4                                     ? "not refused with its message"
                                                                            : "wrong zone");

@@ -211,29 +211,35 @@ class TZonePieces {
     return line.roundEnds || (Farther(p, line.points.front(), 2 * delta_) && Farther(p, line.points.back(), 2 * delta_));
   }
 
-  ClipperLib::IntRect Box(size_t& vertices, double& reach) const {
+  struct TExtent {
     ClipperLib::IntRect box{0, 0, 0, 0};
-    vertices = 0;
-    reach = 0;
+    size_t vertices = 0;
+    double reach = 0;  // the lines' segments' lengths along x and y together
+  };
+  TExtent Extent() const {
+    TExtent extent;
     for (const TLine& line : lines_)
       for (size_t i = 0; i < line.points.size(); ++i) {
         const ClipperLib::IntPoint& p = line.points[i];
-        if (vertices++ == 0) box = {p.X, p.Y, p.X, p.Y};
+        ClipperLib::IntRect& box = extent.box;
+        if (extent.vertices++ == 0) box = {p.X, p.Y, p.X, p.Y};
         box = {std::min(box.left, p.X), std::min(box.top, p.Y), std::max(box.right, p.X), std::max(box.bottom, p.Y)};
-        if (i > 0) reach += std::abs(double(p.X) - double(line.points[i - 1].X)) + std::abs(double(p.Y) - double(line.points[i - 1].Y));
+        if (i > 0)
+          extent.reach += std::abs(double(p.X) - double(line.points[i - 1].X)) + std::abs(double(p.Y) - double(line.points[i - 1].Y));
       }
-    return box;
+    return extent;
   }
+
+  // How far inside the distance cells must lie: the arcs' tolerance and two
+  // grid units short of it, so that they lie inside the arcs.
+  double CellReach() const { return delta_ - arcTolerance_ - 2; }
 
   // The cells every segment passes through (within twice the distance of a
   // flat end none: a cell there may reach past it) and those inside the
-  // area's outlines. Their diagonal falls short of the distance by the arcs'
-  // tolerance and two grid units, so that they lie inside the arcs.
+  // area's outlines, their diagonal the cells' reach.
   TZoneCover OutlineCells() const {
-    size_t vertices = 0;
-    double reach = 0;
-    const ClipperLib::IntRect box = Box(vertices, reach);
-    TZoneCover cover = TZoneCover::ForOutlines(box, reach, delta_, delta_ - arcTolerance_ - 2);
+    const TExtent extent = Extent();
+    TZoneCover cover = TZoneCover::ForOutlines(extent.box, extent.reach, delta_, CellReach());
     if (!cover.Active()) return cover;
     for (const TLine& line : lines_)
       for (size_t i = 0; i + 1 < line.points.size(); ++i) {
@@ -245,18 +251,15 @@ class TZonePieces {
     return cover;
   }
 
-  // The discs of every vertex whose disc the swept lines cover. Their radius
-  // falls short of the distance by the arcs' tolerance and two grid units,
-  // so that the cells lie inside the arcs. Deep inside the outline cells a
+  // The discs of every vertex whose disc the swept lines cover, their radius
+  // the cells' reach. Deep inside the outline cells a
   // disc would hide no band those cells leave to sweep (which all pass
   // within about the distance and a few cells of an unmarked one), so it is
   // not drawn.
   TZoneCover DiscCells(const TZoneCover& outlines) const {
     const double deep = 3 * delta_ + 6 * outlines.Step();
-    size_t vertices = 0;
-    double reach = 0;
-    const ClipperLib::IntRect box = Box(vertices, reach);
-    TZoneCover cover = TZoneCover::ForDiscs(box, vertices, delta_, delta_ - arcTolerance_ - 2);
+    const TExtent extent = Extent();
+    TZoneCover cover = TZoneCover::ForDiscs(extent.box, extent.vertices, delta_, CellReach());
     if (!cover.Active()) return cover;
     for (const TLine& line : lines_)
       for (const ClipperLib::IntPoint& p : line.points)
