@@ -287,8 +287,10 @@ class TZonePieces {
       for (size_t i = 0; i + 1 < points.size(); ++i) {
         const ClipperLib::IntPoint& a = points[i];
         const ClipperLib::IntPoint& b = points[i + 1];
-        const double length = std::hypot(double(b.X) - double(a.X), double(b.Y) - double(a.Y));
-        const size_t pieces = piece > 0 ? std::max<size_t>(1, static_cast<size_t>(std::ceil(length / piece))) : 1;
+        const size_t pieces =
+            piece > 0 ? std::max<size_t>(1, static_cast<size_t>(std::ceil(
+                                                std::hypot(double(b.X) - double(a.X), double(b.Y) - double(a.Y)) / piece)))
+                      : 1;
         ClipperLib::IntPoint from = a;
         for (size_t k = 1; k <= pieces; ++k) {
           const double t = double(k) / double(pieces);

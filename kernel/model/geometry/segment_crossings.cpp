@@ -7,12 +7,16 @@ namespace polvex {
 
 namespace {
 
-// Pairs counted one by one at most; more pairs are sampled this many at a
-// time, until enough of them cross for the estimate to hold within about an
-// eighth, or none crossed, or the most pairs have been tried: most outlines
-// cross themselves nowhere and cost one round.
-constexpr size_t kPairsTried = size_t{1} << 18;
+// Pairs counted one by one at most.
+constexpr double kPairsCounted = 1 << 18;
+// More pairs are sampled a round at a time, until enough of them cross for
+// the estimate to hold within about an eighth, or none crossed, or the most
+// pairs have been tried: most outlines cross themselves nowhere and cost one
+// round. A round finds about three of this many crossings in all (up to a
+// million pairs a round).
+constexpr double kNoticedCrossings = 1e5;
 constexpr size_t kEnoughCrossing = 64;
+constexpr size_t kFewestPairsARound = size_t{1} << 12, kMostPairsARound = size_t{1} << 20;
 constexpr size_t kMostPairsTried = size_t{1} << 22;
 
 // The side of the line through a and b that c lies on: 1, -1, or 0 on it.
@@ -46,20 +50,22 @@ double TPathSegments::Crossings() const {
   if (count < 2) return 0;
   const double pairs = double(count) * double(count - 1) / 2;
   size_t crossings = 0;
-  if (pairs <= double(kPairsTried)) {
+  if (pairs <= kPairsCounted) {
     for (size_t i = 0; i < count; ++i)
       for (size_t j = i + 1; j < count; ++j) crossings += Cross(i, j);
     return double(crossings);
   }
   std::mt19937_64 random(count);
   std::uniform_int_distribution<size_t> any(0, count - 1);
+  const auto aRound = static_cast<size_t>(
+      std::clamp(3 * pairs / kNoticedCrossings, double(kFewestPairsARound), double(kMostPairsARound)));
   size_t tried = 0;
   do {
-    for (size_t round = 0; round < kPairsTried; ++round) {
+    for (size_t round = 0; round < aRound; ++round) {
       const size_t i = any(random), j = any(random);
       if (i != j) crossings += Cross(i, j);
     }
-    tried += kPairsTried;
+    tried += aRound;
   } while (crossings > 0 && crossings < kEnoughCrossing && tried < kMostPairsTried);
   // Ordered pairs drawn from count^2, each crossing pair twice.
   return double(crossings) / double(tried) * double(count) * double(count) / 2;
