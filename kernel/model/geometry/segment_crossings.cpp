@@ -8,7 +8,7 @@ namespace polvex {
 namespace {
 
 // Pairs counted one by one at most.
-constexpr double kPairsCounted = 1 << 18;
+constexpr double kPairsCounted = 1 << 14;
 // More pairs are sampled a round at a time, until enough of them cross for
 // the estimate to hold within about an eighth, or none crossed, or the most
 // pairs have been tried: most outlines cross themselves nowhere and cost one
