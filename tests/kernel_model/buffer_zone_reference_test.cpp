@@ -1,7 +1,7 @@
 // Buffer zones of spiky outlines, every vertex a spike of random height far
-// closer to its neighbours than the distance, and of an outline whose every
-// edge crosses many others (filled by the even-odd rule, which GEOS is made
-// to follow), against GEOS's buffer (through
+// closer to its neighbours than the distance, and of an outline and a line
+// whose every edge crosses many others (the outline filled by the even-odd
+// rule, which GEOS is made to follow), against GEOS's buffer (through
 // python3-shapely) with as many points a circle: the two zones lie within
 // twice the arcs' tolerance of each other (Hausdorff distance; ours takes the
 // outline simplified within that tolerance, and both zones' arcs fall short of
@@ -149,10 +149,13 @@ std::vector<Case> Cases() {
   std::reverse(hole.begin(), hole.end());
   cases.push_back({"spiky ring with a spiky hole", {SpikyRing(1500, 320, random), hole}, FT_REGION});
   cases.push_back({"outline crossing itself everywhere", {CrossingOutline(300, 3000, random)}, FT_REGION});
+  std::vector<TPointD> line = CrossingOutline(300, 3000, random);
+  line.pop_back();
+  cases.push_back({"line crossing itself everywhere", {line}, FT_POLYLINE});
   return cases;
 }
 
-TEST(BufferZoneReference, SpikyOutlinesAgreeWithGeosWithinTwiceTheArcTolerance) {
+TEST(BufferZoneReference, SpikyAndCrossingShapesAgreeWithGeosWithinTwiceTheArcTolerance) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     int32_t counter = 0;

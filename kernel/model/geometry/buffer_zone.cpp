@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <cstdio>
-#include <string>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -161,8 +160,8 @@ class TZonePieces {
     const double crossings = swept.Crossings();
     TZoneCover outlines = crossings > kFewCrossings ? OutlineCells() : TZoneCover();
     const TZoneCover discs = DiscCells(outlines);
-    bool discsHide = false;
-    const std::vector<ClipperLib::Path> runs = Runs(outlines, discs, discsHide);
+    bool outlinesHide = false, discsHide = false;
+    const std::vector<ClipperLib::Path> runs = Runs(outlines, discs, outlinesHide, discsHide);
     const bool fillFromRings = !rings_.empty() && !outlines.Active();
     // Without the outline cells the runs are the lines or fewer of their
     // segments, and cross one another no more than the lines do.
@@ -174,25 +173,24 @@ class TZonePieces {
       return false;
     }
 
+    const std::vector<ClipperLib::Paths> stretches = Widened(runs);
     ClipperLib::Clipper clipper;
-    const auto uniteInGroups = [&](const std::vector<ClipperLib::Paths>& stretches) {
-      for (size_t first = 0; first < stretches.size(); first += kUnitedAtOnce) {
-        ClipperLib::Clipper group;
-        for (size_t i = first; i < std::min(first + kUnitedAtOnce, stretches.size()); ++i)
-          group.AddPaths(stretches[i], ClipperLib::ptSubject, true);
-        ClipperLib::Paths united;
-        group.Execute(ClipperLib::ctUnion, united, ClipperLib::pftPositive, ClipperLib::pftPositive);
-        clipper.AddPaths(united, ClipperLib::ptSubject, true);
-      }
-    };
-    uniteInGroups(Widened(runs));
+    for (size_t first = 0; first < stretches.size(); first += kUnitedAtOnce) {
+      ClipperLib::Clipper group;
+      for (size_t i = first; i < std::min(first + kUnitedAtOnce, stretches.size()); ++i)
+        group.AddPaths(stretches[i], ClipperLib::ptSubject, true);
+      ClipperLib::Paths united;
+      group.Execute(ClipperLib::ctUnion, united, ClipperLib::pftPositive, ClipperLib::pftPositive);
+      clipper.AddPaths(united, ClipperLib::ptSubject, true);
+    }
     if (fillFromRings) {
       ClipperLib::Paths fill;
       ClipperLib::SimplifyPolygons(rings_, fill, ClipperLib::pftEvenOdd);
       clipper.AddPaths(fill, ClipperLib::ptSubject, true);
     }
-    clipper.AddPaths(outlines.Region(), ClipperLib::ptSubject, true);
-    // The disc cells lie inside the bands: only those that hide one count.
+    // The cells lie inside the bands: only those that hide one count, and
+    // those that fill an area.
+    if (outlinesHide || !rings_.empty()) clipper.AddPaths(outlines.Region(), ClipperLib::ptSubject, true);
     if (discsHide) clipper.AddPaths(discs.Region(), ClipperLib::ptSubject, true);
     clipper.Execute(ClipperLib::ctUnion, zone, ClipperLib::pftPositive, ClipperLib::pftPositive);
     return true;
@@ -272,8 +270,10 @@ class TZonePieces {
   // point as it is. Where the outline cells take part, a segment is taken in
   // pieces two cells long, so that only the pieces near the zone's edge are
   // swept. A run ends flat where a left-out band takes over, which holds all
-  // that end leaves out. `discsHide` tells whether the disc cells hid a band.
-  std::vector<ClipperLib::Path> Runs(const TZoneCover& outlines, const TZoneCover& discs, bool& discsHide) const {
+  // that end leaves out. `outlinesHide` and `discsHide` tell whether the
+  // outline and disc cells hid a band.
+  std::vector<ClipperLib::Path> Runs(const TZoneCover& outlines, const TZoneCover& discs, bool& outlinesHide,
+                                     bool& discsHide) const {
     std::vector<ClipperLib::Path> runs;
     const double piece = outlines.Active() ? 2 * outlines.Step() : 0;
     ClipperLib::Path run;
@@ -297,6 +297,7 @@ class TZonePieces {
           const ClipperLib::IntPoint to = k == pieces ? b : ClipperLib::IntPoint(
               std::llround(double(a.X) + t * (double(b.X) - double(a.X))), std::llround(double(a.Y) + t * (double(b.Y) - double(a.Y))));
           if (outlines.BandCovered(from, to)) {
+            outlinesHide = true;
             close();
           } else if (discs.BandCovered(from, to)) {
             discsHide = true;
