@@ -21,8 +21,7 @@ constexpr double kMostCells = 1 << 23;
 constexpr double kFinestCellsPerDistance = 64;
 // Coarser cells than this fraction of the distance hide hardly any band.
 constexpr double kCoarsestCellsPerDistance = 4;
-// Walking an outline through more cells than this costs more than the
-// seconds its bands would take.
+// Walking an outline through more cells than this takes seconds.
 constexpr double kMostCellsWalked = 4e8;
 // How near a segment passes a cell to be taken as passing through it, in
 // cells: more than the rounding of the walk.

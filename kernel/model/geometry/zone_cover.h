@@ -41,8 +41,8 @@ class TZoneCover {
   // delta), for outlines whose segments reach `reach` grid units along x and
   // y together: every point of a cell a segment passes through lies within
   // `radius` of it. No cells when there would be more than 2^23 of them, or
-  // when walking the segments through them would cost more than sweeping
-  // their bands saves.
+  // when walking the segments would pass through more than 4 x 10^8 (seconds
+  // of work).
   static TZoneCover ForOutlines(const ClipperLib::IntRect& box, double reach, double delta, double radius);
 
   bool Active() const { return columns_ > 0; }
