@@ -32,8 +32,8 @@ constexpr double kDistance = 50;
 constexpr int32_t kArcPoints = 300;
 const double kArcTolerance = kDistance * (1 - std::cos(std::numbers::pi / kArcPoints));
 
-// Reads a distance and the points a quarter circle, the shape and our zone
-// as WKT, one a line, and prints the
+// Reads a distance, the points a quarter circle and whether ends are round
+// (1) or flat (0), the shape and our zone as WKT, one a line, and prints the
 // Hausdorff distance between our zone and GEOS's, the area between them and
 // the length of GEOS's zone's outline; exits 3 without shapely.
 constexpr const char* kReference = R"(
@@ -68,12 +68,12 @@ def even_odd_zone(shape, distance, quadrant):
         polygons.append(Polygon(polygon.exterior, holes))
     return unary_union(polygons)
 
-distance, quadrant = sys.stdin.readline().split()
+distance, quadrant, round_ends = sys.stdin.readline().split()
 shape, ours = wkt.loads(sys.stdin.readline()), wkt.loads(sys.stdin.readline())
 if shape.geom_type == "Polygon" and not shape.is_valid:
     geos = even_odd_zone(shape, float(distance), int(quadrant))
 else:
-    geos = shape.buffer(float(distance), int(quadrant))
+    geos = shape.buffer(float(distance), int(quadrant), cap_style=1 if round_ends == "1" else 2)
 print(ours.hausdorff_distance(geos), ours.symmetric_difference(geos).area, geos.length)
 )";
 
@@ -127,6 +127,7 @@ struct Case {
   const char* name;
   std::vector<std::vector<TPointD>> parts;  // an area's outer ring first, then its holes
   int32_t type;
+  bool roundEnds = true;
 };
 
 // An outline through n random points of a square of `side`, in random
@@ -152,6 +153,13 @@ std::vector<Case> Cases() {
   std::vector<TPointD> line = CrossingOutline(300, 3000, random);
   line.pop_back();
   cases.push_back({"line crossing itself everywhere", {line}, FT_POLYLINE});
+  // Cells near a flat end, which its band's cells and its vertices' discs
+  // would reach past, must stay out of the zone: the line comes in from
+  // and goes out to a point well beyond the square.
+  line = CrossingOutline(300, 3000, random);
+  line.front() = {-600, 1500};
+  line.back() = {3600, 1500};
+  cases.push_back({"line crossing itself everywhere, flat ends", {line}, FT_POLYLINE, false});
   return cases;
 }
 
@@ -170,14 +178,14 @@ TEST(BufferZoneReference, SpikyAndCrossingShapesAgreeWithGeosWithinTwiceTheArcTo
       shape += (i ? "," : "") + Ring(c.parts[i]);
     }
     if (c.type == FT_REGION) shape += ")";
-    const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, object, kDistance, true, kArcPoints));
+    const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, object, kDistance, c.roundEnds, kArcPoints));
     ASSERT_NE(zone, nullptr);
 
     // The system's interpreter, which python3-shapely serves.
     QProcess python;
     python.start("/usr/bin/python3", {"-c", kReference});
     if (!python.waitForStarted(30000)) GTEST_SKIP() << "python3 is not installed";
-    const std::string input = std::to_string(kDistance) + " " + std::to_string(kArcPoints / 4) + "\n" + shape + "\n" +
+    const std::string input = std::to_string(kDistance) + " " + std::to_string(kArcPoints / 4) + " " + (c.roundEnds ? "1" : "0") + "\n" + shape + "\n" +
                               ZoneWkt(*zone) + "\n";
     python.write(input.data(), static_cast<qint64>(input.size()));
     python.closeWriteChannel();
