@@ -38,11 +38,12 @@ bool IsStale(const std::string& extension, const std::vector<std::string>& moved
   return OfTheSet(extension, extensions);
 }
 
-// Whether the record and every staged file it names, where it now lies,
-// belong to this user: another's cannot have been written by a commit of
-// this user's files.
-bool IsOwn(const StagedCommit& commit, const std::string& recordPath) {
-  if (IdentityAt(recordPath).owner != ::geteuid()) return false;
+// Whether the record, as the file it was read from tells, and every staged
+// file it names, where it now lies, belong to this user: another's cannot
+// have been written by a commit of this user's files.
+bool IsOwn(const RecordedCommit& recorded) {
+  if (recorded.owner != ::geteuid()) return false;
+  const StagedCommit& commit = recorded.commit;
   for (const StagedMove& move : commit.moves) {
     const FileIdentity staged = IdentityAt(commit.folder + commit.temporaryStem + move.extension);
     const FileIdentity placed = IdentityAt(commit.folder + commit.stem + move.extension);
@@ -134,17 +135,17 @@ int CarryOutStagedCommit(const StagedCommit& commit, const SetExtensions& extens
 }
 
 LeftCommit FinishRecordedCommit(const TableFiles& table, const SetExtensions& extensions) {
-  const std::string recordPath = StagedCommitRecordPath(table);
-  if (!IdentityAt(recordPath).present) return LeftCommit::kNone;
-  StagedCommit commit;
-  if (!ReadStagedCommitRecord(table, commit) || !IsOwn(commit, recordPath)) return LeftCommit::kUnfinished;
-  return CarryOutStagedCommit(commit, extensions, recordPath) == 0 ? LeftCommit::kFinished : LeftCommit::kUnfinished;
+  const RecordedCommit recorded = ReadStagedCommitRecord(table);
+  if (recorded.found == RecordedCommit::Found::kNothing) return LeftCommit::kNone;
+  if (recorded.found != RecordedCommit::Found::kCommit || !IsOwn(recorded)) return LeftCommit::kUnfinished;
+  return CarryOutStagedCommit(recorded.commit, extensions, StagedCommitRecordPath(table)) == 0 ? LeftCommit::kFinished
+                                                                                              : LeftCommit::kUnfinished;
 }
 
 void RemoveAbandonedStagedSets(const TableFiles& table, const SetExtensions& extensions) {
   ::unlink(PartialRecordPath(StagedCommitRecordPath(table)).c_str());
-  StagedCommit recorded;
-  if (!ReadStagedCommitRecord(table, recorded)) recorded.temporaryStem.clear();
+  // The set a present record names stays, whoever's the record is.
+  const RecordedCommit recorded = ReadStagedCommitRecord(table);
   struct Set {
     std::vector<std::string> files;
     bool ours = true;  // no file of another kind's set: a table of that kind may still need it
@@ -160,7 +161,7 @@ void RemoveAbandonedStagedSets(const TableFiles& table, const SetExtensions& ext
     if (!staged.empty() && !OfTheSet(std::string(staged), extensions)) set.ours = false;
   }
   for (const auto& [temporaryStem, set] : sets) {
-    if (!set.ours || temporaryStem == recorded.temporaryStem) continue;
+    if (!set.ours || temporaryStem == recorded.commit.temporaryStem) continue;
     // A live writer holds a lock on its reservation for as long as it stages.
     const std::string reservationPath = table.folder + temporaryStem;
     const UniqueFd reservation = OpenRegularFile(reservationPath, O_RDONLY);

@@ -38,7 +38,8 @@
 //   against programs that take none, the checks narrow the window in which
 //   they may change a file, they cannot close it.
 // - A left record is finished only when its identities still hold, and it
-//   and its staged files belong to the user who finishes it; one that does
+//   (the file its commit was read from, whatever its name holds later) and
+//   its staged files belong to the user who finishes it; one that does
 //   not hold, or cannot be read, is never acted on. The staged set a present
 //   record names is never removed as abandoned, nor one whose reservation a
 //   live writer holds; a new commit of the table supersedes it.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/unique_fd.h"
@@ -56,6 +57,49 @@ bool ParseIdentity(std::string_view text, FileIdentity& identity) {
   identity.modified = {static_cast<time_t>(numbers[5]), static_cast<long>(numbers[6])};
   identity.changed = {static_cast<time_t>(numbers[7]), static_cast<long>(numbers[8])};
   return true;
+}
+
+// The commit a record file holds for the table; false when it is too long
+// or any field does not parse or names anything but the table's own set.
+bool ParseRecord(int file, const TableFiles& table, StagedCommit& commit) {
+  std::string text(kMaxRecordBytes + 1, '\0');
+  size_t size = 0;
+  for (ssize_t n; size < text.size() && (n = ::read(file, text.data() + size, text.size() - size)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    size += static_cast<size_t>(n);
+  }
+  if (size > kMaxRecordBytes || size == 0 || text[size - 1] != '\0') return false;
+  std::vector<std::string_view> fields;
+  for (size_t at = 0; at < size;) {
+    const size_t end = text.find('\0', at);
+    fields.emplace_back(text.data() + at, end - at);
+    at = end + 1;
+  }
+  if (fields.size() < 3 || fields[0] != kRecordVersion || fields[1] != table.stem) return false;
+  commit = StagedCommit{table.folder, table.stem, std::string(fields[2]), {}, {}};
+  if (!IsPlainName(commit.temporaryStem) ||
+      TemporaryStemLength(commit.temporaryStem, table.hidden) != commit.temporaryStem.size())
+    return false;
+  for (size_t i = 3; i < fields.size();) {
+    const std::string_view field = fields[i];
+    if (field.empty() || !IsExtension(field.substr(1))) return false;
+    const std::string extension(field.substr(1));
+    if (field[0] == 'M' && i + 2 < fields.size()) {
+      StagedMove move{extension, {}, {}};
+      if (!ParseIdentity(fields[i + 1], move.staged) || !ParseIdentity(fields[i + 2], move.replaced)) return false;
+      commit.moves.push_back(move);
+      i += 3;
+    } else if (field[0] == 'R' && i + 1 < fields.size()) {
+      StagedRemoval removal{extension, {}};
+      if (!ParseIdentity(fields[i + 1], removal.identity)) return false;
+      commit.removals.push_back(removal);
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  return !commit.moves.empty();
 }
 
 }  // namespace
@@ -108,47 +152,19 @@ int WriteStagedCommitRecord(const StagedCommit& commit, const std::string& recor
   return error;
 }
 
-bool ReadStagedCommitRecord(const TableFiles& table, StagedCommit& commit) {
-  const UniqueFd file = OpenRegularFile(StagedCommitRecordPath(table), O_RDONLY);
-  if (!file.IsOpen()) return false;
-  std::string text(kMaxRecordBytes + 1, '\0');
-  size_t size = 0;
-  for (ssize_t n; size < text.size() && (n = ::read(file.Get(), text.data() + size, text.size() - size)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    size += static_cast<size_t>(n);
+RecordedCommit ReadStagedCommitRecord(const TableFiles& table) {
+  using Found = RecordedCommit::Found;
+  const std::string path = StagedCommitRecordPath(table);
+  const UniqueFd file = OpenRegularFile(path, O_RDONLY);
+  if (!file.IsOpen()) {
+    // The name is looked at again only when the failure leaves in doubt whether it holds anything.
+    const bool present = errno != ENOENT && errno != ENOTDIR && IdentityAt(path).present;
+    return {present ? Found::kUnreadable : Found::kNothing, 0, {}};
   }
-  if (size > kMaxRecordBytes || size == 0 || text[size - 1] != '\0') return false;
-  std::vector<std::string_view> fields;
-  for (size_t at = 0; at < size;) {
-    const size_t end = text.find('\0', at);
-    fields.emplace_back(text.data() + at, end - at);
-    at = end + 1;
-  }
-  if (fields.size() < 3 || fields[0] != kRecordVersion || fields[1] != table.stem) return false;
-  commit = StagedCommit{table.folder, table.stem, std::string(fields[2]), {}, {}};
-  if (!IsPlainName(commit.temporaryStem) ||
-      TemporaryStemLength(commit.temporaryStem, table.hidden) != commit.temporaryStem.size())
-    return false;
-  for (size_t i = 3; i < fields.size();) {
-    const std::string_view field = fields[i];
-    if (field.empty() || !IsExtension(field.substr(1))) return false;
-    const std::string extension(field.substr(1));
-    if (field[0] == 'M' && i + 2 < fields.size()) {
-      StagedMove move{extension, {}, {}};
-      if (!ParseIdentity(fields[i + 1], move.staged) || !ParseIdentity(fields[i + 2], move.replaced)) return false;
-      commit.moves.push_back(move);
-      i += 3;
-    } else if (field[0] == 'R' && i + 1 < fields.size()) {
-      StagedRemoval removal{extension, {}};
-      if (!ParseIdentity(fields[i + 1], removal.identity)) return false;
-      commit.removals.push_back(removal);
-      i += 2;
-    } else {
-      return false;
-    }
-  }
-  return !commit.moves.empty();
+  const FileIdentity opened = IdentityOf(file.Get());
+  StagedCommit commit;
+  if (!opened.present || !ParseRecord(file.Get(), table, commit)) return {Found::kUnreadable, 0, {}};
+  return {Found::kCommit, opened.owner, std::move(commit)};
 }
 
 }  // namespace platform

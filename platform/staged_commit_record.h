@@ -5,6 +5,7 @@
 // names of a table with a long name do not show.
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include "platform/staged_commit.h"
 
@@ -17,10 +18,21 @@ std::string PartialRecordPath(const std::string& recordPath);
 // the failure (nothing is left then).
 int WriteStagedCommitRecord(const StagedCommit& commit, const std::string& recordPath);
 
-// The record's commit for the table; false when the record cannot be read
-// or names anything but that table's own staged set. Whose record it is
-// is not looked at here.
-bool ReadStagedCommitRecord(const TableFiles& table, StagedCommit& commit);
+// What the record's name of a table held when it was read.
+struct RecordedCommit {
+  enum class Found {
+    kNothing,     // no record
+    kUnreadable,  // something that cannot be read, or that names anything but the table's own staged set
+    kCommit,      // the commit of the table's own staged set: `commit` and `owner` hold
+  };
+  Found found = Found::kNothing;
+  uid_t owner = 0;  // of the file the commit was read from, as its open descriptor tells
+  StagedCommit commit;
+};
+
+// The table's record, its name looked up once: its commit and owner come
+// from one open file, whatever the name holds by the time they are used.
+RecordedCommit ReadStagedCommitRecord(const TableFiles& table);
 
 // The length of the prefix of `name` that is a staged set's name of the
 // table whose hidden names start with `hidden` (hidden + "." + 8

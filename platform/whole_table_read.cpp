@@ -50,11 +50,11 @@ WholeTableRead::WholeTableRead(const std::string& target, const SetExtensions& e
   }
   // Another kept the lock past the wait, or the left commit cannot be
   // finished here: a whole set is looked for where its files lie.
+  using Found = RecordedCommit::Found;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (IdentityAt(record).present) {
-      StagedCommit commit;
-      left_ = ReadStagedCommitRecord(table, commit) && StagedCommitHolds(commit, extensions) &&
-                      OpenRecordedSet(commit, extension)
+    if (const RecordedCommit recorded = ReadStagedCommitRecord(table); recorded.found != Found::kNothing) {
+      left_ = recorded.found == Found::kCommit && StagedCommitHolds(recorded.commit, extensions) &&
+                      OpenRecordedSet(recorded.commit, extension)
                   ? LeftCommit::kRecordedSet
                   : LeftCommit::kUnfinished;
       return;

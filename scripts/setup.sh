@@ -13,7 +13,7 @@ cd "$top"
 packages=(
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
   libsqlite3-dev libspatialite-dev libsqlite3-mod-spatialite
-  libproj-dev libjpeg-dev libshp-dev libgdal-dev libpolyclipping-dev
+  libproj-dev libjpeg-dev libshp-dev libgdal-dev libpolyclipping-dev libgeos-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpugixml-dev libpcre2-dev
   libqrencode-dev libdcmtk-dev libzip-dev
   cmake g++ pkgconf ninja-build ccache git

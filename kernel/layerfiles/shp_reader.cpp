@@ -326,8 +326,7 @@ int ReadShpObjects(TLayer& layer, const TRectD& filter, bool reuse) {
     else
       ReadShape(layer, *shape.shape, std::move(values));
   }
-  const TRectD& e = layer.Bounds().extent;
-  if (e.xmin >= e.xmax || e.ymin >= e.ymax) layer.Bounds().extentEmpty = 1;
+  if (HoldsNoPoint(layer.Bounds().extent)) layer.Bounds().extentEmpty = 1;
   if (indexCutShort || report.HasUnreadable())
     layer.ShowError(DamagedFileText(layer.Source().name) + report.UnreadableText(), "Error", platform::MB_OK);
   else if (table.CutShort(*calls))

@@ -40,8 +40,10 @@ void ReadPens(TLayer& layer, const TMapBinReader& file, size_t block) {
   const TableRecords table = StyleTable(file, block + kStyleLinksAt, kPenRecordSize);
   for (uint32_t i = 0; i < table.count; ++i) {
     const std::span<const uint8_t> r = file.Bytes(table.first + size_t{table.size} * i, kPenRecordSize);
-    TIdPen& pen = layer.Styles().pens.Append(TIdPen{0, GetU32(r, 4), GetU32(r, 8), GetU32(r, 12),
-                                                             PenWidthOfPixels(GetI32(r, 16)), -1});
+    // The record holds the width the pen draws with, whatever its pattern.
+    const int32_t pixels = GetI32(r, 16);
+    TIdPen& pen = layer.Styles().pens.Append(
+        TIdPen{0, GetU32(r, 4), GetU32(r, 8), GetU32(r, 12), PenWidthOfPixels(pixels), -1, pixels});
     pen.bmpId = AddIdPenBmp(layer, pen.id, -1, 0);
   }
 }
@@ -151,7 +153,7 @@ bool MapBinReadLayer(TLayer& layer, const TMapBinReader& file, size_t block, con
   ReadSymbols(layer, file, block);
   CheckDefaultStyles(layer);
   const bool complete = ReadObjects(layer, file, block, fields);
-  layer.Bounds().extentEmpty = IsValid(layer.Bounds().extent) ? 0 : 1;
+  layer.Bounds().extentEmpty = HoldsNoPoint(layer.Bounds().extent) ? 1 : 0;
   if (!layer.Bounds().extentEmpty && layer.View()) layer.View()->ExtendMapExtent(layer.Bounds().extent);
   // The objects are in the map's projection.
   if (layer.View() && layer.View()->Projection().has) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace {
 // What a refused client has sent already is read up to this many chunks of
 // 4 KiB, never waiting for more.
 constexpr int kRefusalReadChunks = 16;
+// Holds of the lock a newcomer's place is decided in, with looks at the
+// candidates' clients between them.
+constexpr int kLookRounds = 4;
 
 TPeer PeerOf(const sockaddr_in& address) {
   char text[INET_ADDRSTRLEN] = {};
@@ -43,16 +47,6 @@ void Refuse(int socket) {
 
 }  // namespace
 
-bool TConnectionHub::IsQuiet(int socket, TQuiet quiet) {
-  if (quiet == TQuiet::Any) return true;
-  char next = 0;
-  const ssize_t unread = ::recv(socket, &next, 1, MSG_PEEK | MSG_DONTWAIT);
-  if (unread > 0) return false;
-  // 0: the client has closed its side; a failure other than "nothing yet" ends the connection too.
-  const bool hungUp = unread == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-  return hungUp || quiet == TQuiet::NothingUnread;
-}
-
 // The reports of one connection's thread, kept in the hub's table.
 class TConnectionHub::TStateOf final : public TConnectionState {
  public:
@@ -68,11 +62,13 @@ class TConnectionHub::TStateOf final : public TConnectionState {
   }
 
   bool Taking() override {
+    // A client that has closed its side with nothing unread sent its end, not
+    // bytes: the connection stays one that may give way until its thread ends
+    // it. Looked at before the lock, which every thread of the server takes.
+    const bool hungUp = QuietOf(socket_) == TQuiet::HungUp;
     const std::lock_guard guard(hub_.mutex_);
     TOpen& connection = hub_.open_.at(socket_);
-    // A client that has closed its side with nothing unread sent its end, not
-    // bytes: the connection stays one that may give way until its thread ends it.
-    if (connection.phase == TPhase::Cut || IsQuiet(socket_, TQuiet::HungUp)) return false;
+    if (connection.phase == TPhase::Cut || hungUp) return false;
     connection.phase = TPhase::Receiving;
     return true;
   }
@@ -134,46 +130,83 @@ void TConnectionHub::Take(int socket, const sockaddr_in& address) {
   const int yes = 1;
   ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   threads_.JoinRetired();  // before the lock: a retiring thread may still be closing its upstream connections
-  {
-    const std::lock_guard guard(mutex_);
-    if (!closing_ && MakeRoom(peer.address)) {
-      ++perPeer_[peer.address];
-      ++counted_;
-      open_[socket] = TOpen{peer.address, TPhase::Waiting, ++events_};
-      // Under the lock, so that CloseAll, once it holds it, sees no job come after it.
-      threads_.Run([this, socket, peer = std::move(peer)] { Serve(socket, peer); });
-      return;
+  // The clients of the candidates are looked at between two holds of the
+  // lock; a candidate that came meanwhile is looked at in the next round, or
+  // passed over in the last.
+  TClientLooks looks;
+  for (int round = 1; round <= kLookRounds; ++round) {
+    std::vector<TWantedQuiet> toLook;
+    {
+      const std::lock_guard guard(mutex_);
+      const TRoom room = closing_ ? TRoom::None : MakeRoom(peer.address, looks, round == kLookRounds, toLook);
+      if (room == TRoom::None) break;
+      if (room == TRoom::Made) {
+        ++perPeer_[peer.address];
+        ++counted_;
+        open_[socket] = TOpen{peer.address, TPhase::Waiting, ++events_, events_};
+        // Under the lock, so that CloseAll, once it holds it, sees no job come after it.
+        threads_.Run([this, socket, peer = std::move(peer)] { Serve(socket, peer); });
+        return;
+      }
     }
+    looks.LookAt(toLook);
   }
   Refuse(socket);
 }
 
-bool TConnectionHub::MakeRoom(const std::string& peer) {
+std::optional<std::vector<TConnectionHub::TCandidate>> TConnectionHub::Candidates(const std::string& peer) const {
+  struct TStep {
+    TPhase phase;
+    bool ofPeer;
+    TQuiet quiet;
+  };
+  // For the limit of one address: one of that address whose client has
+  // closed it, else its longest waiting one, else one whose kept-alive answer
+  // is on its way. For the limit of all: any waiting one, then one lingering
+  // after its last answer.
+  static constexpr TStep kOfPeer[] = {{TPhase::Waiting, true, TQuiet::HungUp},
+                                      {TPhase::Answering, true, TQuiet::HungUp},
+                                      {TPhase::Waiting, true, TQuiet::NothingUnread},
+                                      {TPhase::Answering, true, TQuiet::NothingUnread}};
+  static constexpr TStep kOfAll[] = {{TPhase::Waiting, false, TQuiet::NothingUnread},
+                                     {TPhase::Lingering, false, TQuiet::Any}};
   const auto fromPeer = perPeer_.find(peer);
-  if (fromPeer != perPeer_.end() && fromPeer->second >= kMaxConnectionsPerPeer &&
-      !CutLongest(TPhase::Waiting, peer, TQuiet::HungUp) && !CutLongest(TPhase::Answering, peer, TQuiet::HungUp) &&
-      !CutLongest(TPhase::Waiting, peer, TQuiet::NothingUnread) &&
-      !CutLongest(TPhase::Answering, peer, TQuiet::NothingUnread))
-    return false;
-  return counted_ < kMaxConnections || CutLongest(TPhase::Waiting, {}, TQuiet::NothingUnread) ||
-         CutLongest(TPhase::Lingering, {}, TQuiet::Any);
+  const bool peerFull = fromPeer != perPeer_.end() && fromPeer->second >= kMaxConnectionsPerPeer;
+  if (!peerFull && counted_ < kMaxConnections) return std::nullopt;
+  // One of the address's own that gives way frees a place among all too.
+  const std::span<const TStep> steps = peerFull ? std::span<const TStep>(kOfPeer) : std::span<const TStep>(kOfAll);
+  std::vector<TCandidate> candidates;
+  for (const TStep& step : steps) {
+    std::vector<std::pair<std::uint64_t, TCandidate>> ofStep;  // since, candidate
+    for (const auto& [socket, connection] : open_)
+      if (connection.phase == step.phase && (!step.ofPeer || connection.peer == peer))
+        ofStep.push_back({connection.since, {{socket, connection.opened, step.quiet}, step.phase}});
+    std::sort(ofStep.begin(), ofStep.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [since, candidate] : ofStep) candidates.push_back(candidate);
+  }
+  return candidates;
 }
 
-bool TConnectionHub::CutLongest(TPhase phase, const std::string& peer, TQuiet quiet) {
-  std::vector<std::pair<std::uint64_t, int>> candidates;  // since, socket
-  for (const auto& [socket, connection] : open_)
-    if (connection.phase == phase && (peer.empty() || connection.peer == peer))
-      candidates.emplace_back(connection.since, socket);
-  std::sort(candidates.begin(), candidates.end());
-  for (const auto& [since, socket] : candidates) {
-    if (!IsQuiet(socket, quiet)) continue;
-    Leave(open_.at(socket), TPhase::Cut);
+TConnectionHub::TRoom TConnectionHub::MakeRoom(const std::string& peer, const TClientLooks& looks,
+                                               bool passOverUnlooked, std::vector<TWantedQuiet>& toLook) {
+  const auto candidates = Candidates(peer);
+  if (!candidates) return TRoom::Made;
+  for (const auto& [client, phase] : *candidates) {
+    if (client.quiet != TQuiet::Any) {
+      const std::optional<TQuiet> quiet = looks.Of(client.socket, client.connection);
+      if (!quiet && !passOverUnlooked) {
+        for (const TCandidate& candidate : *candidates) toLook.push_back(candidate.client);
+        return TRoom::LookFirst;
+      }
+      if (!quiet || *quiet < client.quiet) continue;
+    }
+    Leave(open_.at(client.socket), TPhase::Cut);
     // Its thread sees the connection end, whether it waits for a header or
     // lingers; one whose answer is on its way closes once the answer has gone.
-    if (phase != TPhase::Answering) ::shutdown(socket, SHUT_RDWR);
-    return true;
+    if (phase != TPhase::Answering) ::shutdown(client.socket, SHUT_RDWR);
+    return TRoom::Made;
   }
-  return false;
+  return TRoom::None;
 }
 
 void TConnectionHub::Leave(TOpen& connection, TPhase phase) {

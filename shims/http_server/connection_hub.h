@@ -12,7 +12,9 @@
 // hold connections open without asking, or ask a byte at a time, take no
 // place from those that ask, and a client that keeps within its own number
 // of open connections, and waits for the answers it asked for, is never
-// refused.
+// refused. How quiet the clients are is looked at on their sockets outside
+// the hub's lock, which every connection's thread takes.
+#include "shims/http_server/client_looks.h"
 #include "shims/http_server/http_server.h"
 #include "shims/http_server/worker_pool.h"
 
@@ -22,7 +24,9 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pv::httpd {
 
@@ -54,24 +58,27 @@ class TConnectionHub {
   struct TOpen {
     std::string peer;
     TPhase phase = TPhase::Waiting;
-    std::uint64_t since = 0;  // when the phase began, in the order of the hub's events
+    std::uint64_t since = 0;   // when the phase began, in the order of the hub's events
+    std::uint64_t opened = 0;  // when it was taken: tells it from a later connection on the same socket
   };
+  // A connection that may give way to a newcomer when its client is as quiet as asked.
+  struct TCandidate {
+    TWantedQuiet client;
+    TPhase phase;
+  };
+  enum class TRoom { Made, None, LookFirst };
 
   static bool CountsTowardsPeer(TPhase phase);
   void Serve(int socket, const TPeer& peer);
-  // Under the lock: whether the connection has room, after cutting what may make it.
-  bool MakeRoom(const std::string& peer);
-  // How quiet the client of a connection must be for the connection to give way.
-  enum class TQuiet {
-    Any,
-    NothingUnread,  // none of its bytes waits to be read: the server waits for it, not it for the server
-    HungUp,         // it has closed its side, with nothing unread: it takes no place from anyone
-  };
-  static bool IsQuiet(int socket, TQuiet quiet);
-  // Under the lock: cuts the connection that has been in `phase` longest, of
-  // `peer` when it is not empty, among those as quiet as asked; false when
-  // there is none.
-  bool CutLongest(TPhase phase, const std::string& peer, TQuiet quiet);
+  // Under the lock: the connections that may give way to a newcomer from
+  // `peer`, in the order they are asked to; nothing when there is room.
+  std::optional<std::vector<TCandidate>> Candidates(const std::string& peer) const;
+  // Under the lock: room for the newcomer, after cutting the first candidate
+  // as quiet as asked by the looks at the clients. LookFirst, with the
+  // clients to look at in `toLook`, when a candidate before that one has not
+  // been looked at (or passed over, when `passOverUnlooked`).
+  TRoom MakeRoom(const std::string& peer, const TClientLooks& looks, bool passOverUnlooked,
+                 std::vector<TWantedQuiet>& toLook);
   // Under the lock: the connection stops counting towards its address (and,
   // when cut, towards all).
   void Leave(TOpen& connection, TPhase phase);

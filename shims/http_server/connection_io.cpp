@@ -31,13 +31,8 @@ bool WaitFor(int socket, short events, TClock::time_point deadline) {
 }  // namespace
 
 THeadRead TRequestReader::ReadHead(TClock::time_point deadline, TTakingObserver& observer) {
-  headEnd_ = 0;
   for (;;) {
-    const std::size_t end = RequestHeadEnd(buffer_, scanFrom_);
-    if (end != std::string::npos && end <= kMaxRequestHeadBytes) {
-      headEnd_ = end;
-      return THeadRead::Complete;
-    }
+    if (HasWholeHead() && headEnd_ <= kMaxRequestHeadBytes) return THeadRead::Complete;
     if (buffer_.size() > kMaxRequestHeadBytes) return THeadRead::TooLarge;
     if (!WaitFor(socket_, POLLIN, deadline)) return THeadRead::TimedOut;
     if (!observer.Taking()) return THeadRead::Closed;
@@ -45,21 +40,27 @@ THeadRead TRequestReader::ReadHead(TClock::time_point deadline, TTakingObserver&
     buffer_.resize(had + kReadChunk);
     const ssize_t got = ::recv(socket_, buffer_.data() + had, kReadChunk, MSG_DONTWAIT);
     buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    FindHeadEnd();
     observer.Taken(HasWholeHead());
     if (got == 0) return THeadRead::Closed;
     if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return THeadRead::Closed;
   }
 }
 
-bool TRequestReader::HasWholeHead() const {
-  std::size_t scanFrom = scanFrom_;
-  return RequestHeadEnd(buffer_, scanFrom) != std::string::npos;
+std::string_view TRequestReader::Head() const {
+  return HasWholeHead() ? std::string_view(buffer_).substr(0, headEnd_) : std::string_view();
 }
 
 void TRequestReader::DropHead() {
+  if (!HasWholeHead()) return;
   buffer_.erase(0, headEnd_);
-  headEnd_ = 0;
-  scanFrom_ = 0;
+  headEnd_ = std::string::npos;
+  scanned_ = 0;
+  FindHeadEnd();
+}
+
+void TRequestReader::FindHeadEnd() {
+  if (!HasWholeHead()) headEnd_ = RequestHeadEnd(buffer_, scanned_);
 }
 
 bool WriteAll(int socket, std::string_view bytes, TClock::time_point deadline) {

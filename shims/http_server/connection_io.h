@@ -35,17 +35,20 @@ class TRequestReader {
   // passes or the header grows too long.
   THeadRead ReadHead(TClock::time_point deadline, TTakingObserver& observer);
   // Whether a whole header is buffered already (sent right after the last one).
-  bool HasWholeHead() const;
+  bool HasWholeHead() const { return headEnd_ != std::string::npos; }
   // The header of the last Complete read, its empty line included.
-  std::string_view Head() const { return std::string_view(buffer_).substr(0, headEnd_); }
+  std::string_view Head() const;
   // Drops that header; bytes the client sent after it stay for the next read.
   void DropHead();
 
  private:
+  // Looks for the end of the first header among the buffered bytes not looked at yet.
+  void FindHeadEnd();
+
   int socket_;
   std::string buffer_;
-  std::size_t headEnd_ = 0;
-  std::size_t scanFrom_ = 0;
+  std::size_t headEnd_ = std::string::npos;  // where the first buffered header ends; npos while it is not whole
+  std::size_t scanned_ = 0;                  // bytes of the buffer looked at for that end
 };
 
 // Sends all bytes; false when the client fails or does not take them before the deadline.

@@ -105,13 +105,18 @@ bool HasOneBodyLength(const std::vector<TField>& fields) {
 
 }  // namespace
 
-std::size_t RequestHeadEnd(std::string_view bytes, std::size_t& lineStart) {
+std::size_t RequestHeadEnd(std::string_view bytes, std::size_t& scanned) {
+  // A line starts at the start of the bytes or after a LF.
+  const auto startsLine = [&](std::size_t at) { return at == 0 || bytes[at - 1] == '\n'; };
   for (;;) {
-    const auto lineEnd = bytes.find('\n', lineStart);
-    if (lineEnd == std::string_view::npos) return std::string_view::npos;
-    const std::string_view line = bytes.substr(lineStart, lineEnd - lineStart);
-    lineStart = lineEnd + 1;
-    if (line.empty() || line == "\r") return lineStart;
+    const auto lineEnd = bytes.find('\n', scanned);
+    if (lineEnd == std::string_view::npos) {
+      scanned = bytes.size();
+      return std::string_view::npos;
+    }
+    scanned = lineEnd + 1;
+    // The empty line, or a CR alone on its line.
+    if (startsLine(lineEnd) || (bytes[lineEnd - 1] == '\r' && startsLine(lineEnd - 1))) return scanned;
   }
 }
 

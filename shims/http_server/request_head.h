@@ -24,9 +24,10 @@ struct TRequestHead {
 
 // Where the header in `bytes` ends (just after its empty line), or npos when
 // it is not complete yet. Lines end in CR LF or in LF alone. The search starts
-// at lineStart (0, or the start of a line) and leaves it at the first line not
-// yet complete, where a later search with more bytes goes on.
-std::size_t RequestHeadEnd(std::string_view bytes, std::size_t& lineStart);
+// at `scanned` (0, or where a search of the same bytes, fewer of them, left
+// it) and leaves it past the last byte it looked at, so that a later search
+// with more bytes looks at each byte once.
+std::size_t RequestHeadEnd(std::string_view bytes, std::size_t& scanned);
 
 // The header in `head` (the bytes up to RequestHeadEnd); nothing when its
 // request line or a field line is malformed, when a byte is NUL or a CR does

@@ -28,10 +28,13 @@ TEST_F(StyleInterface, DrawingStylesRoundTrip) {
   EXPECT_EQ(color, 0x0000FFu);
   EXPECT_EQ(pattern, 5);
   EXPECT_EQ(width, 2);  // a MapInfo width of 30 is two pixels
-  SetDrawPen(view, 0, 0x00FF00, 0, 19);  // a pattern of 0 keeps the pattern
+  SetDrawPen(view, 0, 0x00FF00, 0, 9);  // a pattern of 0 keeps the pattern
   GetDrawPen(view, 0, &color, &pattern, &width);
   EXPECT_EQ(pattern, 5);
-  EXPECT_EQ(width, 19);
+  EXPECT_EQ(width, 9);
+  SetDrawPen(view, 0, 0x00FF00, 0, 19);  // 0.9 point: one pixel
+  GetDrawPen(view, 0, &color, &pattern, &width);
+  EXPECT_EQ(width, 1);
 
   pv_colorref fore = 0, back = 0;
   int32_t fill = 0, transparent = 0;

@@ -97,4 +97,34 @@ TEST_F(MapFileLayout, ExtentAndProjectionOfAMap) {
   EXPECT_EQ(read->MapExtent().xmax, 16600000.0);
 }
 
+// A layer read back whose objects have no area (one place, one line) has
+// them as its extent; a layer of objects without geometry has none.
+TEST_F(MapFileLayout, LayersOfNoAreaKeepTheirExtent) {
+  const struct {
+    const char* name;
+    pv::test::Points points;
+    int has;
+  } cases[] = {{"at one place", {{5, 7}, {5, 7}}, 1}, {"one line", {{0, 3}, {9, 3}}, 1}, {"nothing", {}, 0}};
+  auto written = pv::test::DevicelessView();
+  for (const auto& c : cases) {
+    polvex::TLayer& layer = pv::test::NewLayer(*written, c.name, {});
+    pv::test::AddObject(layer, c.points.empty() ? polvex::FT_NONE : polvex::FT_POLYLINE,
+                        c.points.empty() ? std::vector<pv::test::Points>{} : std::vector<pv::test::Points>{c.points}, {});
+  }
+  ASSERT_EQ(polvex::WriteToBinFile(*written, PathOf("flat.pvm")), 1);
+  auto read = pv::test::DevicelessView();
+  ASSERT_EQ(polvex::ReadFromBinFile(*read, PathOf("flat.pvm")), 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const polvex::TLayer& layer = *read->LayerAt(static_cast<int32_t>(i));
+    ASSERT_EQ(layer.HasExtent(), cases[i].has);
+    if (!cases[i].has) continue;
+    const polvex::TRectD e = layer.GetExtentRect();
+    EXPECT_EQ(e.xmin, cases[i].points.front().x);
+    EXPECT_EQ(e.xmax, cases[i].points.back().x);
+    EXPECT_EQ(e.ymin, cases[i].points.front().y);
+    EXPECT_EQ(e.ymax, cases[i].points.back().y);
+  }
+}
+
 }  // namespace

@@ -1,10 +1,15 @@
 // Buffer zones of large objects: a country's outline or a long road of tens
-// of thousands of vertices is widened in a child process whose processor
-// time is capped, and comes back as the swept region it should be.
+// of thousands of vertices, or an outline crossing itself everywhere, is
+// widened in a child process whose processor time is capped, and comes back
+// as the swept region it should be, or refused with a message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <csignal>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -44,6 +49,21 @@ double Length(const std::vector<TPointD>& line) {
   return length;
 }
 
+// The zone at distance 50 of an object of the points and type, made in a
+// child capped at 10 s of processor time: the child's exit code, which
+// `verdict` gives from the layer and the zone's id.
+int WidenedInBoundedChild(const std::vector<TPointD>& points, int32_t type,
+                          const std::function<int(TLayer&, int32_t)>& verdict) {
+  return pv_test::RunBounded(
+      [&] {
+        int32_t counter = 0;
+        auto layer = testing::NewEmptyLayer(counter);
+        const int32_t id = CreateObjFromPoints(*layer, points.data(), static_cast<int32_t>(points.size()), type, 300);
+        return verdict(*layer, CreateBufferZone(*layer, *layer->GetObjById(id), 50, true, 300));
+      },
+      uint64_t{1} << 30, 10);
+}
+
 TEST(BufferZoneGrowth, ObjectsOfTensOfThousandsOfVerticesAreWidenedInBoundedTime) {
   const struct {
     const char* name;
@@ -59,18 +79,70 @@ TEST(BufferZoneGrowth, ObjectsOfTensOfThousandsOfVerticesAreWidenedInBoundedTime
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int code = pv_test::RunBounded(
-        [&] {
-          int32_t counter = 0;
-          auto layer = testing::NewEmptyLayer(counter);
-          const int32_t id = CreateObjFromPoints(*layer, c.points.data(), static_cast<int32_t>(c.points.size()),
-                                                 c.type, 300);
-          const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, *layer->GetObjById(id), 50, true, 300));
-          if (!zone) return 2;
-          return std::abs(testing::RegionArea(*zone) / c.expectedArea - 1) < c.tolerance ? 0 : 3;
-        },
-        uint64_t{1} << 30, 10);
+    const int code = WidenedInBoundedChild(c.points, c.type, [&](TLayer& layer, int32_t zoneId) {
+      const TFeatureM* zone = layer.GetObjById(zoneId);
+      if (!zone) return 2;
+      return std::abs(testing::RegionArea(*zone) / c.expectedArea - 1) < c.tolerance ? 0 : 3;
+    });
     EXPECT_EQ(code, 0) << (code == 128 + SIGXCPU || code == 128 + SIGKILL ? "out of time" : "wrong zone");
+  }
+}
+
+// An outline through the corners of a square of side 2,000 and n random
+// points of it, in random order, closed: its edges, 1,000 long on average,
+// cross one another everywhere and their bands cover the whole square.
+std::vector<TPointD> CrossingOutline(int n) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> at(0, 2000);
+  std::vector<TPointD> ring{{0, 0}, {2000, 2000}, {0, 2000}, {2000, 0}};
+  for (int i = 0; i < n; ++i) ring.push_back({at(random), at(random)});
+  std::shuffle(ring.begin(), ring.end(), random);
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// A star of n points on a circle of radius 1,000, each edge joining points
+// a third of the circle apart: each crosses two thirds of the others, and
+// the bands near the hole in its middle, where no vertex lies, cross one
+// another as often.
+std::vector<TPointD> Star(int n) {
+  std::vector<TPointD> ring;
+  for (int i = 0; i <= n; ++i) {
+    const double angle = 2 * std::numbers::pi * double((int64_t{i} * (n / 3 + 1)) % n) / n;
+    ring.push_back({1000 * std::cos(angle), 1000 * std::sin(angle)});
+  }
+  return ring;
+}
+
+TEST(BufferZoneGrowth, OutlinesCrossingThemselvesEverywhereAreWidenedOrRefusedInBoundedTime) {
+  const struct {
+    const char* name;
+    std::vector<TPointD> points;
+    double expectedArea;  // 0: refused
+  } cases[] = {
+      // Within the square grown by the distance with round corners, and
+      // short of it by less than 2 %: its sides are no edges, and the zone
+      // reaches the distance beyond the vertices nearest them, a few units in.
+      {"random points", CrossingOutline(20000), 2000.0 * 2000 + 4 * 2000 * 50 + std::numbers::pi * 50 * 50},
+      {"star", Star(10000), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int code = WidenedInBoundedChild(c.points, FT_REGION, [&](TLayer& layer, int32_t zoneId) {
+      if (c.expectedArea == 0)
+        return zoneId == -1 && layer.GetObjList().size() == 1 &&
+                       testing::LastMessage() ==
+                           "Error | Буферная зона не построена: объект пересекает сам себя слишком много раз"
+                   ? 0
+                   : 4;
+      const TFeatureM* zone = layer.GetObjById(zoneId);
+      if (!zone) return 2;
+      const double area = testing::RegionArea(*zone);
+      return area <= c.expectedArea && area > 0.98 * c.expectedArea ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0) << (code == 128 + SIGXCPU || code == 128 + SIGKILL ? "out of time"
+                           : code == 4                                     ? "not refused with its message"
+                                                                           : "wrong zone");
   }
 }
 

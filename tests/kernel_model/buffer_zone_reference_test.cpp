@@ -1,5 +1,7 @@
 // Buffer zones of spiky outlines, every vertex a spike of random height far
-// closer to its neighbours than the distance, against GEOS's buffer (through
+// closer to its neighbours than the distance, and of an outline and a line
+// whose every edge crosses many others (the outline filled by the even-odd
+// rule, which GEOS is made to follow), against GEOS's buffer (through
 // python3-shapely) with as many points a circle: the two zones lie within
 // twice the arcs' tolerance of each other (Hausdorff distance; ours takes the
 // outline simplified within that tolerance, and both zones' arcs fall short of
@@ -30,8 +32,8 @@ constexpr double kDistance = 50;
 constexpr int32_t kArcPoints = 300;
 const double kArcTolerance = kDistance * (1 - std::cos(std::numbers::pi / kArcPoints));
 
-// Reads a distance and the points a quarter circle, the shape and our zone
-// as WKT, one a line, and prints the
+// Reads a distance, the points a quarter circle and whether ends are round
+// (1) or flat (0), the shape and our zone as WKT, one a line, and prints the
 // Hausdorff distance between our zone and GEOS's, the area between them and
 // the length of GEOS's zone's outline; exits 3 without shapely.
 constexpr const char* kReference = R"(
@@ -40,9 +42,38 @@ try:
     from shapely import wkt
 except ImportError:
     sys.exit(3)
-distance, quadrant = sys.stdin.readline().split()
+from shapely.geometry import MultiLineString, Point, Polygon
+from shapely.ops import unary_union
+
+def inside(rings, x, y):
+    odd = False
+    for ring in rings:
+        for (ax, ay), (bx, by) in zip(ring, ring[1:]):
+            if (ay > y) != (by > y) and x < ax + (bx - ax) * (y - ay) / (by - ay):
+                odd = not odd
+    return odd
+
+def even_odd_zone(shape, distance, quadrant):
+    # An outline crossing itself: the band along its rings, with the holes
+    # the band leaves filled where they lie inside the rings (even-odd).
+    rings = [list(shape.exterior.coords)] + [list(r.coords) for r in shape.interiors]
+    band = MultiLineString(rings).buffer(distance, quadrant)
+    polygons = []
+    for polygon in getattr(band, "geoms", [band]):
+        holes = []
+        for hole in polygon.interiors:
+            point = Polygon(hole).representative_point()
+            if not inside(rings, point.x, point.y):
+                holes.append(hole)
+        polygons.append(Polygon(polygon.exterior, holes))
+    return unary_union(polygons)
+
+distance, quadrant, round_ends = sys.stdin.readline().split()
 shape, ours = wkt.loads(sys.stdin.readline()), wkt.loads(sys.stdin.readline())
-geos = shape.buffer(float(distance), int(quadrant))
+if shape.geom_type == "Polygon" and not shape.is_valid:
+    geos = even_odd_zone(shape, float(distance), int(quadrant))
+else:
+    geos = shape.buffer(float(distance), int(quadrant), cap_style=1 if round_ends == "1" else 2)
 print(ours.hausdorff_distance(geos), ours.symmetric_difference(geos).area, geos.length)
 )";
 
@@ -96,7 +127,19 @@ struct Case {
   const char* name;
   std::vector<std::vector<TPointD>> parts;  // an area's outer ring first, then its holes
   int32_t type;
+  bool roundEnds = true;
 };
+
+// An outline through n random points of a square of `side`, in random
+// order: its every edge crosses many others, and the band along them leaves
+// holes, some inside the outline by the even-odd rule and some outside.
+std::vector<TPointD> CrossingOutline(int n, double side, std::mt19937& random) {
+  std::uniform_real_distribution<double> at(0, side);
+  std::vector<TPointD> ring;
+  for (int i = 0; i < n; ++i) ring.push_back({at(random), at(random)});
+  ring.push_back(ring.front());
+  return ring;
+}
 
 std::vector<Case> Cases() {
   std::mt19937 random(7);
@@ -106,10 +149,21 @@ std::vector<Case> Cases() {
   std::vector<TPointD> hole = SpikyRing(800, 150, random);
   std::reverse(hole.begin(), hole.end());
   cases.push_back({"spiky ring with a spiky hole", {SpikyRing(1500, 320, random), hole}, FT_REGION});
+  cases.push_back({"outline crossing itself everywhere", {CrossingOutline(300, 3000, random)}, FT_REGION});
+  std::vector<TPointD> line = CrossingOutline(300, 3000, random);
+  line.pop_back();
+  cases.push_back({"line crossing itself everywhere", {line}, FT_POLYLINE});
+  // Cells near a flat end, which its band's cells and its vertices' discs
+  // would reach past, must stay out of the zone: the line comes in from
+  // and goes out to a point well beyond the square.
+  line = CrossingOutline(300, 3000, random);
+  line.front() = {-600, 1500};
+  line.back() = {3600, 1500};
+  cases.push_back({"line crossing itself everywhere, flat ends", {line}, FT_POLYLINE, false});
   return cases;
 }
 
-TEST(BufferZoneReference, SpikyOutlinesAgreeWithGeosWithinTwiceTheArcTolerance) {
+TEST(BufferZoneReference, SpikyAndCrossingShapesAgreeWithGeosWithinTwiceTheArcTolerance) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     int32_t counter = 0;
@@ -124,14 +178,14 @@ TEST(BufferZoneReference, SpikyOutlinesAgreeWithGeosWithinTwiceTheArcTolerance) 
       shape += (i ? "," : "") + Ring(c.parts[i]);
     }
     if (c.type == FT_REGION) shape += ")";
-    const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, object, kDistance, true, kArcPoints));
+    const TFeatureM* zone = layer->GetObjById(CreateBufferZone(*layer, object, kDistance, c.roundEnds, kArcPoints));
     ASSERT_NE(zone, nullptr);
 
     // The system's interpreter, which python3-shapely serves.
     QProcess python;
     python.start("/usr/bin/python3", {"-c", kReference});
     if (!python.waitForStarted(30000)) GTEST_SKIP() << "python3 is not installed";
-    const std::string input = std::to_string(kDistance) + " " + std::to_string(kArcPoints / 4) + "\n" + shape + "\n" +
+    const std::string input = std::to_string(kDistance) + " " + std::to_string(kArcPoints / 4) + " " + (c.roundEnds ? "1" : "0") + "\n" + shape + "\n" +
                               ZoneWkt(*zone) + "\n";
     python.write(input.data(), static_cast<qint64>(input.size()));
     python.closeWriteChannel();

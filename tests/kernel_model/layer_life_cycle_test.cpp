@@ -158,11 +158,11 @@ TEST(LayerStyles, FindOrAddMatchesAllAttributes) {
   const int32_t pen = AddPen(*layer, 0x00FF00, 2, 3);
   EXPECT_EQ(AddPen(*layer, 0x00FF00, 2, 3), pen);
   EXPECT_NE(AddPen(*layer, 0x00FF00, 2, 4), pen);
-  // Widths of 20 and more are MapInfo point widths: kept as given, drawn in pixels.
+  // Widths above 10 are MapInfo point widths: kept as given, drawn in pixels.
   EXPECT_EQ(FindPen(*layer, AddPen(*layer, 1, 5, 30))->width, 30);
   EXPECT_EQ(PenPixels(*FindPen(*layer, AddPen(*layer, 1, 5, 30))), 2);
   EXPECT_EQ(PenPixels(*FindPen(*layer, AddPen(*layer, 1, 5, 25))), 2);
-  EXPECT_EQ(PenPixels(*FindPen(*layer, AddPen(*layer, 1, 5, 19))), 19);
+  EXPECT_EQ(PenPixels(*FindPen(*layer, AddPen(*layer, 1, 5, 19))), 1);
   EXPECT_EQ(PenPixels(*FindPen(*layer, AddPen(*layer, 1, 2, 200))), 1);
   // Symbols differing only in their names are different styles.
   const int32_t a = AddSymb(*layer, "Wingdings", 0, 65, 12, 0);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "kernel/model/layer.h"
@@ -237,35 +239,63 @@ TEST_F(ObjectGeometry, LayerExtentFollowsItsObjects) {
   layer->SetLayExtentAdv(10, 10, 20, 20, 0);
   layer->GetLayExtent(x1, y1, x2, y2);
   EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{10, 10, 20, 20}));
-  // A zero-height extent counts as empty but reads as where it is, and so
-  // does the extent of one point; one that holds nothing reads as four zeros.
+  // A zero-height extent and the extent of one point are extents where they
+  // are; one that holds nothing is empty and reads as four zeros.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
     TRectD set;
+    int has;
     std::vector<double> read;
-  } degenerate[] = {{{0, 5, 9, 5}, {0, 5, 9, 5}}, {{37.5, 55.25, 37.5, 55.25}, {37.5, 55.25, 37.5, 55.25}},
-                    {EmptyRectD(), {0, 0, 0, 0}}};
+  } degenerate[] = {{{0, 5, 9, 5}, 1, {0, 5, 9, 5}},
+                    {{37.5, 55.25, 37.5, 55.25}, 1, {37.5, 55.25, 37.5, 55.25}},
+                    {EmptyRectD(), 0, {0, 0, 0, 0}},
+                    {{3, 3, 2, 4}, 0, {0, 0, 0, 0}}};
   for (const auto& c : degenerate) {
     layer->SetLayExtentAdv(c.set.xmin, c.set.ymin, c.set.xmax, c.set.ymax, 0);
-    EXPECT_EQ(layer->HasExtent(), 0);
+    EXPECT_EQ(layer->HasExtent(), c.has);
     layer->GetLayExtent(x1, y1, x2, y2);
     EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), c.read);
   }
-  layer->SetLayExtentAdv(0, 5, 9, 5, 0);
+  layer->SetLayExtentAdv(nan, 0, 1, 1, 0);
+  EXPECT_EQ(layer->HasExtent(), 0);
   // An empty extent is replaced by SetLayExtent rather than widened.
   layer->SetLayExtent(1, 1, 2, 2);
   layer->GetLayExtent(x1, y1, x2, y2);
   EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{1, 1, 2, 2}));
 }
 
-TEST_F(ObjectGeometry, ObjectsOnOneHorizontalLineGiveAnEmptyExtentThatReadsAsTheirBox) {
-  NewObject(FT_POLYLINE, {{{0, 3}, {5, 3}}});
-  NewObject(FT_POLYLINE, {{{7, 3}, {9, 3}}});
-  NewObject(FT_REGION);  // no geometry: its empty box adds nothing
-  layer->ReCalcLayExtent();
-  EXPECT_EQ(layer->HasExtent(), 0);
-  double x1 = 1, y1 = 1, x2 = 1, y2 = 1;
-  layer->GetLayExtent(x1, y1, x2, y2);
-  EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), (std::vector<double>{0, 3, 9, 3}));
+// Objects of no width or no height together (one point, points at one place,
+// a horizontal line) have their box as a real extent; without geometry there
+// is none.
+TEST_F(ObjectGeometry, ObjectsOfNoAreaHaveTheirBoxAsExtent) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int32_t, Points>> objects;
+    int has;
+    std::vector<double> read;
+  } cases[] = {
+      {"one point", {{FT_SYMBOL, {{37.5, 55.25}}}}, 1, {37.5, 55.25, 37.5, 55.25}},
+      {"points at one place", {{FT_SYMBOL, {{-4, 8}}}, {FT_SYMBOL, {{-4, 8}}}, {FT_MULTIPOINT, {{-4, 8}, {-4, 8}}}},
+       1, {-4, 8, -4, 8}},
+      {"a horizontal line", {{FT_POLYLINE, {{0, 3}, {5, 3}}}, {FT_POLYLINE, {{7, 3}, {9, 3}}}, {FT_REGION, {}}},
+       1, {0, 3, 9, 3}},
+      {"no geometry", {{FT_REGION, {}}, {FT_NONE, {}}}, 0, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    layer = NewEmptyLayer(counter);
+    for (const auto& [type, points] : c.objects) {
+      if (points.empty())
+        NewObject(type);  // no geometry: its empty box adds nothing
+      else
+        NewObject(type, {points});
+    }
+    layer->ReCalcLayExtent();
+    EXPECT_EQ(layer->HasExtent(), c.has);
+    double x1 = 1, y1 = 1, x2 = 1, y2 = 1;
+    layer->GetLayExtent(x1, y1, x2, y2);
+    EXPECT_EQ((std::vector<double>{x1, y1, x2, y2}), c.read);
+  }
 }
 
 // Vertex setters refuse coordinates that are not finite numbers and leave the

@@ -16,12 +16,17 @@ using testing::PutSprite;
 
 constexpr uint32_t kBlueRef = 0xFF0000, kBlue = 0x0000FF, kRed = 0xFF0000, kBlack = 0;
 
+// Codes up to 10 are pixels, from 11 up tenths of a point plus 10: a fraction
+// of a point draws one pixel, whatever the pattern.
 TEST(PenPattern, WidthsInPixels) {
   struct Case {
     uint32_t pattern;
     int32_t width, pixels;
   };
-  const Case cases[] = {{3, 25, 2}, {2, 150, 1}, {3, 150, 14}, {3, 5, 5}, {59, 150, 1}, {3, 2047, 204}};
+  const Case cases[] = {{3, 25, 2},  {2, 150, 1},  {3, 150, 14}, {3, 5, 5},   {59, 150, 1}, {3, 2047, 204},
+                        {3, 10, 10}, {2, 10, 10},  {3, 11, 1},   {3, 15, 1},  {3, 19, 1},   {2, 19, 1},
+                        {70, 13, 1}, {3, 20, 1},   {3, 24, 1},   {3, 0, 0},   {3, 114, 10}, {2, 114, 10},
+                        {3, 115, 11}, {2, 115, 1}};
   for (const Case& c : cases) EXPECT_EQ(PenWidthToPixels(c.pattern, c.width), c.pixels) << c.pattern << " " << c.width;
 }
 

@@ -75,7 +75,7 @@ TEST(StyleRegistry, APenKeepsItsWidthCodeAndDrawsInPixels) {
     uint32_t pattern;
     int32_t width, pixels;
   };
-  const Case cases[] = {{2, 7, 7}, {2, 19, 1}, {3, 19, 19}, {2, 210, 1}, {3, 210, 20}, {2, 1010, 1},
+  const Case cases[] = {{2, 7, 7}, {2, 19, 1}, {3, 19, 1}, {3, 12, 1}, {2, 210, 1}, {3, 210, 20}, {2, 1010, 1},
                         {3, 2047, 204}, {3, 30, 2}, {3, 25, 2}};
   for (const Case& c : cases) {
     const TIdPen* pen = FindPen(*layer, AddPen(*layer, 0, c.pattern, c.width));
@@ -86,7 +86,7 @@ TEST(StyleRegistry, APenKeepsItsWidthCodeAndDrawsInPixels) {
   // Widths that draw alike stay apart: a table gets back the one it gave.
   EXPECT_NE(AddPen(*layer, 0, 3, 30), AddPen(*layer, 0, 3, 25));
   // Pixels read as pixels draw as they were.
-  for (const int32_t pixels : {1, 7, 19, 20, 204})
+  for (const int32_t pixels : {1, 7, 10, 11, 19, 20, 204})
     EXPECT_EQ(PenWidthToPixels(3, PenWidthOfPixels(pixels)), pixels) << pixels;
 }
 

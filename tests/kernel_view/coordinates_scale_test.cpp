@@ -1,6 +1,7 @@
 // The view transform, the scale rules and the zoom and fitting functions,
 // with the values a host sees.
 #include "kernel/model/layer.h"
+#include "kernel/model/objects/object_creation.h"
 #include "kernel/view/layers/layer_opening.h"
 #include "kernel/view/map_view.h"
 #include "kernel/view/map_view/map_view_params.h"
@@ -17,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -226,6 +228,37 @@ TEST_F(ViewOn200x100, FittingAnEmptyLayerDoesNothing) {
   FixupLayer(*view_, 0);
   EXPECT_TRUE(recorder_.events.empty());
   EXPECT_EQ(view_->Transform().k, 1.0);
+}
+
+// A layer of one point, or of points all at one place, has no size to fit:
+// zooming to it centres it at the scale the view has.
+TEST_F(ViewOn200x100, FittingALayerOfNoAreaCentresItAtTheSameScale) {
+  AddMapLayer();
+  const struct {
+    const char* name;
+    std::vector<TPointD> points;
+    TPointD centre;
+  } cases[] = {{"one point", {{30, 20}}, {30, 20}},
+               {"points at one place", {{70.5, 12}, {70.5, 12}, {70.5, 12}}, {70.5, 12}},
+               {"points on one line", {{10, 5}, {40, 5}}, {25, 5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t id = CreateLay(*view_, c.name, {1, 1, 0, 0}, 2, 0, 0, {});
+    ASSERT_GE(id, 0);
+    const int32_t index = view_->GetLayIndexById(id);
+    polvex::TLayer& layer = *view_->LayerAt(index);
+    for (const TPointD& p : c.points) ASSERT_GE(polvex::CreateObjFromPoints(layer, &p, 1, 1, 0), 0);
+    layer.ReCalcLayExtent();
+    ASSERT_EQ(layer.HasExtent(), 1);
+    view_->SetTransform(2.0, 0, 0);
+    recorder_.events.clear();
+    FixupLayer(*view_, index);
+    EXPECT_EQ(view_->Transform().k, 2.0);
+    const TPointD middle = view_->Transform().ToMap(100, 50);
+    EXPECT_DOUBLE_EQ(middle.x, c.centre.x);
+    EXPECT_DOUBLE_EQ(middle.y, c.centre.y);
+    EXPECT_EQ(recorder_.Codes(), std::vector<int32_t>{EV_SCALE_CHANGED});
+  }
 }
 
 TEST(ScalePresentation, CentimetresOfScreenFollowTheCanvasDensity) {

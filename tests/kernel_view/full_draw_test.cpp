@@ -16,7 +16,10 @@
 namespace polvex {
 namespace {
 
+using testing::AddShape;
+using testing::Ring;
 using testing::SquareMap;
+using testing::Style;
 
 constexpr uint32_t kRed = 0xFF0000, kWhite = 0xFFFFFF, kBlack = 0;
 constexpr uint32_t kRedRef = 0x0000FF, kBlackRef = 0;
@@ -182,6 +185,31 @@ TEST(FullDraw, OnlyEmptyLayersReturnAtOnceWithoutTheHostsPaint) {
   EXPECT_TRUE(map.recorder.events.empty());
   EXPECT_EQ(map.host.paints, 0);
   EXPECT_TRUE(map.view->WindowImage().isNull());
+}
+
+// A layer whose objects have no area together (a horizontal line, a vertical
+// one) has them as its extent and is drawn.
+TEST(FullDraw, ALayerOfNoAreaIsDrawn) {
+  const struct {
+    const char* name;
+    Ring line;
+    int x, y;  // a window pixel on it
+  } cases[] = {{"horizontal", {{{10, 40}, {40, 40}}, false}, 50, 20},
+               {"vertical", {{{70, 5}, {70, 30}}, false}, 140, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SquareMap map;
+    map.AddLayer({{{90, 40, 100, 50}, testing::kWhiteRef}});
+    const int32_t id = CreateLay(*map.view, c.name, {0, 0, 100, 50}, 2, 0, 0, {});
+    TLayer& lines = *map.view->LayerAt(map.view->GetLayIndexById(id));
+    TFeatureM* line = AddShape(lines, FT_POLYLINE, {c.line});
+    Style(lines, *line, AddPen(lines, kRedRef, 2, 3), lines.Styles().drawBrush);
+    lines.ReCalcLayExtent();
+    ASSERT_EQ(lines.HasExtent(), 1);
+    map.view->SetTransform(2.0, 0.0, 100.0);
+    map.view->FullReDraw();
+    EXPECT_EQ(map.WindowPixel(c.x, c.y), kRed);
+  }
 }
 
 TEST(FullDraw, AWindowOutsideTheMapDrawsNothing) {

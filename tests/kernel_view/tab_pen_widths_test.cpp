@@ -7,6 +7,7 @@
 #include "kernel/model/styles/style_registry.h"
 #include "kernel/view/layers/layer_writing.h"
 #include "kernel_view/written_layers_fixture.h"
+#include "support/file_bytes.h"
 
 #include <gdal.h>
 #include <ogr_api.h>
@@ -79,6 +80,37 @@ TEST_F(PenWidths, ComeBackAsGdalsOwnCopyKeepsThem) {
     // .TAB to .TAB again: the same pens.
     ASSERT_NE(Open(copy), nullptr);
     EXPECT_EQ(GdalPens(WriteLast(std::string("copy_of_copy_") + c.source + ".tab")), ours);
+  }
+}
+
+// MIF widths up to 10 are pixels, from 11 up tenths of a point plus 10 (GDAL
+// gives them as whole points, under one point as 0.1 point): a fraction of a
+// point draws one pixel, whole points their number, and the plain-body styles
+// above 10 pixels one.
+TEST_F(PenWidths, PointWidthsDrawTheirPointsInPixels) {
+  struct Case {
+    int32_t code, pattern, codeRead, pixels;
+  };
+  const Case cases[] = {{11, 5, 11, 1},     {15, 3, 11, 1},     {19, 5, 11, 1},    {19, 2, 11, 1},
+                        {20, 5, 20, 1},     {25, 3, 20, 1},     {7, 2, 7, 7},      {160, 5, 160, 15},
+                        {160, 2, 160, 1},   {160, 63, 160, 1},  {310, 3, 310, 30}};
+  std::string mif = "Version 300\nCharset \"WindowsCyrillic\"\nDelimiter \",\"\nCoordSys Earth Projection 1, 104\n"
+                    "Columns 1\n  N Integer\nData\n\n";
+  std::string mid;
+  for (const Case& c : cases) {
+    mif += "Pline 2\n37 55\n38 56\n    Pen (" + std::to_string(c.code) + "," + std::to_string(c.pattern) + ",0)\n";
+    mid += std::to_string(c.code) + "\n";
+  }
+  pv_test::WriteBytes(Out("points.mif"), mif);
+  pv_test::WriteBytes(Out("points.mid"), mid);
+  polvex::TLayer* layer = Open(Out("points.mif"));
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(layer->Content().objects.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const polvex::TIdPen* pen = polvex::FindPen(*layer, layer->Content().objects[i]->pen);
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(pen->width, cases[i].codeRead) << i;
+    EXPECT_EQ(polvex::PenPixels(*pen), cases[i].pixels) << "code " << cases[i].code << " pattern " << cases[i].pattern;
   }
 }
 

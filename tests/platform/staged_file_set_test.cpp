@@ -3,6 +3,7 @@
 #include "platform/staged_commit.h"
 #include "platform/staged_commit_record.h"
 #include "platform/whole_table_read.h"
+#include "platform/file_close_hook.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,6 +51,32 @@ class StagedFiles : public ::testing::Test {
       if (f.open(QIODevice::ReadOnly)) files[name.toStdString()] = f.readAll().toStdString();
     }
     return files;
+  }
+
+  // The bytes of a file.
+  static std::string Bytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "unreadable";
+  }
+
+  // A folder of its own (`folder`, with its trailing slash) holding the table
+  // t.shp ("old"), files of no table ("outside" and "t.txt": "keep"), and the
+  // staged set .t.0badcafe~ (its .shp "new") with the record of its commit,
+  // as a writer killed in its commit leaves them; `edit` changes the commit
+  // before it is recorded. The table's files in `table`.
+  using CommitEdit = std::function<void(platform::StagedCommit&, const std::string& folder)>;
+  static void LeaveCommit(const std::string& folder, const CommitEdit& edit, platform::TableFiles& table) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    Put(folder + "t.shp", "old");
+    Put(folder + ".t.0badcafe~", "");
+    Put(folder + ".t.0badcafe~.shp", "new");
+    Put(folder + "outside", "keep");
+    Put(folder + "t.txt", "keep");
+    platform::StagedCommit commit;
+    table = platform::TableFilesOf(folder + "t.shp", kShapefile);
+    ASSERT_EQ(platform::PrepareStagedCommit(table, ".t.0badcafe~", kShapefile, commit), 0);
+    if (edit) edit(commit, folder);
+    ASSERT_EQ(platform::WriteStagedCommitRecord(commit, platform::StagedCommitRecordPath(table)), 0);
   }
 
   // The set's temporary path with another extension.
@@ -153,7 +181,7 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
   };
   const struct {
     const char* name;
-    std::function<void(platform::StagedCommit&, const std::string& folder)> commit;  // what the record names
+    CommitEdit commit;  // what the record names
     std::function<std::string(std::string)> record;  // the record's bytes -> what lies in the folder
     std::function<void(const std::string& folder)> after;  // what happens to the files once it is written
     const char* shp;  // t.shp afterwards
@@ -177,18 +205,9 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = Path(std::to_string(round++)) + "/";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
-    Put(folder + "t.shp", "old");
-    Put(folder + ".t.0badcafe~", "");
-    Put(folder + ".t.0badcafe~.shp", "new");
-    Put(folder + "outside", "keep");
-    Put(folder + "t.txt", "keep");
-    platform::StagedCommit commit;
-    const platform::TableFiles table = platform::TableFilesOf(folder + "t.shp", kShapefile);
-    ASSERT_EQ(platform::PrepareStagedCommit(table, ".t.0badcafe~", kShapefile, commit), 0);
-    if (c.commit) c.commit(commit, folder);
+    platform::TableFiles table;
+    ASSERT_NO_FATAL_FAILURE(LeaveCommit(folder, c.commit, table));
     const std::string recordPath = platform::StagedCommitRecordPath(table);
-    ASSERT_EQ(platform::WriteStagedCommitRecord(commit, recordPath), 0);
     if (c.record) {
       QFile record(QString::fromStdString(recordPath));
       ASSERT_TRUE(record.open(QIODevice::ReadWrite));
@@ -201,16 +220,49 @@ TEST_F(StagedFiles, OnlyARecordThatStillHoldsOfTheTablesOwnSetIsFinished) {
     const bool own = c.shp == std::string("new");
     EXPECT_EQ(ReaderFinds(folder + "t.shp", kShapefile),
               own ? platform::LeftCommit::kFinished : platform::LeftCommit::kUnfinished);
-    QFile shp(QString::fromStdString(folder + "t.shp"));
-    ASSERT_TRUE(shp.open(QIODevice::ReadOnly));
-    EXPECT_EQ(shp.readAll().toStdString(), c.shp);
+    EXPECT_EQ(Bytes(folder + "t.shp"), c.shp);
     EXPECT_EQ(QFile::exists(QString::fromStdString(recordPath)), !own);
     EXPECT_EQ(QFile::exists(QString::fromStdString(folder + ".t.0badcafe~.shp")), !own);
-    for (const char* name : {"outside", "t.txt"}) {
-      QFile outside(QString::fromStdString(folder + name));
-      ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
-      EXPECT_EQ(outside.readAll().toStdString(), "keep");
+    for (const char* name : {"outside", "t.txt"}) EXPECT_EQ(Bytes(folder + name), "keep");
+  }
+}
+
+// Whose a left record is, is told by the file the commit was read from: a
+// record swapped under its name once read, for a file of another owner,
+// changes nothing of what is done with the commit read.
+TEST_F(StagedFiles, ARecordIsJudgedByItsOwnerWhenItWasReadNotByWhatItsNameHoldsLater) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of another user are made only by root";
+  constexpr uid_t kThisUser = 0, kAnother = 65534;
+  const struct {
+    const char* name;
+    uid_t recordOwner;
+    std::optional<uid_t> swappedForOneOf;  // the owner of the file put under the record's name once it is read
+    platform::LeftCommit left;
+    const char* shp;  // t.shp afterwards
+  } cases[] = {
+      {"another user's record", kAnother, std::nullopt, platform::LeftCommit::kUnfinished, "old"},
+      {"another user's record, swapped for one of this user's files once read", kAnother, kThisUser,
+       platform::LeftCommit::kUnfinished, "old"},
+      {"this user's record, swapped for another user's file once read", kThisUser, kAnother,
+       platform::LeftCommit::kFinished, "new"},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = Path(std::to_string(round++)) + "/";
+    platform::TableFiles table;
+    ASSERT_NO_FATAL_FAILURE(LeaveCommit(folder, {}, table));
+    const std::string recordPath = platform::StagedCommitRecordPath(table);
+    ASSERT_EQ(chown(recordPath.c_str(), c.recordOwner, c.recordOwner), 0);
+    const std::string swap = folder + "swap";
+    if (c.swappedForOneOf) {
+      Put(swap, "not a record");
+      ASSERT_EQ(chown(swap.c_str(), *c.swappedForOneOf, *c.swappedForOneOf), 0);
+      pv_test::OnceClosed(".commit~", [swap, recordPath] { ASSERT_EQ(rename(swap.c_str(), recordPath.c_str()), 0); });
     }
+    EXPECT_EQ(platform::FinishRecordedCommit(table, kShapefile), c.left);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(swap))) << "not swapped: the record was never read";
+    EXPECT_EQ(Bytes(folder + "t.shp"), c.shp);
   }
 }
 

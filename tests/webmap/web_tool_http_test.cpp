@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/local_http_server.h"
 #include "webmap/web/custom_web_tool.h"
 
 namespace pv {
@@ -219,19 +220,16 @@ TEST_F(WebToolHttp, NamedProxyReceivesTheRequestWithItsCredentials) {
     credentials = request.get_header_value("Proxy-Authorization");
     response.set_content("via proxy", "text/plain");
   });
-  const int port = proxy.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { proxy.listen_after_bind(); });
+  // Listening before the request, so that stopping it afterwards cannot come too early.
+  const test::LocalHttpServer serving(proxy);
 
   {
-    TCustomWebTool tool(TWebProxy{"127.0.0.1", std::to_string(port), "user", "secret"});
+    TCustomWebTool tool(TWebProxy{"127.0.0.1", std::to_string(serving.Port()), "user", "secret"});
     EXPECT_TRUE(tool.Request("http://maps.example.invalid/service?x=1", tool.ReplyStream()));
     EXPECT_EQ(tool.ReplyStream(), "via proxy");
   }  // closes the kept-alive connection, so the proxy stops at once
   EXPECT_EQ(target, "http://maps.example.invalid/service?x=1");
   EXPECT_EQ(credentials, "Basic dXNlcjpzZWNyZXQ=");  // user:secret
-
-  proxy.stop();
-  serving.join();
 }
 
 TEST(WebToolSession, CloseUrlIsHttpsWithTheKeyEscaped) {

@@ -18,6 +18,10 @@ inline constexpr double kGeoInfinity = 1e308;
 
 inline constexpr TRectD EmptyRectD() { return {kGeoInfinity, kGeoInfinity, -kGeoInfinity, -kGeoInfinity}; }
 
+// Whether a box holds no point at all (the empty box, or one with a NaN side).
+// A box of one point, or of points on one line, holds them.
+constexpr bool HoldsNoPoint(const TRectD& r) { return !(r.xmin <= r.xmax && r.ymin <= r.ymax); }
+
 // Whether two rectangles share a point (touching edges count).
 constexpr bool RectsMeet(const TRectD& a, const TRectD& b) {
   return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;

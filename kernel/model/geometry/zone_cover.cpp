@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace polvex {
 
@@ -20,6 +21,13 @@ constexpr double kMostCells = 1 << 23;
 constexpr double kFinestCellsPerDistance = 64;
 // Coarser cells than this fraction of the distance hide hardly any band.
 constexpr double kCoarsestCellsPerDistance = 4;
+// Walking an outline through more cells than this takes seconds.
+constexpr double kMostCellsWalked = 4e8;
+// How near a segment passes a cell to be taken as passing through it, in
+// cells: more than the rounding of the walk.
+constexpr double kHair = 1e-6;
+// A cell's marks: a segment passes through it; the even-odd flips at it.
+constexpr unsigned char kPassed = 1, kFlip = 2;
 
 // The squared distance from each place to the nearest place whose cost is 0,
 // given a cost of 0 or infinity at each (Felzenszwalb and Huttenlocher's lower
@@ -63,23 +71,39 @@ void DistanceAlong(float* values, size_t count, size_t stride, std::vector<doubl
 
 }  // namespace
 
-TZoneCover::TZoneCover(const ClipperLib::IntRect& box, size_t vertices, double delta, double radius)
-    : delta_(delta), radius_(radius) {
-  if (vertices < kFewestVertices || !(radius > 0)) return;
-  // A margin of two cells beyond the zone keeps the border uncovered.
+TZoneCover::TZoneCover(const ClipperLib::IntRect& box, double delta, double radius, double step)
+    : delta_(delta), radius_(radius), step_(step) {
+  // A margin of two cells beyond the zone keeps the border unmarked.
   const double width = double(box.right - box.left) + 2 * delta, height = double(box.bottom - box.top) + 2 * delta;
-  step_ = std::max({std::sqrt(width * height / (kCellsPerVertex * double(vertices))), std::sqrt(width * height / kMostCells),
-                    delta / kFinestCellsPerDistance});
-  if (!(step_ > 0) || step_ > delta / kCoarsestCellsPerDistance) return;
   originX_ = double(box.left) - delta - 2 * step_;
   originY_ = double(box.top) - delta - 2 * step_;
   columns_ = static_cast<size_t>(std::ceil(width / step_)) + 4;
   rows_ = static_cast<size_t>(std::ceil(height / step_)) + 4;
-  discs_.assign(rows_ * (columns_ + 1), 0);
+}
+
+TZoneCover TZoneCover::ForDiscs(const ClipperLib::IntRect& box, size_t vertices, double delta, double radius) {
+  if (vertices < kFewestVertices || !(radius > 0)) return {};
+  const double width = double(box.right - box.left) + 2 * delta, height = double(box.bottom - box.top) + 2 * delta;
+  const double step = std::max({std::sqrt(width * height / (kCellsPerVertex * double(vertices))),
+                                std::sqrt(width * height / kMostCells), delta / kFinestCellsPerDistance});
+  if (!(step > 0) || step > delta / kCoarsestCellsPerDistance) return {};
+  TZoneCover cover(box, delta, radius, step);
+  cover.discs_.assign(cover.rows_ * (cover.columns_ + 1), 0);
+  return cover;
+}
+
+TZoneCover TZoneCover::ForOutlines(const ClipperLib::IntRect& box, double reach, double delta, double radius) {
+  if (!(radius > 0)) return {};
+  const double step = radius / std::numbers::sqrt2;
+  const double width = double(box.right - box.left) + 2 * delta, height = double(box.bottom - box.top) + 2 * delta;
+  if ((width / step + 4) * (height / step + 4) > kMostCells || reach / step > kMostCellsWalked) return {};
+  TZoneCover cover(box, delta, radius, step);
+  cover.marks_.assign(cover.rows_ * (cover.columns_ + 1), 0);
+  return cover;
 }
 
 void TZoneCover::AddDisc(const ClipperLib::IntPoint& centre) {
-  if (!Active()) return;
+  if (discs_.empty()) return;
   const double x = double(centre.X) - originX_, y = double(centre.Y) - originY_;
   const auto firstRow = static_cast<long long>(std::floor((y - radius_) / step_));
   const auto lastRow = static_cast<long long>(std::floor((y + radius_) / step_));
@@ -98,20 +122,70 @@ void TZoneCover::AddDisc(const ClipperLib::IntPoint& centre) {
   }
 }
 
+void TZoneCover::AddSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+  if (marks_.empty()) return;
+  double ax = Column(double(a.X)), ay = Row(double(a.Y)), bx = Column(double(b.X)), by = Row(double(b.Y));
+  if (ay > by) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  const double last = double(rows_ - 1), lastColumn = double(columns_ - 1);
+  const double firstRow = std::clamp(std::floor(ay - kHair), 0.0, last), lastRow = std::clamp(std::floor(by + kHair), 0.0, last);
+  for (double row = firstRow; row <= lastRow; ++row) {
+    // The stretch of the segment within the row (all of it when level).
+    const double from = std::max(ay, row), to = std::min(by, row + 1);
+    double x0 = ax, x1 = bx;
+    if (by > ay) {
+      x0 = ax + (bx - ax) * (std::clamp(from, ay, by) - ay) / (by - ay);
+      x1 = ax + (bx - ax) * (std::clamp(to, ay, by) - ay) / (by - ay);
+    }
+    const double first = std::clamp(std::floor(std::min(x0, x1) - kHair), 0.0, lastColumn);
+    const double end = std::clamp(std::floor(std::max(x0, x1) + kHair), 0.0, lastColumn);
+    unsigned char* line = &marks_[static_cast<size_t>(row) * (columns_ + 1)];
+    for (auto column = static_cast<size_t>(first); column <= static_cast<size_t>(end); ++column) line[column] |= kPassed;
+  }
+}
+
+void TZoneCover::AddRingEdge(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+  if (marks_.empty()) return;
+  const double ax = Column(double(a.X)), ay = Row(double(a.Y)), bx = Column(double(b.X)), by = Row(double(b.Y));
+  if (ay == by) return;
+  // The rows whose centre line the edge crosses, a vertex counted with the
+  // edge above it only; each crossing flips the centres to its left.
+  const double low = std::min(ay, by), high = std::max(ay, by);
+  const double firstRow = std::max(std::ceil(low - 0.5), 0.0), endRow = std::min(std::ceil(high - 0.5), double(rows_));
+  for (double row = firstRow; row < endRow; ++row) {
+    const double x = ax + (bx - ax) * (row + 0.5 - ay) / (by - ay);
+    // The centres left of x: columns 0 to left - 1.
+    const auto left = static_cast<size_t>(std::clamp(std::ceil(x - 0.5), 0.0, double(columns_)));
+    marks_[static_cast<size_t>(row) * (columns_ + 1) + left] ^= kFlip;
+  }
+}
+
 void TZoneCover::Finish() {
   if (!Active()) return;
   const float infinity = std::numeric_limits<float>::infinity();
   distance_.assign(rows_ * columns_, 0);
   for (size_t row = 0; row < rows_; ++row) {
-    int covering = 0;
-    for (size_t column = 0; column < columns_; ++column) {
-      covering += discs_[row * (columns_ + 1) + column];
-      const bool border = row == 0 || column == 0 || row + 1 == rows_ || column + 1 == columns_;
-      distance_[row * columns_ + column] = covering > 0 && !border ? infinity : 0;
+    const size_t at = row * (columns_ + 1);
+    // Inside the rings: an odd number of flips right of the cell.
+    bool inside = false;
+    for (size_t column = columns_; !marks_.empty() && column-- > 0;) {
+      inside ^= (marks_[at + column + 1] & kFlip) != 0;
+      if (inside || (marks_[at + column] & kPassed)) distance_[row * columns_ + column] = infinity;
     }
+    int covering = 0;
+    for (size_t column = 0; !discs_.empty() && column < columns_; ++column) {
+      covering += discs_[at + column];
+      if (covering > 0) distance_[row * columns_ + column] = infinity;
+    }
+    for (size_t column = 0; column < columns_; ++column)
+      if (row == 0 || column == 0 || row + 1 == rows_ || column + 1 == columns_) distance_[row * columns_ + column] = 0;
   }
   discs_.clear();
   discs_.shrink_to_fit();
+  marks_.clear();
+  marks_.shrink_to_fit();
   std::vector<double> cost, from;
   std::vector<size_t> apex;
   for (size_t column = 0; column < columns_; ++column) DistanceAlong(&distance_[column], rows_, columns_, cost, apex, from);
@@ -140,6 +214,13 @@ bool TZoneCover::BandCovered(const ClipperLib::IntPoint& a, const ClipperLib::In
     if (!inside || !(distance_[cell] > clear)) return false;
   }
   return true;
+}
+
+double TZoneCover::Clearance(const ClipperLib::IntPoint& p) const {
+  if (distance_.empty()) return 0;
+  bool inside = false;
+  const size_t cell = Cell(double(p.X), double(p.Y), inside);
+  return inside ? double(distance_[cell]) * step_ : 0;
 }
 
 ClipperLib::Paths TZoneCover::Region() const {

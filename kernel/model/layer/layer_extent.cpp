@@ -7,18 +7,14 @@
 namespace polvex {
 
 void TLayer::AfterExtentChange() {
-  // Zero width or zero height counts as empty.
-  extentEmpty = (extent.xmin < extent.xmax && extent.ymin < extent.ymax) ? 0 : 1;
+  // An extent of no width or no height (one point, or points on one line) is
+  // where the layer's objects are: only one that holds nothing is empty.
+  extentEmpty = HoldsNoPoint(extent) ? 1 : 0;
   RecalcViewMapExtent(view);
 }
 
-// An extent of no width or no height (one point, or points on one line) is
-// still where the layer's objects are: only an extent that holds nothing reads
-// as four zeros.
-TRectD TLayer::GetExtentRect() const {
-  const bool holdsAPoint = extent.xmin <= extent.xmax && extent.ymin <= extent.ymax;
-  return extentEmpty && !holdsAPoint ? TRectD{0, 0, 0, 0} : extent;
-}
+// An extent that holds nothing reads as four zeros.
+TRectD TLayer::GetExtentRect() const { return extentEmpty && HoldsNoPoint(extent) ? TRectD{0, 0, 0, 0} : extent; }
 
 void TLayer::GetLayExtent(double& xmin, double& ymin, double& xmax, double& ymax) const {
   const TRectD box = GetExtentRect();

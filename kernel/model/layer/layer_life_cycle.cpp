@@ -165,7 +165,12 @@ int TLayer::OpenLay(bool isNew) {
       extent = {0, 0, 0, 0};
     }
   }
-  extentEmpty = (extent.xmin >= extent.xmax || extent.ymin >= extent.ymax) ? 1 : 0;
+  // A new layer's extent is the box it was made with, none unless it has an
+  // area, and a table without geometry has none; the objects read are where
+  // they are, one point too.
+  const bool readObjects = !isNew && !isRaster && kind != LK_DBF;
+  const bool hasArea = extent.xmin < extent.xmax && extent.ymin < extent.ymax;
+  extentEmpty = (readObjects ? !HoldsNoPoint(extent) : hasArea) ? 0 : 1;
   return 1;
 }
 

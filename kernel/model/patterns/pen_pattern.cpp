@@ -129,8 +129,12 @@ void TPatternMatrix::Set(int32_t row, int32_t column, uint32_t colour) {
 }
 
 int32_t PenWidthToPixels(uint32_t pattern, int32_t width) {
-  if (width >= 20) width = static_cast<int32_t>(std::floor((width - 10) * 0.1 + 0.5));
-  if (width > 10 && InSolidSet(static_cast<int32_t>(pattern & 0xFFFF))) width = 1;
+  if (width > kWidestPixelPenCode) {
+    // Tenths of a point plus 10: whole points, a fraction of a point one pixel.
+    width = std::max(1, static_cast<int32_t>(std::floor((width - 10) * 0.1 + 0.5)));
+  }
+  constexpr int32_t kWidestPlainBody = 10;  // pixels
+  if (width > kWidestPlainBody && InSolidSet(static_cast<int32_t>(pattern & 0xFFFF))) width = 1;
   return width;
 }
 

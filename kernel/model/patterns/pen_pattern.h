@@ -43,8 +43,13 @@ inline constexpr uint32_t kEmptyCell = 0x00FFFFFF;
 // The widest pattern made: the pixel width of a layer's widest pen (2047).
 inline constexpr int32_t kWidestPatternPen = 204;
 
-// A MapInfo pen width in pixels: w below 20 stays, else floor((w - 10) / 10 + 0.5);
-// above 10 it becomes 1 for the styles drawn with a plain body.
+// MapInfo pen width codes up to this one are pixels; above it they are tenths
+// of a point plus 10 (11 is 0.1 point, 20 one point).
+inline constexpr int32_t kWidestPixelPenCode = 10;
+
+// A MapInfo pen width code in pixels: pixel codes stay; a width in points draws
+// floor(points + 0.5) pixels, at least 1; above 10 pixels it becomes 1 for the
+// styles drawn with a plain body.
 int32_t PenWidthToPixels(uint32_t pattern, int32_t width);
 
 // Whether the plain body of an arrow or solid style keeps the line's colour

@@ -102,8 +102,7 @@ bool ConvertObjects(TLayer& layer, TProjInfo& from, TProjInfo& to, int mode) {
       WidenRectD(object->box, running);
     }
   }
-  const TRectD& e = layer.Bounds().extent;
-  layer.Bounds().extentEmpty = (e.xmin >= e.xmax || e.ymin >= e.ymax) ? 1 : 0;
+  layer.Bounds().extentEmpty = HoldsNoPoint(layer.Bounds().extent) ? 1 : 0;
   return true;
 }
 

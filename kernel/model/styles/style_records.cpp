@@ -25,9 +25,12 @@ uint32_t ContrastColor(uint32_t color) {
   return out;
 }
 
-int32_t PenPixels(const TIdPen& pen) { return PenWidthToPixels(pen.pattern, pen.width); }
-
-int32_t PenWidthOfPixels(int32_t pixels) { return pixels >= 20 ? pixels * 10 + 10 : pixels; }
+int32_t PenWidthOfPixels(int32_t pixels) {
+  constexpr int32_t kWidestCode = 2047;
+  constexpr int32_t kWidestWholePoints = (kWidestCode - 10) / 10;
+  if (pixels <= kWidestPixelPenCode) return pixels;
+  return pixels > kWidestWholePoints ? kWidestCode : pixels * 10 + 10;
+}
 
 bool PenPatternHasArrows(uint32_t pattern) {
   const uint32_t p = pattern & 0xFFFF;

@@ -17,24 +17,27 @@ namespace polvex {
 
 inline constexpr uint32_t kNoColor = 0x1FFFFFFFu;
 
-// Six 32-bit words, stored as they are in the binary map file.
+// The first six 32-bit words are the binary map file's pen record, which holds
+// the drawing width (pixels) where this record holds the width code.
 struct TIdPen {
   int32_t id;
   uint32_t key;
   uint32_t color;    // 0x1FFFFFFF: no colour
   uint32_t pattern;  // MapInfo pen pattern in the low 16 bits; bit 30 forces a pattern matrix
-  // The width as the table gives it: pixels below 11, from 11 up tenths of a
-  // point plus 10. Drawing converts it (PenPixels); the binary map file holds
-  // the pixels.
+  // The width as the table gives it: pixels up to 10, from 11 up tenths of a
+  // point plus 10.
   int32_t width;
   int32_t bmpId;  // its own TIdPenBmp
+  // The width it draws with, in pixels: the width code converted
+  // (PenWidthToPixels), or the pixels a binary map file gives.
+  int32_t pixels;
 };
-static_assert(sizeof(TIdPen) == 24 && offsetof(TIdPen, bmpId) == 20);
+static_assert(sizeof(TIdPen) == 28 && offsetof(TIdPen, bmpId) == 20);
 
 // The width a pen draws with, in pixels.
-int32_t PenPixels(const TIdPen& pen);
-// The width code that draws with `pixels` pixels, for widths read as pixels
-// (the binary map file's): below 20 the same number, from 20 up that many points.
+inline int32_t PenPixels(const TIdPen& pen) { return pen.pixels; }
+// The width code of a width in pixels (the binary map file's): up to 10 the
+// same number, above that as many points (at most MapInfo's widest, 2047).
 int32_t PenWidthOfPixels(int32_t pixels);
 
 // Seven 32-bit words.

@@ -14,12 +14,13 @@ namespace polvex {
 int32_t AddPen(TLayer& layer, uint32_t color, uint32_t pattern, int32_t width) {
   // The pen keeps the width it is given; its key is that of the width it draws
   // with, as the binary map file keeps it.
-  const uint32_t key = PenKey(color, pattern, static_cast<uint32_t>(PenWidthToPixels(pattern, width)));
+  const int32_t pixels = PenWidthToPixels(pattern, width);
+  const uint32_t key = PenKey(color, pattern, static_cast<uint32_t>(pixels));
   if (const TIdPen* found = layer.Styles().pens.FindByKey(key, [&](const TIdPen& p) {
-        return p.color == color && p.pattern == pattern && p.width == width;
+        return p.color == color && p.pattern == pattern && p.width == width && p.pixels == pixels;
       }))
     return found->id;
-  TIdPen& pen = layer.Styles().pens.Append({0, key, color, pattern, width, -1});
+  TIdPen& pen = layer.Styles().pens.Append({0, key, color, pattern, width, -1, pixels});
   const int32_t penId = pen.id;
   pen.bmpId = AddIdPenBmp(layer, penId, -1, 0);
   return penId;

@@ -50,7 +50,12 @@ void FixupLayers(TMapView& view) {
 void FixupLayer(TMapView& view, int32_t index) {
   const TLayer* layer = view.LayerAt(index);
   if (!layer || layer->Bounds().extentEmpty) return;
-  FitCentreAndReport(view, layer->Bounds().extent);
+  // An extent of no width or no height (one point, or points on one line)
+  // cannot be fitted: it is centred at the scale the view has.
+  const TRectD& extent = layer->Bounds().extent;
+  const bool flat = !IsValid(extent) && !HoldsNoPoint(extent);
+  if (FitRect(view, extent) || flat) CentreRect(view, extent);
+  view.SendScaleChanged();
 }
 
 void FixupSelObjLayer(TMapView& view, int32_t index) {
