@@ -4,8 +4,12 @@
 // image of its own that a plain loop then mixes in at half opacity; and a
 // small pan, which only copies from the off-screen bitmap, against a full
 // render. The view's off-screen bitmap and the straight image are compared
-// pixel for pixel before anything is timed. Prints both ratios: the view's
-// overhead and what a pan costs of a render.
+// pixel for pixel before anything is timed, and that agreement is printed
+// first. Then the like-for-like ratio, the view's overhead: view / layers
+// drawn straight, from drawings in pairs, the view's and the straight one's
+// back to back, which goes first alternating (the median of the pairs'
+// ratios; see paired_timing.h). Then the benchmark table, beside it the ratio
+// of its medians, and what a pan costs of a render (a share, not a baseline).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +23,7 @@
 
 #include "bench/agreement.h"
 #include "bench/draw_scene.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/layers/layer_opening.h"
@@ -158,20 +163,25 @@ BENCHMARK(ViewFullDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(LayersStraightIntoAnImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SmallPan)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-void PrintRatio(const char* what, std::optional<double> ours, std::optional<double> baseline) {
-  if (ours && baseline && *ours > 0 && *baseline > 0) std::printf("%s: %.4g\n", what, *ours / *baseline);
+void PrintPairedRatio() {
+  SceneView& s = TheView();
+  StraightDrawing straight(*s.view);
+  bench::PrintLikeForLike("whole-map drawing, view FullReDraw / layers drawn straight",
+                          bench::TimeCallsInPairs([&] { s.view->FullReDraw(); }, [&] { straight.Draw(*s.view); }, 21));
+  s.view->MarkDirty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The ratios compare the medians of 7 interleaved rounds.
+  // The figures beside compare the medians of 7 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 7);
-  return bench::RunBenchmarks<QApplication>(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
-    // Times in each benchmark's own unit: the pan's ratio is scaled to milliseconds.
-    const auto render = reporter.Time("ViewFullDraw");
-    PrintRatio("ratio view FullDraw / layers drawn straight", render, reporter.Time("LayersStraight"));
-    const auto pan = reporter.Time("SmallPan");
-    PrintRatio("ratio small pan / full render", pan ? std::optional<double>(*pan / 1000) : std::nullopt, render);
-  });
+  return bench::RunBenchmarksLikeForLikeFirst<QApplication>(
+      args.Count(), args.Values(), SidesAgree, PrintPairedRatio, [](const bench::RatioReporter& reporter) {
+        bench::PrintBeside(reporter, "whole-map drawing, view FullReDraw / layers drawn straight", "ViewFullDraw",
+                           "LayersStraight");
+        // Times in each benchmark's own unit: the pan's is scaled to milliseconds.
+        const auto pan = reporter.Time("SmallPan"), render = reporter.Time("ViewFullDraw");
+        if (pan && render && *render > 0) std::printf("small pan / full render: %.4g\n", *pan / 1000 / *render);
+      });
 }

@@ -1,7 +1,11 @@
 // One layer of 100 000 regions (10-30 vertices, every fifth with a hole) and
 // 100 000 polylines over a 2000 x 1600 off-screen bitmap: TLayer::Draw against
 // the same shapes drawn by a plain QPainter loop with the same pens and brushes.
-// Prints the time ratio (ours / plain) and the peak memory of the run.
+// Prints first the agreement of the two pictures, then the like-for-like time
+// ratio (ours / plain) from drawings in pairs, ours and the plain loop's back
+// to back, which goes first alternating (the median of the pairs' ratios; see
+// paired_timing.h); then the benchmark table, beside it the ratio of its
+// medians, and the peak memory of the run.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -20,6 +24,7 @@
 
 #include "bench/agreement.h"
 #include "bench/draw_scene.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "platform/canvas.h"
@@ -101,12 +106,19 @@ bool SidesAgree() {
 BENCHMARK(LayerDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(PlainQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void PrintPairedRatio() {
+  LayerSide ours;
+  PlainSide plain;
+  bench::PrintLikeForLike("layer drawing, ours / plain",
+                          bench::TimeCallsInPairs([&] { ours.Draw(); }, [&] { plain.Draw(); }, 15));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
-    const auto ours = reporter.Time("LayerDraw"), plain = reporter.Time("PlainQPainter");
-    if (ours && plain && *plain > 0) std::printf("ratio ours/plain: %.3f\n", *ours / *plain);
+  return bench::RunBenchmarksLikeForLikeFirst(argc, argv, SidesAgree, PrintPairedRatio,
+                                              [](const bench::RatioReporter& reporter) {
+    bench::PrintBeside(reporter, "layer drawing, ours / plain", "LayerDraw", "PlainQPainter");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
