@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -90,25 +91,35 @@ struct Record {
   bool operator==(const Record&) const = default;
 };
 
-std::vector<Record> ShapelibRecords(const std::string& path) {
-  std::vector<Record> records;
+// Calls `visit(dbf, i, shape)` for each shape of the shapefile as Shapelib
+// reads it, the files open; the count of shapes, or nothing when they do not open.
+template <typename Visit>
+std::optional<int> ForEachShape(const std::string& path, Visit&& visit) {
   SHPHandle shp = SHPOpen(path.c_str(), "rb");
   DBFHandle dbf = DBFOpen(path.c_str(), "rb");
   if (!shp || !dbf) {
     if (shp) SHPClose(shp);
     if (dbf) DBFClose(dbf);
-    return records;
+    return std::nullopt;
   }
   int count = 0;
   SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
   for (int i = 0; i < count; ++i) {
     SHPObject* shape = SHPReadObject(shp, i);
-    records.push_back({shape->nVertices, DBFReadStringAttribute(dbf, i, 0), DBFReadIntegerAttribute(dbf, i, 1),
-                       DBFReadDoubleAttribute(dbf, i, 2)});
+    visit(dbf, i, *shape);
     SHPDestroyObject(shape);
   }
   DBFClose(dbf);
   SHPClose(shp);
+  return count;
+}
+
+std::vector<Record> ShapelibRecords(const std::string& path) {
+  std::vector<Record> records;
+  ForEachShape(path, [&](DBFHandle dbf, int i, const SHPObject& shape) {
+    records.push_back({shape.nVertices, DBFReadStringAttribute(dbf, i, 0), DBFReadIntegerAttribute(dbf, i, 1),
+                       DBFReadDoubleAttribute(dbf, i, 2)});
+  });
   return records;
 }
 
@@ -152,27 +163,14 @@ bool SidesAgree() {
 // One read by Shapelib alone: every shape and its three values; false when
 // the files do not open.
 bool ShapelibPass(const std::string& path) {
-  SHPHandle shp = SHPOpen(path.c_str(), "rb");
-  DBFHandle dbf = DBFOpen(path.c_str(), "rb");
-  if (!shp || !dbf) {
-    if (shp) SHPClose(shp);
-    if (dbf) DBFClose(dbf);
-    return false;
-  }
-  int count = 0;
-  SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
   double sum = 0;
-  for (int i = 0; i < count; ++i) {
-    SHPObject* shape = SHPReadObject(shp, i);
-    sum += shape->nVertices;
-    SHPDestroyObject(shape);
+  const std::optional<int> count = ForEachShape(path, [&](DBFHandle dbf, int i, const SHPObject& shape) {
+    sum += shape.nVertices;
     sum += std::string(DBFReadStringAttribute(dbf, i, 0)).size();
     sum += DBFReadIntegerAttribute(dbf, i, 1);
     sum += DBFReadDoubleAttribute(dbf, i, 2);
-  }
+  });
   benchmark::DoNotOptimize(sum);
-  DBFClose(dbf);
-  SHPClose(shp);
   return count == kShapes;
 }
 
