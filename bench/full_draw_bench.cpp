@@ -5,11 +5,15 @@
 // small pan, which only copies from the off-screen bitmap, against a full
 // render. The view's off-screen bitmap and the straight image are compared
 // pixel for pixel before anything is timed, and that agreement is printed
-// first. Then the like-for-like ratio, the view's overhead: view / layers
-// drawn straight, from drawings in pairs, the view's and the straight one's
+// first. Then the like-for-like ratios, the view's overhead: view / layers
+// drawn straight, timed in pairs, the view's drawing and the straight one
 // back to back, which goes first alternating (the median of the pairs'
-// ratios; see paired_timing.h). Then the benchmark table, beside it the ratio
-// of its medians, and what a pan costs of a render (a share, not a baseline).
+// ratios; see paired_timing.h): the first drawing in a fresh process, as a
+// user meets it on opening a map (the program runs itself again as a child
+// that makes the view and its layers untimed and draws once; see
+// first_run.h), then the repeated drawing in this process. Then the benchmark
+// table, beside it the ratio of its medians, and what a pan costs of a render
+// (a share, not a baseline).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +27,7 @@
 
 #include "bench/agreement.h"
 #include "bench/draw_scene.h"
+#include "bench/first_run.h"
 #include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
@@ -163,10 +168,22 @@ BENCHMARK(ViewFullDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(LayersStraightIntoAnImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SmallPan)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-void PrintPairedRatio() {
+// One side's first drawing in a fresh child, "view" or "straight".
+int RunFirstDrawing(int argc, char** argv, const bench::FirstRunRequest& request) {
+  return bench::AnswerFirstRunWithGui<QApplication>(argc, argv, [&]() -> std::optional<double> {
+    SceneView& s = TheView();
+    if (request.name == "view") return bench::SecondsOf([&] { s.view->FullReDraw(); });
+    StraightDrawing straight(*s.view);
+    return bench::SecondsOf([&] { straight.Draw(*s.view); });
+  });
+}
+
+void PrintPairedRatios() {
+  bench::PrintLikeForLike("first whole-map drawing in a fresh process, view FullReDraw / layers drawn straight",
+                          bench::PairFirstRuns({"view", {}}, {"straight", {}}, 7));
   SceneView& s = TheView();
   StraightDrawing straight(*s.view);
-  bench::PrintLikeForLike("whole-map drawing, view FullReDraw / layers drawn straight",
+  bench::PrintLikeForLike("repeated whole-map drawing, view FullReDraw / layers drawn straight",
                           bench::TimeCallsInPairs([&] { s.view->FullReDraw(); }, [&] { straight.Draw(*s.view); }, 21));
   s.view->MarkDirty();
 }
@@ -174,11 +191,12 @@ void PrintPairedRatio() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstDrawing(argc, argv, *request);
   // The figures beside compare the medians of 7 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 7);
   return bench::RunBenchmarksLikeForLikeFirst<QApplication>(
-      args.Count(), args.Values(), SidesAgree, PrintPairedRatio, [](const bench::RatioReporter& reporter) {
-        bench::PrintBeside(reporter, "whole-map drawing, view FullReDraw / layers drawn straight", "ViewFullDraw",
+      args.Count(), args.Values(), SidesAgree, PrintPairedRatios, [](const bench::RatioReporter& reporter) {
+        bench::PrintBeside(reporter, "repeated whole-map drawing, view FullReDraw / layers drawn straight", "ViewFullDraw",
                            "LayersStraight");
         // Times in each benchmark's own unit: the pan's is scaled to milliseconds.
         const auto pan = reporter.Time("SmallPan"), render = reporter.Time("ViewFullDraw");

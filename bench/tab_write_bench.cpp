@@ -242,8 +242,12 @@ std::optional<Sample> RunChild(const std::string& side, const std::string& forma
   child.start(QCoreApplication::applicationFilePath(),
               {QString::fromStdString(bench::kFirstRunFlag + side), QString::fromStdString(format),
                QString::fromStdString(source), QString::fromStdString(target)});
-  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    const QByteArray errors = child.readAllStandardError().trimmed();
+    std::printf("the %s child writing %s failed (exit code %d)%s%s\n", side.c_str(), target.c_str(), child.exitCode(),
+                errors.isEmpty() ? "" : ": ", errors.right(300).constData());
     return std::nullopt;
+  }
   const QByteArray out = child.readAllStandardOutput();
   Sample sample;
   long long layer = 0, added = 0;
