@@ -19,6 +19,7 @@
 #include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 
+#include <cpl_conv.h>
 #include <gdal.h>
 #include <ogr_api.h>
 
@@ -89,9 +90,23 @@ QString SheetFile(const char* suffix) { return SheetFolder() + QStringLiteral("/
   return length;
 }
 
+// GDAL's drivers registered, and the first row of every sheet taken as its
+// header: GDAL 3.6 asks that of its XLSX and XLS drivers by configuration
+// options, of its CSV driver by an open option (see OpenWithOgr).
+void RegisterOgrDrivers() {
+  GDALAllRegister();
+  CPLSetConfigOption("OGR_XLSX_HEADERS", "FORCE");
+  CPLSetConfigOption("OGR_XLS_HEADERS", "FORCE");
+}
+
+GDALDatasetH OpenWithOgr(const char* path) {
+  const char* const csvOptions[] = {"HEADERS=YES", nullptr};
+  const bool csv = QByteArray(path).toLower().endsWith(".csv");
+  return GDALOpenEx(path, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, csv ? csvOptions : nullptr, nullptr);
+}
+
 [[gnu::noinline]] std::optional<long long> OgrPass(const char* path) {
-  const char* const options[] = {"HEADERS=FORCE", nullptr};
-  GDALDatasetH dataset = GDALOpenEx(path, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, options, nullptr);
+  GDALDatasetH dataset = OpenWithOgr(path);
   if (!dataset) return std::nullopt;
   OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
   long long length = 0;
@@ -135,8 +150,7 @@ std::optional<Cells> OurCells(const QString& path, QString& error) {
 }
 
 std::optional<Cells> OgrCells(const char* path) {
-  const char* const options[] = {"HEADERS=FORCE", nullptr};
-  GDALDatasetH dataset = GDALOpenEx(path, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, options, nullptr);
+  GDALDatasetH dataset = OpenWithOgr(path);
   if (!dataset) return std::nullopt;
   OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
   OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
@@ -182,7 +196,7 @@ std::optional<std::string> FirstDifference(const Cells& ours, const Cells& ogr) 
 }
 
 bool SidesAgree() {
-  GDALAllRegister();
+  RegisterOgrDrivers();
   bool agreed = true;
   for (const char* suffix : {"xlsx", "xls", "csv"}) {
     QString error;
@@ -214,7 +228,7 @@ void OurReader(benchmark::State& state, const char* suffix) {
 }
 
 void OgrReader(benchmark::State& state, const char* suffix) {
-  GDALAllRegister();
+  RegisterOgrDrivers();
   const QByteArray path = QFile::encodeName(SheetFile(suffix));
   for (auto _ : state) {
     const auto length = OgrPass(path.constData());
@@ -247,7 +261,7 @@ int RunFirstRead(int argc, char** argv, const bench::FirstRunRequest& request) {
         QString error;
         return OurPass(path, error).has_value();
       }
-      GDALAllRegister();
+      RegisterOgrDrivers();
       return OgrPass(QFile::encodeName(path).constData()).has_value();
     });
   });
