@@ -45,10 +45,10 @@ QString ReadCp1251(QFile& file, long long& lineFeeds) {
 // at a time straight into the text, with no copy of the whole file beside it:
 // in a fresh process every page first touched costs far more than decoding it.
 QString ReadText(QFile& file, long long& lineFeeds) {
-  constexpr qsizetype kPieceBytes = 1 << 20;
+  constexpr qsizetype kPieceBytes = 64 << 10;
   QByteArray piece(kPieceBytes, Qt::Uninitialized);
   QString text(file.size() + 1, Qt::Uninitialized);
-  // The first piece as a whole file is decoded; after it a byte-order mark is a character.
+  // A byte-order mark opening the first piece is dropped; in later pieces one is a character.
   QStringDecoder head(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QStringDecoder rest(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   qsizetype carried = 0, written = 0;

@@ -1,5 +1,5 @@
 // Comma-separated files larger than the piece the reader decodes at a time
-// (1 MiB): a character whose bytes a piece's end cuts, a byte-order mark
+// (64 KiB): a character whose bytes a piece's end cuts, a byte-order mark
 // inside the text, a Windows-1251 file that strays from UTF-8 only after its
 // first piece, and a file that ends inside a UTF-8 sequence.
 #include "app/spreadsheets/sheet_reader.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr qsizetype kPiece = 1 << 20;
+constexpr qsizetype kPiece = 64 << 10;
 
 // A file of one row: a first cell of `padding` letters 'x' and `tail` bytes,
 // then the cell "end".
