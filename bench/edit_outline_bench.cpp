@@ -4,8 +4,12 @@
 // a cosmetic pen dotted every second pixel in XOR mode, once where they were and once a pixel
 // further. Before timing, one step of each is checked to invert the same
 // number of pixels (within a hundredth: the two dot rasterisers part at
-// joints) and to leave the same picture behind when drawn twice in place.
-// Prints the ratio outline / painter.
+// joints) and to leave the same picture behind when drawn twice in place;
+// those agreements are printed first. Then the like-for-like ratio outline /
+// painter from steps in pairs, a batch of the outline's and one of the
+// painter's back to back, which goes first alternating (the median of the
+// pairs' ratios; see paired_timing.h); then the benchmark table, and beside it
+// the ratio of its medians.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "bench/agreement.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/view/editing/edit_outline.h"
 
@@ -76,29 +81,51 @@ void PainterXor(QImage& image, const std::vector<std::vector<QPoint>>& lines, st
   }
 }
 
-void Outline(benchmark::State& state) {
-  QImage image = WindowImage();
-  polvex::TEditOutline outline;
-  outline.SetPaths(Polylines());
-  int shift = 0;
-  outline.Show(&image, {0, 0}, {0, 0});
-  for (auto _ : state) {
+// The outline shown on a window image, moved a pixel to and fro a step at a time.
+struct OutlineSide {
+  OutlineSide() {
+    outline.SetPaths(Polylines());
+    outline.Show(&image, {0, 0}, {0, 0});
+  }
+  void Step() {
     shift = 1 - shift;
     outline.Show(&image, {0, 0}, {shift, shift});
     benchmark::DoNotOptimize(image.constBits());
   }
-}
-
-void Painter(benchmark::State& state) {
   QImage image = WindowImage();
-  const std::vector<std::vector<QPoint>> lines = PainterLines();
-  PainterXor(image, lines, {0});
+  polvex::TEditOutline outline;
   int shift = 0;
-  for (auto _ : state) {
+};
+
+// The painter's lines inverted on a window image, moved the same way.
+struct PainterSide {
+  PainterSide() { PainterXor(image, lines, {0}); }
+  void Step() {
     PainterXor(image, lines, {shift, 1 - shift});
     shift = 1 - shift;
     benchmark::DoNotOptimize(image.constBits());
   }
+  QImage image = WindowImage();
+  const std::vector<std::vector<QPoint>> lines = PainterLines();
+  int shift = 0;
+};
+
+void Outline(benchmark::State& state) {
+  OutlineSide side;
+  for (auto _ : state) side.Step();
+}
+
+void Painter(benchmark::State& state) {
+  PainterSide side;
+  for (auto _ : state) side.Step();
+}
+
+// Two steps a batch, so that each side ends where it began.
+void PrintPairedRatio() {
+  OutlineSide outline;
+  PainterSide painter;
+  bench::PrintLikeForLike("one move step, outline / painter",
+                          bench::TimeCallsInPairs([&] { outline.Step(); }, [&] { painter.Step(); }, 31, 2), 2);
 }
 
 bool SidesAgree() {
@@ -129,8 +156,8 @@ BENCHMARK(Outline)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)-
 BENCHMARK(Painter)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
-    const auto outline = reporter.Time("Outline"), painter = reporter.Time("Painter");
-    if (outline && painter && *painter > 0) std::printf("outline / painter: %.3f\n", *outline / *painter);
+  return bench::RunBenchmarksLikeForLikeFirst(argc, argv, SidesAgree, PrintPairedRatio,
+                                              [](const bench::RatioReporter& reporter) {
+    bench::PrintBeside(reporter, "one move step, outline / painter", "Outline", "Painter");
   });
 }

@@ -1,9 +1,13 @@
 // Drawing objects with a vertex far outside a 200 x 100 surface (a line to
 // (1e308, 1e308), a line to (1e8, 0) at one pixel per unit, a region with a
-// vertex at 1e300) against a 200-pixel line drawn the same way. Prints each
-// case's time over the 200-pixel line's: drawing should cost what is visible.
-// Before timing, each far object is checked to draw the very pixels of a
-// near twin that ends at or just beyond the surface's edge.
+// vertex at 1e300): drawing should cost what is visible. Before timing, each
+// far object is checked to draw the very pixels of a near twin that ends at
+// or just beyond the surface's edge, and those agreements are printed first.
+// Then the like-for-like ratio of each far object to its near twin, which
+// inks the same pixels, from batches of drawings in pairs, the far object's
+// and the twin's back to back, which goes first alternating (the median of
+// the pairs' ratios; see paired_timing.h); then the benchmark table, and
+// beside it each case's time over a 200-pixel line drawn the same way.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -15,6 +19,7 @@
 
 #include "bench/agreement.h"
 #include "bench/draw_scene.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "platform/canvas.h"
@@ -88,14 +93,25 @@ BENCHMARK(DrawFar)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Each far object against its near twin; a drawing takes microseconds, so
+// each side's time in a pair is that of a batch of drawings.
+void PrintPairedRatios() {
+  constexpr int kBatch = 200;
+  for (size_t i = 1; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    OneObject far(c.type, c.ring), near(c.type, c.nearTwin);
+    bench::PrintLikeForLike(std::string(c.name) + " / its near twin",
+                            bench::TimeCallsInPairs([&] { far.Draw(); }, [&] { near.Draw(); }, 31, kBatch), kBatch);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
-    const auto line = reporter.Time("DrawFar/0");
-    for (size_t i = 1; i < std::size(kCases); ++i) {
-      const auto far = reporter.Time("DrawFar/" + std::to_string(i));
-      if (line && far && *line > 0) std::printf("%s / Line200: %.2f\n", kCases[i].name, *far / *line);
-    }
+  return bench::RunBenchmarksLikeForLikeFirst(argc, argv, SidesAgree, PrintPairedRatios,
+                                              [](const bench::RatioReporter& reporter) {
+    for (size_t i = 1; i < std::size(kCases); ++i)
+      bench::PrintBeside(reporter, std::string(kCases[i].name) + " / Line200", "DrawFar/" + std::to_string(i),
+                         "DrawFar/0");
   });
 }

@@ -45,11 +45,12 @@ inline int AnswerFirstRun(std::optional<double> seconds) {
 }
 
 // The child's answer for a case that needs a GUI application (off-screen
-// unless a platform is set): `run` gives the case's seconds.
-template <typename Run>
+// unless a platform is set; App is the Qt application the case needs):
+// `run` gives the case's seconds.
+template <typename App = QGuiApplication, typename Run>
 int AnswerFirstRunWithGui(int argc, char** argv, Run run) {
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  App app(argc, argv);
   return AnswerFirstRun(run());
 }
 

@@ -4,8 +4,16 @@
 // image of its own that a plain loop then mixes in at half opacity; and a
 // small pan, which only copies from the off-screen bitmap, against a full
 // render. The view's off-screen bitmap and the straight image are compared
-// pixel for pixel before anything is timed. Prints both ratios: the view's
-// overhead and what a pan costs of a render.
+// pixel for pixel before anything is timed, and that agreement is printed
+// first. Then the like-for-like ratios, the view's overhead: view / layers
+// drawn straight, timed in pairs, the view's drawing and the straight one
+// back to back, which goes first alternating (the median of the pairs'
+// ratios; see paired_timing.h): the first drawing in a fresh process, as a
+// user meets it on opening a map (the program runs itself again as a child
+// that makes the view and its layers untimed and draws once; see
+// first_run.h), then the repeated drawing in this process. Then the benchmark
+// table, beside it the ratio of its medians, and what a pan costs of a render
+// (a share, not a baseline).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +27,8 @@
 
 #include "bench/agreement.h"
 #include "bench/draw_scene.h"
+#include "bench/first_run.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/layers/layer_opening.h"
@@ -158,20 +168,38 @@ BENCHMARK(ViewFullDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(LayersStraightIntoAnImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(SmallPan)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
-void PrintRatio(const char* what, std::optional<double> ours, std::optional<double> baseline) {
-  if (ours && baseline && *ours > 0 && *baseline > 0) std::printf("%s: %.4g\n", what, *ours / *baseline);
+// One side's first drawing in a fresh child, "view" or "straight".
+int RunFirstDrawing(int argc, char** argv, const bench::FirstRunRequest& request) {
+  return bench::AnswerFirstRunWithGui<QApplication>(argc, argv, [&]() -> std::optional<double> {
+    SceneView& s = TheView();
+    if (request.name == "view") return bench::SecondsOf([&] { s.view->FullReDraw(); });
+    StraightDrawing straight(*s.view);
+    return bench::SecondsOf([&] { straight.Draw(*s.view); });
+  });
+}
+
+void PrintPairedRatios() {
+  bench::PrintLikeForLike("first whole-map drawing in a fresh process, view FullReDraw / layers drawn straight",
+                          bench::PairFirstRuns({"view", {}}, {"straight", {}}, 7));
+  SceneView& s = TheView();
+  StraightDrawing straight(*s.view);
+  bench::PrintLikeForLike("repeated whole-map drawing, view FullReDraw / layers drawn straight",
+                          bench::TimeCallsInPairs([&] { s.view->FullReDraw(); }, [&] { straight.Draw(*s.view); }, 21));
+  s.view->MarkDirty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The ratios compare the medians of 7 interleaved rounds.
+  if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstDrawing(argc, argv, *request);
+  // The figures beside compare the medians of 7 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 7);
-  return bench::RunBenchmarks<QApplication>(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
-    // Times in each benchmark's own unit: the pan's ratio is scaled to milliseconds.
-    const auto render = reporter.Time("ViewFullDraw");
-    PrintRatio("ratio view FullDraw / layers drawn straight", render, reporter.Time("LayersStraight"));
-    const auto pan = reporter.Time("SmallPan");
-    PrintRatio("ratio small pan / full render", pan ? std::optional<double>(*pan / 1000) : std::nullopt, render);
-  });
+  return bench::RunBenchmarksLikeForLikeFirst<QApplication>(
+      args.Count(), args.Values(), SidesAgree, PrintPairedRatios, [](const bench::RatioReporter& reporter) {
+        bench::PrintBeside(reporter, "repeated whole-map drawing, view FullReDraw / layers drawn straight", "ViewFullDraw",
+                           "LayersStraight");
+        // Times in each benchmark's own unit: the pan's is scaled to milliseconds.
+        const auto pan = reporter.Time("SmallPan"), render = reporter.Time("ViewFullDraw");
+        if (pan && render && *render > 0) std::printf("small pan / full render: %.4g\n", *pan / 1000 / *render);
+      });
 }

@@ -9,14 +9,17 @@
 // must give the sum of the vertices written, or the case is not timed. Times
 // are the processor time of the benchmark's thread (its system time included),
 // so that the figures stand on a machine busy with other work, where wall
-// time also counts the waits for a processor. Prints the ratio mapped / read
-// for each reader twice: for the first pass in a fresh process (the program
-// runs itself again as a child for one pass of one case, the store in the
-// page cache; the median of the ratios of nine pairs of children, the mapped
-// case's and the reader's back to back), and for the repeated
-// passes (medians of interleaved rounds); then the resident memory after each
-// walk (whole process, and what the walk's data added to it), and what the
-// mapped case's pass spends mapping, walking and closing.
+// time also counts the waits for a processor. After the agreement of every
+// walk, prints the like-for-like ratio mapped / read for each reader twice,
+// timed in pairs, the mapped case's pass and the reader's back to back, which
+// goes first alternating (the median of the pairs' ratios; see
+// paired_timing.h): for the first pass in a fresh process (the program runs
+// itself again as a child for one pass of one case, the store in the page
+// cache; see first_run.h), and for the repeated pass in this process. Then
+// the benchmark table, with the resident memory after each walk (whole
+// process, and what the walk's data added to it) and what the mapped case's
+// pass spends mapping, walking and closing; beside it the ratios of its
+// medians.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -37,6 +40,7 @@
 
 #include "bench/agreement.h"
 #include "bench/first_run.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/codecs/byte_image.h"
 #include "kernel/model/store/record_images.h"
@@ -333,68 +337,75 @@ bool AllWalksAgree() {
   return bench::Agree("the mapped walk and every read walk give the sum of the stored vertices", agree, found);
 }
 
-// One pass of a case in a fresh process, in seconds of the thread's
-// processor time: the mapped pass maps, walks and closes as the repeated ones
-// do; a reader's pass reads, walks and releases. Nothing when the walk does
-// not give the stored sum.
-std::optional<double> FirstPass(const std::string& name, const std::string& storeFolder) {
-  Scene scene(storeFolder);
+// One pass of the mapped case over `scene`'s store, in seconds of the
+// thread's processor time: it maps, walks and closes as the repeated ones
+// do. Nothing when the walk does not give the stored sum.
+std::optional<double> MappedPass(Scene& scene) {
   double sum = 0;
   PassClock clock;
-  if (name == "mapped") {
-    clock.Run([&] {
-      sum = MapAndWalk(*scene.layer);
-      polvex::CloseGeometryStore(*scene.layer);
-    });
-  } else {
-    const auto reader = std::find_if(std::begin(kReaders), std::end(kReaders), [&](const auto& r) { return name == r.name; });
-    if (reader == std::end(kReaders)) return std::nullopt;
-    bool read = false;
-    clock.Run([&] { read = StoreReader(reader->arrays).ReadAndWalk(scene.storePath, sum); });
-    if (!read) return std::nullopt;
-  }
-  if (sum != StoredSum()) return std::nullopt;
-  return clock.Seconds();
+  clock.Run([&] {
+    sum = MapAndWalk(*scene.layer);
+    polvex::CloseGeometryStore(*scene.layer);
+  });
+  return sum == StoredSum() ? std::optional<double>(clock.Seconds()) : std::nullopt;
 }
 
+// One pass of a reader over `scene`'s store (reading, walking and releasing),
+// the reader made first inside the time when `make` says which; the same
+// seconds and failure as MappedPass.
+std::optional<double> ReadPass(const StoreReader* reader, const Scene& scene, std::optional<Arrays> make = {}) {
+  double sum = 0;
+  bool read = false;
+  PassClock clock;
+  clock.Run([&] {
+    read = make ? StoreReader(*make).ReadAndWalk(scene.storePath, sum) : reader->ReadAndWalk(scene.storePath, sum);
+  });
+  return read && sum == StoredSum() ? std::optional<double>(clock.Seconds()) : std::nullopt;
+}
+
+// The first pass of a case in a fresh process, over the store written into
+// `storeFolder`: a reader's pass allocates its arrays too, whatever they are.
 int RunFirstPass(int argc, char** argv, const bench::FirstRunRequest& request) {
   if (request.args.size() != 1) return 1;
-  return bench::AnswerFirstRunWithGui(argc, argv, [&] { return FirstPass(request.name, request.args[0]); });
+  return bench::AnswerFirstRunWithGui(argc, argv, [&]() -> std::optional<double> {
+    Scene scene(request.args[0]);
+    if (request.name == "mapped") return MappedPass(scene);
+    const auto reader =
+        std::find_if(std::begin(kReaders), std::end(kReaders), [&](const auto& r) { return request.name == r.name; });
+    if (reader == std::end(kReaders)) return std::nullopt;
+    return ReadPass(nullptr, scene, reader->arrays);
+  });
 }
 
-// The first pass of the mapped case against each reader's, in pairs of
-// fresh children back to back, the store in the page cache.
-void PrintFirstPasses() {
-  constexpr int kPairs = 9;
+// The mapped case against each reader, in pairs, the store in the page
+// cache: the first pass in pairs of fresh children, then the repeated pass
+// in this process, each reader made once as its benchmark makes it.
+void PrintPairedRatios() {
   Scene& scene = SharedScene();
   const std::string folder = scene.folder.path().toStdString();
   for (const auto& reader : kReaders) {
-    const auto paired = bench::PairFirstRuns({"mapped", {folder}}, {reader.name, {folder}}, kPairs);
-    if (!paired) {
-      std::printf("first pass in a fresh process, mapped / read into %s arrays: a child failed\n", reader.name);
-      continue;
-    }
-    std::printf("first pass in a fresh process, mapped / read into %s arrays, processor time: %.2f "
-                "(median of %d pairs of children's ratios; %.1f ms against %.1f ms)\n",
-                reader.name, paired->ratio, paired->pairs, paired->ours * 1e3, paired->baseline * 1e3);
+    const std::string what = std::string("mapped / read into ") + reader.name + " arrays, processor time";
+    bench::PrintLikeForLike("first pass in a fresh process, " + what,
+                            bench::PairFirstRuns({"mapped", {folder}}, {reader.name, {folder}}, 9));
+    const StoreReader repeated(reader.arrays);
+    bench::PrintLikeForLike("repeated pass, " + what,
+                            bench::TimeInPairs([&] { return MappedPass(scene); },
+                                               [&] { return ReadPass(&repeated, scene); }, 21));
   }
 }
 
 int main(int argc, char** argv) {
   if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstPass(argc, argv, *request);
-  // The ratios compare the medians of 9 interleaved rounds.
+  // The figures beside compare the medians of 9 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 9);
-  return bench::RunBenchmarks(args.Count(), args.Values(), AllWalksAgree, [](const bench::RatioReporter& reporter) {
-    PrintFirstPasses();
-    const auto mapped = reporter.Time("BM_MappedStoreWalk"), walk = reporter.Time("BM_WalkOfMappedLayer");
+  return bench::RunBenchmarksLikeForLikeFirst(args.Count(), args.Values(), AllWalksAgree, PrintPairedRatios,
+                                              [](const bench::RatioReporter& reporter) {
     for (const auto& reader : kReaders) {
-      const auto read = reporter.Time(std::string("BM_ReadIntoArraysWalk/") + reader.name);
-      if (!read || !(*read > 0)) continue;
-      const bool careful = reader.arrays == Arrays::AllocatedOnce;
-      if (mapped)
-        std::printf("repeated pass, mapped / read into %s arrays, processor time: %.2f\n", reader.name,
-                    *mapped / *read);
-      if (walk && careful) std::printf("walk of the mapped layer alone / read into %s arrays: %.2f\n", reader.name, *walk / *read);
+      const std::string read = std::string("BM_ReadIntoArraysWalk/") + reader.name;
+      const std::string what = std::string("read into ") + reader.name + " arrays, processor time";
+      bench::PrintBeside(reporter, "repeated pass, mapped / " + what, "BM_MappedStoreWalk", read);
+      if (reader.arrays == Arrays::AllocatedOnce)
+        bench::PrintBeside(reporter, "walk of the mapped layer alone / " + what, "BM_WalkOfMappedLayer", read);
     }
   });
 }

@@ -1,7 +1,14 @@
 // One layer of 100 000 regions (10-30 vertices, every fifth with a hole) and
 // 100 000 polylines over a 2000 x 1600 off-screen bitmap: TLayer::Draw against
 // the same shapes drawn by a plain QPainter loop with the same pens and brushes.
-// Prints the time ratio (ours / plain) and the peak memory of the run.
+// Prints first the agreement of the two pictures, then the like-for-like time
+// ratios (ours / plain), timed in pairs, ours and the plain loop's back to
+// back, which goes first alternating (the median of the pairs' ratios; see
+// paired_timing.h): the first drawing in a fresh process, as a user meets it
+// (the program runs itself again as a child that builds one side's shapes
+// untimed and draws them once; see first_run.h), then the repeated drawing in
+// this process. Then the benchmark table, beside it the ratio of its medians,
+// and the peak memory of the run.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -14,12 +21,15 @@
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/agreement.h"
 #include "bench/draw_scene.h"
+#include "bench/first_run.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "platform/canvas.h"
@@ -101,12 +111,36 @@ bool SidesAgree() {
 BENCHMARK(LayerDraw)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(PlainQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// One side's first drawing in a fresh child, "ours" or "plain": the shapes
+// made ready untimed, then drawn once.
+int RunFirstDrawing(int argc, char** argv, const bench::FirstRunRequest& request) {
+  return bench::AnswerFirstRunWithGui(argc, argv, [&]() -> std::optional<double> {
+    TheScene();
+    if (request.name == "ours") {
+      LayerSide side;
+      return bench::SecondsOf([&] { side.Draw(); });
+    }
+    PlainSide side;
+    return bench::SecondsOf([&] { side.Draw(); });
+  });
+}
+
+void PrintPairedRatios() {
+  bench::PrintLikeForLike("first layer drawing in a fresh process, ours / plain",
+                          bench::PairFirstRuns({"ours", {}}, {"plain", {}}, 7));
+  LayerSide ours;
+  PlainSide plain;
+  bench::PrintLikeForLike("repeated layer drawing, ours / plain",
+                          bench::TimeCallsInPairs([&] { ours.Draw(); }, [&] { plain.Draw(); }, 15));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
-    const auto ours = reporter.Time("LayerDraw"), plain = reporter.Time("PlainQPainter");
-    if (ours && plain && *plain > 0) std::printf("ratio ours/plain: %.3f\n", *ours / *plain);
+  if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstDrawing(argc, argv, *request);
+  return bench::RunBenchmarksLikeForLikeFirst(argc, argv, SidesAgree, PrintPairedRatios,
+                                              [](const bench::RatioReporter& reporter) {
+    bench::PrintBeside(reporter, "repeated layer drawing, ours / plain", "LayerDraw", "PlainQPainter");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);

@@ -7,12 +7,15 @@
 // counts it (/proc/self/smaps_rollup, after the C library's heap gave back
 // its free pages), so the figures count every header, every unused capacity,
 // every slot carved but not used and every page made resident around them,
-// a huge page as its 2 MiB. Before any figure is printed the layer's objects
-// are checked to hold exactly the baseline's coordinates. The layer's bytes
-// are then split by where they go: the object records, the vertex blocks,
-// the blocks of parts beyond the first, the object list's room (capacity,
-// not count) and the rest (the layer's own tables and the slack of partly
-// used pages). Last, what stays resident once the layers are gone.
+// a huge page as its 2 MiB. For each layer and count, printed in this order:
+// the agreement (the layer's objects hold exactly the baseline's
+// coordinates; no figure is printed for a layer that does not); the
+// like-for-like ratio, layer / baseline; beside it, both against the bytes of
+// the coordinates alone. Memory is counted, not timed, so nothing is paired.
+// The layer's bytes are then split by where they go: the object records, the
+// vertex blocks, the blocks of parts beyond the first, the object list's room
+// (capacity, not count) and the rest (the layer's own tables and the slack of
+// partly used pages). Last, what stays resident once the layers are gone.
 // Options: the object counts to measure (default 20000 200000 2000000).
 #include <malloc.h>
 
@@ -187,10 +190,11 @@ bool Measure(const ShapeKind& kind, int count) {
   const double n = count;
   std::printf("%9d %s: agreement: layer and baseline hold the same %zu vertices\n", count, kind.name,
               coordinates / sizeof(TPointD));
-  std::printf("%9d %s: coordinates %.1f B/object, baseline %.1f B/object (%.2f x), layer %.1f B/object "
-              "(%.2f x coordinates, %.2f x baseline)\n",
-              count, kind.name, coordinates / n, baselineBytes / n, double(baselineBytes) / double(coordinates),
-              layerBytes / n, double(layerBytes) / double(coordinates), double(layerBytes) / double(baselineBytes));
+  std::printf("%9d %s: like for like, layer / baseline: %.2f (layer %.1f B/object, baseline %.1f B/object)\n", count,
+              kind.name, double(layerBytes) / double(baselineBytes), layerBytes / n, baselineBytes / n);
+  std::printf("%9d %s: beside: coordinates %.1f B/object; layer %.2f x coordinates, baseline %.2f x coordinates\n",
+              count, kind.name, coordinates / n, double(layerBytes) / double(coordinates),
+              double(baselineBytes) / double(coordinates));
   PrintBreakdown(count, kind.name, layerBytes, SplitLayerBytes(*layer));
   return true;
 }

@@ -4,7 +4,11 @@
 // as wide as the pattern has rows and dashed with the same period, its dash as
 // long as the pattern's share of drawn cells. QPainter cannot draw the
 // pattern's picture, so before timing the two sides are checked to ink the
-// same number of pixels (within a tenth) on a few of the lines. Prints both ratios (ours / plain).
+// same number of pixels (within a tenth) on a few of the lines, and those
+// agreements are printed first. Then both like-for-like ratios (ours / plain)
+// from drawings in pairs, ours and the plain loop's back to back, which goes
+// first alternating (the median of the pairs' ratios; see paired_timing.h);
+// then the benchmark table, and beside it the ratios of its medians.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "bench/agreement.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/patterns/pattern_raster.h"
 #include "kernel/model/patterns/pattern_sheets.h"
@@ -153,18 +158,29 @@ bool SidesAgree() {
 BENCHMARK(PatternRasteriser)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(PlainQPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+const char* StyleName(size_t style) { return style == 0 ? "one-row dash, width 1" : "three-row style, width 3"; }
+
+void PrintPairedRatios() {
+  for (size_t style = 0; style < std::size(kStyles); ++style) {
+    const auto pattern = PatternOf(kStyles[style]);
+    const QPen pen = PlainPen(*pattern);
+    QImage ours(kWidth, kHeight, QImage::Format_RGB32), plain(kWidth, kHeight, QImage::Format_RGB32);
+    polvex::TPatternRaster raster;
+    bench::PrintLikeForLike(std::string("ours / plain, ") + StyleName(style),
+                            bench::TimeCallsInPairs([&] { DrawOurs(ours, raster, *pattern); },
+                                                    [&] { DrawPlain(plain, pen); }, 9));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The ratios compare the medians of 9 interleaved rounds.
+  // The figures beside compare the medians of 9 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 9);
-  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
-    for (const char* arg : {"0", "1"}) {
-      const auto ours = reporter.Time(std::string("PatternRasteriser/") + arg);
-      const auto plain = reporter.Time(std::string("PlainQPainter/") + arg);
-      if (ours && plain && *plain > 0)
-        std::printf("ratio ours/plain, %s: %.3f\n", *arg == '0' ? "one-row dash, width 1" : "three-row style, width 3",
-                    *ours / *plain);
-    }
+  return bench::RunBenchmarksLikeForLikeFirst(args.Count(), args.Values(), SidesAgree, PrintPairedRatios,
+                                              [](const bench::RatioReporter& reporter) {
+    for (size_t style = 0; style < std::size(kStyles); ++style)
+      bench::PrintBeside(reporter, std::string("ours / plain, ") + StyleName(style),
+                         "PatternRasteriser/" + std::to_string(style), "PlainQPainter/" + std::to_string(style));
   });
 }

@@ -3,8 +3,12 @@
 // called directly on the same pairs (integer paths made before the timing, the
 // same even-odd fill and result tree), and the time to make regions of the
 // intersections. Before timing, both sides' results are compared over all
-// pairs: the same number of rings and vertices and the same area. Prints the
-// ratios bridge / direct and regions / bridge.
+// pairs: the same number of rings and vertices and the same area; that
+// agreement is printed first. Then the like-for-like ratios bridge / direct,
+// from passes over all pairs in pairs, the bridge's and Clipper's back to
+// back, which goes first alternating (the median of the pairs' ratios; see
+// paired_timing.h); then the benchmark table, and beside it the ratios of its
+// medians and what making regions costs against the bridge's intersection.
 #include <benchmark/benchmark.h>
 
 #include <clipper.hpp>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "bench/agreement.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/geometry/gpc_regions.h"
 #include "kernel/model/geometry/polygon_clip.h"
@@ -100,10 +105,12 @@ const std::vector<Pair>& ThePairs() {
   return pairs;
 }
 
+void BridgePass(int32_t operation) {
+  for (const Pair& pair : ThePairs()) benchmark::DoNotOptimize(polvex::ClipGPCObjs(operation, *pair.subject, *pair.clip));
+}
+
 void Bridge(benchmark::State& state, int32_t operation) {
-  const std::vector<Pair>& pairs = ThePairs();
-  for (auto _ : state)
-    for (const Pair& pair : pairs) benchmark::DoNotOptimize(polvex::ClipGPCObjs(operation, *pair.subject, *pair.clip));
+  for (auto _ : state) BridgePass(operation);
 }
 
 void ClipDirectly(const Pair& pair, ClipperLib::ClipType type, ClipperLib::PolyTree& tree) {
@@ -113,14 +120,16 @@ void ClipDirectly(const Pair& pair, ClipperLib::ClipType type, ClipperLib::PolyT
   clipper.Execute(type, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
 }
 
+void DirectPass(ClipperLib::ClipType type) {
+  for (const Pair& pair : ThePairs()) {
+    ClipperLib::PolyTree tree;
+    ClipDirectly(pair, type, tree);
+    benchmark::DoNotOptimize(tree.Total());
+  }
+}
+
 void Direct(benchmark::State& state, ClipperLib::ClipType type) {
-  const std::vector<Pair>& pairs = ThePairs();
-  for (auto _ : state)
-    for (const Pair& pair : pairs) {
-      ClipperLib::PolyTree tree;
-      ClipDirectly(pair, type, tree);
-      benchmark::DoNotOptimize(tree.Total());
-    }
+  for (auto _ : state) DirectPass(type);
 }
 
 // What the results of all pairs come to: rings, vertices and the area (holes taken off).
@@ -151,15 +160,17 @@ void AddDirectResult(const ClipperLib::PolyTree& tree, double scale, Totals& tot
   }
 }
 
+struct Operation {
+  const char* name;
+  int32_t operation;
+  ClipperLib::ClipType type;
+};
+constexpr Operation kOperations[] = {{"intersection", polvex::GPC_INT, ClipperLib::ctIntersection},
+                                     {"union", polvex::GPC_UNION, ClipperLib::ctUnion}};
+
 bool SidesAgree() {
   bool agreed = true;
-  const struct {
-    const char* name;
-    int32_t operation;
-    ClipperLib::ClipType type;
-  } operations[] = {{"intersection", polvex::GPC_INT, ClipperLib::ctIntersection},
-                    {"union", polvex::GPC_UNION, ClipperLib::ctUnion}};
-  for (const auto& operation : operations) {
+  for (const Operation& operation : kOperations) {
     Totals bridge, direct;
     for (const Pair& pair : ThePairs()) {
       AddBridgeResult(*polvex::ClipGPCObjs(operation.operation, *pair.subject, *pair.clip), bridge);
@@ -222,13 +233,19 @@ BENCHMARK(Regions)
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
-    auto ratio = [&](const char* label, const char* ours, const char* base) {
-      const std::optional<double> a = reporter.Time(ours), b = reporter.Time(base);
-      if (a && b && *b > 0) std::printf("%s: %.3f\n", label, *a / *b);
-    };
-    ratio("ratio bridge/direct, intersection", "Bridge/Intersection", "Direct/Intersection");
-    ratio("ratio bridge/direct, union", "Bridge/Union", "Direct/Union");
-    ratio("ratio regions of the intersections / bridge intersection", "Regions", "Bridge/Intersection");
-  });
+  return bench::RunBenchmarksLikeForLikeFirst(
+      argc, argv, SidesAgree,
+      [] {
+        for (const Operation& operation : kOperations)
+          bench::PrintLikeForLike(std::string(operation.name) + " of every pair, bridge / direct",
+                                  bench::TimeCallsInPairs([&] { BridgePass(operation.operation); },
+                                                          [&] { DirectPass(operation.type); }, 9));
+      },
+      [](const bench::RatioReporter& reporter) {
+        bench::PrintBeside(reporter, "intersection of every pair, bridge / direct", "Bridge/Intersection",
+                           "Direct/Intersection");
+        bench::PrintBeside(reporter, "union of every pair, bridge / direct", "Bridge/Union", "Direct/Union");
+        bench::PrintBeside(reporter, "regions of the intersections / bridge intersection", "Regions",
+                           "Bridge/Intersection");
+      });
 }

@@ -2,8 +2,15 @@
 // same file with the same settings, and drawing it into a 2000 x 1600 bitmap
 // at 1:1, 1:4 (shrunk) and 4:1 (enlarged) against QPainter::drawImage with the
 // same rectangles and render hints. Before timing, the opened picture is
-// compared with libjpeg's and each drawing with QPainter's, pixel for pixel.
-// Prints the ratios (ours / plain).
+// compared with libjpeg's and each drawing with QPainter's, pixel for pixel,
+// and those agreements are printed first. Then the like-for-like ratios (ours
+// / plain), timed in pairs, ours and the plain side back to back, which goes
+// first alternating (the median of the pairs' ratios; see paired_timing.h):
+// - opening, first in a fresh process as a user meets it (the program runs
+//   itself again as a child for one opening of one side; see first_run.h),
+//   then repeated in this process;
+// - each drawing, repeated (a redraw of the opened layer).
+// Then the benchmark table, and beside it the ratios of its medians.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -21,6 +28,8 @@
 #include <jpeglib.h>
 
 #include "bench/agreement.h"
+#include "bench/first_run.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/layer.h"
 #include "kernel/model/objects/object_reshape.h"
@@ -86,22 +95,42 @@ QImage LibjpegDecode(const std::string& file) {
   return image;
 }
 
+// One opening of the file as a raster layer, the layer released with it;
+// false when it did not open.
+bool OpenOnce(const std::string& file) {
+  int32_t counter = 0;
+  polvex::TLayer layer(nullptr, file, counter);
+  if (!layer.OpenLay(false)) return false;
+  benchmark::DoNotOptimize(layer.Raster().picture.constBits());
+  return true;
+}
+
+// One decoding by libjpeg, the picture released with it; false when it failed.
+bool DecodeOnce(const std::string& file) {
+  const QImage image = LibjpegDecode(file);
+  benchmark::DoNotOptimize(image.constBits());
+  return !image.isNull();
+}
+
 void OpenRasterLayer(benchmark::State& state) {
   const std::string& file = JpegFile();
-  for (auto _ : state) {
-    int32_t counter = 0;
-    polvex::TLayer layer(nullptr, file, counter);
-    if (!layer.OpenLay(false)) state.SkipWithError("the raster did not open");
-    benchmark::DoNotOptimize(layer.Raster().picture.constBits());
-  }
+  for (auto _ : state)
+    if (!OpenOnce(file)) state.SkipWithError("the raster did not open");
 }
 
 void LibjpegDecodeFile(benchmark::State& state) {
   const std::string& file = JpegFile();
-  for (auto _ : state) {
-    const QImage image = LibjpegDecode(file);
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  for (auto _ : state)
+    if (!DecodeOnce(file)) state.SkipWithError("libjpeg did not decode the file");
+}
+
+// One opening in a fresh child: "ours" or "libjpeg", the file as argument.
+int RunFirstOpening(int argc, char** argv, const bench::FirstRunRequest& request) {
+  if (request.args.size() != 1) return 1;
+  return bench::AnswerFirstRunWithGui(argc, argv, [&] {
+    const std::string& file = request.args[0];
+    return bench::SecondsOf([&] { return request.name == "ours" ? OpenOnce(file) : DecodeOnce(file); });
+  });
 }
 
 // Keeps what the layer asked the canvas to stretch, for the baseline.
@@ -198,6 +227,22 @@ bool SidesAgree() {
   return agreed;
 }
 
+constexpr const char* kCaseNames[] = {"drawing at 1:1", "drawing at 1:4", "drawing at 4:1"};
+
+void PrintPairedRatios() {
+  const std::string& file = JpegFile();
+  bench::PrintLikeForLike("opening a 4000 x 3000 JPEG, first in a fresh process, ours / libjpeg",
+                          bench::PairFirstRuns({"ours", {file}}, {"libjpeg", {file}}, 9));
+  bench::PrintLikeForLike("opening a 4000 x 3000 JPEG, repeated, ours / libjpeg",
+                          bench::TimeCallsInPairs([&] { return OpenOnce(file); }, [&] { return DecodeOnce(file); }, 15));
+  for (int which = 0; which < 3; ++which) {
+    DrawScene& s = SceneFor(which);
+    QImage plain(kWidth, kHeight, QImage::Format_RGB32);
+    bench::PrintLikeForLike(std::string(kCaseNames[which]) + ", ours / QPainter::drawImage",
+                            bench::TimeCallsInPairs([&] { DrawLayer(s); }, [&] { DrawPlain(s, plain); }, 31));
+  }
+}
+
 BENCHMARK(OpenRasterLayer)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 BENCHMARK(LibjpegDecodeFile)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 BENCHMARK(DrawRasterLayer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(0.1);
@@ -206,16 +251,14 @@ BENCHMARK(PlainDrawImage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The ratios compare the medians of 15 interleaved runs.
+  if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstOpening(argc, argv, *request);
+  // The figures beside compare the medians of 15 interleaved runs.
   bench::InterleavedArguments args(argc, argv, 15);
-  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& reporter) {
-    const auto print = [&](const char* what, const std::string& ours, const std::string& plain) {
-      const auto a = reporter.Median(ours), b = reporter.Median(plain);
-      if (a && b && *b > 0) std::printf("ratio ours/plain (medians), %s: %.3f\n", what, *a / *b);
-    };
-    print("opening a 4000 x 3000 JPEG", "OpenRasterLayer", "LibjpegDecodeFile");
-    print("drawing at 1:1", "DrawRasterLayer/0", "PlainDrawImage/0");
-    print("drawing at 1:4", "DrawRasterLayer/1", "PlainDrawImage/1");
-    print("drawing at 4:1", "DrawRasterLayer/2", "PlainDrawImage/2");
+  return bench::RunBenchmarksLikeForLikeFirst(args.Count(), args.Values(), SidesAgree, PrintPairedRatios,
+                                              [](const bench::RatioReporter& reporter) {
+    bench::PrintBeside(reporter, "opening a 4000 x 3000 JPEG, ours / libjpeg", "OpenRasterLayer", "LibjpegDecodeFile");
+    for (int which = 0; which < 3; ++which)
+      bench::PrintBeside(reporter, std::string(kCaseNames[which]) + ", ours / QPainter::drawImage",
+                         "DrawRasterLayer/" + std::to_string(which), "PlainDrawImage/" + std::to_string(which));
   });
 }

@@ -52,6 +52,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;  // by name, for those with repetitions
 };
 
+// "beside: <what>: <ratio>" of the kept times of two benchmarks (by name
+// prefix, see Time); nothing when either did not run.
+inline void PrintBeside(const RatioReporter& reporter, const std::string& what, const std::string& ours,
+                        const std::string& baseline) {
+  const std::optional<double> a = reporter.Time(ours), b = reporter.Time(baseline);
+  if (a && b && *b > 0) std::printf("beside: %s: %.3f (ratio of the medians, timed apart)\n", what.c_str(), *a / *b);
+}
+
 // The program's arguments with three flags put before them: each benchmark
 // runs `repetitions` times, the runs of all of them in random order, so that
 // ours and the baseline meet the same load of a shared machine, and only the

@@ -1,25 +1,27 @@
 // Least-price paths on seeded road networks: TCommiVoyager against the Boost
 // Graph Library. Networks: jittered lattices (with and without fast lines) and
 // road-like Gabriel graphs of 20,000, 200,000 and 1,000,000 points.
-// For each network:
-//  - building: our graph from the segments, with all the first search would
-//    still make, against BGL graphs built from the same segments, ends joined
-//    through a hash map of their coordinates as ours joins them by snapping:
-//    a compressed-sparse-row graph and an adjacency list (the adjacency list
-//    with the vertex numbers handed to BGL is shown too); each side's graph
-//    and hash map are destroyed, and the freed memory consolidated, outside the timers;
-//  - before any search is timed, every path price and every one-to-all label
-//    of the timed searches is compared with BGL's Dijkstra (relative 1e-12)
-//    and the agreement is printed; a difference fails the run;
-//  - then FindPath + GetInfoPath for random pairs and EvalPricePoints for
-//    random starts against BGL's Dijkstra (stopped at the target for pairs,
-//    keeping each vertex's predecessor as ours keeps the road into each point)
-//    on a compressed-sparse-row graph of our points and roads.
-// Times are processor time of this thread, ours and BGL's alternating query by
-// query; each figure is the median of several rounds, and the ratio is ours /
-// BGL of the medians. Last, the same searches with the graph's blocks in its
-// scratch file (one round), with the working memory our graph keeps beside
-// them before and after the move.
+// Times are processor time of this thread. For each network, in this order:
+//  - agreement: our graph is built once, and every path price and every
+//    one-to-all label of the searches timed after is compared with BGL's
+//    Dijkstra (relative 1e-12); a difference fails the run;
+//  - like for like, timed in pairs, ours and BGL's back to back, which goes
+//    first alternating (the median of the pairs' ratios; see paired_timing.h):
+//    building, our graph from the segments, with all the first search would
+//    still make, against a BGL compressed-sparse-row graph built from the
+//    same segments, ends joined through a hash map of their coordinates as
+//    ours joins them by snapping (each side's graph and hash map destroyed,
+//    and the freed memory consolidated, outside the timers); then
+//    FindPath + GetInfoPath for random pairs and EvalPricePoints for random
+//    starts, each query a pair, against BGL's Dijkstra (stopped at the target
+//    for pairs, keeping each vertex's predecessor as ours keeps the road into
+//    each point) on a compressed-sparse-row graph of our points and roads;
+//  - beside: the build against BGL adjacency lists (through the hash, and
+//    given the vertex numbers), medians of rounds timed apart, and the work
+//    of a search on each side;
+//  - last, the same searches with the graph's blocks in its scratch file
+//    (one round, checked again first), with the working memory our graph
+//    keeps beside them before and after the move.
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
 #include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
@@ -37,10 +39,12 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "bench/paired_timing.h"
 #include "bench/road_networks.h"
 #include "kernel/roads/road_graph.h"
 
@@ -65,12 +69,6 @@ double Seconds(double since) { return Now() - since; }
 // Frees and consolidates what the allocator keeps of freed blocks, so that a
 // build does not pay for tidying up after the one destroyed before it.
 void SettleAllocator() { malloc_trim(0); }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 long PeakKb() {
   rusage usage{};
@@ -190,13 +188,25 @@ class Contest {
 
   bool Run(bool buildOnly) {
     std::printf("\n%s: %zu roads, %zu repeated prices\n", name_, network_.roads.size(), bench::RepeatedPrices(network_));
-    Build();
-    if (buildOnly) return true;
-    BuildCsr();
-    PickQueries();
-    if (!Agree()) return false;
+    graph_ = BuildOurs();
+    points_ = static_cast<size_t>(graph_->GetCountPoints());
+    roads_.assign(graph_->Roads(), graph_->Roads() + graph_->GetCountRoads());
+    if (!buildOnly) {
+      BuildCsr();
+      PickQueries();
+      if (!Agree()) return false;
+    }
+    const BuildFigures built = TimeBuilds();
+    if (buildOnly) {
+      PrintBuildsBeside(built);
+      return true;
+    }
     TimePairs(plan_.rounds);
     TimeOneToAll(plan_.rounds);
+    PrintBuildsBeside(built);
+    std::printf("  beside, the work of a search:\n");
+    PrintWork("pairs", pairsWork_);
+    PrintWork("one-to-all", oneToAllWork_);
     const size_t working = graph_->WorkingMemoryBytes();
     if (!graph_->SetOwner(0)) {
       std::printf("  scratch file: could not move the blocks\n");
@@ -205,6 +215,7 @@ class Contest {
     std::printf("  blocks in the scratch file (working memory beside them %.1f MiB before the move, %.1f MiB after):\n",
                 double(working) / 1048576, double(graph_->WorkingMemoryBytes()) / 1048576);
     if (!Agree()) return false;
+    where_ = ", blocks in the scratch file";
     TimePairs(1);
     TimeOneToAll(1);
     return true;
@@ -224,34 +235,42 @@ class Contest {
     return graph;
   }
 
-  // Each build's result is destroyed after its timer stopped.
-  void Build() {
-    std::vector<double> ours, list, csr, numbered;
+  struct BuildFigures {
+    std::optional<bench::PairedFigures> csr;  // like for like
+    double list = 0, numbered = 0;            // medians of rounds timed apart
     size_t listPoints = 0, csrPoints = 0;
+  };
+
+  // Each build's result is destroyed, and the allocator settled, after its
+  // timer stopped and before the next timer starts.
+  BuildFigures TimeBuilds() {
+    BuildFigures figures;
+    // The searched graph stays as it was checked; each build makes one of its own.
+    const auto ours = [&]() -> std::optional<double> {
+      SettleAllocator();
+      const double start = Now();
+      const std::unique_ptr<TCommiVoyager> built = BuildOurs();
+      return Seconds(start);
+    };
+    const auto csr = [&]() -> std::optional<double> {
+      auto built = std::make_unique<BglCsrBuilt>();
+      SettleAllocator();
+      const double start = Now();
+      BuildBglCsr(network_, *built);
+      const double seconds = Seconds(start);
+      figures.csrPoints = num_vertices(*built->graph);
+      return seconds;
+    };
+    figures.csr = bench::TimeInPairs(ours, csr, plan_.rounds);
+    std::vector<double> list, numbered;
     for (int round = 0; round < plan_.rounds; ++round) {
-      graph_.reset();
+      auto built = std::make_unique<BglListBuilt>();
       SettleAllocator();
-      double start = Now();
-      graph_ = BuildOurs();
-      ours.push_back(Seconds(start));
-      {
-        auto built = std::make_unique<BglListBuilt>();
-        start = Now();
-        BuildBglList(network_, *built);
-        list.push_back(Seconds(start));
-        listPoints = num_vertices(built->graph);
-      }
-      SettleAllocator();
-      {
-        auto built = std::make_unique<BglCsrBuilt>();
-        start = Now();
-        BuildBglCsr(network_, *built);
-        csr.push_back(Seconds(start));
-        csrPoints = num_vertices(*built->graph);
-      }
+      const double start = Now();
+      BuildBglList(network_, *built);
+      list.push_back(Seconds(start));
+      figures.listPoints = num_vertices(built->graph);
     }
-    points_ = static_cast<size_t>(graph_->GetCountPoints());
-    roads_.assign(graph_->Roads(), graph_->Roads() + graph_->GetCountRoads());
     for (int round = 0; round < plan_.rounds; ++round) {
       SettleAllocator();
       const double start = Now();
@@ -259,14 +278,22 @@ class Contest {
       numbered.push_back(Seconds(start));
     }
     SettleAllocator();
+    figures.list = bench::MedianOf(list);
+    figures.numbered = bench::MedianOf(numbered);
     const int cells = graph_->Grid().CellsPerSide();
-    std::printf("  %zu points (BGL %zu, %zu), mean degree %.2f, grid %d x %d (%.0f points a cell)\n", points_, listPoints,
-                csrPoints, 2.0 * double(roads_.size()) / double(points_), cells, cells,
+    std::printf("  %zu points (BGL %zu, %zu), mean degree %.2f, grid %d x %d (%.0f points a cell)\n", points_,
+                figures.listPoints, figures.csrPoints, 2.0 * double(roads_.size()) / double(points_), cells, cells,
                 double(points_) / (double(cells) * cells));
-    std::printf("  build: ours %.3f s; BGL through the hash: compressed sparse rows %.3f s, ratio %.2f; adjacency list "
-                "%.3f s, ratio %.2f; adjacency list given vertex numbers %.3f s, ratio %.2f\n",
-                Median(ours), Median(csr), Median(ours) / Median(csr), Median(list), Median(ours) / Median(list),
-                Median(numbered), Median(ours) / Median(numbered));
+    bench::PrintLikeForLike("build, ours / BGL compressed sparse rows through the hash", figures.csr);
+    return figures;
+  }
+
+  void PrintBuildsBeside(const BuildFigures& figures) const {
+    if (!figures.csr) return;
+    const double ours = figures.csr->ours;
+    std::printf("  beside: build, ours %.3f s; BGL adjacency list through the hash %.3f s, ratio %.2f; adjacency "
+                "list given vertex numbers %.3f s, ratio %.2f (medians of %d rounds timed apart)\n",
+                ours, figures.list, ours / figures.list, figures.numbered, ours / figures.numbered, plan_.rounds);
   }
 
   void BuildCsr() {
@@ -354,12 +381,20 @@ class Contest {
     return true;
   }
 
-  void PrintWork(size_t searches) const {
-    const double n = static_cast<double>(searches);
-    std::printf("    per search: pops ours %.0f, BGL %.0f (x%.2f); relaxations ours %.0f, BGL %.0f (x%.2f)\n",
-                ourWork_.pops / n, bglWork_.pops / n, double(ourWork_.pops) / double(bglWork_.pops),
-                ourWork_.relaxations / n, bglWork_.relaxations / n,
-                double(ourWork_.relaxations) / double(bglWork_.relaxations));
+  // The work of the searches of one kind: per search, points taken from the
+  // queue and prices offered along arcs, on each side.
+  struct SearchWork {
+    Work ours, bgl;
+    size_t searches = 0;
+  };
+
+  static void PrintWork(const char* what, const SearchWork& work) {
+    if (work.searches == 0) return;
+    const double n = static_cast<double>(work.searches);
+    std::printf("    %s, per search: pops ours %.0f, BGL %.0f (x%.2f); relaxations ours %.0f, BGL %.0f (x%.2f)\n", what,
+                work.ours.pops / n, work.bgl.pops / n, double(work.ours.pops) / double(work.bgl.pops),
+                work.ours.relaxations / n, work.bgl.relaxations / n,
+                double(work.ours.relaxations) / double(work.bgl.relaxations));
   }
 
   void AddOurWork() {
@@ -367,37 +402,40 @@ class Contest {
     ourWork_.relaxations += graph_->LastSearchCounts().relaxations;
   }
 
+  // Each query a pair, ours and BGL's back to back, which goes first
+  // alternating from query to query, over `rounds` rounds of the queries.
   template <typename Ours, typename Theirs>
-  void Time(const char* what, int rounds, size_t queries, Ours&& ours, Theirs&& theirs) {
-    std::vector<double> oursTimes, bglTimes;
-    for (int round = 0; round < rounds; ++round) {
-      ourWork_ = bglWork_ = Work{};
-      double oursTime = 0, bglTime = 0;
-      for (size_t q = 0; q < queries; ++q) {
-        double start = Now();
-        ours(q);
-        oursTime += Seconds(start);
-        AddOurWork();
-        start = Now();
-        theirs(q);
-        bglTime += Seconds(start);
-      }
-      oursTimes.push_back(oursTime);
-      bglTimes.push_back(bglTime);
-    }
-    std::printf("  %zu %s: ours %.3f s, BGL %.3f s, ratio %.2f (median of %d)\n", queries, what, Median(oursTimes),
-                Median(bglTimes), Median(oursTimes) / Median(bglTimes), rounds);
-    PrintWork(queries);
+  SearchWork Time(const char* what, int rounds, size_t queries, Ours&& ours, Theirs&& theirs) {
+    ourWork_ = bglWork_ = Work{};
+    size_t oursQuery = 0, theirsQuery = 0;  // each side's next query: the same in a pair
+    const std::optional<bench::PairedFigures> figures = bench::TimeInPairs(
+        [&]() -> std::optional<double> {
+          const double start = Now();
+          ours(oursQuery++ % queries);
+          const double seconds = Seconds(start);
+          AddOurWork();
+          return seconds;
+        },
+        [&]() -> std::optional<double> {
+          const double start = Now();
+          theirs(theirsQuery++ % queries);
+          return Seconds(start);
+        },
+        rounds * static_cast<int>(queries));
+    bench::PrintLikeForLike(std::string(what) + where_ + ", a search of ours / BGL's (" + std::to_string(queries) +
+                                " searches a round, " + std::to_string(rounds) + (rounds == 1 ? " round)" : " rounds)"),
+                            figures);
+    return SearchWork{ourWork_, bglWork_, static_cast<size_t>(rounds) * queries};
   }
 
   void TimePairs(int rounds) {
-    Time("pairs", rounds, pairs_.size(), [&](size_t q) { OurPath(pairs_[q].first, pairs_[q].second); },
-         [&](size_t q) { Bgl(pairs_[q].first, pairs_[q].second); });
+    pairsWork_ = Time("pairs", rounds, pairs_.size(), [&](size_t q) { OurPath(pairs_[q].first, pairs_[q].second); },
+                      [&](size_t q) { Bgl(pairs_[q].first, pairs_[q].second); });
   }
 
   void TimeOneToAll(int rounds) {
-    Time("one-to-all", rounds, starts_.size(), [&](size_t q) { OurLabels(starts_[q]); },
-         [&](size_t q) { Bgl(starts_[q], size_t(-1)); });
+    oneToAllWork_ = Time("one-to-all", rounds, starts_.size(), [&](size_t q) { OurLabels(starts_[q]); },
+                         [&](size_t q) { Bgl(starts_[q], size_t(-1)); });
   }
 
   const char* name_;
@@ -412,6 +450,8 @@ class Contest {
   std::vector<std::pair<size_t, size_t>> pairs_;
   std::vector<size_t> starts_;
   Work ourWork_, bglWork_;
+  SearchWork pairsWork_, oneToAllWork_;
+  std::string where_;  // where the searched graph keeps its blocks, when not in memory
 };
 
 }  // namespace

@@ -3,8 +3,12 @@
 // preference off and on) and 100 random 200 x 160 rectangles, against a plain
 // loop over every object's box and geometry with the same choice rules.
 // Every query is first checked to select what the plain loop selects (nothing
-// is timed, and the program fails, when one does not). Prints the ratios
-// (ours / plain).
+// is timed, and the program fails, when one does not), and those agreements
+// are printed first. Then the like-for-like ratios (ours / plain), from all
+// the queries of a kind in pairs, ours and the plain loop's back to back,
+// which goes first alternating (the median of the pairs' ratios; see
+// paired_timing.h); then the benchmark table, and beside it the ratios of its
+// medians.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -20,6 +24,7 @@
 
 #include "bench/agreement.h"
 #include "bench/draw_scene.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/geometry/geometry.h"
 #include "kernel/model/selection/hit_test.h"
@@ -198,34 +203,47 @@ bool SidesAgree() {
   return agreed;
 }
 
+// All the clicks through the layer's selection, the preference as the layer's parameter says.
+void AllLayerClicks(SelectionScene& s) {
+  for (const PvPoint& p : s.clicks) benchmark::DoNotOptimize(polvex::SelObjByPt(*s.layer, p.x, p.y, 0, 0));
+}
+
+void AllPlainClicks(SelectionScene& s, bool prefer) {
+  for (const PvPoint& p : s.clicks) {
+    const TPointD at = s.view->Transform().ToMap(p.x, p.y);
+    benchmark::DoNotOptimize(PlainClick(*s.layer, at.x, at.y, prefer));
+  }
+}
+
+void AllLayerRectangles(SelectionScene& s) {
+  for (const TRectD& r : s.rectangles) benchmark::DoNotOptimize(polvex::SelObjByRect(*s.layer, 0, r));
+}
+
+void AllPlainRectangles(SelectionScene& s) {
+  for (const TRectD& r : s.rectangles) benchmark::DoNotOptimize(PlainRect(*s.layer, r));
+}
+
 void LayerClicks(benchmark::State& state) {
   SelectionScene& s = TheSelectionScene();
   s.layer->Param().drawByClass = static_cast<int32_t>(state.range(0));
-  for (auto _ : state)
-    for (const PvPoint& p : s.clicks) benchmark::DoNotOptimize(polvex::SelObjByPt(*s.layer, p.x, p.y, 0, 0));
+  for (auto _ : state) AllLayerClicks(s);
   s.layer->ClearSelection();
 }
 
 void PlainClicks(benchmark::State& state) {
   SelectionScene& s = TheSelectionScene();
-  for (auto _ : state)
-    for (const PvPoint& p : s.clicks) {
-      const TPointD at = s.view->Transform().ToMap(p.x, p.y);
-      benchmark::DoNotOptimize(PlainClick(*s.layer, at.x, at.y, state.range(0) != 0));
-    }
+  for (auto _ : state) AllPlainClicks(s, state.range(0) != 0);
 }
 
 void LayerRectangles(benchmark::State& state) {
   SelectionScene& s = TheSelectionScene();
-  for (auto _ : state)
-    for (const TRectD& r : s.rectangles) benchmark::DoNotOptimize(polvex::SelObjByRect(*s.layer, 0, r));
+  for (auto _ : state) AllLayerRectangles(s);
   s.layer->ClearSelection();
 }
 
 void PlainRectangles(benchmark::State& state) {
   SelectionScene& s = TheSelectionScene();
-  for (auto _ : state)
-    for (const TRectD& r : s.rectangles) benchmark::DoNotOptimize(PlainRect(*s.layer, r));
+  for (auto _ : state) AllPlainRectangles(s);
 }
 
 BENCHMARK(LayerClicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)
@@ -235,17 +253,27 @@ BENCHMARK(PlainClicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1
 BENCHMARK(LayerRectangles)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(PlainRectangles)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void PrintRatio(const RatioReporter& reporter, const char* what, const char* ours, const char* plain) {
-  const auto a = reporter.Time(ours), b = reporter.Time(plain);
-  if (a && b && *b > 0) std::printf("ratio ours/plain, %s: %.3f\n", what, *a / *b);
+void PrintPairedRatios() {
+  constexpr int kPairs = 21;
+  SelectionScene& s = TheSelectionScene();
+  for (const bool prefer : {false, true}) {
+    s.layer->Param().drawByClass = prefer ? 1 : 0;
+    bench::PrintLikeForLike(std::string("clicks ") + (prefer ? "with" : "without") + " preference, ours / plain",
+                            bench::TimeCallsInPairs([&] { AllLayerClicks(s); }, [&] { AllPlainClicks(s, prefer); },
+                                                    kPairs));
+  }
+  bench::PrintLikeForLike("rectangles, ours / plain",
+                          bench::TimeCallsInPairs([&] { AllLayerRectangles(s); }, [&] { AllPlainRectangles(s); },
+                                                  kPairs));
+  s.layer->ClearSelection();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunBenchmarks(argc, argv, SidesAgree, [](const RatioReporter& reporter) {
-    PrintRatio(reporter, "clicks without preference", "LayerClicks/0", "PlainClicks/0");
-    PrintRatio(reporter, "clicks with preference", "LayerClicks/1", "PlainClicks/1");
-    PrintRatio(reporter, "rectangles", "LayerRectangles", "PlainRectangles");
+  return RunBenchmarksLikeForLikeFirst(argc, argv, SidesAgree, PrintPairedRatios, [](const RatioReporter& reporter) {
+    PrintBeside(reporter, "clicks without preference, ours / plain", "LayerClicks/0", "PlainClicks/0");
+    PrintBeside(reporter, "clicks with preference, ours / plain", "LayerClicks/1", "PlainClicks/1");
+    PrintBeside(reporter, "rectangles, ours / plain", "LayerRectangles", "PlainRectangles");
   });
 }

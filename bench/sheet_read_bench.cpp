@@ -4,11 +4,22 @@
 // files in the same run. The files are made once into a temporary folder.
 // Before timing, both readers' cells are compared: the same header, the same
 // rows, each cell the same text or the same number (our reader writes numbers
-// with a decimal comma, OGR with a point).
+// with a decimal comma, OGR with a point); those agreements are printed
+// first. Then, per format, the like-for-like ratios our reader / OGR, timed
+// in pairs, ours and OGR's back to back, which goes first alternating (the
+// median of the pairs' ratios; see paired_timing.h):
+// - the first read in a fresh process, as a user meets it: the program runs
+//   itself again as a child for one read of one side (see first_run.h), and
+//   OGR's side registers GDAL's drivers first, as such a process must;
+// - the repeated read in this process.
+// Then the benchmark table, and beside it the ratios of its medians.
 #include "app/spreadsheets/sheet_reader.h"
 #include "bench/agreement.h"
+#include "bench/first_run.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 
+#include <cpl_conv.h>
 #include <gdal.h>
 #include <ogr_api.h>
 
@@ -79,9 +90,23 @@ QString SheetFile(const char* suffix) { return SheetFolder() + QStringLiteral("/
   return length;
 }
 
+// GDAL's drivers registered, and the first row of every sheet taken as its
+// header: GDAL 3.6 asks that of its XLSX and XLS drivers by configuration
+// options, of its CSV driver by an open option (see OpenWithOgr).
+void RegisterOgrDrivers() {
+  GDALAllRegister();
+  CPLSetConfigOption("OGR_XLSX_HEADERS", "FORCE");
+  CPLSetConfigOption("OGR_XLS_HEADERS", "FORCE");
+}
+
+GDALDatasetH OpenWithOgr(const char* path) {
+  const char* const csvOptions[] = {"HEADERS=YES", nullptr};
+  const bool csv = QByteArray(path).toLower().endsWith(".csv");
+  return GDALOpenEx(path, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, csv ? csvOptions : nullptr, nullptr);
+}
+
 [[gnu::noinline]] std::optional<long long> OgrPass(const char* path) {
-  const char* const options[] = {"HEADERS=FORCE", nullptr};
-  GDALDatasetH dataset = GDALOpenEx(path, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, options, nullptr);
+  GDALDatasetH dataset = OpenWithOgr(path);
   if (!dataset) return std::nullopt;
   OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
   long long length = 0;
@@ -125,8 +150,7 @@ std::optional<Cells> OurCells(const QString& path, QString& error) {
 }
 
 std::optional<Cells> OgrCells(const char* path) {
-  const char* const options[] = {"HEADERS=FORCE", nullptr};
-  GDALDatasetH dataset = GDALOpenEx(path, GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, options, nullptr);
+  GDALDatasetH dataset = OpenWithOgr(path);
   if (!dataset) return std::nullopt;
   OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
   OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
@@ -172,7 +196,7 @@ std::optional<std::string> FirstDifference(const Cells& ours, const Cells& ogr) 
 }
 
 bool SidesAgree() {
-  GDALAllRegister();
+  RegisterOgrDrivers();
   bool agreed = true;
   for (const char* suffix : {"xlsx", "xls", "csv"}) {
     QString error;
@@ -204,7 +228,7 @@ void OurReader(benchmark::State& state, const char* suffix) {
 }
 
 void OgrReader(benchmark::State& state, const char* suffix) {
-  GDALAllRegister();
+  RegisterOgrDrivers();
   const QByteArray path = QFile::encodeName(SheetFile(suffix));
   for (auto _ : state) {
     const auto length = OgrPass(path.constData());
@@ -227,14 +251,47 @@ PV_SHEET_BENCH(OgrReader, xls);
 PV_SHEET_BENCH(OurReader, csv);
 PV_SHEET_BENCH(OgrReader, csv);
 
+// One read in a fresh child: "ours" or "ogr", the file as argument.
+int RunFirstRead(int argc, char** argv, const bench::FirstRunRequest& request) {
+  if (request.args.size() != 1) return 1;
+  return bench::AnswerFirstRunWithGui(argc, argv, [&] {
+    const QString path = QString::fromStdString(request.args[0]);
+    return bench::SecondsOf([&] {
+      if (request.name == "ours") {
+        QString error;
+        return OurPass(path, error).has_value();
+      }
+      RegisterOgrDrivers();
+      return OgrPass(QFile::encodeName(path).constData()).has_value();
+    });
+  });
+}
+
+void PrintPairedRatios() {
+  for (const char* format : {"xlsx", "xls", "csv"}) {
+    const QString path = SheetFile(format);
+    const std::string file = path.toStdString();
+    const QByteArray encoded = QFile::encodeName(path);
+    bench::PrintLikeForLike(std::string(format) + " first read in a fresh process, our reader / OGR",
+                            bench::PairFirstRuns({"ours", {file}}, {"ogr", {file}}, 7));
+    bench::PrintLikeForLike(std::string(format) + " repeated read, our reader / OGR",
+                            bench::TimeCallsInPairs(
+                                [&] {
+                                  QString error;
+                                  return OurPass(path, error).has_value();
+                                },
+                                [&] { return OgrPass(encoded.constData()).has_value(); }, 9));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
-    for (const char* format : {"xlsx", "xls", "csv"}) {
-      const auto ours = reporter.Time(std::string("OurReader/") + format + "/");
-      const auto ogr = reporter.Time(std::string("OgrReader/") + format + "/");
-      if (ours && ogr && *ogr > 0) std::printf("ratio %s our reader/OGR: %.3f\n", format, *ours / *ogr);
-    }
+  if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstRead(argc, argv, *request);
+  return bench::RunBenchmarksLikeForLikeFirst(argc, argv, SidesAgree, PrintPairedRatios,
+                                              [](const bench::RatioReporter& reporter) {
+    for (const char* format : {"xlsx", "xls", "csv"})
+      bench::PrintBeside(reporter, std::string(format) + " repeated read, our reader / OGR",
+                         std::string("OurReader/") + format + "/", std::string("OgrReader/") + format + "/");
   });
 }

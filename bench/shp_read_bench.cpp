@@ -1,8 +1,17 @@
 // Reading a 100 000-polygon shapefile into a layer with OpenShpLay, against
 // the same file read by Shapelib alone (every shape and its three values).
 // Before timing, both readings are compared object by object (vertex count,
-// name, number and area); each side then runs nine rounds of several passes,
-// the rounds of both sides in random order, and the medians are compared.
+// name, number and area), and that agreement is printed first. Each side's
+// time runs from opening to closing: Shapelib closes its files, the layer's
+// view is released with its objects. The like-for-like figures come next,
+// timed in pairs, ours and Shapelib's back to back, which goes first
+// alternating (the median of the pairs' ratios; see paired_timing.h):
+// - the first read in a fresh process, as a user meets it: the program runs
+//   itself again as a child for one read of one side (see first_run.h);
+// - the repeated read in this process.
+// Then the benchmark table: each side runs nine rounds of several passes, the
+// rounds of both sides in random order; beside it the ratio of the medians,
+// and the peak memory of the run.
 #include <shapefil.h>
 #include <sys/resource.h>
 
@@ -13,11 +22,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/agreement.h"
+#include "bench/first_run.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/objects/field_values.h"
 #include "kernel/model/layer.h"
@@ -79,25 +91,35 @@ struct Record {
   bool operator==(const Record&) const = default;
 };
 
-std::vector<Record> ShapelibRecords(const std::string& path) {
-  std::vector<Record> records;
+// Calls `visit(dbf, i, shape)` for each shape of the shapefile as Shapelib
+// reads it, the files open; the count of shapes, or nothing when they do not open.
+template <typename Visit>
+std::optional<int> ForEachShape(const std::string& path, Visit&& visit) {
   SHPHandle shp = SHPOpen(path.c_str(), "rb");
   DBFHandle dbf = DBFOpen(path.c_str(), "rb");
   if (!shp || !dbf) {
     if (shp) SHPClose(shp);
     if (dbf) DBFClose(dbf);
-    return records;
+    return std::nullopt;
   }
   int count = 0;
   SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
   for (int i = 0; i < count; ++i) {
     SHPObject* shape = SHPReadObject(shp, i);
-    records.push_back({shape->nVertices, DBFReadStringAttribute(dbf, i, 0), DBFReadIntegerAttribute(dbf, i, 1),
-                       DBFReadDoubleAttribute(dbf, i, 2)});
+    visit(dbf, i, *shape);
     SHPDestroyObject(shape);
   }
   DBFClose(dbf);
   SHPClose(shp);
+  return count;
+}
+
+std::vector<Record> ShapelibRecords(const std::string& path) {
+  std::vector<Record> records;
+  ForEachShape(path, [&](DBFHandle dbf, int i, const SHPObject& shape) {
+    records.push_back({shape.nVertices, DBFReadStringAttribute(dbf, i, 0), DBFReadIntegerAttribute(dbf, i, 1),
+                       DBFReadDoubleAttribute(dbf, i, 2)});
+  });
   return records;
 }
 
@@ -138,51 +160,71 @@ bool SidesAgree() {
                       difference.empty(), difference);
 }
 
+// One read by Shapelib alone: every shape and its three values; false when
+// the files do not open.
+bool ShapelibPass(const std::string& path) {
+  double sum = 0;
+  const std::optional<int> count = ForEachShape(path, [&](DBFHandle dbf, int i, const SHPObject& shape) {
+    sum += shape.nVertices;
+    sum += std::string(DBFReadStringAttribute(dbf, i, 0)).size();
+    sum += DBFReadIntegerAttribute(dbf, i, 1);
+    sum += DBFReadDoubleAttribute(dbf, i, 2);
+  });
+  benchmark::DoNotOptimize(sum);
+  return count == kShapes;
+}
+
+// One read into a layer: a view made, the shapefile opened as its layer and
+// the view released with its objects; false when it was not read whole.
+bool OpenShpLayPass(const std::string& path) {
+  auto view = polvex::TMapView::CreateOnImage(nullptr, false);
+  const int32_t id = polvex::OpenShpLay(*view, path, {0, 0, 0, 0}, 2, 0, 7);
+  const bool read = id >= 0 && view->LayerAt(0)->Content().objects.size() == kShapes;
+  view.reset();
+  return read;
+}
+
 void BM_ShapelibAlone(benchmark::State& state) {
   const std::string& path = ShapefilePath();
-  for (auto _ : state) {
-    SHPHandle shp = SHPOpen(path.c_str(), "rb");
-    DBFHandle dbf = DBFOpen(path.c_str(), "rb");
-    int count = 0;
-    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
-    double sum = 0;
-    for (int i = 0; i < count; ++i) {
-      SHPObject* shape = SHPReadObject(shp, i);
-      sum += shape->nVertices;
-      SHPDestroyObject(shape);
-      sum += std::string(DBFReadStringAttribute(dbf, i, 0)).size();
-      sum += DBFReadIntegerAttribute(dbf, i, 1);
-      sum += DBFReadDoubleAttribute(dbf, i, 2);
-    }
-    benchmark::DoNotOptimize(sum);
-    DBFClose(dbf);
-    SHPClose(shp);
-  }
+  for (auto _ : state)
+    if (!ShapelibPass(path)) state.SkipWithError("shapefile not read");
 }
 BENCHMARK(BM_ShapelibAlone)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_OpenShpLay(benchmark::State& state) {
   const std::string& path = ShapefilePath();
-  for (auto _ : state) {
-    auto view = polvex::TMapView::CreateOnImage(nullptr, false);
-    const int32_t id = polvex::OpenShpLay(*view, path, {0, 0, 0, 0}, 2, 0, 7);
-    if (id < 0 || view->LayerAt(0)->Content().objects.size() != kShapes) state.SkipWithError("shapefile not read");
-    state.PauseTiming();
-    view.reset();
-    state.ResumeTiming();
-  }
+  for (auto _ : state)
+    if (!OpenShpLayPass(path)) state.SkipWithError("shapefile not read");
 }
 BENCHMARK(BM_OpenShpLay)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// One read in a fresh child: "ours" or "shapelib", the file as argument.
+int RunFirstRead(int argc, char** argv, const bench::FirstRunRequest& request) {
+  if (request.args.size() != 1) return 1;
+  return bench::AnswerFirstRunWithGui(argc, argv, [&] {
+    const std::string& path = request.args[0];
+    return bench::SecondsOf([&] { return request.name == "ours" ? OpenShpLayPass(path) : ShapelibPass(path); });
+  });
+}
+
+void PrintPairedRatios() {
+  const std::string& path = ShapefilePath();
+  bench::PrintLikeForLike("first read in a fresh process, OpenShpLay / Shapelib alone",
+                          bench::PairFirstRuns({"ours", {path}}, {"shapelib", {path}}, 9));
+  bench::PrintLikeForLike("repeated read, OpenShpLay / Shapelib alone",
+                          bench::TimeCallsInPairs([&] { return OpenShpLayPass(path); },
+                                                  [&] { return ShapelibPass(path); }, 21));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The ratio compares the medians of 9 interleaved rounds of half a second.
+  if (const auto request = bench::FirstRunAsked(argc, argv)) return RunFirstRead(argc, argv, *request);
+  // The figure beside compares the medians of 9 interleaved rounds of half a second.
   bench::InterleavedArguments args(argc, argv, 9);
-  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& r) {
-    const auto ours = r.Time("BM_OpenShpLay");
-    const auto shapelib = r.Time("BM_ShapelibAlone");
-    if (ours && shapelib) std::printf("OpenShpLay / Shapelib alone: %.2f\n", *ours / *shapelib);
+  return bench::RunBenchmarksLikeForLikeFirst(args.Count(), args.Values(), SidesAgree, PrintPairedRatios,
+                                              [](const bench::RatioReporter& r) {
+    bench::PrintBeside(r, "repeated read, OpenShpLay / Shapelib alone", "BM_OpenShpLay", "BM_ShapelibAlone");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);

@@ -5,7 +5,16 @@
 // that prints the processor time it has used and a line at its first paint,
 // then ends. The time measured is that processor time (user and system, all
 // threads), which a loaded machine disturbs far less than the wall clock;
-// the wall time to the first paint is kept as a counter beside it.
+// the wall time to the first paint is kept beside it.
+//
+// Printed first: the check that each program shows its window. Then the
+// like-for-like ratios, map program / furnished window, from starts in
+// pairs, the two programs started back to back, which goes first alternating
+// (the median of the pairs' ratios; see paired_timing.h): processor time,
+// then wall time. Every start is a first start in a fresh process, as a user
+// meets it. Then the benchmark table of single starts, and beside it the
+// ratios of its medians, against the furnished window and the bare one.
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "platform/first_paint_probe.h"
 
@@ -19,6 +28,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -152,7 +162,30 @@ class StartupReporter : public bench::RatioReporter {
 
 void PrintRatio(const char* kind, std::optional<double> ours, std::optional<double> baseline, const Program& against) {
   if (ours && baseline && *baseline > 0)
-    std::printf("ratio map program/%s, %s: %.3f\n", against.title, kind, *ours / *baseline);
+    std::printf("beside: map program / %s, %s: %.3f (ratio of the medians, timed apart)\n", against.title, kind,
+                *ours / *baseline);
+}
+
+// The map program against the furnished window, started in pairs: the
+// processor time's figures, and beside them the wall time's of the same starts.
+void PrintPairedRatios(StartupEnvironment& environment) {
+  constexpr int kPairs = 15;
+  std::vector<double> oursWall, baselineWall;
+  const auto start = [&](const Program& program, std::vector<double>& walls) -> std::optional<double> {
+    const std::optional<Startup> startup = StartUntilFirstPaint(program.file, environment.Fresh());
+    if (!startup) return std::nullopt;
+    walls.push_back(startup->wallSeconds);
+    return startup->processorSeconds;
+  };
+  const std::optional<bench::PairedFigures> processor = bench::TimeInPairs(
+      [&] { return start(kMapProgram, oursWall); }, [&] { return start(kFurnishedWindow, baselineWall); }, kPairs);
+  bench::PrintLikeForLike("start-up to the first paint, processor time, map program / furnished window", processor);
+  if (!processor) return;
+  std::vector<double> ratios;
+  for (size_t pair = 0; pair < oursWall.size(); ++pair) ratios.push_back(oursWall[pair] / baselineWall[pair]);
+  bench::PrintLikeForLike("start-up to the first paint, wall time, map program / furnished window",
+                          bench::PairedFigures{bench::MedianOf(ratios), bench::MedianOf(oursWall),
+                                               bench::MedianOf(baselineWall), kPairs});
 }
 
 }  // namespace
@@ -163,6 +196,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   StartupEnvironment environment;
   if (!AllShowTheirWindow({&kMapProgram, &kFurnishedWindow, &kBareWindow}, environment)) return 1;
+  PrintPairedRatios(environment);
   for (const Program* program : {&kMapProgram, &kFurnishedWindow, &kBareWindow}) Register(*program, environment);
   StartupReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

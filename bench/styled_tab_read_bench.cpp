@@ -8,9 +8,11 @@
 // linear. GDAL writes the tables once per run. Before timing, both readings
 // are compared region by region (vertex count, pen and brush colours, the
 // field), and the layer must hold as many different pens and brushes as
-// regions.
-//
-// The like-for-like figures come from reads timed in pairs (bench/paired_timing.h).
+// regions; those agreements are printed first. Then, per size, the
+// like-for-like ratio AddLayer / OGR alone from reads in pairs, ours and
+// OGR's back to back, which goes first alternating (the median of the pairs'
+// ratios; see paired_timing.h), and how each side's time grows with the
+// table; then the benchmark table, and beside it the ratios of its medians.
 #include <cpl_string.h>
 #include <gdal.h>
 #include <ogr_api.h>
@@ -20,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -194,17 +195,17 @@ bool SidesAgree() {
   return all;
 }
 
-// The layer's side: a view made, the table added as a layer, the view released.
-void AddLayerOnce(const std::string& path, int regions, benchmark::State* state = nullptr) {
+// The layer's side: a view made, the table added as a layer, the view
+// released; false when the table was not read whole.
+bool AddLayerOnce(const std::string& path, int regions) {
   auto view = polvex::TMapView::CreateOnImage(nullptr, false);
-  if ((!polvex::AddLayer(*view, path) || view->LayerAt(0)->Content().objects.size() != static_cast<size_t>(regions)) &&
-      state)
-    state->SkipWithError("table not read");
+  return polvex::AddLayer(*view, path) && view->LayerAt(0)->Content().objects.size() == static_cast<size_t>(regions);
 }
 
 void BM_StyledAddLayer(benchmark::State& state) {
   const int regions = static_cast<int>(state.range(0));
-  for (auto _ : state) AddLayerOnce(TablePath(regions), regions, &state);
+  for (auto _ : state)
+    if (!AddLayerOnce(TablePath(regions), regions)) state.SkipWithError("table not read");
 }
 
 void BM_StyledOgrAlone(benchmark::State& state) {
@@ -216,26 +217,17 @@ void BM_StyledOgrAlone(benchmark::State& state) {
 BENCHMARK(BM_StyledAddLayer)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_StyledOgrAlone)->Arg(12500)->Arg(25000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// Like for like first: each size's paired ratio; then how each side's time
-// grows from the smallest table to the largest (4 for a linear cost).
+// Each size's like-for-like ratio from reads in pairs; then how each side's
+// time grows from the smallest table to the largest (4 for a linear cost).
 void PrintPairedFigures() {
-  constexpr int kPairs = 15;
   std::map<int, bench::PairedFigures> figures;
   for (const int size : kSizes) {
     const std::string& path = TablePath(size);
-    const auto timed = [](auto run) {
-      const auto start = std::chrono::steady_clock::now();
-      run();
-      return std::optional<double>(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    };
-    const std::optional<bench::PairedFigures> paired =
-        bench::TimeInPairs([&] { return timed([&] { AddLayerOnce(path, size); }); },
-                           [&] { return timed([&] { OgrPass(path, nullptr); }); }, kPairs);
+    const std::optional<bench::PairedFigures> paired = bench::TimeCallsInPairs(
+        [&] { return AddLayerOnce(path, size); }, [&] { return OgrPass(path, nullptr) == size; }, 15);
+    bench::PrintLikeForLike(std::to_string(size) + " regions with their own styles, AddLayer / OGR alone", paired);
     if (!paired) return;
     figures[size] = *paired;
-    std::printf("like for like, %d regions with their own styles: AddLayer / OGR alone: %.3f (%.1f ms against %.1f ms, "
-                "medians of %d pairs)\n",
-                size, paired->ratio, paired->ours * 1e3, paired->baseline * 1e3, kPairs);
   }
   const bench::PairedFigures &least = figures[kSizes[0]], &most = figures[kSizes[2]];
   std::printf("growth from %d to %d regions (4.00 is linear): AddLayer %.2f, OGR alone %.2f; ratio to OGR %.3f -> %.3f\n",
@@ -246,15 +238,12 @@ void PrintPairedFigures() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The figures beside compare the medians of 5 interleaved rounds.
   bench::InterleavedArguments args(argc, argv, 5);
-  return bench::RunBenchmarks(args.Count(), args.Values(), SidesAgree, [](const bench::RatioReporter& r) {
-    PrintPairedFigures();
-    for (const int size : kSizes) {
-      const auto ours = r.Time("BM_StyledAddLayer/" + std::to_string(size));
-      const auto ogr = r.Time("BM_StyledOgrAlone/" + std::to_string(size));
-      if (ours && ogr)
-        std::printf("beside: %d regions, AddLayer / OGR alone: %.3f (%.1f ms against %.1f ms, medians of 5 rounds)\n",
-                    size, *ours / *ogr, *ours, *ogr);
-    }
+  return bench::RunBenchmarksLikeForLikeFirst(args.Count(), args.Values(), SidesAgree, PrintPairedFigures,
+                                              [](const bench::RatioReporter& r) {
+    for (const int size : kSizes)
+      bench::PrintBeside(r, std::to_string(size) + " regions with their own styles, AddLayer / OGR alone",
+                         "BM_StyledAddLayer/" + std::to_string(size), "BM_StyledOgrAlone/" + std::to_string(size));
   });
 }

@@ -1,8 +1,11 @@
 // 100 000 sheet symbols into a 2000 x 1600 off-screen bitmap: their pictures
 // copied as samples (DrawDIBSmp) against QPainter::drawImage of the same
 // pictures, transparent where the samples are, at the same points. The two
-// pictures are compared pixel for pixel before timing. Prints the ratio
-// (ours / plain).
+// pictures are compared pixel for pixel before timing, and that agreement is
+// printed first. Then the like-for-like ratio (ours / plain), from drawings
+// in pairs, ours and the plain one back to back, which goes first alternating
+// (the median of the pairs' ratios; see paired_timing.h); then the benchmark
+// table, and beside it the ratio of its medians.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "bench/agreement.h"
+#include "bench/paired_timing.h"
 #include "bench/ratio_reporter.h"
 #include "kernel/model/patterns/dib_sample.h"
 #include "kernel/model/styles/style_records.h"
@@ -121,12 +125,17 @@ bool SidesAgree() {
 BENCHMARK(SampleCopies)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(PlainDrawImage)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void PrintPairedRatio() {
+  QImage ours(kWidth, kHeight, QImage::Format_RGB32), plain(kWidth, kHeight, QImage::Format_RGB32);
+  bench::PrintLikeForLike("sheet symbols, ours / plain",
+                          bench::TimeCallsInPairs([&] { DrawSamples(ours); }, [&] { DrawPictures(plain); }, 31));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunBenchmarks(argc, argv, SidesAgree, [](const bench::RatioReporter& reporter) {
-    const auto ours = reporter.Time("SampleCopies");
-    const auto plain = reporter.Time("PlainDrawImage");
-    if (ours && plain && *plain > 0) std::printf("ratio ours/plain, sheet symbols: %.3f\n", *ours / *plain);
+  return bench::RunBenchmarksLikeForLikeFirst(argc, argv, SidesAgree, PrintPairedRatio,
+                                              [](const bench::RatioReporter& reporter) {
+    bench::PrintBeside(reporter, "sheet symbols, ours / plain", "SampleCopies", "PlainDrawImage");
   });
 }

@@ -1,21 +1,30 @@
 // Writing a layer of 200 000 regions (1.4 million vertices, three fields) to a
-// MapInfo table and to a shapefile with WriteToFile, against ogr2ogr turning
-// the same table into the same format. GDAL writes the table once per run.
-// Before anything is timed, one write of each side is read back with GDAL and
-// compared feature by feature (vertex counts, coordinate sums, values).
+// MapInfo table and to a shapefile with WriteToFile, against GDAL writing the
+// same features to the same format. GDAL writes the source table once per
+// run. Before anything is timed, one write of each side is read back with
+// GDAL and compared feature by feature (vertex counts, coordinate sums,
+// values); those agreements are printed first.
 //
-// Timed as a user meets it: the first write in a fresh process. Our side is a
-// child of this program that adds the table as a layer and then writes it,
-// and only the write is timed; ogr2ogr's side is the whole ogr2ogr process
-// (started by a child of this program, which also reads its peak memory).
-// The two run in pairs, which of them goes first alternating from pair to
-// pair; the figure is the median of the pairs' ratios.
+// Like for like, each side starts from the source already in its memory and
+// times only the write, the file closed: ours adds the table as a layer and
+// writes it; the baseline, GDAL's own writer, reads the table into GDAL's
+// memory driver and translates it into the file with ogr2ogr's options (the
+// same library call ogr2ogr makes). These figures come next, timed in pairs,
+// ours and GDAL's back to back, which goes first alternating (the median of
+// the pairs' ratios; see paired_timing.h):
+// - the first write in a fresh process, as a user meets it: each side is a
+//   child of this program that loads the source untimed and writes once;
+// - the repeated write in this process, each to a fresh folder.
+// Memory: a child measures its resident memory before and after loading the
+// source (the loaded source's memory), then starts counting its peak afresh
+// and writes; what the write adds is its peak less the memory it started from.
 //
-// Memory: our child measures its resident memory before and after adding the
-// layer (the loaded layer's memory), then starts counting its peak afresh and
-// writes; what the write adds is its peak less the memory it started from.
+// Beside: the whole ogr2ogr process (reading the table as well, started by a
+// child of this program, which also reads its peak memory) against our
+// child's write, in pairs of children.
 #include <cpl_string.h>
 #include <gdal.h>
+#include <gdal_utils.h>
 #include <ogr_api.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -23,6 +32,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -34,13 +44,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/agreement.h"
 #include "bench/gdal_features.h"
 #include "bench/first_run.h"
+#include "bench/paired_timing.h"
 #include "bench/parcel_layer.h"
 #include "kernel/model/layer.h"
 #include "kernel/view/layers/layer_opening.h"
@@ -114,34 +127,100 @@ struct Sample {
   double addedBytes = 0;  // ours: what the write added to the peak; ogr2ogr: its peak
 };
 
-// Our side in a child: the table added as a layer, then written; the write's
-// seconds and memory.
-int OursInChild(int argc, char** argv, const std::string& source, const std::string& target) {
+// ogr2ogr's options for `format`: the format and its layer options. A table
+// gets the bounds of the source's coordinates, as ours gets bounds around
+// them: GDAL's own bounds for a table without a coordinate system are far
+// wider, and its grid would be coarser than the source's. A shapefile's text
+// is in Windows-1251, as ours (GDAL's own choice, Latin-1, would turn the
+// Cyrillic names into question marks).
+std::vector<std::string> TranslateOptions(const std::string& format) {
+  std::vector<std::string> options = {"-f", format};
+  if (format == "MapInfo File") options.insert(options.end(), {"-lco", "BOUNDS=0,0,1000000,1000000"});
+  if (format == "ESRI Shapefile") options.insert(options.end(), {"-lco", "ENCODING=CP1251"});
+  return options;
+}
+
+// GDAL's writer: the source table read into GDAL's memory driver, ready to
+// be written by the library call ogr2ogr makes, with ogr2ogr's options.
+class GdalWriter {
+ public:
+  GdalWriter(const std::string& format, const std::string& source) {
+    GDALAllRegister();
+    std::vector<std::string> texts = TranslateOptions(format);
+    std::vector<char*> options;
+    for (std::string& text : texts) options.push_back(text.data());
+    options.push_back(nullptr);
+    options_ = GDALVectorTranslateOptionsNew(options.data(), nullptr);
+    GDALDatasetH file = GDALOpenEx(source.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (!file) return;
+    char* toMemory[] = {const_cast<char*>("-f"), const_cast<char*>("Memory"), nullptr};
+    GDALVectorTranslateOptions* memoryOptions = GDALVectorTranslateOptionsNew(toMemory, nullptr);
+    memory_ = GDALVectorTranslate("source", nullptr, 1, &file, memoryOptions, nullptr);
+    GDALVectorTranslateOptionsFree(memoryOptions);
+    GDALClose(file);
+  }
+  ~GdalWriter() {
+    if (memory_) GDALClose(memory_);
+    if (options_) GDALVectorTranslateOptionsFree(options_);
+  }
+  GdalWriter(const GdalWriter&) = delete;
+  GdalWriter& operator=(const GdalWriter&) = delete;
+
+  bool Loaded() const { return memory_ && options_; }
+  // Writes the features to `target` and closes it; false when GDAL failed.
+  bool Write(const std::string& target) {
+    GDALDatasetH source = memory_;
+    GDALDatasetH written = GDALVectorTranslate(target.c_str(), nullptr, 1, &source, options_, nullptr);
+    if (!written) return false;
+    GDALClose(written);
+    return true;
+  }
+
+ private:
+  GDALVectorTranslateOptions* options_ = nullptr;
+  GDALDatasetH memory_ = nullptr;
+};
+
+// Our writer: the source table added as the layer of a view.
+class OurWriter {
+ public:
+  explicit OurWriter(const std::string& source) : view_(polvex::TMapView::CreateOnImage(nullptr, false)) {
+    loaded_ = polvex::AddLayer(*view_, source) && view_->LayerAt(0)->Content().objects.size() == kRegions;
+  }
+  bool Loaded() const { return loaded_; }
+  bool Write(const std::string& target) { return polvex::WriteLayerToFile(*view_, 0, target.c_str()) == 1; }
+
+ private:
+  std::unique_ptr<polvex::TMapView> view_;
+  bool loaded_ = false;
+};
+
+// A side in a child: the source loaded into the side's writer untimed, then
+// written once; the write's seconds and memory.
+template <typename Writer>
+int WriterInChild(int argc, char** argv, const std::string& format, const std::string& source,
+                  const std::string& target) {
   return bench::AnswerFirstRunWithGui(argc, argv, [&]() -> std::optional<double> {
-    auto view = polvex::TMapView::CreateOnImage(nullptr, false);
     const long long beforeLoad = StatusBytes("VmRSS:");
-    if (!polvex::AddLayer(*view, source) || view->LayerAt(0)->Content().objects.size() != kRegions)
-      return std::nullopt;
+    std::optional<Writer> writer;
+    if constexpr (std::is_same_v<Writer, GdalWriter>)
+      writer.emplace(format, source);
+    else
+      writer.emplace(source);
+    if (!writer->Loaded()) return std::nullopt;
     const long long loaded = StatusBytes("VmRSS:");
     ResetPeak();
-    const auto start = std::chrono::steady_clock::now();
-    if (polvex::WriteLayerToFile(*view, 0, target.c_str()) != 1) return std::nullopt;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::optional<double> seconds = bench::SecondsOf([&] { return writer->Write(target); });
     std::printf("memory %lld %lld\n", loaded - beforeLoad, StatusBytes("VmHWM:") - loaded);
     return seconds;
   });
 }
 
 // ogr2ogr's side in a child: the whole ogr2ogr process, and its peak memory.
-// A table gets the bounds of the source's coordinates, as ours gets bounds
-// around them: GDAL's own bounds for a table without a coordinate system are
-// far wider, and its grid would be coarser than the source's.
 int OgrInChild(const std::string& format, const std::string& source, const std::string& target) {
-  std::vector<std::string> args = {"ogr2ogr", "-f", format, target, source};
-  if (format == "MapInfo File") args.insert(args.begin() + 3, {"-lco", "BOUNDS=0,0,1000000,1000000"});
-  // A shapefile's text in Windows-1251, as ours (GDAL's own choice, Latin-1,
-  // would turn the Cyrillic names into question marks).
-  if (format == "ESRI Shapefile") args.insert(args.begin() + 3, {"-lco", "ENCODING=CP1251"});
+  std::vector<std::string> args = {"ogr2ogr"};
+  for (const std::string& option : TranslateOptions(format)) args.push_back(option);
+  args.insert(args.end(), {target, source});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -163,8 +242,12 @@ std::optional<Sample> RunChild(const std::string& side, const std::string& forma
   child.start(QCoreApplication::applicationFilePath(),
               {QString::fromStdString(bench::kFirstRunFlag + side), QString::fromStdString(format),
                QString::fromStdString(source), QString::fromStdString(target)});
-  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    const QByteArray errors = child.readAllStandardError().trimmed();
+    std::printf("the %s child writing %s failed (exit code %d)%s%s\n", side.c_str(), target.c_str(), child.exitCode(),
+                errors.isEmpty() ? "" : ": ", errors.right(300).constData());
     return std::nullopt;
+  }
   const QByteArray out = child.readAllStandardOutput();
   Sample sample;
   long long layer = 0, added = 0;
@@ -234,12 +317,6 @@ bool SameFeatures(const std::string& name, const std::string& ours, const std::s
                       difference.empty(), difference);
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t half = values.size() / 2;
-  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
-
 struct Format {
   const char* name;       // as printed
   const char* extension;  // of the written file
@@ -253,47 +330,88 @@ std::string Target(const QTemporaryDir& dir, const Format& format, const std::st
   return (folder + "/parcels" + format.extension).toStdString();
 }
 
-// One write of each side, read back and compared.
+// One write of each side, read back and compared with ogr2ogr's.
 bool SidesAgree(const QTemporaryDir& dir, const std::string& source, const Format& format) {
-  const std::string ours = Target(dir, format, "agree-ours", 0), theirs = Target(dir, format, "agree-ogr", 0);
-  if (!RunChild("ours", format.ogrFormat, source, ours) || !RunChild("ogr2ogr", format.ogrFormat, source, theirs))
+  const std::string ours = Target(dir, format, "agree-ours", 0), gdal = Target(dir, format, "agree-gdal", 0),
+                    ogr = Target(dir, format, "agree-ogr", 0);
+  if (!RunChild("ours", format.ogrFormat, source, ours) || !RunChild("gdal", format.ogrFormat, source, gdal) ||
+      !RunChild("ogr2ogr", format.ogrFormat, source, ogr))
     return bench::Agree(format.name, false, "a write failed");
-  return SameFeatures(format.name, ours, theirs);
+  const bool oursAgree = SameFeatures(std::string(format.name) + ", ours", ours, ogr);
+  return SameFeatures(std::string(format.name) + ", GDAL's writer", gdal, ogr) && oursAgree;
 }
 
-bool Measure(const QTemporaryDir& dir, const std::string& source, const Format& format) {
-  std::vector<double> ratios, oursSeconds, ogrSeconds, layerBytes, addedBytes, ogrPeaks;
-  for (int round = 0; round < kPairs; ++round) {
-    std::optional<Sample> a, b;
-    const std::string oursTarget = Target(dir, format, "ours", round), ogrTarget = Target(dir, format, "ogr", round);
-    if (round % 2 == 0) {
-      a = RunChild("ours", format.ogrFormat, source, oursTarget);
-      b = RunChild("ogr2ogr", format.ogrFormat, source, ogrTarget);
+// A side's write to a folder of its own, timed, the folder removed after the
+// timer stopped; nothing when the write failed.
+template <typename Write>
+std::optional<double> TimedWrite(const QTemporaryDir& dir, const Format& format, const std::string& side, int round,
+                                 Write&& write) {
+  const std::string target = Target(dir, format, side, round);
+  const std::optional<double> seconds = bench::SecondsOf([&] { return write(target); });
+  QDir(QFileInfo(QString::fromStdString(target)).path()).removeRecursively();
+  return seconds;
+}
+
+// Like for like: the first write in a fresh process, then the repeated one in
+// this process, ours against GDAL's writer, in pairs.
+bool MeasureLikeForLike(const QTemporaryDir& dir, const std::string& source, const Format& format) {
+  int round = 0;
+  const auto child = [&](const char* side) -> std::optional<double> {
+    const std::string target = Target(dir, format, side, round++);
+    const std::optional<Sample> sample = RunChild(side, format.ogrFormat, source, target);
+    QDir(QFileInfo(QString::fromStdString(target)).path()).removeRecursively();
+    return sample ? std::optional<double>(sample->seconds) : std::nullopt;
+  };
+  const std::optional<bench::PairedFigures> first =
+      bench::TimeInPairs([&] { return child("ours"); }, [&] { return child("gdal"); }, kPairs);
+  bench::PrintLikeForLike(std::string(format.name) + " first write in a fresh process, WriteToFile / GDAL's writer",
+                          first);
+  OurWriter ours(source);
+  GdalWriter gdal(format.ogrFormat, source);
+  if (!ours.Loaded() || !gdal.Loaded()) {
+    std::printf("%s: the source was not loaded\n", format.name);
+    return false;
+  }
+  const std::optional<bench::PairedFigures> repeated = bench::TimeInPairs(
+      [&] { return TimedWrite(dir, format, "repeated-ours", round++, [&](const std::string& t) { return ours.Write(t); }); },
+      [&] { return TimedWrite(dir, format, "repeated-gdal", round++, [&](const std::string& t) { return gdal.Write(t); }); },
+      kPairs);
+  bench::PrintLikeForLike(std::string(format.name) + " repeated write, WriteToFile / GDAL's writer", repeated);
+  return first && repeated;
+}
+
+// Beside: our child's write against the whole ogr2ogr process, with memory.
+bool MeasureBesideOgr2ogr(const QTemporaryDir& dir, const std::string& source, const Format& format) {
+  std::vector<double> oursSeconds, ogrSeconds, layerBytes, addedBytes, ogrPeaks;
+  int round = 0;
+  const auto child = [&](const char* side, std::vector<double>& seconds) -> std::optional<double> {
+    const std::string target = Target(dir, format, side, round++);
+    const std::optional<Sample> sample = RunChild(side, format.ogrFormat, source, target);
+    QDir(QFileInfo(QString::fromStdString(target)).path()).removeRecursively();
+    if (!sample) return std::nullopt;
+    seconds.push_back(sample->seconds);
+    if (side == std::string("ours")) {
+      layerBytes.push_back(sample->layerBytes);
+      addedBytes.push_back(sample->addedBytes);
     } else {
-      b = RunChild("ogr2ogr", format.ogrFormat, source, ogrTarget);
-      a = RunChild("ours", format.ogrFormat, source, oursTarget);
+      ogrPeaks.push_back(sample->addedBytes);
     }
-    for (const std::string& written : {oursTarget, ogrTarget})
-      QDir(QFileInfo(QString::fromStdString(written)).path()).removeRecursively();
-    if (!a || !b) {
-      std::printf("%s: a write failed\n", format.name);
-      return false;
-    }
-    ratios.push_back(a->seconds / b->seconds);
-    oursSeconds.push_back(a->seconds);
-    ogrSeconds.push_back(b->seconds);
-    layerBytes.push_back(a->layerBytes);
-    addedBytes.push_back(a->addedBytes);
-    ogrPeaks.push_back(b->addedBytes);
+    return sample->seconds;
+  };
+  const std::optional<bench::PairedFigures> figures = bench::TimeInPairs(
+      [&] { return child("ours", oursSeconds); }, [&] { return child("ogr2ogr", ogrSeconds); }, kPairs);
+  if (!figures) {
+    std::printf("%s: a write failed\n", format.name);
+    return false;
   }
   const double mib = 1024.0 * 1024.0;
-  std::printf("%s first write in a fresh process, WriteToFile / ogr2ogr: %.2f, at most 1.25 (median of %d pairs' "
-              "ratios; medians %.0f ms against %.0f ms)\n",
-              format.name, Median(ratios), kPairs, Median(oursSeconds) * 1e3, Median(ogrSeconds) * 1e3);
-  std::printf("%s write's addition to the peak memory over the loaded layer's: %.0f MiB of %.0f MiB, %.0f %%, at "
-              "most 25 %% (ogr2ogr's whole peak: %.0f MiB; medians of %d)\n",
-              format.name, Median(addedBytes) / mib, Median(layerBytes) / mib,
-              100 * Median(addedBytes) / Median(layerBytes), Median(ogrPeaks) / mib, kPairs);
+  std::printf("beside: %s first write in a fresh process, WriteToFile alone / the whole ogr2ogr process: %.2f, at most "
+              "1.25 (median of %d pairs' ratios; medians %.0f ms against %.0f ms)\n",
+              format.name, figures->ratio, kPairs, figures->ours * 1e3, figures->baseline * 1e3);
+  std::printf("beside: %s write's addition to the peak memory over the loaded layer's: %.0f MiB of %.0f MiB, %.0f %%, "
+              "at most 25 %% (ogr2ogr's whole peak: %.0f MiB; medians of %d)\n",
+              format.name, bench::MedianOf(addedBytes) / mib, bench::MedianOf(layerBytes) / mib,
+              100 * bench::MedianOf(addedBytes) / bench::MedianOf(layerBytes), bench::MedianOf(ogrPeaks) / mib, kPairs);
   std::fflush(stdout);
   return true;
 }
@@ -307,9 +425,11 @@ int main(int argc, char** argv) {
     const std::string& source = request->args[1];
     const std::string& target = request->args[2];
     if (request->name == "ogr2ogr") return OgrInChild(format, source, target);
-    return OursInChild(argc, argv, source, target);
+    if (request->name == "gdal") return WriterInChild<GdalWriter>(argc, argv, format, source, target);
+    return WriterInChild<OurWriter>(argc, argv, format, source, target);
   }
-  QCoreApplication app(argc, argv);
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   QTemporaryDir dir;
   const std::string source = dir.filePath("parcels.tab").toStdString();
   if (!WriteSourceTable(source)) {
@@ -321,6 +441,7 @@ int main(int argc, char** argv) {
   for (const Format& format : formats) agreed = SidesAgree(dir, source, format) && agreed;
   if (!agreed) return 1;
   bool all = true;
-  for (const Format& format : formats) all = Measure(dir, source, format) && all;
+  for (const Format& format : formats) all = MeasureLikeForLike(dir, source, format) && all;
+  for (const Format& format : formats) all = MeasureBesideOgr2ogr(dir, source, format) && all;
   return all ? 0 : 1;
 }

@@ -5,11 +5,17 @@
 // reads pages the other one brought in. The file lies in memory (/dev/shm
 // where there is one), so that what is measured is the work around SQLite
 // rather than the disk's flushes. Before timing, a hundred tiles written by
-// each side are read back by both and compared with what was written. The
-// ratios are printed at the end.
+// each side are read back by both and compared with what was written, and
+// that agreement is printed first. Then the like-for-like ratios cache / raw,
+// for writes and for reads, from batches of tiles in pairs, a batch of the
+// cache's and the same batch of the raw side's back to back, which goes first
+// alternating (the median of the pairs' ratios; see paired_timing.h). Both
+// are repeated work in a running program; opening the cache is not timed.
+// Then the benchmark table, and beside it the ratios of its rates.
 #include "webmap/cache/tile_cache.h"
 
 #include "bench/agreement.h"
+#include "bench/paired_timing.h"
 #include "rate_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +42,9 @@ constexpr int kCacheColumnBase = 0;
 constexpr int kRawColumnBase = 1 << 20;
 constexpr int kCheckColumnBase = 2 << 20;
 constexpr int kCheckedTiles = 100;
+constexpr int kPairedCacheColumnBase = 3 << 20;
+constexpr int kPairedRawColumnBase = 4 << 20;
+constexpr int kPairedBatch = 500;
 constexpr std::size_t kMinTileBytes = 10 * 1024;
 constexpr std::size_t kMaxTileBytes = 30 * 1024;
 
@@ -218,6 +227,40 @@ bool SidesAgree() {
                       mismatches == 0, std::to_string(mismatches) + " reads differ");
 }
 
+// Writes, then reads, of all the tiles in batches, the cache's batch and the
+// raw side's in pairs; each side writes to and reads from columns of its own.
+void PrintPairedRatios() {
+  constexpr int kBatches = kTiles / kPairedBatch;
+  int writeBatch[2] = {0, 0}, readBatch[2] = {0, 0};
+  const auto write = [&](int side) {
+    const int first = kPairedBatch * writeBatch[side]++;
+    for (int i = first; i < first + kPairedBatch; ++i) {
+      if (side == 0)
+        setting->cache->WriteTile(setting->cacheId, 0, kLevel, kPairedCacheColumnBase + i, i, setting->bytes.Tile(i));
+      else
+        setting->raw->Write(kPairedRawColumnBase + i, i, setting->bytes.Tile(i));
+    }
+  };
+  bench::PrintLikeForLike("tile writes, cache / raw",
+                          bench::TimeCallsInPairs([&] { write(0); }, [&] { write(1); }, kBatches, 1), kPairedBatch);
+  const auto read = [&](int side) {
+    const int first = kPairedBatch * readBatch[side]++;
+    std::string stream;
+    for (int i = first; i < first + kPairedBatch; ++i) {
+      const int tile = setting->bytes.ReadOrder(i);
+      stream.clear();
+      const bool found = side == 0 ? setting->cache->ReadTile(setting->cacheId, kLevel, kPairedCacheColumnBase + tile,
+                                                              tile, stream, false)
+                                   : setting->raw->Read(kPairedRawColumnBase + tile, tile, stream);
+      if (!found) return false;
+    }
+    return true;
+  };
+  bench::PrintLikeForLike("tile reads, cache / raw",
+                          bench::TimeCallsInPairs([&] { return read(0); }, [&] { return read(1); }, kBatches, 1),
+                          kPairedBatch);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,12 +270,13 @@ int main(int argc, char** argv) {
   Setting local;
   setting = &local;
   if (!SidesAgree()) return 1;
+  PrintPairedRatios();
   pv_bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  pv_bench::PrintRatio(reporter, "tile reads, cache / raw", "BM_CacheRead/iterations:20000",
+  // Rates: the time an item takes through the cache over the raw time is 1 / these.
+  pv_bench::PrintRatio(reporter, "beside: tile reads, rate of cache / raw", "BM_CacheRead/iterations:20000",
                        "BM_RawRead/iterations:20000");
-  // The time a write takes through the cache over the raw time is 1 / this.
-  pv_bench::PrintRatio(reporter, "tile writes, cache / raw", "BM_CacheWrite/iterations:20000",
+  pv_bench::PrintRatio(reporter, "beside: tile writes, rate of cache / raw", "BM_CacheWrite/iterations:20000",
                        "BM_RawWrite/iterations:20000");
   setting = nullptr;
   benchmark::Shutdown();

@@ -1,21 +1,27 @@
 // Tile addresses and tiles of the local server.
 // 1. URL computations per second of a typical map-folder script (string
 //    building, RoundEx, a regular expression) against the same computation
-//    written in C++; the ratio is printed at the end.
+//    written in C++.
 // 2. Requests per second of the local server for q=t tiles relayed from an
 //    upstream on 127.0.0.1, against the upstream alone, both driven by the
 //    same kind of client in one run, once with an upstream that answers at
-//    once and once with one that answers after 2 ms; the ratios and the time
-//    the relay adds to each tile are printed at the end.
+//    once and once with one that answers after 2 ms.
 // Before timing, the script's addresses are compared with the C++ ones and
-// the relayed tiles with the upstream's. Everything stays on 127.0.0.1; every
-// loop is bounded by the benchmark's own time limit.
+// the relayed tiles with the upstream's, and those agreements are printed
+// first. Then the like-for-like ratios (script / C++, relayed / upstream),
+// from batches in pairs, ours and the baseline's back to back, which goes
+// first alternating (the median of the pairs' ratios; see paired_timing.h);
+// both are repeated work of a running server, whose start is not timed.
+// Then the benchmark table, and beside it the ratios of its rates and the
+// time the relay adds to each tile. Everything stays on 127.0.0.1; every
+// loop is bounded by a fixed count or the benchmark's own time limit.
 #include "webmap/catalog/metadata_web_tool.h"
 #include "webmap/catalog/script_map_entry.h"
 #include "webmap/settings/params.h"
 #include "webmap/server/local_server.h"
 
 #include "bench/agreement.h"
+#include "bench/paired_timing.h"
 #include "platform/number_format.h"
 #include "rate_reporter.h"
 
@@ -264,6 +270,50 @@ BENCHMARK(BM_UpstreamSlowTile)->UseRealTime();
 void BM_RelayedSlowTile(benchmark::State& state) { RequestTiles(state, servers->ServerPort(), kSlowGuid, nullptr); }
 BENCHMARK(BM_RelayedSlowTile)->UseRealTime();
 
+// Each side with a client of its own, kept alive from batch to batch.
+void PrintPairedRatios() {
+  constexpr int kPairs = 21, kUrls = 1024;
+  pv::TScriptSupport script(pv::MakeCornerProjection());
+  pv::TScriptMapEntry entry = TypicalEntry();
+  script.Compile(entry);
+  const NativeTileUrl native;
+  const std::string base = kScriptBase;
+  bench::PrintLikeForLike("tile URL computations, script / C++",
+                          bench::TimeCallsInPairs(
+                              [&] {
+                                for (int column = 0; column < kUrls; ++column)
+                                  benchmark::DoNotOptimize(script.GetTileURL(column, 517, 10));
+                              },
+                              [&] {
+                                for (int column = 0; column < kUrls; ++column)
+                                  benchmark::DoNotOptimize(
+                                      native.Url(base, column, 517, 10, script.CornersOf(column, 517, 10)));
+                              },
+                              kPairs),
+                          kUrls);
+  const struct {
+    const char* what;
+    const char* guid;
+    const char* path;
+    int requests;
+  } kRelays[] = {{"tile requests, relayed / upstream", kGuid, "tiles", 100},
+                 {"tile requests, 2 ms upstream, relayed / upstream", kSlowGuid, "slow", 20}};
+  for (const auto& relay : kRelays) {
+    httplib::Client relayed = LocalClient(servers->ServerPort()), upstream = LocalClient(servers->UpstreamPort());
+    const auto requests = [&](httplib::Client& client, const char* guid, const char* path) {
+      for (int i = 0; i < relay.requests; ++i) {
+        const auto tile = FetchTile(client, guid, path, i & 7);
+        if (!tile || tile->size() != 2048) return false;
+      }
+      return true;
+    };
+    bench::PrintLikeForLike(relay.what,
+                            bench::TimeCallsInPairs([&] { return requests(relayed, relay.guid, nullptr); },
+                                                    [&] { return requests(upstream, nullptr, relay.path); }, kPairs),
+                            relay.requests);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,13 +324,15 @@ int main(int argc, char** argv) {
   TileServers local;
   servers = &local;
   if (!SidesAgree()) return 1;
+  PrintPairedRatios();
   pv_bench::RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  pv_bench::PrintRatio(reporter, "script / C++ URL computations", "BM_ScriptTileUrl", "BM_NativeTileUrl");
-  pv_bench::PrintRatio(reporter, "relayed / upstream tile requests", "BM_RelayedTile/real_time",
+  pv_bench::PrintRatio(reporter, "beside: rate of script / C++ URL computations", "BM_ScriptTileUrl",
+                       "BM_NativeTileUrl");
+  pv_bench::PrintRatio(reporter, "beside: rate of relayed / upstream tile requests", "BM_RelayedTile/real_time",
                        "BM_UpstreamTile/real_time");
-  pv_bench::PrintRatio(reporter, "relayed / upstream tile requests, 2 ms upstream", "BM_RelayedSlowTile/real_time",
-                       "BM_UpstreamSlowTile/real_time");
+  pv_bench::PrintRatio(reporter, "beside: rate of relayed / upstream tile requests, 2 ms upstream",
+                       "BM_RelayedSlowTile/real_time", "BM_UpstreamSlowTile/real_time");
   servers = nullptr;
   benchmark::Shutdown();
   return 0;

@@ -49,6 +49,10 @@ class TSheet {
   void Set(int row, int column, TText text);
   void Set(int row, int column, QStringView text) { Set(row, column, text.isEmpty() ? TText() : Keep(text)); }
 
+  // Makes room for `rows` rows at once, as a reader that can tell how many
+  // rows at most its file holds does before giving its cells.
+  void ReserveRows(size_t rows) { rows_.reserve(rows); }
+
   // Puts the rows given out of order in column order, the last text given
   // for a cell winning. A reader settles its sheet before giving it out.
   void Settle();

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -14,13 +16,68 @@ namespace pv {
 
 namespace {
 
-QString DecodeText(const QByteArray& bytes) {
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Where the last whole UTF-8 sequence of `bytes` ends: before a lead byte
+// whose sequence they cut short, otherwise at their end.
+qsizetype WholeSequencesEnd(QByteArrayView bytes) {
+  for (qsizetype back = 1; back <= 4 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
+// The whole file as Windows-1251, after any byte-order mark.
+QString ReadCp1251(QFile& file, long long& lineFeeds) {
+  file.seek(0);
+  const QByteArray bytes = file.readAll();
   QByteArrayView body(bytes);
-  if (body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(body);
-  if (!utf8.hasError()) return text;
+  if (body.startsWith(kByteOrderMark)) body = body.sliced(3);
+  lineFeeds = std::count(body.begin(), body.end(), '\n');
   return platform::FromCp1251(std::string_view(body.data(), static_cast<size_t>(body.size())));
+}
+
+// The file's text: UTF-8 after any byte-order mark, or Windows-1251 when it
+// is not UTF-8; `lineFeeds` counts its line feeds. UTF-8 is decoded a piece
+// at a time straight into the text, with no copy of the whole file beside it:
+// in a fresh process every page first touched costs far more than decoding it.
+QString ReadText(QFile& file, long long& lineFeeds) {
+  constexpr qsizetype kPieceBytes = 64 << 10;
+  QByteArray piece(kPieceBytes, Qt::Uninitialized);
+  QString text(file.size() + 1, Qt::Uninitialized);
+  // A byte-order mark opening the first piece is dropped; in later pieces one is a character.
+  QStringDecoder head(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QStringDecoder rest(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  qsizetype carried = 0, written = 0;
+  lineFeeds = 0;
+  for (bool first = true, atEnd = false; !atEnd; first = false) {
+    qsizetype filled = carried;
+    while (filled < piece.size()) {
+      const qint64 got = file.read(piece.data() + filled, piece.size() - filled);
+      if (got <= 0) {
+        atEnd = true;
+        break;
+      }
+      filled += got;
+    }
+    lineFeeds += std::count(piece.cbegin() + carried, piece.cbegin() + filled, '\n');
+    const QByteArrayView bytes(piece.constData(), filled);
+    const qsizetype whole = atEnd ? filled : WholeSequencesEnd(bytes);
+    QByteArrayView decoded = bytes.first(whole);
+    if (first && decoded.startsWith(kByteOrderMark)) decoded = decoded.sliced(3);
+    QStringDecoder& decoder = first ? head : rest;
+    const qsizetype room = written + decoder.requiredSpace(decoded.size());
+    if (text.size() < room) text.resize(std::max(room, 2 * text.size()));
+    written = decoder.appendToBuffer(text.data() + written, decoded) - text.constData();
+    if (decoder.hasError()) return ReadCp1251(file, lineFeeds);
+    carried = filled - whole;
+    std::memmove(piece.data(), piece.constData() + whole, static_cast<size_t>(carried));
+  }
+  text.resize(written);
+  return text;
 }
 
 // ';' when the first line has one outside quotes, otherwise ','.
@@ -113,7 +170,10 @@ std::optional<TSheet> ReadCsvSheet(const QString& path, QString& error) {
     return std::nullopt;
   }
   TSheet sheet;
-  const QStringView text = sheet.Adopt(DecodeText(file.readAll()));
+  long long lineFeeds = 0;
+  const QStringView text = sheet.Adopt(ReadText(file, lineFeeds));
+  // A row a line at most, as many as the cells allow.
+  sheet.ReserveRows(static_cast<size_t>(std::min<long long>(lineFeeds + 1, kMaxSheetCells)));
   const char16_t separator = SeparatorOf(text);
   int row = 1, column = 1, cells = 0;
   std::u16string quotedField;
