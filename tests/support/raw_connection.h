@@ -24,6 +24,12 @@ class RawConnection {
     if (socket_ < 0) return;
     timeval limit{10, 0};
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    // The local port is chosen at connect, knowing the server's address and
+    // port, so that a client that reconnects thousands of times can reuse the
+    // ports its closed connections hold in TIME_WAIT; a port chosen at bind
+    // could not, and a second run of such a client would find none left.
+    const int late = 1;
+    ::setsockopt(socket_, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &late, sizeof late);
     sockaddr_in source{};
     source.sin_family = AF_INET;
     if (::inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
