@@ -75,19 +75,6 @@ void AddMembers(Feature& f, OGRGeometryH collection) {
   }
 }
 
-// The parts a multi-geometry's members split into: a polygon's rings, one
-// for any other member.
-size_t PartsOfMembers(OGRGeometryH multi) {
-  size_t parts = 0;
-  for (int i = 0; i < OGR_G_GetGeometryCount(multi); ++i) {
-    OGRGeometryH member = OGR_G_GetGeometryRef(multi, i);
-    parts += wkbFlatten(OGR_G_GetGeometryType(member)) == wkbPolygon
-                 ? static_cast<size_t>(std::max(0, OGR_G_GetGeometryCount(member)))
-                 : 1;
-  }
-  return parts;
-}
-
 }  // namespace
 
 void Ring::Own() {
@@ -138,7 +125,9 @@ void SplitGeometry(Feature& f, OGRGeometryH g) {
     case wkbMultiPoint:
     case wkbMultiLineString:
     case wkbMultiPolygon:
-      f.parts.reserve(PartsOfMembers(g));
+      // A polygon member most often holds a ring or two: room for two each
+      // spares growing the list ring by ring.
+      f.parts.reserve(2 * static_cast<size_t>(std::max(0, OGR_G_GetGeometryCount(g))));
       for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i) {
         OGRGeometryH member = OGR_G_GetGeometryRef(g, i);
         if (wkbFlatten(OGR_G_GetGeometryType(member)) == wkbPolygon)
