@@ -73,8 +73,8 @@ std::vector<field_DB_struct> TableFields(const MitabCalls& mitab, MitabCalls::Ha
   return fields;
 }
 
-// A part's `count` vertices into `points`, in one call where the library
-// has it; their box.
+// A part's `count` vertices into `points`, every one written (in one call
+// where the library has it); their box.
 TRectD ReadVertices(const MitabCalls& mitab, MitabCalls::Feature feature, int p, TPointD* points, int count) {
   static_assert(sizeof(TPointD) == 2 * sizeof(double));
   const bool bulk =
@@ -98,8 +98,8 @@ void ReadParts(TLayer& layer, const MitabCalls& mitab, MitabCalls::Feature featu
     TPartM& part = object.parts[static_cast<size_t>(i)];
     const int count = std::max(0, mitab.get_vertex_count(feature, p));
     part.hole = mitab.is_interior_ring(feature, p) ? 1 : 0;
-    part.points.resize(static_cast<size_t>(count));
-    layer.Bounds().partBox = ReadVertices(mitab, feature, p, part.points.data(), count);
+    TPointD* points = part.points.resize_for_overwrite(static_cast<size_t>(count));
+    layer.Bounds().partBox = ReadVertices(mitab, feature, p, points, count);
     if (IsAreaType(object.type) && count > 0 &&
         (part.points.back().x != part.points.front().x || part.points.back().y != part.points.front().y))
       part.points.push_back(part.points.front());

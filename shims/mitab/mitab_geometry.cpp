@@ -9,26 +9,40 @@ namespace mitab {
 
 namespace {
 
-void AddLine(Feature& f, OGRGeometryH line, bool interior, int member = 0) {
+// A line or ring whose points stay in GDAL's feature, borrowed as they are.
+void AddCurve(Feature& f, const OGRSimpleCurve* curve, bool interior, int member) {
   Ring ring;
   ring.interior = interior;
   ring.member = member;
-  if (wkbFlatten(OGR_G_GetGeometryType(line)) == wkbLineString) {
-    // Lines and rings keep their points in GDAL's feature.
-    ring.borrowed = OGRGeometry::FromHandle(line)->toSimpleCurve();
-    ring.borrowedCount = static_cast<size_t>(std::max(0, ring.borrowed->getNumPoints()));
-  } else {
-    const int n = std::max(0, OGR_G_GetPointCount(line));
-    ring.x.resize(static_cast<size_t>(n));
-    ring.y.resize(static_cast<size_t>(n));
-    if (n > 0) OGR_G_GetPoints(line, ring.x.data(), sizeof(double), ring.y.data(), sizeof(double), nullptr, 0);
-  }
+  ring.borrowed = curve;
+  ring.borrowedCount = static_cast<size_t>(std::max(0, curve->getNumPoints()));
   f.parts.push_back(std::move(ring));
 }
 
+void AddLine(Feature& f, OGRGeometryH line, bool interior, int member = 0) {
+  if (wkbFlatten(OGR_G_GetGeometryType(line)) == wkbLineString) {
+    AddCurve(f, OGRGeometry::FromHandle(line)->toSimpleCurve(), interior, member);
+    return;
+  }
+  Ring ring;
+  ring.interior = interior;
+  ring.member = member;
+  const int n = std::max(0, OGR_G_GetPointCount(line));
+  ring.x.resize(static_cast<size_t>(n));
+  ring.y.resize(static_cast<size_t>(n));
+  if (n > 0) OGR_G_GetPoints(line, ring.x.data(), sizeof(double), ring.y.data(), sizeof(double), nullptr, 0);
+  f.parts.push_back(std::move(ring));
+}
+
+// A polygon's rings, its outer one first: walked through the polygon itself
+// rather than asked for one by one through the handle, which checks the
+// geometry's kind at every call.
 void AddPolygon(Feature& f, OGRGeometryH polygon, int member = 0) {
-  const int rings = OGR_G_GetGeometryCount(polygon);
-  for (int r = 0; r < rings; ++r) AddLine(f, OGR_G_GetGeometryRef(polygon, r), r > 0, member);
+  bool interior = false;
+  for (const OGRLinearRing* ring : *OGRGeometry::FromHandle(polygon)->toPolygon()) {
+    AddCurve(f, ring, interior, member);
+    interior = true;
+  }
 }
 
 // The points of a point or multipoint member in one part of their own.
@@ -125,6 +139,9 @@ void SplitGeometry(Feature& f, OGRGeometryH g) {
     case wkbMultiPoint:
     case wkbMultiLineString:
     case wkbMultiPolygon:
+      // A polygon member most often holds a ring or two: room for two each
+      // spares growing the list ring by ring.
+      f.parts.reserve(2 * static_cast<size_t>(std::max(0, OGR_G_GetGeometryCount(g))));
       for (int i = 0; i < OGR_G_GetGeometryCount(g); ++i) {
         OGRGeometryH member = OGR_G_GetGeometryRef(g, i);
         if (wkbFlatten(OGR_G_GetGeometryType(member)) == wkbPolygon)

@@ -9,6 +9,9 @@
 namespace mitab {
 
 std::string TableText(Table& table, std::string_view text) {
+  // Numbers and plain Latin text read the same in every reading.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(text);
   TextReadings& readings = table.readings;
   size_t lacking = 0;
   if (table.utf8) {
@@ -20,8 +23,6 @@ std::string TableText(Table& table, std::string_view text) {
     }
     return platform::Utf8ToCp1251(text);
   }
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return std::string(text);
   if (std::optional<std::string> decoded = platform::WellFormedUtf8ToCp1251(text, &lacking)) {
     ++readings.utf8Values;
     readings.lackingLetters += static_cast<int>(lacking);

@@ -150,6 +150,14 @@ TEST(VertexArray, EveryCountChangeAndAssignmentLeavesTheWindow) {
       {"pop_back", [](TVertexArray& a) { a.pop_back(); }, {{1, 1}, {2, 2}}},
       {"resize smaller", [](TVertexArray& a) { a.resize(1); }, {{1, 1}}},
       {"resize larger", [](TVertexArray& a) { a.resize(4, {5, 5}); }, {{1, 1}, {2, 2}, {3, 3}, {5, 5}}},
+      {"resize for overwrite, smaller", [](TVertexArray& a) { a.resize_for_overwrite(2); }, {{1, 1}, {2, 2}}},
+      {"resize for overwrite, larger",
+       [](TVertexArray& a) {
+         TPointD* first = a.resize_for_overwrite(4);
+         first[3] = {5, 5};
+       },
+       {{1, 1}, {2, 2}, {3, 3}, {5, 5}}},
+      {"resize for overwrite, to nothing", [](TVertexArray& a) { EXPECT_EQ(a.resize_for_overwrite(0), nullptr); }, {}},
       {"reserve", [](TVertexArray& a) { a.reserve(10); }, original},
       {"shrink_to_fit", [](TVertexArray& a) { a.shrink_to_fit(); }, original},
       {"own copy", [](TVertexArray& a) { a.OwnCopy(); }, original},

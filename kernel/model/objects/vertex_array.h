@@ -126,6 +126,21 @@ class TVertexArray : public TContiguousAccess<TVertexArray, TPointD>,
     if (n > size()) std::fill(first_ + size(), first_ + n, value);
     SetCount(n);
   }
+  // Sets the count to n like resize, leaving the vertices past the present
+  // count unset: for a caller that writes every one of them next (a reader
+  // filling a part from a file), which spares clearing them first. The first
+  // vertex, null for n = 0.
+  TPointD* resize_for_overwrite(size_t n) {
+    Room open(*this);
+    Owned();
+    if (n == 0) {
+      clear();
+      return nullptr;
+    }
+    if (n > OwnCapacity()) Reallocate(n);
+    SetCount(n);
+    return first_;
+  }
   void reserve(size_t n) {
     Room open(*this);
     Owned();
