@@ -756,7 +756,9 @@ PV_API pv_bool LineObj2HalfBufferZone(PvMapView *view, int32_t index, int32_t id
                                       pv_bool inPixels) PV_NOEXCEPT;
 PV_API pv_bool ShiftPath(PvMapView *view, int32_t index, const int32_t *ids, int32_t count,
                          double d, pv_bool inPixels, double tolerance) PV_NOEXCEPT;
-/* A new region within d of the object; -1 for d not positive. */
+/* A new region within d of the object; -1 for d not positive, and for an
+   outline crossing itself so often that the zone is refused (the error
+   reporter says so). */
 PV_API int32_t GetBufferZoneObj(PvMapView *view, int32_t index, int32_t id, double d,
                                 pv_bool roundEnds) PV_NOEXCEPT;
 
