@@ -2,6 +2,7 @@
 
 #include "kernel/model/drawing/labels.h"
 #include "kernel/model/layer/layer_names.h"
+#include "kernel/model/patterns/pen_pattern.h"
 #include "kernel/model/styles/layer_style_tables.h"
 #include "kernel/model/styles/style_modes.h"
 #include "kernel/model/styles/style_registry.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int32_t kLastFillPattern = 175;
 constexpr int32_t kLastLinePattern = 118;
-constexpr int32_t kWidestPen = 2047;
 
 int32_t UniformBrushOf(TLayer& layer, const TLayerViewParam& p) {
   if (p.uniformBrushPattern < 1 || p.uniformBrushPattern > kLastFillPattern) return layer.Styles().defBrush;
@@ -23,7 +23,7 @@ int32_t UniformBrushOf(TLayer& layer, const TLayerViewParam& p) {
 
 int32_t UniformPenOf(TLayer& layer, const TLayerViewParam& p) {
   if (p.uniformPenPattern < 1 || p.uniformPenPattern > kLastLinePattern || p.uniformPenWidth < 1 ||
-      p.uniformPenWidth > kWidestPen)
+      p.uniformPenWidth > kWidestPenCode)
     return layer.Styles().defPen;
   return AddPen(layer, p.uniformPenColor, p.uniformPenPattern, p.uniformPenWidth);
 }

@@ -46,6 +46,8 @@ inline constexpr int32_t kWidestPatternPen = 204;
 // MapInfo pen width codes up to this one are pixels; above it they are tenths
 // of a point plus 10 (11 is 0.1 point, 20 one point).
 inline constexpr int32_t kWidestPixelPenCode = 10;
+// The widest pen width code a MapInfo table holds (203.7 points).
+inline constexpr int32_t kWidestPenCode = 2047;
 
 // A MapInfo pen width code in pixels: pixel codes stay; a width in points draws
 // floor(points + 0.5) pixels, at least 1; above 10 pixels it becomes 1 for the

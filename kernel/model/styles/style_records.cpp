@@ -26,10 +26,9 @@ uint32_t ContrastColor(uint32_t color) {
 }
 
 int32_t PenWidthOfPixels(int32_t pixels) {
-  constexpr int32_t kWidestCode = 2047;
-  constexpr int32_t kWidestWholePoints = (kWidestCode - 10) / 10;
+  constexpr int32_t kWidestWholePoints = (kWidestPenCode - 10) / 10;
   if (pixels <= kWidestPixelPenCode) return pixels;
-  return pixels > kWidestWholePoints ? kWidestCode : pixels * 10 + 10;
+  return pixels > kWidestWholePoints ? kWidestPenCode : pixels * 10 + 10;
 }
 
 bool PenPatternHasArrows(uint32_t pattern) {
