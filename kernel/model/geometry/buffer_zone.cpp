@@ -158,8 +158,9 @@ class TZonePieces {
     // Lines that cross one another a few times are swept as they are; the
     // cells of a crossing outline make its fill and hide the bands amid it.
     const double crossings = swept.Crossings();
-    TZoneCover outlines = crossings > kFewCrossings ? OutlineCells() : TZoneCover();
-    const TZoneCover discs = DiscCells(outlines);
+    const TExtent extent = Extent();
+    TZoneCover outlines = crossings > kFewCrossings ? OutlineCells(extent) : TZoneCover();
+    const TZoneCover discs = DiscCells(extent, outlines);
     bool outlinesHide = false, discsHide = false;
     const std::vector<ClipperLib::Path> runs = Runs(outlines, discs, outlinesHide, discsHide);
     const bool fillFromRings = !rings_.empty() && !outlines.Active();
@@ -235,8 +236,7 @@ class TZonePieces {
   // The cells every segment passes through (within twice the distance of a
   // flat end none: a cell there may reach past it) and those inside the
   // area's outlines, their diagonal the cells' reach.
-  TZoneCover OutlineCells() const {
-    const TExtent extent = Extent();
+  TZoneCover OutlineCells(const TExtent& extent) const {
     TZoneCover cover = TZoneCover::ForOutlines(extent.box, extent.reach, delta_, CellReach());
     if (!cover.Active()) return cover;
     for (const TLine& line : lines_)
@@ -254,9 +254,8 @@ class TZonePieces {
   // disc would hide no band those cells leave to sweep (which all pass
   // within about the distance and a few cells of an unmarked one), so it is
   // not drawn.
-  TZoneCover DiscCells(const TZoneCover& outlines) const {
+  TZoneCover DiscCells(const TExtent& extent, const TZoneCover& outlines) const {
     const double deep = 3 * delta_ + 6 * outlines.Step();
-    const TExtent extent = Extent();
     TZoneCover cover = TZoneCover::ForDiscs(extent.box, extent.vertices, delta_, CellReach());
     if (!cover.Active()) return cover;
     for (const TLine& line : lines_)
