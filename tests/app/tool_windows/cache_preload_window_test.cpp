@@ -290,15 +290,18 @@ TEST_F(CachePreLoadTest, ATablesObjectsLoadTheTilesUnderTheirBoxesWhateverTheTab
     const int layers = GetAmountLays(map_->View());
     // The objects after the one being loaded, as the label shows them while the run goes on.
     QStringList objectsLeft;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    const auto noteObjectsLeft = [&] {
       const QString shown = dialog.lObjectsCount->text();
       if (!shown.isEmpty() && (objectsLeft.isEmpty() || objectsLeft.back() != shown)) objectsLeft << shown;
-    });
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, noteObjectsLeft);
     watch.start(1);
     const pv_test::MessageLog messages;
     dialog.bOKClick();
     watch.stop();
+    // The count the run ends on may be set after the watch's last look.
+    noteObjectsLeft();
     const auto lines = messages.NewLines();
     ASSERT_EQ(lines.size(), 1u) << label;
     EXPECT_NE(lines[0].find("Загрузка завершена."), std::string::npos) << label << ": " << lines[0];
