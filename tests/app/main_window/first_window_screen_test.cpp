@@ -148,7 +148,13 @@ TEST_F(FirstWindowOnScreen, TheStatusWindowLiesOnTheScreenClearOfTheBars) {
 
   const QRect screen = window.screen()->availableGeometry();
   const std::string where = std::to_string(screen.width()) + "x" + std::to_string(screen.height());
-  const QRect bars = OnScreen(*window.menuBar()).united(OnScreen(*window.findChild<QWidget*>(QStringLiteral("pTop"))));
+  const auto barsNow = [&] {
+    return OnScreen(*window.menuBar()).united(OnScreen(*window.findChild<QWidget*>(QStringLiteral("pTop"))));
+  };
+  // A loaded window manager may carry out the last move well after the events
+  // waiting now: the place is looked at once it is clear, or after the long cap.
+  pv::test::RunUntil([&] { return !status->frameGeometry().intersects(barsNow()); });
+  const QRect bars = barsNow();
   const QRect place = status->frameGeometry();
   EXPECT_TRUE(screen.contains(window.frameGeometry())) << where;
   EXPECT_TRUE(screen.contains(place)) << where << ": the status window";
