@@ -41,6 +41,12 @@
 namespace {
 
 const QString kOutputFolder = QStringLiteral(TEST_OUTPUT_DIR "/app");
+// Tests that run the screen tests in a child name its picture by their kind
+// of screen, so that two of them running at once keep their own pictures.
+constexpr char kShotKind[] = "FIRST_WINDOW_SHOT_KIND";
+QString ShotPath(const QString& kind, const QString& where) {
+  return kOutputFolder + QStringLiteral("/first_window_%1%2.png").arg(kind.isEmpty() ? QString() : kind + '_', where);
+}
 
 // Where a first start puts a window: the table covers a screen that holds
 // the wanted size, one that is narrower, one that is smaller both ways, a
@@ -131,7 +137,7 @@ TEST_F(FirstWindowOnScreen, TheWindowItsMenusMapListAndStatusBarLieOnTheScreen) 
   }
 
   EXPECT_TRUE(ScreenWith(window, window.screen()->geometry())
-                  .save(kOutputFolder + QStringLiteral("/first_window_%1.png").arg(QString::fromStdString(where))));
+                  .save(ShotPath(qEnvironmentVariable(kShotKind), QString::fromStdString(where))));
 }
 
 // The administrator's status window lies whole on the free area, clear of the
@@ -183,11 +189,13 @@ TEST(NearestClearPlace, InsideTheRoomAndClearOfTheBarsNearestToTheWantedPlace) {
   for (const Case& c : cases) EXPECT_EQ(pv::NearestClearPlace(c.wanted, c.room, c.bars).topLeft(), c.expected) << c.what;
 }
 
-// The tests above in a child process with the given platform and environment.
-void RunOnScreen(const QString& where, const QString& program, const QStringList& arguments,
-                 const QProcessEnvironment& environment) {
-  const QString shot = kOutputFolder + QStringLiteral("/first_window_%1.png").arg(where);
+// The tests above in a child process with the given platform and environment;
+// `kind` names the screens in the picture it leaves.
+void RunOnScreen(const QString& kind, const QString& where, const QString& program, const QStringList& arguments,
+                 QProcessEnvironment environment) {
+  const QString shot = ShotPath(kind, where);
   QFile::remove(shot);
+  environment.insert(QString::fromLatin1(kShotKind), kind);
   QProcess child;
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::MergedChannels);
@@ -217,7 +225,8 @@ TEST(FirstWindowOnScreens, EveryScreenFrom800x600Up) {
     file.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    RunOnScreen(where, QCoreApplication::applicationFilePath(), {kScreenTests}, environment);
+    RunOnScreen(QStringLiteral("offscreen"), where, QCoreApplication::applicationFilePath(), {kScreenTests},
+                environment);
   }
 }
 
@@ -242,7 +251,7 @@ TEST(FirstWindowOnScreens, UnderAWindowManagerFrom800x600) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("DISPLAY"));
-    RunOnScreen(where, QStringLiteral("xvfb-run"),
+    RunOnScreen(QStringLiteral("openbox"), where, QStringLiteral("xvfb-run"),
                 {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 %1x24").arg(where),
                  QStringLiteral("sh"), QStringLiteral("-c"), script, QCoreApplication::applicationFilePath(), kScreenTests},
                 environment);
