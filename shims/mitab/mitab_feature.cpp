@@ -87,6 +87,12 @@ mitab_feature mitab_c_read_feature(mitab_handle handle, int feature_id) {
     source = t->pending;
     t->pending = nullptr;
   } else {
+    // GDAL's reading goes on after the feature read by its number, so a
+    // reading under way first reads the rest of its features ahead; GDAL's
+    // reading, no longer needed, then starts over, as an interchange file
+    // finds a feature only while its reading has not passed the last one.
+    if (t->readingStarted) mitab::ReadRestAhead(*t);
+    if (t->readToEnd) OGR_L_ResetReading(t->layer);
     source = OGR_L_GetFeature(t->layer, feature_id);
   }
   if (!source) return nullptr;

@@ -15,6 +15,12 @@ void DropReadAhead(Table& t) {
   t.readToEnd = false;
 }
 
+void ReadRestAhead(Table& t) {
+  if (t.readToEnd) return;
+  while (OGRFeatureH feature = OGR_L_GetNextFeature(t.layer)) t.readAhead.push_back(feature);
+  t.readToEnd = true;
+}
+
 int CountFeatures(Table& t) {
   if (t.writing) return static_cast<int>(OGR_L_GetFeatureCount(t.layer, TRUE));
   if (!t.readingStarted) {
@@ -23,10 +29,7 @@ int CountFeatures(Table& t) {
     t.handedOut = 0;
     t.readAheadWhole = true;
   }
-  if (!t.readToEnd) {
-    while (OGRFeatureH feature = OGR_L_GetNextFeature(t.layer)) t.readAhead.push_back(feature);
-    t.readToEnd = true;
-  }
+  ReadRestAhead(t);
   return t.handedOut + static_cast<int>(t.readAhead.size());
 }
 
@@ -42,7 +45,13 @@ OGRFeatureH NextFeature(Table& t, bool fromStart) {
   t.readAheadWhole = false;
   OGRFeatureH feature = nullptr;
   if (t.readAhead.empty()) {
-    feature = OGR_L_GetNextFeature(t.layer);
+    // At the end the layer is not asked again: GDAL may give a damaged
+    // table's next record after it reported the end, and a feature read by
+    // its number since may have moved its reading.
+    if (!t.readToEnd) {
+      feature = OGR_L_GetNextFeature(t.layer);
+      t.readToEnd = feature == nullptr;
+    }
   } else {
     feature = t.readAhead.front();
     t.readAhead.pop_front();

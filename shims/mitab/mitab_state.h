@@ -152,6 +152,9 @@ int CountFeatures(Table& table);
 OGRFeatureH NextFeature(Table& table, bool fromStart);
 // Releases the features read ahead and not handed out.
 void DropReadAhead(Table& table);
+// Reads the features not yet read ahead up to the table's end, for
+// next_feature_id to hand out.
+void ReadRestAhead(Table& table);
 
 // Makes the layer of a table being written; false when GDAL refuses.
 bool EnsureLayer(Table& table, OGRSpatialReferenceH srs);
